@@ -1,0 +1,55 @@
+# qor_add_library(<name> SOURCES <files...> [LINKS <targets...>])
+#
+# A static library of the project's own code: linked to the plug-ins' JUCE, headers reached
+# from the project root ("core/MyEffect.h"), warnings as errors.
+function(qor_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS} qor_juce)
+    qor_project_warnings(${name})
+endfunction()
+
+# qor_add_deliverable(<target>
+#     EFFECT <effect library> HEADER <effect header> FACTORY <factory function>
+#     RECORD <deliverable record>
+#     FORMAT VST3|VST NAME <plug-in name> CODE <4-char plug-in code>
+#     [PRODUCT <file name>] [VST3_CATEGORIES <categories...>])
+#
+# One plug-in: the effect library, the entry that hands the deliverable's constant record to the
+# effect's factory, and JUCE's wrapper for the format. The built bundle's path is the property
+# JUCE_PLUGIN_ARTEFACT_FILE of <target>_VST3 or <target>_VST.
+function(qor_add_deliverable target)
+    cmake_parse_arguments(ARG "" "EFFECT;HEADER;FACTORY;RECORD;FORMAT;NAME;CODE;PRODUCT" "VST3_CATEGORIES" ${ARGN})
+    if(NOT ARG_PRODUCT)
+        string(REPLACE " " "" ARG_PRODUCT "${ARG_NAME}")
+    endif()
+    if(NOT ARG_VST3_CATEGORIES)
+        set(ARG_VST3_CATEGORIES Fx)
+    endif()
+
+    juce_add_plugin(${target}
+        PRODUCT_NAME "${ARG_PRODUCT}"
+        PLUGIN_NAME "${ARG_NAME}"
+        COMPANY_NAME "Oxt-Qor"
+        PLUGIN_MANUFACTURER_CODE Oxtq
+        PLUGIN_CODE "${ARG_CODE}"
+        VERSION ${PROJECT_VERSION}
+        FORMATS ${ARG_FORMAT}
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT TRUE
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+        COPY_PLUGIN_AFTER_BUILD FALSE
+        VST3_CATEGORIES ${ARG_VST3_CATEGORIES}
+        VST2_CATEGORY kPlugCategEffect)
+
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/adapters/PluginEntry.cpp")
+    target_compile_definitions(${target} PRIVATE
+        QOR_EFFECT_HEADER="${ARG_HEADER}"
+        QOR_EFFECT_FACTORY=${ARG_FACTORY}
+        QOR_DELIVERABLE_RECORD=${ARG_RECORD})
+    target_link_libraries(${target} PRIVATE ${ARG_EFFECT} qor_adapters qor_juce)
+    qor_project_warnings(${target})
+endfunction()

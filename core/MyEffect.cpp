@@ -1,0 +1,485 @@
+#include "core/MyEffect.h"
+
+#include "core/EditorLink.h"
+#include "core/HostType.h"
+
+#include <cmath>
+
+namespace
+{
+// Host kinds with rules of their own.
+constexpr int hostAdobeAudition = 5;
+constexpr int hostRX7 = 17;
+constexpr int hostReaper = 22;
+constexpr int hostMax = 51;
+
+qor::PluginWrapperKind toWrapperKind (juce::AudioProcessor::WrapperType type) noexcept
+{
+    using W = juce::AudioProcessor::WrapperType;
+    using K = qor::PluginWrapperKind;
+    switch (type)
+    {
+        case W::wrapperType_VST:         return K::vst;
+        case W::wrapperType_VST3:        return K::vst3;
+        case W::wrapperType_AudioUnit:   return K::audioUnit;
+        case W::wrapperType_AudioUnitv3: return K::audioUnitV3;
+        case W::wrapperType_AAX:         return K::aax;
+        case W::wrapperType_Standalone:  return K::standalone;
+        case W::wrapperType_Unity:       return K::unity;
+        case W::wrapperType_LV2:         return K::lv2;
+        case W::wrapperType_Undefined:   return K::undefined;
+    }
+    return K::undefined;
+}
+} // namespace
+
+//==============================================================================
+MyEffect::MyEffect (const BusesProperties& buses, const qor::Deliverable& d, int kind)
+    : juce::AudioProcessor (buses), deliverable (d), hostKind (kind)
+{
+    pluginManager->addPlugin (this);
+    startTimer (timerIntervalMs);
+}
+
+MyEffect::~MyEffect()
+{
+    // The effect's destructor should already have done this; a base that still finds the thread
+    // running stops it here rather than leave it running on a half-destroyed object.
+    jassert (housekeepingStopped);
+    stopHousekeeping();
+    pluginManager->removePlugin (this);
+}
+
+void MyEffect::stopHousekeeping()
+{
+    stopTimer();
+    housekeepingThread.signalThreadShouldExit();
+    housekeepingThread.notify();
+    // A step may legitimately wait (a reconfiguration waits up to 100 ms for a block), so the
+    // thread is never killed: nothing it uses may go away before it has left.
+    housekeepingThread.waitForThreadToExit (-1);
+    housekeepingStopped = true;
+}
+
+void MyEffect::createParameters (int n)
+{
+    jassert (numParameters == 0 && n > 0);
+    for (int i = 0; i < n; ++i)
+        addParameter (new QorParameter (*this, i));
+
+    numParameters = n;
+    parameterChanged.reset (new std::atomic<bool>[(size_t) n]);
+    nonInterpolated.reset (new std::atomic<bool>[(size_t) n]);
+    highlightTable.reset (new std::array<std::atomic<short>, 2>[(size_t) n]);
+    for (int i = 0; i < n; ++i)
+    {
+        parameterChanged[(size_t) i] = true;
+        nonInterpolated[(size_t) i] = false;
+        highlightTable[(size_t) i][0] = 0;
+        highlightTable[(size_t) i][1] = 0;
+    }
+}
+
+QorParameter* MyEffect::getQorParameter (int index) const noexcept
+{
+    return isValidIndex (index) ? static_cast<QorParameter*> (getParameters()[index]) : nullptr;
+}
+
+//==============================================================================
+const juce::String MyEffect::getName() const
+{
+    return deliverable.name;
+}
+
+double MyEffect::getTailLengthSeconds() const
+{
+    return deliverable.tailSeconds;
+}
+
+void MyEffect::updateTrackProperties (const TrackProperties& properties)
+{
+    trackName = properties.name;
+}
+
+void MyEffect::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    numInputs = getMainBusNumInputChannels();
+    numOutputs = getMainBusNumOutputChannels();
+    prepareEffect (sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+//==============================================================================
+void MyEffect::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    runHostBlock (buffer, midi, false);
+}
+
+void MyEffect::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    runHostBlock (buffer, midi, true);
+}
+
+void MyEffect::runHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypass)
+{
+    const int numSamples = buffer.getNumSamples();
+    if (deliverable.format == qor::PluginFormat::vst2 || deliverable.format == qor::PluginFormat::audioUnit)
+        setBlockSize (numSamples);
+
+    if (numSamples <= maxSubBlock)
+    {
+        runSubBlock (buffer, midi, bypass);
+        return;
+    }
+
+    // Views into the host's channels: no allocation for the channel counts the effects declare,
+    // no copy. Every sub-block gets the host block's MIDI unchanged.
+    const int numChannels = buffer.getNumChannels();
+    float* const* channels = buffer.getArrayOfWritePointers();
+    for (int done = 0; done < numSamples; done += maxSubBlock)
+    {
+        juce::AudioBuffer<float> view (channels, numChannels, done, juce::jmin (maxSubBlock, numSamples - done));
+        runSubBlock (view, midi, bypass);
+    }
+}
+
+void MyEffect::runSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypass)
+{
+    bypassed = bypass;
+    baseBlockStep (buffer.getNumSamples());
+
+    // Announce the block before testing the stop counter, so that a reconfiguration that stops
+    // processing and then waits for blocksInFlight to reach zero cannot miss this block.
+    blocksInFlight.fetch_add (1);
+    if (stopCounter.load() > 0)
+    {
+        buffer.clear();
+    }
+    else
+    {
+        blockEvent.reset();
+        processEffectBlock (buffer, midi);
+    }
+    blocksInFlight.fetch_sub (1);
+    blockEvent.signal();
+    bypassed = false;
+}
+
+void MyEffect::baseBlockStep (int numSamples)
+{
+    ReadTimeInfo();
+    clock.advance (numSamples, getSampleRate());
+    nonRealtime = isNonRealtime();
+
+    if (nonRealtime || hostKind == hostAdobeAudition)
+        runHousekeepingStep();
+}
+
+//==============================================================================
+void MyEffect::StopProcess() noexcept
+{
+    stopCounter.fetch_add (1);
+}
+
+void MyEffect::StartProcess()
+{
+    auto current = stopCounter.load();
+    while (current > 0 && ! stopCounter.compare_exchange_weak (current, current - 1))
+    {
+    }
+    startProcess();
+}
+
+bool MyEffect::waitForBlockEnd (int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (blocksInFlight.load() > 0)
+    {
+        const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0)
+            return false;
+        blockEvent.wait (juce::jmin (1.0, left));
+    }
+    return true;
+}
+
+//==============================================================================
+void MyEffect::timerCallback()
+{
+    stopTimer();
+
+    if (! housekeepingThread.isThreadRunning() && ! housekeepingStopped)
+        housekeepingThread.startThread (juce::Thread::Priority::normal);
+
+    if (editorNeedsUpdate.exchange (false))
+        sendChangeMessage();
+
+    auto* editor = getActiveEditor();
+    if (auto* link = dynamic_cast<EditorLink*> (editor))
+        link->processorTimerTick();
+
+    if (deliverable.format == qor::PluginFormat::aax && pendingEditorResize.exchange (false))
+        if (editor != nullptr && editorWidth != 0 && editorHeight != 0)
+            editor->setSize (editorWidth, editorHeight);
+
+    startTimer (timerIntervalMs);
+}
+
+void MyEffect::HousekeepingThread::run()
+{
+    while (! threadShouldExit())
+    {
+        effect.runHousekeepingStep();
+        wait (housekeepingIntervalMs);
+    }
+}
+
+void MyEffect::runHousekeepingStep()
+{
+    // Offline rendering runs steps on the audio thread too: never two at once, skip when busy.
+    bool expected = false;
+    if (! stepRunning.compare_exchange_strong (expected, true))
+        return;
+
+    threadCallback();
+    ++housekeepingSteps;
+    stepRunning = false;
+}
+
+void MyEffect::threadCallback()
+{
+    interpolTask();
+
+    const bool anyAmplitude = std::any_of (agitationAmplitude.begin(), agitationAmplitude.end(),
+                                           [] (const auto& a) { return a.load() > 0.0f; });
+    if (agitationOn && anyAmplitude && alfa >= 1.0f)
+        DoAgitation();
+}
+
+double MyEffect::TickCount()
+{
+    bool rebased = false;
+    int64_t rebaseTo = 0;
+    const auto ticks = clock.read (wallClock.now(), rebased, rebaseTo);
+    if (rebased)
+    {
+        lastInterpolationTick = rebaseTo;
+        lastAgitationTick = rebaseTo;
+    }
+    return ticks;
+}
+
+double MyEffect::MillisecondCount()
+{
+    return TickCount() * 1000.0 / qor::TickClock::ticksPerSecond;
+}
+
+//==============================================================================
+void MyEffect::setBlockSize (int frames)
+{
+    const int b = juce::jmin (frames, maxSubBlock);
+    if (b == blockSize.load() || hostKind == hostReaper)
+        return;
+
+    blockSize = b;
+    blockSizeChanged = true;
+}
+
+int MyEffect::computeLatency (int frameSize, float overlap, int b) noexcept
+{
+    if (b > frameSize)
+        return b;
+    return (1.0 - double (overlap)) * double (frameSize) >= double (b) ? frameSize - b : frameSize;
+}
+
+void MyEffect::updateLatency (int frameSize, float overlap, int extraSamples)
+{
+    // Reporting 0 first makes every host see a change, even when the value is the same.
+    setLatencySamples (0);
+    setLatencySamples (computeLatency (frameSize, overlap, blockSize.load()) + extraSamples);
+}
+
+//==============================================================================
+void MyEffect::beginParameterChangeGesture (int index)
+{
+    if (auto* p = getQorParameter (index))
+        p->beginChangeGesture();
+}
+
+void MyEffect::endParameterChangeGesture (int index)
+{
+    if (auto* p = getQorParameter (index))
+        p->endChangeGesture();
+}
+
+int MyEffect::getMyNumParameters()
+{
+    return numParameters;
+}
+
+void MyEffect::setParameterNotifyingHost (int index, float value)
+{
+    if (! isValidIndex (index) || std::isnan (value))
+        return;
+
+    currentParameter = index;
+    setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, value));
+}
+
+bool MyEffect::isParameterChanged (int index)
+{
+    return isValidIndex (index) && parameterChanged[(size_t) index].exchange (false);
+}
+
+void MyEffect::setParameterChanged (int index, bool flag)
+{
+    if (isValidIndex (index))
+        parameterChanged[(size_t) index] = flag;
+}
+
+void MyEffect::initAllParameterChanged (bool flag)
+{
+    for (int i = 0; i < numParameters; ++i)
+        parameterChanged[(size_t) i] = flag;
+}
+
+void MyEffect::NonInterpolateParameter (int index, bool flag)
+{
+    if (! isValidIndex (index))
+        return;
+    parameterChanged[(size_t) index] = true;
+    nonInterpolated[(size_t) index] = flag;
+}
+
+bool MyEffect::getParameterVisibility (int index)
+{
+    const auto name = getIndexedParameterName (index).trim();
+    for (auto* hidden : { "Preset", "Super Slider", "SuperSlider", "InterSpeed", "LoadSpeed", "Load Speed" })
+        if (name.equalsIgnoreCase (hidden))
+            return false;
+    return ! name.containsIgnoreCase ("Agit");
+}
+
+void MyEffect::resetStateInformation()
+{
+    for (int i = 0; i < numParameters; ++i)
+        setIndexedParameter (i, getIndexedDefaultValue (i));
+    initPreset();
+}
+
+void MyEffect::SetControlHighliteInfo (long index, short on, short colour)
+{
+    if (! isValidIndex ((int) index))
+        return;
+    highlightTable[(size_t) index][0] = on;
+    highlightTable[(size_t) index][1] = colour;
+    if (auto* link = dynamic_cast<EditorLink*> (getActiveEditor()))
+        link->SetControlHighliteInfo (index, on, colour);
+}
+
+void MyEffect::getHighlightInfo (int index, short* on, short* colour)
+{
+    const bool valid = isValidIndex (index);
+    if (on != nullptr)
+        *on = valid ? highlightTable[(size_t) index][0].load() : short (0);
+    if (colour != nullptr)
+        *colour = valid ? highlightTable[(size_t) index][1].load() : short (0);
+}
+
+void MyEffect::RefreshHighlight (EditorLink* editor)
+{
+    if (deliverable.format != qor::PluginFormat::aax || editor == nullptr)
+        return;
+    for (int i = 0; i < numParameters; ++i)
+        editor->SetControlHighliteInfo (i, highlightTable[(size_t) i][0], highlightTable[(size_t) i][1]);
+}
+
+void MyEffect::setHighlightOSC (bool on)
+{
+    highlightOSC = on;
+    updateEditor();
+}
+
+void MyEffect::setEditorSize (int width, int height)
+{
+    // Sizes come from stored states too: keep them to something a screen can show.
+    editorWidth = juce::jlimit (0, 8192, width);
+    editorHeight = juce::jlimit (0, 8192, height);
+}
+
+//==============================================================================
+int MyEffect::getHostType()
+{
+    static const int kind = qor::MyPluginHostType::getHostType();
+    return kind;
+}
+
+bool MyEffect::isNonRealtime() const noexcept
+{
+    return hostKind == hostAdobeAudition || hostKind == hostRX7 || juce::AudioProcessor::isNonRealtime();
+}
+
+juce::String MyEffect::getPluginType()
+{
+    return qor::pluginFormatName (toWrapperKind (wrapperType));
+}
+
+juce::String MyEffect::getHostName()
+{
+    if (wrapperType == wrapperType_Standalone)
+        return {};
+    return qor::MyPluginHostType (hostKind).getHostDescription();
+}
+
+bool MyEffect::supportMultichannel()
+{
+    return hostKind == hostReaper || hostKind == hostMax;
+}
+
+void MyEffect::allocateSurroundOut (juce::AudioBuffer<float>& buffer)
+{
+    // slot order: left, right, centre, left surround, right surround, two extra, low frequency
+    struct Mapping
+    {
+        std::array<int, 8> channelOfSlot; // -1: slot keeps its pointer
+    };
+    static constexpr Mapping out8 { { 0, 1, 4, 6, 7, 2, 3, 5 } };
+    static constexpr Mapping out5p1 { { 0, 1, 2, 4, 5, -1, -1, 3 } };
+    static constexpr Mapping out5 { { 0, 1, 2, 3, 4, -1, -1, -1 } };
+    static constexpr Mapping out5AudioUnit { { 0, 1, 4, 2, 3, -1, -1, -1 } };
+    static constexpr Mapping outQuad { { 0, 1, -1, 2, 3, -1, -1, -1 } };
+    static constexpr Mapping outStereo { { 0, 1, -1, -1, -1, -1, -1, -1 } };
+    static constexpr Mapping outOther { { 0, -1, -1, -1, -1, -1, -1, -1 } };
+    static constexpr Mapping aax71SDDS { { 0, 6, 1, 5, 3, 2, 7, 4 } };
+    static constexpr Mapping aax71 { { 0, 2, 5, 7, 3, 1, 4, 6 } };
+
+    const bool isAax = deliverable.format == qor::PluginFormat::aax;
+    const Mapping* m = nullptr;
+
+    if (isAax)
+    {
+        const auto set = getChannelLayoutOfBus (false, 0);
+        if (set == juce::AudioChannelSet::create7point1SDDS())
+            m = &aax71SDDS;
+        else if (set == juce::AudioChannelSet::create7point1())
+            m = &aax71;
+        else if (set == juce::AudioChannelSet::create6point0())
+            m = &out5p1;
+    }
+
+    if (m == nullptr)
+    {
+        if (isOut8() && ! isAax)          m = &out8;
+        else if (isOut5p1())              m = &out5p1;
+        else if (isOut5())                m = deliverable.format == qor::PluginFormat::audioUnit ? &out5AudioUnit : &out5;
+        else if (isOutQuad())             m = &outQuad;
+        else if (isOutStereo())           m = &outStereo;
+        else                              m = &outOther;
+    }
+
+    for (size_t slot = 0; slot < 8; ++slot)
+    {
+        const int c = m->channelOfSlot[slot];
+        if (c >= 0 && c < buffer.getNumChannels())
+            surroundOut[slot] = buffer.getWritePointer (c);
+    }
+}

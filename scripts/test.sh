@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs the whole test suite on the build of scripts/build.sh.
+#   scripts/test.sh             the Release build in build/
+#   scripts/test.sh --sanitize  builds build-asan/ with clang, AddressSanitizer and
+#                               UndefinedBehaviorSanitizer (and the fuzz targets), and runs the
+#                               suite there
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+dir=build
+if [ "${1:-}" = "--sanitize" ]; then
+    dir=build-asan
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQOR_SANITIZE=ON -DQOR_BUILD_FUZZERS=ON -DQOR_BUILD_BENCHMARKS=OFF
+    cmake --build "$dir"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+
+# Plug-ins, editors and hosting run headless.
+unset DISPLAY
+jobs=$(nproc 2>/dev/null || echo 2)
+ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"

@@ -1,0 +1,545 @@
+#include "ProbeEffect.h"
+#include "TestEffect.h"
+#include "core/EditorLink.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+constexpr int hostAudition = 5;
+constexpr int hostReaper = 22;
+
+void process (MyEffect& effect, int numSamples, bool bypassed = false, int channels = 2)
+{
+    juce::AudioBuffer<float> buffer (channels, numSamples);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    if (bypassed)
+        effect.processBlockBypassed (buffer, midi);
+    else
+        effect.processBlock (buffer, midi);
+}
+
+template <typename Predicate>
+bool waitFor (Predicate done, int timeoutMs = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep (2);
+    }
+    return true;
+}
+} // namespace
+
+//==============================================================================
+TEST (Latency, FollowsFrameOverlapAndBlockSize)
+{
+    struct Case
+    {
+        int frame;
+        float overlap;
+        int block;
+        int latency;
+    };
+    const Case cases[] = {
+        { 4096, 0.75f, 512, 3584 },
+        { 4096, 0.75f, 1024, 3072 },
+        { 256, 0.0f, 512, 512 },     // block longer than the frame
+        { 4096, 0.9f, 512, 4096 },   // a hop of 409.6 is shorter than the block
+        { 4096, 0.75f, 0, 4096 },    // block size unknown
+        { 1024, 0.0f, 1024, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (MyEffect::computeLatency (c.frame, c.overlap, c.block), c.latency)
+            << c.frame << " " << c.overlap << " " << c.block;
+}
+
+TEST (Latency, IsReportedWithTheExtraSamples)
+{
+    ProbeEffect effect;
+    effect.setBlockSize (512);
+    effect.updateLatency (256, 0.0f, 10);
+    EXPECT_EQ (effect.getLatencySamples(), 522);
+}
+
+TEST (Latency, IsReportedFromPrepareToPlay)
+{
+    TestEffect effect (testDeliverables::vst3, 0);
+    effect.prepareToPlay (48000.0, 4096);
+    EXPECT_EQ (effect.getLatencySamples(), TestEffect::frameSize);
+}
+
+TEST (BlockSize, IsClampedAndFlaggedOnChange)
+{
+    ProbeEffect effect;
+    effect.setBlockSize (2048);
+    EXPECT_EQ (effect.getBlockSize(), 1024);
+    EXPECT_TRUE (effect.consumeBlockSizeChanged());
+
+    effect.setBlockSize (4096); // still 1024: nothing changes
+    EXPECT_FALSE (effect.consumeBlockSizeChanged());
+
+    struct Case
+    {
+        int frames, stored;
+    };
+    for (const auto& c : { Case { 256, 256 }, Case { 0, 0 }, Case { -5, -5 }, Case { 1025, 1024 } })
+    {
+        effect.setBlockSize (c.frames);
+        EXPECT_EQ (effect.getBlockSize(), c.stored) << c.frames;
+        EXPECT_TRUE (effect.consumeBlockSizeChanged()) << c.frames;
+    }
+}
+
+TEST (BlockSize, IsIgnoredUnderReaper)
+{
+    ProbeEffect effect (hostReaper);
+    effect.setBlockSize (256);
+    EXPECT_EQ (effect.getBlockSize(), 0);
+    EXPECT_FALSE (effect.consumeBlockSizeChanged());
+}
+
+//==============================================================================
+TEST (BlockPath, HandsTheEffectSubBlocksOfAtMost1024)
+{
+    struct Case
+    {
+        int hostBlock;
+        std::vector<int> subBlocks;
+    };
+    const Case cases[] = {
+        { 0, { 0 } },
+        { 1024, { 1024 } },
+        { 1025, { 1024, 1 } },
+        { 3000, { 1024, 1024, 952 } },
+        { 4096, { 1024, 1024, 1024, 1024 } },
+    };
+    for (const auto& c : cases)
+    {
+        ProbeEffect effect;
+        effect.prepareToPlay (44100.0, c.hostBlock);
+        effect.blockSizes.reserve (16);
+        process (effect, c.hostBlock);
+        EXPECT_EQ (effect.blockSizes, c.subBlocks) << c.hostBlock;
+    }
+}
+
+TEST (BlockPath, SubBlocksWriteIntoTheHostBufferAtTheirOffset)
+{
+    TestEffect effect (testDeliverables::vst2, 0);
+    effect.prepareToPlay (44100.0, 3000);
+    effect.setIndexedParameter (TestEffect::gain, 0.5f);
+
+    // Impulses every 700 frames: each one must come out delayed by the latency, however the block
+    // is split.
+    const int latency = effect.getLatencySamples();
+    juce::AudioBuffer<float> buffer (2, 3000);
+    buffer.clear();
+    for (int i = 0; i < 3000; i += 700)
+        for (int c = 0; c < 2; ++c)
+            buffer.setSample (c, i, 1.0f);
+    juce::MidiBuffer midi;
+    effect.processBlock (buffer, midi);
+
+    for (int i = 0; i < 3000; ++i)
+        for (int c = 0; c < 2; ++c)
+        {
+            const bool impulse = i >= latency && (i - latency) % 700 == 0;
+            EXPECT_FLOAT_EQ (buffer.getSample (c, i), impulse ? 1.0f : 0.0f) << i;
+        }
+}
+
+TEST (BlockPath, BypassRunsTheEffectPathAndClearsTheFlagAfter)
+{
+    ProbeEffect effect;
+    effect.prepareToPlay (44100.0, 2048);
+    effect.blockSizes.reserve (8);
+    process (effect, 2048, true);
+    EXPECT_EQ (effect.blockSizes, (std::vector<int> { 1024, 1024 }));
+    EXPECT_EQ (effect.blockBypassed, (std::vector<bool> { true, true }));
+    EXPECT_FALSE (effect.isBypassedBlock());
+}
+
+TEST (BlockPath, StoppedProcessingOutputsSilenceAndSkipsTheEffect)
+{
+    ProbeEffect effect;
+    effect.prepareToPlay (44100.0, 256);
+    effect.blockSizes.reserve (8);
+
+    effect.StopProcess();
+    effect.StopProcess();
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.5f, 256);
+    juce::MidiBuffer midi;
+    effect.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
+    EXPECT_TRUE (effect.blockSizes.empty());
+
+    effect.StartProcess(); // nested: still stopped
+    EXPECT_TRUE (effect.isProcessStopped());
+    effect.StartProcess();
+    effect.StartProcess(); // never below zero
+    EXPECT_FALSE (effect.isProcessStopped());
+    effect.StopProcess();
+    EXPECT_TRUE (effect.isProcessStopped());
+    effect.StartProcess();
+    process (effect, 256);
+    EXPECT_EQ (effect.blockSizes.size(), 1u);
+    EXPECT_TRUE (effect.waitForBlockEnd (0));
+}
+
+TEST (BlockPath, ABlockBeforePrepareToPlayIsHarmless)
+{
+    ProbeEffect effect; // sample rate 0
+    effect.blockSizes.reserve (4);
+    process (effect, 512);
+    const auto ticks = effect.TickCount();
+    EXPECT_TRUE (std::isfinite (ticks));
+    // A buffer with more channels than prepared is processed as given.
+    process (effect, 64, false, 6);
+    EXPECT_EQ (effect.blockSizes.size(), 2u);
+}
+
+//==============================================================================
+TEST (Housekeeping, RunsAboutEvery30Milliseconds)
+{
+    ProbeEffect effect;
+    effect.timerCallback(); // the first timer tick starts the thread
+    juce::Thread::sleep (600);
+    const auto steps = effect.getHousekeepingStepCount();
+    EXPECT_GE (steps, 8);  // 20 at 30 ms; generous bounds for loaded machines
+    EXPECT_LE (steps, 25);
+}
+
+TEST (Housekeeping, RunsOnceABlockWhenRenderingOfflineOrUnderAudition)
+{
+    struct Case
+    {
+        int hostKind;
+        bool offline;
+        int expectedSteps;
+    };
+    for (const auto& c : { Case { 0, false, 0 }, Case { 0, true, 3 }, Case { hostAudition, false, 3 } })
+    {
+        ProbeEffect effect (c.hostKind);
+        effect.prepareToPlay (44100.0, 512);
+        effect.setNonRealtime (c.offline);
+        for (int i = 0; i < 3; ++i)
+            process (effect, 512);
+        EXPECT_EQ (effect.getHousekeepingStepCount(), c.expectedSteps) << c.hostKind << c.offline;
+    }
+}
+
+TEST (Housekeeping, TwoStepsNeverRunAtOnce)
+{
+    ProbeEffect effect;
+    effect.prepareToPlay (44100.0, 512);
+    effect.setNonRealtime (true);
+
+    std::atomic<int> inside { 0 }, mostInside { 0 };
+    juce::WaitableEvent release;
+    std::atomic<bool> holdFirst { true };
+    effect.onInterpolTask = [&]
+    {
+        mostInside = juce::jmax (mostInside.load(), ++inside);
+        if (holdFirst.exchange (false))
+            release.wait (2000);
+        --inside;
+    };
+
+    effect.timerCallback(); // housekeeping thread starts and its first step holds
+    ASSERT_TRUE (waitFor ([&] { return ! holdFirst.load(); }));
+    for (int i = 0; i < 5; ++i)
+        process (effect, 512); // offline blocks skip the step while the thread is inside
+    release.signal();
+    ASSERT_TRUE (waitFor ([&] { return effect.getHousekeepingStepCount() >= 2; }));
+    EXPECT_EQ (mostInside.load(), 1);
+}
+
+TEST (Housekeeping, StopsCooperativelyEvenWhenAStepWaits)
+{
+    auto effect = std::make_unique<ProbeEffect>();
+    std::atomic<bool> entered { false }, finished { false };
+    effect->onInterpolTask = [&]
+    {
+        if (! entered.exchange (true))
+        {
+            juce::Thread::sleep (250); // longer than any kill timeout would allow
+            finished = true;
+        }
+    };
+    effect->timerCallback();
+    ASSERT_TRUE (waitFor ([&] { return entered.load(); }));
+    effect.reset();
+    EXPECT_TRUE (finished.load());
+}
+
+namespace
+{
+struct ChangeCounter : juce::ChangeListener
+{
+    int calls = 0;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
+};
+} // namespace
+
+TEST (Timer, TurnsAPendingEditorRefreshIntoOneChangeMessage)
+{
+    ProbeEffect effect;
+    ChangeCounter counter;
+    effect.addChangeListener (&counter);
+    effect.updateEditor();
+    effect.timerCallback();
+    effect.dispatchPendingMessages();
+    EXPECT_EQ (counter.calls, 1);
+
+    effect.timerCallback(); // nothing pending any more
+    effect.dispatchPendingMessages();
+    EXPECT_EQ (counter.calls, 1);
+    effect.removeChangeListener (&counter);
+}
+
+TEST (Clock, CountsProcessedAudioAfterTheFirstBlock)
+{
+    ProbeEffect effect;
+    effect.prepareToPlay (44100.0, 441);
+    effect.setRateAndBufferSizeDetails (44100.0, 441);
+    process (effect, 441);
+    const auto first = effect.TickCount();
+    process (effect, 441);
+    EXPECT_NEAR (effect.TickCount() - first, 0.6, 1e-9);
+    EXPECT_NEAR (effect.MillisecondCount() * 60.0 / 1000.0, effect.TickCount(), 1e-9);
+}
+
+//==============================================================================
+TEST (Parameters, PresentThemselvesToTheHostByIndex)
+{
+    ProbeEffect effect;
+    auto* p = dynamic_cast<QorParameter*> (effect.getParameters()[0]);
+    ASSERT_NE (p, nullptr);
+    EXPECT_EQ (p->getParameterID(), "0");
+    EXPECT_EQ (dynamic_cast<QorParameter*> (effect.getParameters()[3])->getParameterID(), "3");
+    EXPECT_EQ (p->range.start, 0.0f);
+    EXPECT_EQ (p->range.end, 1.0f);
+    EXPECT_EQ (p->getNumSteps(), 1024);
+    EXPECT_FALSE (p->isAutomatable());
+    EXPECT_FALSE (p->isBoolean());
+    EXPECT_EQ (p->getName (3), "Param 0");
+    EXPECT_EQ (p->getAgitationGroup(), -1);
+
+    p->getText (0.5f, 3);
+    EXPECT_EQ (effect.lastMaximumLength, 64);
+}
+
+TEST (Parameters, HostValuesAreClampedAndNaNIsRefused)
+{
+    ProbeEffect effect;
+    auto* p = effect.getParameters()[1];
+    p->setValue (1.7f);
+    EXPECT_EQ (effect.values[1], 1.0f);
+    p->setValue (std::nanf (""));
+    EXPECT_EQ (effect.values[1], 1.0f);
+    p->setValue (-3.0f);
+    EXPECT_EQ (effect.values[1], 0.0f);
+}
+
+TEST (Parameters, VisibilityHidesPresetSuperSliderSpeedsAndAgitation)
+{
+    struct Case
+    {
+        const char* name;
+        bool visible;
+    };
+    const Case cases[] = {
+        { "Gain", true },       { " Agitation 1 ", false }, { "PRESET", false },
+        { "Super Slider", false }, { "supersliDer", false }, { "InterSpeed", false },
+        { "LoadSpeed", false }, { "Load Speed", false },     { "Speed", true },
+        { "Presets", true },    { "MyAgitSpeed", false },    { "", true },
+    };
+    ProbeEffect effect (0, (int) std::size (cases));
+    for (const auto& c : cases)
+        effect.names.add (c.name);
+    for (int i = 0; i < (int) std::size (cases); ++i)
+        EXPECT_EQ (effect.getParameterVisibility (i), cases[i].visible) << cases[i].name;
+}
+
+TEST (Parameters, ChangedFlagsReadOnceAndIgnoreBadIndices)
+{
+    ProbeEffect effect;
+    for (int i = 0; i < 4; ++i) // all set after creation, for the first editor refresh
+        EXPECT_TRUE (effect.isParameterChanged (i));
+    EXPECT_FALSE (effect.isParameterChanged (2));
+
+    effect.setIndexedParameter (2, 0.3f);
+    EXPECT_TRUE (effect.isParameterChanged (2));
+    EXPECT_FALSE (effect.isParameterChanged (2));
+
+    for (int bad : { -1, 4, 1000 })
+    {
+        EXPECT_FALSE (effect.isParameterChanged (bad));
+        effect.setParameterChanged (bad, true);
+        effect.setParameterNotifyingHost (bad, 0.5f);
+        effect.beginParameterChangeGesture (bad);
+        effect.endParameterChangeGesture (bad);
+    }
+    effect.initAllParameterChanged (true);
+    EXPECT_TRUE (effect.isParameterChanged (3));
+}
+
+TEST (Parameters, TheEditorSetsValuesThroughTheEffect)
+{
+    ProbeEffect effect;
+    effect.setParameterNotifyingHost (1, 0.25f);
+    EXPECT_EQ (effect.values[1], 0.25f);
+    effect.setParameterNotifyingHost (1, std::nanf (""));
+    EXPECT_EQ (effect.values[1], 0.25f);
+}
+
+TEST (Parameters, ResetSetsDefaultsThenInitialisesPresets)
+{
+    ProbeEffect effect;
+    effect.defaults = { 0.1f, 0.2f, 0.3f, 0.4f };
+    effect.values = { 1.0f, 1.0f, 1.0f, 1.0f };
+    effect.resetStateInformation();
+    EXPECT_EQ (effect.values, effect.defaults);
+    EXPECT_EQ (effect.initPresetCalls, 1);
+}
+
+TEST (Parameters, HighlightTableStartsClearAndChecksIndices)
+{
+    ProbeEffect effect;
+    short on = 7, colour = 7;
+    effect.getHighlightInfo (1, &on, &colour);
+    EXPECT_EQ (on, 0);
+    EXPECT_EQ (colour, 0);
+
+    effect.SetControlHighliteInfo (1, 1, 3);
+    effect.SetControlHighliteInfo (99, 1, 3);
+    effect.getHighlightInfo (1, &on, &colour);
+    EXPECT_EQ (on, 1);
+    EXPECT_EQ (colour, 3);
+    effect.getHighlightInfo (99, &on, &colour);
+    EXPECT_EQ (on, 0);
+}
+
+//==============================================================================
+TEST (Deliverables, EveryRecordCarriesItsConstants)
+{
+    struct Case
+    {
+        const qor::Deliverable& d;
+        const char* name;
+        double tail;
+        int maxInputs;
+        const char* shortName;
+    };
+    namespace q = qor::deliverables;
+    const Case cases[] = {
+        { q::vst3Warp, "Qor Zizu", 100000.0, 2, "Zizu" },
+        { q::vst3Shift, "Qor Shift", 10.0, 2, "Shift" },
+        { q::aaxEqual, "Qor Zoravevu", 10.0, 2, "Zoravevu" },
+        { q::auEqual, "Qor Zoravevu", 10.0, 2, "Zoravevu" },
+        { q::aaxShift, "Qor Shift", 10.0, 2, "Shift" },
+        { q::aaxContrast, "Qor Contrast", 10.0, 2, "Contrast" },
+        { q::auEqualMono, "Qor Zoravevu Mono", 10.0, 1, "EqualizeMono" },
+        { q::vstSpectrobend, "Qor Zizu", 100000.0, 1, "Zizu" },
+        { q::vstSpectrobendStereo, "Qor Zizu Stereo", 100000.0, 2, "Zizu" },
+        { q::vstEqualizeStereo, "Qor Zoravevu Stereo", 10.0, 2, "Zoravevu" },
+        { q::vstSlidespecStereo, "Qor Shift Stereo", 10.0, 2, "Shift" },
+        { q::vstContrastStereo, "Qor Contrast Stereo", 10.0, 2, "Contrast" },
+        { q::vstEqualize, "Qor Zoravevu", 10.0, 1, "EqualizeMono" },
+    };
+    ASSERT_EQ (std::size (cases), std::size (q::all));
+    for (const auto& c : cases)
+    {
+        ProbeEffect effect (0, 1, c.d);
+        EXPECT_EQ (effect.getName(), juce::String (c.name)) << c.d.identifier;
+        EXPECT_EQ (effect.getTailLengthSeconds(), c.tail) << c.d.identifier;
+        EXPECT_EQ (effect.getMaxInputChannels(), c.maxInputs) << c.d.identifier;
+        EXPECT_STREQ (c.d.presetShortName, c.shortName);
+        EXPECT_EQ (effect.getNaxOutputChannels(), 2);
+        EXPECT_TRUE (effect.acceptsMidi());
+        EXPECT_FALSE (effect.producesMidi());
+        EXPECT_TRUE (effect.hasEditor());
+    }
+    EXPECT_EQ (q::vst3Warp.effectCode, 0x53622051u); // "Sb Q"
+    EXPECT_EQ (q::auEqual.makerCode, 0x61514f52u);   // "aQOR"
+}
+
+//==============================================================================
+TEST (HostRules, DependOnTheHostKind)
+{
+    struct Case
+    {
+        int kind;
+        bool nonRealtime;
+        bool multichannel;
+        const char* hostName;
+    };
+    const Case cases[] = {
+        { 0, false, false, "Unknown" },         { 5, true, false, "Adobe Audition" },
+        { 17, true, false, "iZotope RX7" },     { 22, false, true, "Reaper" },
+        { 51, false, true, "Max" },             { 9, false, false, "Bitwig Studio" },
+    };
+    for (const auto& c : cases)
+    {
+        ProbeEffect effect (c.kind);
+        EXPECT_EQ (effect.isNonRealtime(), c.nonRealtime) << c.kind;
+        EXPECT_EQ (effect.supportMultichannel(), c.multichannel) << c.kind;
+        EXPECT_EQ (effect.getHostName(), juce::String (c.hostName)) << c.kind;
+        EXPECT_EQ (effect.getPluginType(), "Unknown") << c.kind; // not inside a wrapper
+    }
+}
+
+TEST (ChannelLayouts, MapSurroundOutputsToSlots)
+{
+    struct Case
+    {
+        int outputs;
+        std::array<int, 8> channelOfSlot; // -1: untouched
+    };
+    const Case cases[] = {
+        { 1, { 0, -1, -1, -1, -1, -1, -1, -1 } },
+        { 2, { 0, 1, -1, -1, -1, -1, -1, -1 } },
+        { 4, { 0, 1, -1, 2, 3, -1, -1, -1 } },
+        { 5, { 0, 1, 2, 3, 4, -1, -1, -1 } },
+        { 6, { 0, 1, 2, 4, 5, -1, -1, 3 } },
+        { 7, { 0, -1, -1, -1, -1, -1, -1, -1 } },
+        { 8, { 0, 1, 4, 6, 7, 2, 3, 5 } },
+    };
+    for (const auto& c : cases)
+    {
+        ProbeEffect effect;
+        effect.setPlayConfigDetails (2, c.outputs, 44100.0, 512);
+        effect.prepareToPlay (44100.0, 512);
+        ASSERT_EQ (effect.getNumOutputs(), c.outputs);
+        EXPECT_EQ (effect.isOut7(), c.outputs == 7);
+
+        juce::AudioBuffer<float> buffer (c.outputs, 16);
+        effect.allocateSurroundOut (buffer);
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            const int ch = c.channelOfSlot[(size_t) slot];
+            EXPECT_EQ (effect.getSurroundOut (slot), ch < 0 ? nullptr : buffer.getWritePointer (ch))
+                << c.outputs << " outputs, slot " << slot;
+        }
+    }
+}
+
+TEST (ChannelLayouts, QueriesFollowTheBuses)
+{
+    ProbeEffect effect;
+    effect.setPlayConfigDetails (1, 2, 44100.0, 512);
+    effect.prepareToPlay (44100.0, 512);
+    EXPECT_TRUE (effect.isMonoStereo());
+    EXPECT_TRUE (effect.isInMono());
+    EXPECT_TRUE (effect.isOutStereo());
+    EXPECT_FALSE (effect.isStereo());
+    EXPECT_FALSE (effect.isMono());
+}

@@ -1,0 +1,179 @@
+#include "TestEffect.h"
+
+#include <cmath>
+
+TestEffect::TestEffect (const qor::Deliverable& d, int kind)
+    : MyEffect (BusesProperties()
+                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                d, kind)
+{
+    createParameters (numParams);
+    for (int i = 0; i < numParams; ++i)
+        values[i] = getIndexedDefaultValue (i);
+    StartProcess();
+}
+
+TestEffect::~TestEffect()
+{
+    stopHousekeeping();
+}
+
+juce::String TestEffect::getIndexedParameterName (int index)
+{
+    switch (index)
+    {
+        case gain:      return "Gain";
+        case mode:      return "Mode";
+        case agitation: return " Agitation 1 ";
+        case stopped:   return "Processing";
+        default:        return {};
+    }
+}
+
+bool TestEffect::getIndexedParameterDiscrete (int index) { return index == mode || index == stopped; }
+
+int TestEffect::getIndexedParameterNumSteps (int index)
+{
+    return index == mode ? 3 : index == stopped ? 2 : 1024;
+}
+
+float TestEffect::getIndexedDefaultValue (int index) { return index == gain ? 0.5f : 0.0f; }
+
+juce::String TestEffect::getIndexedParameterTextFromValue (int index, float value, int)
+{
+    switch (index)
+    {
+        case gain:
+        case agitation: return juce::String (100.0f * value, 1) + " %";
+        case mode:      return juce::StringArray { "Off", "Half", "Full" }[int (2.0f * value + 0.5f)];
+        case stopped:   return value > 0.5f ? "Stopped" : "Running";
+        default:        return {};
+    }
+}
+
+float TestEffect::getIndexedParameterValueFromText (int index, juce::String text)
+{
+    switch (index)
+    {
+        case gain:
+        case agitation: return juce::jlimit (0.0f, 1.0f, text.getFloatValue() / 100.0f);
+        case mode:      return float (juce::jmax (0, juce::StringArray { "Off", "Half", "Full" }.indexOf (text.trim()))) / 2.0f;
+        case stopped:   return text.trim() == "Stopped" ? 1.0f : 0.0f;
+        default:        return 0.0f;
+    }
+}
+
+juce::String TestEffect::getIndexedParameterText (int index)
+{
+    return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
+}
+
+void TestEffect::setIndexedParameter (int index, float value)
+{
+    if (! isValidIndex (index))
+        return;
+    NonInterpolateParameter (index, false);
+
+    if (index == stopped)
+    {
+        const bool stop = value > 0.5f;
+        const bool wasStopped = values[stopped] > 0.5f;
+        if (stop && ! wasStopped)
+            StopProcess();
+        else if (! stop && wasStopped)
+            StartProcess();
+    }
+    values[index] = value;
+}
+
+float TestEffect::getIndexedParameter (int index)
+{
+    return isValidIndex (index) ? values[index].load() : 0.0f;
+}
+
+void TestEffect::prepareEffect (double, int)
+{
+    delayLine.setSize (2, 2 * maxSubBlock + frameSize);
+    delayLine.clear();
+    writePos = 0;
+    updateLatency (frameSize, overlap, 0);
+    delaySamples = getLatencySamples();
+}
+
+void TestEffect::interpolTask()
+{
+    if (! consumeBlockSizeChanged())
+        return;
+
+    StopProcess();
+    waitForBlockEnd (100);
+    updateLatency (frameSize, overlap, 0);
+    delaySamples = juce::jmin (getLatencySamples(), delayLine.getNumSamples() - 1);
+    delayLine.clear();
+    StartProcess();
+}
+
+void TestEffect::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    ++effectBlocks;
+    if (isBypassedBlock())
+        ++bypassedBlocks;
+    if (buffer.getNumSamples() > largestEffectBlock)
+        largestEffectBlock = buffer.getNumSamples();
+
+    const float g = isBypassedBlock() ? 1.0f : 2.0f * values[gain].load();
+    const int size = delayLine.getNumSamples();
+    const int delay = delaySamples.load();
+    const int channels = juce::jmin (buffer.getNumChannels(), delayLine.getNumChannels());
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const int readPos = (writePos - delay + size) % size;
+        for (int c = 0; c < channels; ++c)
+        {
+            delayLine.setSample (c, writePos, buffer.getSample (c, i));
+            buffer.setSample (c, i, g * delayLine.getSample (c, readPos));
+        }
+        writePos = (writePos + 1) % size;
+    }
+}
+
+juce::AudioProcessorEditor* TestEffect::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void TestEffect::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream out (destData, false);
+    out.writeInt (numParams);
+    for (auto& v : values)
+        out.writeFloat (v.load());
+}
+
+void TestEffect::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes != int (sizeof (int) + numParams * sizeof (float)))
+        return;
+    juce::MemoryInputStream in (data, (size_t) sizeInBytes, false);
+    if (in.readInt() != numParams)
+        return;
+    float read[numParams];
+    for (auto& v : read)
+        v = in.readFloat();
+    for (int i = 0; i < numParams; ++i)
+        setIndexedParameter (i, std::isnan (read[i]) ? 0.0f : juce::jlimit (0.0f, 1.0f, read[i]));
+}
+
+bool TestEffect::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}
+
+juce::AudioProcessor* createTestEffect (const qor::Deliverable& deliverable)
+{
+    return new TestEffect (deliverable);
+}
