@@ -7,6 +7,16 @@ cLogfile::~cLogfile()
     close();
 }
 
+juce::File cLogfile::getLogFolder()
+{
+    // The user's log folder on Linux is the XDG state directory.
+    const auto stateHome = juce::SystemStats::getEnvironmentVariable ("XDG_STATE_HOME", {});
+    const auto base = juce::File::isAbsolutePath (stateHome)
+                          ? juce::File (stateHome)
+                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/state");
+    return base.getChildFile (juce::String ("Oxt-Qor").removeCharacters (" ") + "Logs");
+}
+
 void cLogfile::setFileRoot (const juce::String& displayName)
 {
     const juce::ScopedLock sl (lock);
@@ -21,10 +31,16 @@ bool cLogfile::initLogger()
     if (fileRoot.isEmpty())
         return false;
 
-    const auto folder = juce::String ("Oxt-Qor").removeCharacters (" ") + "Logs";
-    logger.reset (juce::FileLogger::createDateStampedLogger (folder, fileRoot + "_", "txt", "Welcome to Oskerwal"));
-    if (logger == nullptr)
+    const auto file = getLogFolder()
+                          .getChildFile (fileRoot + "_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S"))
+                          .withFileExtension ("txt")
+                          .getNonexistentSibling();
+    logger = std::make_unique<juce::FileLogger> (file, "Welcome to Oskerwal");
+    if (! logger->getLogFile().existsAsFile())
+    {
+        logger.reset();
         return false;
+    }
 
     juce::Logger::setCurrentLogger (logger.get());
     juce::Logger::writeToLog ("\n\n******New Session******");

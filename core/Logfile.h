@@ -20,6 +20,8 @@ public:
     void close();
 
     bool isOpen() const;
+    /** $XDG_STATE_HOME/Oxt-QorLogs, or ~/.local/state/Oxt-QorLogs. */
+    static juce::File getLogFolder();
     juce::File getLogFile() const;
 
 private:

@@ -194,10 +194,9 @@ bool MyEffect::waitForBlockEnd (int timeoutMs)
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     while (blocksInFlight.load() > 0)
     {
-        const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
-        if (left <= 0)
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
             return false;
-        blockEvent.wait (juce::jmin (1.0, left));
+        blockEvent.wait (1);
     }
     return true;
 }
