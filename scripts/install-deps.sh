@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     liblo-tools xvfb x11-utils fonts-liberation fonts-dejavu-core
-    valgrind locales
+    valgrind locales libfftw3-dev
 )
 
 SUDO=""

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/** The phase vocoder of the warp: moves each bin's energy to the bin the curve assigns to it,
+    with the frequency measured from the phase advance between frames, and mixes the result with
+    the dry spectrum.
+
+    prepare() allocates (every array for the largest size); reset() and process() do not.
+    Audio thread: process(). Any thread while processing is stopped: reset(), requestPhaseReset().
+*/
+class ZizuVocoder
+{
+public:
+    static constexpr int maxBins = 4096;   // h = N/2 for N = 8192
+    static constexpr int maxChannels = 2;
+
+    struct Frame
+    {
+        int fftSize;             // N
+        int overlap;             // R, 2 or 8
+        double sampleRate;       // fs as the host set it
+        float mix;               // 0 dry .. 1 wet
+        float smooth;            // 0..1
+        float linearGain;
+        bool bypassed;           // dry path only, at unity after overlap-add
+        const float* curveTable;
+        const float* transferTable;
+    };
+
+    ZizuVocoder();
+
+    /** Zeroes the per-channel state (magnitudes, frequencies, phases). */
+    void reset() noexcept;
+
+    /** The next frame of each channel starts its output phases from the source phases. */
+    void requestPhaseReset() noexcept;
+
+    /** One channel's frame: in holds the packed spectrum (DC, Nyquist, then re/im of bins 1..h-1)
+        and may be modified; out receives the packed output spectrum. display receives the power
+        spectra for the editor (channel 1 averages with channel 0). */
+    void process (float* in, float* out, int channel, const Frame& frame,
+                  float* inputDisplay, float* outputDisplay) noexcept;
+
+private:
+    struct Channel
+    {
+        std::vector<float> smoothMag, smoothFreq, lastPhase;
+        std::vector<double> phaseAcc;
+        bool phaseReset = false;
+    };
+
+    std::array<Channel, maxChannels> channels;
+    std::vector<float> re, im, mag, power, freq, phase, newMag, newFreq, newPhase, shift;
+};

@@ -1,0 +1,234 @@
+#include "effects/spectrobend/Spectrobend.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr double twoPi = 6.283185307179586;
+
+/** Sines on bin centres of every FFT size from 256 up, so that removing each frame's DC and
+    Nyquist bins takes nothing away from them. */
+std::vector<float> sumOfSines (int length, double phaseOffset = 0.0)
+{
+    std::vector<float> x ((size_t) length);
+    const double base = sampleRate / 256.0;
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = double (i) / sampleRate;
+        x[(size_t) i] = float (0.3 * std::sin (twoPi * 3.0 * base * t + phaseOffset)
+                               + 0.2 * std::sin (twoPi * 7.0 * base * t + 1.0)
+                               + 0.1 * std::sin (twoPi * 20.0 * base * t + 2.0));
+    }
+    return x;
+}
+
+std::vector<float> sine (int length, double hz)
+{
+    std::vector<float> x ((size_t) length);
+    for (int i = 0; i < length; ++i)
+        x[(size_t) i] = float (0.5 * std::sin (twoPi * hz * double (i) / sampleRate));
+    return x;
+}
+
+struct Run
+{
+    std::vector<std::vector<float>> out;
+    int latency;
+};
+
+/** Processes the signal (the same on every channel) in host blocks of blockSize. */
+Run process (Spectrobend& effect, const std::vector<float>& signal, int channels, int blockSize)
+{
+    Run run { std::vector<std::vector<float>> ((size_t) channels, std::vector<float> (signal.size())), effect.getLatencySamples() };
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    for (size_t pos = 0; pos + (size_t) blockSize <= signal.size(); pos += (size_t) blockSize)
+    {
+        for (int c = 0; c < channels; ++c)
+            std::copy (signal.begin() + (long) pos, signal.begin() + (long) pos + blockSize, buffer.getWritePointer (c));
+        effect.processBlock (buffer, midi);
+        for (int c = 0; c < channels; ++c)
+            std::copy (buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize, run.out[(size_t) c].begin() + (long) pos);
+    }
+    return run;
+}
+
+/** Prepares an instance the way a host does and lets it settle on the block size. */
+std::unique_ptr<Spectrobend> makeEffect (const qor::Deliverable& d, int channels, int blockSize, float quality)
+{
+    auto effect = std::make_unique<Spectrobend> (d);
+    effect->setPlayConfigDetails (channels, channels, sampleRate, blockSize);
+    effect->prepareToPlay (sampleRate, blockSize);
+    effect->setIndexedParameter (Spectrobend::pQuality, quality);
+    effect->setIndexedParameter (Spectrobend::pMix, 0.0f);
+    // A VST2 host announces the block size with the first block; the housekeeping step then
+    // reconfigures. Run it here rather than wait for the thread.
+    if (d.format == qor::PluginFormat::vst2)
+        effect->setBlockSize (blockSize);
+    effect->interpolTask();
+    return effect;
+}
+
+double errorDecibels (const std::vector<float>& out, const std::vector<float>& in, int latency, float gain, int from)
+{
+    double err = 0.0, ref = 0.0;
+    for (size_t i = (size_t) (from + latency); i < out.size(); ++i)
+    {
+        const double expected = double (gain) * double (in[i - (size_t) latency]);
+        err += (double (out[i]) - expected) * (double (out[i]) - expected);
+        ref += expected * expected;
+    }
+    return 10.0 * std::log10 (err / ref + 1e-30);
+}
+
+/** Magnitude of the signal's component at hz (a single DFT bin, Hann-windowed). */
+double level (const std::vector<float>& x, size_t from, size_t length, double hz)
+{
+    std::complex<double> acc;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (twoPi * double (i) / double (length));
+        acc += w * double (x[from + i]) * std::polar (1.0, -twoPi * hz * double (i) / sampleRate);
+    }
+    return std::abs (acc);
+}
+} // namespace
+
+//==============================================================================
+struct DryCase
+{
+    const qor::Deliverable* deliverable;
+    int channels;
+    int blockSize;
+    float quality;  // 0: two overlaps, 1: eight
+    float gain;     // of the dry path after overlap-add
+};
+
+class SpectrobendDry : public ::testing::TestWithParam<DryCase>
+{
+};
+
+TEST_P (SpectrobendDry, IsTheInputDelayedByTheReportedLatency)
+{
+    const auto c = GetParam();
+    auto effect = makeEffect (*c.deliverable, c.channels, c.blockSize, c.quality);
+    const int latency = effect->getLatencySamples();
+    EXPECT_EQ (latency, MyEffect::computeLatency (2048, c.quality > 0.5f ? 0.875f : 0.5f,
+                                                 c.deliverable->format == qor::PluginFormat::vst2 ? juce::jmin (c.blockSize, 1024) : 0));
+
+    const auto in = sumOfSines (32768 + 2 * 4096);
+    const auto run = process (*effect, in, c.channels, c.blockSize);
+    for (int ch = 0; ch < c.channels; ++ch)
+    {
+        const auto& out = run.out[(size_t) ch];
+        for (int i = 0; i < latency; ++i)
+            ASSERT_EQ (out[(size_t) i], 0.0f) << "sample " << i;
+        // The first frame after a reset overlap-adds onto silence: compare from the second frame on.
+        EXPECT_LT (errorDecibels (out, in, latency, c.gain, 2048), -90.0) << "channel " << ch;
+    }
+}
+
+static const DryCase dryCases[] = {
+    { &qor::deliverables::vstSpectrobendStereo, 2, 32, 0.0f, 1.0f },
+    { &qor::deliverables::vstSpectrobendStereo, 2, 256, 1.0f, 2.0f },
+    { &qor::deliverables::vstSpectrobendStereo, 2, 1024, 0.0f, 1.0f },
+    { &qor::deliverables::vstSpectrobendStereo, 2, 4096, 1.0f, 2.0f },
+    { &qor::deliverables::vstSpectrobend, 1, 64, 1.0f, 2.0f },
+    { &qor::deliverables::vstSpectrobend, 1, 2048, 0.0f, 1.0f },
+    { &qor::deliverables::vst3Warp, 2, 32, 1.0f, 2.0f },
+    { &qor::deliverables::vst3Warp, 2, 512, 0.0f, 1.0f },
+    { &qor::deliverables::vst3Warp, 1, 4096, 1.0f, 2.0f },
+};
+INSTANTIATE_TEST_SUITE_P (BlockSizes, SpectrobendDry, ::testing::ValuesIn (dryCases));
+
+//==============================================================================
+TEST (Spectrobend, BypassPassesTheInputAtUnityWithTheSameLatency)
+{
+    for (float quality : { 0.0f, 1.0f })
+    {
+        auto effect = makeEffect (qor::deliverables::vst3Warp, 2, 512, quality);
+        effect->setIndexedParameter (Spectrobend::pMix, 1.0f); // fully wet, but bypassed
+        const auto in = sumOfSines (32768);
+        std::vector<float> out (in.size());
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (size_t pos = 0; pos + 512 <= in.size(); pos += 512)
+        {
+            for (int c = 0; c < 2; ++c)
+                std::copy (in.begin() + (long) pos, in.begin() + (long) pos + 512, buffer.getWritePointer (c));
+            effect->processBlockBypassed (buffer, midi);
+            std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + 512, out.begin() + (long) pos);
+        }
+        EXPECT_LT (errorDecibels (out, in, effect->getLatencySamples(), 1.0f, 2048), -90.0) << quality;
+    }
+}
+
+TEST (Spectrobend, ACurveToHalfTheFrequencyMoves3000HzTo1500Hz)
+{
+    auto effect = makeEffect (qor::deliverables::vst3Warp, 1, 512, 1.0f);
+    effect->setIndexedParameter (Spectrobend::pMix, 1.0f);
+    const PointF half[] = { { 0.0f, 0.0f, 0, {} }, { 0.5f, 1.0f, 0, {} } };
+    effect->SetPointsGraph (half, 2, 0);
+
+    const auto in = sine (65536, 3000.0);
+    const auto run = process (*effect, in, 1, 512);
+    const auto& out = run.out[0];
+    const size_t from = 32768, length = 16384;
+    const double at1500 = level (out, from, length, 1500.0);
+    const double at3000 = level (out, from, length, 3000.0);
+    EXPECT_GT (at1500, 0.01 * level (in, from, length, 3000.0));
+    EXPECT_LT (20.0 * std::log10 (at3000 / at1500), -50.0);
+}
+
+TEST (Spectrobend, AnUnpreparedInstanceProducesNoNaN)
+{
+    Spectrobend effect (qor::deliverables::vst3Warp);
+    effect.setIndexedParameter (Spectrobend::pMix, 1.0f);
+    const auto in = sine (16384, 1000.0);
+    const auto run = process (effect, in, 2, 512);
+    for (float v : run.out[0])
+        ASSERT_TRUE (std::isfinite (v));
+}
+
+TEST (Spectrobend, IdenticalChannelsStayIdenticalAfterAnFftSizeChange)
+{
+    auto effect = makeEffect (qor::deliverables::vst3Warp, 2, 512, 1.0f);
+    effect->setIndexedParameter (Spectrobend::pMix, 1.0f);
+    effect->setIndexedParameter (Spectrobend::pBands, 0.0f);
+    effect->interpolTask();
+    EXPECT_EQ (effect->getFftSize(), 256);
+    EXPECT_EQ (effect->getLatencySamples(), 256);
+
+    const auto run = process (*effect, sine (16384, 1234.0), 2, 512);
+    for (size_t i = 0; i < run.out[0].size(); ++i)
+        ASSERT_EQ (run.out[0][i], run.out[1][i]) << i;
+}
+
+TEST (Spectrobend, ParametersShowTheirTexts)
+{
+    Spectrobend effect (qor::deliverables::vst3Warp);
+    struct Case
+    {
+        int index;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { Spectrobend::pPreset, 0.0f, " 1" },
+        { Spectrobend::pBands, 0.1f, "256" },
+        { Spectrobend::pBands, 0.5f, "1024" },
+        { Spectrobend::pScale, 0.75f, "log B" },
+        { Spectrobend::pQuality, 0.0f, "low res" },
+        { Spectrobend::pAgitation, 0.0f, "off" },
+        { Spectrobend::pAgitation, 0.01f, "on" },
+        { Spectrobend::pNotUsed, 0.3f, " " },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index;
+    EXPECT_EQ (effect.getIndexedParameterTextFromValue (Spectrobend::pGain, effect.getIndexedDefaultValue (Spectrobend::pGain), 64).trim(), "0 dB");
+}
