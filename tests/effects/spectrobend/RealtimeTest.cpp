@@ -1,0 +1,56 @@
+// Once running, the block path neither allocates nor locks: every host block size, mono and
+// stereo, both resolutions, bypassed or not, with MIDI in the buffer.
+#include "RealtimeChecks.h"
+#include "effects/spectrobend/Spectrobend.h"
+
+#include <gtest/gtest.h>
+
+TEST (SpectrobendRealtime, BlocksNeitherAllocateNorLock)
+{
+    for (const auto* d : { &qor::deliverables::vst3Warp, &qor::deliverables::vstSpectrobend })
+        for (float quality : { 0.0f, 1.0f })
+        {
+            Spectrobend effect (*d);
+            const int channels = d->maxInputChannels;
+            effect.setPlayConfigDetails (channels, channels, 48000.0, 4096);
+            effect.prepareToPlay (48000.0, 4096);
+            effect.setIndexedParameter (Spectrobend::pQuality, quality);
+            effect.interpolTask();
+
+            juce::AudioBuffer<float> buffer (channels, 4096);
+            juce::MidiBuffer midi;
+            midi.ensureSize (256);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 10);
+
+            for (int blockSize : { 4096, 1024, 333, 32 })
+            {
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, blockSize);
+                for (int i = 0; i < 40; ++i)
+                {
+                    for (int c = 0; c < channels; ++c)
+                        for (int s = 0; s < blockSize; ++s)
+                            block.setSample (c, s, 0.1f * std::sin (0.01f * float (s + i)));
+
+                    const RealtimeScope scope;
+                    if (i % 7 == 3)
+                        effect.processBlockBypassed (block, midi);
+                    else
+                        effect.processBlock (block, midi);
+                    ASSERT_EQ (scope.allocations(), 0) << d->identifier << " block " << blockSize;
+                    ASSERT_EQ (scope.locks(), 0) << d->identifier << " block " << blockSize;
+                }
+            }
+        }
+}
+
+TEST (SpectrobendRealtime, TheChecksSeeAllocationsAndLocks)
+{
+    const RealtimeScope scope;
+    void* p = ::operator new (16);
+    ::operator delete (p);
+    std::mutex m;
+    m.lock();
+    m.unlock();
+    EXPECT_EQ (scope.allocations(), 1);
+    EXPECT_EQ (scope.locks(), 1);
+}
