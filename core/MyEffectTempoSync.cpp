@@ -1,0 +1,423 @@
+// MyEffect: time parameters that follow the host's tempo in notes or bars.
+
+#include "core/MyEffect.h"
+
+#include "core/Utilities.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// Synced values travel through the effect's own texts: a value shown as "--" stands for no finite
+// time, and rates below this magnitude have no usable inverse.
+constexpr float smallestRate = 0.0001f;
+constexpr float largestRate = 10000.0f;
+constexpr float noFiniteTimeSeconds = 100000.0f;
+constexpr int effectTextLength = 64;
+
+struct TextBuffer
+{
+    char text[effectTextLength] {};
+};
+
+TextBuffer toBuffer (const juce::String& s)
+{
+    TextBuffer b;
+    s.copyToUTF8 (b.text, sizeof (b.text));
+    return b;
+}
+
+bool startsWithNoTime (const char* text)
+{
+    return text[0] == '-' && text[1] == '-';
+}
+
+float readNumber (char* text)
+{
+    float f = 0.0f;
+    mySscanf (text, "%f", &f);
+    return std::isnan (f) ? 0.0f : f;
+}
+
+float invertRate (float v)
+{
+    return std::abs (v) > smallestRate ? 1.0f / v : largestRate;
+}
+} // namespace
+
+//==============================================================================
+void MyEffect::createSyncControls()
+{
+    jassert (numParameters > 0 && syncControls == nullptr);
+    if (numParameters <= 0 || syncControls != nullptr)
+        return;
+    syncControls.reset (new qor::LiveSyncControl[(size_t) numParameters]);
+    initSyncControl (nullptr);
+}
+
+qor::LiveSyncControl* MyEffect::syncRecord (int index) const noexcept
+{
+    return syncControls != nullptr && isValidIndex (index) ? &syncControls[(size_t) index] : nullptr;
+}
+
+qor::TempoGrid MyEffect::getTempoGrid() const noexcept
+{
+    qor::TempoGrid g;
+    g.wholeNoteMs = wholeNoteMs.load();
+    g.numerator = timeSigNumerator.load();
+    g.denominator = timeSigDenominator.load();
+    return g;
+}
+
+bool MyEffect::ReadTimeInfo()
+{
+    bool hasBpm = false, hasSignature = false, playing = false;
+    double bpm = 0.0;
+    int numerator = 0, denominator = 0;
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            if (const auto b = position->getBpm())
+            {
+                hasBpm = true;
+                bpm = *b;
+            }
+            if (const auto signature = position->getTimeSignature())
+            {
+                hasSignature = true;
+                numerator = signature->numerator;
+                denominator = signature->denominator;
+            }
+            playing = position->getIsPlaying();
+        }
+    }
+
+    const auto grid = qor::tempoGridFromHost (hasBpm, bpm, hasSignature, numerator, denominator);
+    if (grid != getTempoGrid())
+    {
+        wholeNoteMs = grid.wholeNoteMs;
+        timeSigNumerator = grid.numerator;
+        timeSigDenominator = grid.denominator;
+        // Re-applying goes through the effect's texts, which allocate: the next housekeeping
+        // step does it, off the audio thread.
+        syncUpdatePending = true;
+    }
+    return playing;
+}
+
+void MyEffect::applyPendingSyncUpdate()
+{
+    if (syncUpdatePending.exchange (false))
+        UpdateSyncParameters();
+}
+
+void MyEffect::applySyncValue (int index)
+{
+    const auto* r = syncRecord (index);
+    if (r == nullptr || r->able.load() == 0 || r->on.load() == 0)
+        return;
+
+    float v = getSyncValueFromMs (index, getTempoGrid().durationMs (r->count.load(), r->note.load()));
+    if (isInHerz (index))
+        v = invertRate (v);
+
+    char text[utilTextBufferSize];
+    mySprintf (text, "%f", v);
+    const float value = getIndexedParameterValueFromText (index, juce::String (text));
+    if (! std::isnan (value))
+        setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, value));
+}
+
+void MyEffect::UpdateSyncParameters()
+{
+    if (syncControls == nullptr)
+        return;
+
+    const bool wasUpdating = syncUpdating.exchange (true);
+    for (int i = 0; i < numParameters; ++i)
+        applySyncValue (i);
+    syncUpdating = wasUpdating;
+    updateEditor();
+}
+
+void MyEffect::UpdateSyncParameter (int index)
+{
+    const bool wasUpdating = syncUpdating.exchange (true);
+    applySyncValue (index);
+    syncUpdating = wasUpdating;
+}
+
+bool MyEffect::SetSyncMode (int index, bool on)
+{
+    auto* r = syncRecord (index);
+    if (r == nullptr || r->able.load() == 0)
+        return false;
+
+    if ((r->on.load() != 0) != on)
+    {
+        r->on = on ? 1 : 0;
+        // The effect snaps the value through SearchSyncValue when sync is now on.
+        setIndexedParameter (index, getIndexedParameter (index));
+    }
+    return true;
+}
+
+juce::String MyEffect::plainParameterText (int index, float value, bool current)
+{
+    // The effects show synced parameters as notes; the arithmetic needs their plain unit.
+    auto* r = syncRecord (index);
+    const auto wasOn = r != nullptr ? r->on.exchange (0) : uint8_t (0);
+    const auto text = current ? getIndexedParameterText (index)
+                              : getIndexedParameterTextFromValue (index, value, effectTextLength);
+    if (r != nullptr)
+        r->on = wasOn;
+    return text;
+}
+
+float MyEffect::SearchSyncValue (int index, float value)
+{
+    auto* r = syncRecord (index);
+    if (r == nullptr || r->able.load() == 0 || r->on.load() == 0 || syncUpdating.load())
+        return value;
+
+    auto shown = toBuffer (plainParameterText (index, value, false));
+    float f = readNumber (shown.text);
+
+    bool invert = false;
+    if (isInHerz (index))
+    {
+        invert = true;
+        if (std::abs (f) > smallestRate)
+            f = 1.0f / f;
+        else
+            std::strcpy (shown.text, "--");
+    }
+
+    bool negative = false;
+    if (f < 0.0f)
+    {
+        f = -f;
+        negative = true;
+    }
+
+    const bool noTime = startsWithNoTime (shown.text);
+    if (noTime)
+        f = noFiniteTimeSeconds;
+
+    const auto snap = qor::snapToGrid (getTempoGrid(), getSyncMsFromValue (index, f));
+    r->count = snap.count;
+    r->note = snap.note;
+
+    float result = getSyncValueFromMs (index, snap.snappedMs);
+    if (invert)
+        result = invertRate (result);
+    if (negative)
+        result = -result;
+
+    char text[utilTextBufferSize];
+    if (noTime)
+        std::strcpy (text, "--");
+    else
+        mySprintf (text, "%9.4f", result);
+
+    const float snapped = getIndexedParameterValueFromText (index, juce::String (text));
+    return std::isnan (snapped) ? value : juce::jlimit (0.0f, 1.0f, snapped);
+}
+
+int MyEffect::GetNombreMax (int index)
+{
+    const auto* r = syncRecord (index);
+    if (r == nullptr || r->able.load() == 0)
+        return 1;
+
+    auto shown = toBuffer (plainParameterText (index, getValueForMax (index), false));
+    float f = startsWithNoTime (shown.text) ? noFiniteTimeSeconds : readNumber (shown.text);
+    if (isInHerz (index))
+        f = invertRate (f);
+
+    return qor::barsBelow (getTempoGrid(), getSyncMsFromValue (index, f));
+}
+
+//==============================================================================
+int MyEffect::GetSyncNombre (int index)
+{
+    const auto* r = syncRecord (index);
+    return r != nullptr && r->able.load() != 0 ? int (r->count.load()) : 1;
+}
+
+int MyEffect::GetSyncNote (int index)
+{
+    const auto* r = syncRecord (index);
+    return r != nullptr && r->able.load() != 0 ? int (r->note.load()) : 4;
+}
+
+bool MyEffect::GetSyncMode (int index)
+{
+    const auto* r = syncRecord (index);
+    return r != nullptr && r->able.load() != 0 && r->on.load() != 0;
+}
+
+bool MyEffect::GetSyncAble (int index)
+{
+    const auto* r = syncRecord (index);
+    return r != nullptr && r->able.load() != 0;
+}
+
+void MyEffect::SetSyncNombre (int index, int count)
+{
+    if (auto* r = syncRecord (index))
+        r->count = juce::jlimit (0, maxStoredSyncCount, count);
+}
+
+void MyEffect::SetSyncNote (int index, int note)
+{
+    if (auto* r = syncRecord (index))
+        r->note = juce::jlimit (0, maxSyncNote, note);
+}
+
+void MyEffect::ToggleSyncMode (int index)
+{
+    if (auto* r = syncRecord (index))
+        r->on = r->on.load() != 0 ? 0 : 1;
+}
+
+void MyEffect::SyncToDelaiStr (int index, char* text)
+{
+    if (text == nullptr)
+        return;
+    text[0] = 0;
+
+    const auto* r = syncRecord (index);
+    if (r == nullptr)
+        return;
+
+    const int count = r->count.load();
+    const int note = r->note.load();
+    char value[utilTextBufferSize - 2]; // room for the "- " in front
+    if (note == 0)
+        std::snprintf (value, sizeof (value), count < 2 ? "%d bar" : "%d bars", count);
+    else if (count != 0)
+        std::snprintf (value, sizeof (value), "%s", TabNameSync[juce::jlimit (1, maxSyncNote, note)]);
+    else
+        std::snprintf (value, sizeof (value), "0");
+
+    auto own = toBuffer (plainParameterText (index, 0.0f, true));
+    if (readNumber (own.text) < 0.0f)
+        std::snprintf (text, utilTextBufferSize, "- %s", value);
+    else if (startsWithNoTime (own.text))
+        std::snprintf (text, utilTextBufferSize, "--");
+    else
+        std::snprintf (text, utilTextBufferSize, "%s", value);
+}
+
+void MyEffect::IncSync (int index)
+{
+    auto* r = syncRecord (index);
+    if (r == nullptr)
+        return;
+
+    if (r->note.load() > 0)
+    {
+        r->count = 1;
+        r->note = r->note.load() - 1;
+        if (CheckForBar (index))
+            r->note = 0;
+    }
+    else
+    {
+        r->count = juce::jmin (r->count.load() + 1, GetNombreMax (index));
+    }
+    UpdateSyncParameter (index);
+}
+
+void MyEffect::DecSync (int index)
+{
+    auto* r = syncRecord (index);
+    if (r == nullptr)
+        return;
+
+    if (r->note.load() > 0)
+    {
+        if (r->note.load() >= maxSyncNote)
+            r->count = 0;
+        else
+            r->note = r->note.load() + 1;
+    }
+    else
+    {
+        r->count = r->count.load() - 1;
+        if (r->count.load() <= 0)
+        {
+            r->count = 1;
+            SetSyncNoteFromBar (index);
+        }
+    }
+    UpdateSyncParameter (index);
+}
+
+void MyEffect::SetSyncNoteFromBar (int index)
+{
+    auto* r = syncRecord (index);
+    if (r == nullptr)
+        return;
+
+    const int note = qor::longestNoteBelowBar (getTempoGrid());
+    if (note > 0)
+    {
+        r->note = note;
+        r->count = 1;
+    }
+}
+
+bool MyEffect::CheckForBar (int index)
+{
+    const auto* r = syncRecord (index);
+    if (r == nullptr || r->note.load() == 0)
+        return true;
+
+    const auto grid = getTempoGrid();
+    return grid.durationMs (r->count.load(), r->note.load()) >= grid.barMs();
+}
+
+//==============================================================================
+void MyEffect::copySyncControlTo (SyncControl* dst)
+{
+    if (dst == nullptr || syncControls == nullptr)
+        return;
+    for (int i = 0; i < numParameters; ++i)
+        dst[i] = syncControls[(size_t) i].load();
+}
+
+void MyEffect::copySyncControlFrom (const SyncControl* src)
+{
+    if (src == nullptr || syncControls == nullptr)
+        return;
+    for (int i = 0; i < numParameters; ++i)
+        syncControls[(size_t) i].store (src[i]);
+}
+
+void MyEffect::initSyncControl (SyncControl* table)
+{
+    if (syncControls == nullptr)
+        return;
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (table != nullptr)
+            table[i] = qor::defaultSyncControl();
+        else
+            syncControls[(size_t) i].store (qor::defaultSyncControl());
+    }
+}
+
+void MyEffect::enableSyncControl (int index, SyncControl* table, bool able)
+{
+    if (syncControls == nullptr || ! isValidIndex (index))
+        return;
+    if (table != nullptr)
+        table[index].able = able ? 1 : 0;
+    else
+        syncControls[(size_t) index].able = able ? 1 : 0;
+}
