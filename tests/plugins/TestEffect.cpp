@@ -1,6 +1,7 @@
 #include "TestEffect.h"
 
 #include <cmath>
+#include <cstring>
 
 TestEffect::TestEffect (const qor::Deliverable& d, int kind)
     : MyEffect (BusesProperties()
@@ -11,6 +12,7 @@ TestEffect::TestEffect (const qor::Deliverable& d, int kind)
     createParameters (numParams);
     for (int i = 0; i < numParams; ++i)
         values[i] = getIndexedDefaultValue (i);
+    InitMIDI();
     StartProcess();
 }
 
@@ -146,24 +148,31 @@ juce::AudioProcessorEditor* TestEffect::createEditor()
 
 void TestEffect::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::MemoryOutputStream out (destData, false);
-    out.writeInt (numParams);
-    for (auto& v : values)
-        out.writeFloat (v.load());
+    // One program of the four values, big-endian, then the MIDI binding table.
+    float program[numParams];
+    for (int i = 0; i < numParams; ++i)
+        program[i] = SwapFloatToBig (values[i].load());
+    writeStateBlocks (destData, program, sizeof (program));
 }
 
 void TestEffect::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes != int (sizeof (int) + numParams * sizeof (float)))
+    qor::StateBlocks blocks;
+    std::vector<MidiBinding> midi;
+    const std::initializer_list<uint32_t> codes { testDeliverables::vst3.effectCode, testDeliverables::vst2.effectCode, getDeliverable().effectCode };
+    if (! readStateBlocks (data, sizeInBytes, blocks, midi) || ! qor::acceptsHeader (blocks.header, codes, qor::stateVersion)
+        || blocks.programSize != numParams * sizeof (float))
         return;
-    juce::MemoryInputStream in (data, (size_t) sizeInBytes, false);
-    if (in.readInt() != numParams)
-        return;
+
     float read[numParams];
+    std::memcpy (read, blocks.program, sizeof (read));
     for (auto& v : read)
-        v = in.readFloat();
+        if (std::isnan (v = SwapFloatToHost (v)))
+            return;
+
+    applyMidiBindings (std::move (midi));
     for (int i = 0; i < numParams; ++i)
-        setIndexedParameter (i, std::isnan (read[i]) ? 0.0f : juce::jlimit (0.0f, 1.0f, read[i]));
+        setIndexedParameter (i, juce::jlimit (0.0f, 1.0f, read[i]));
 }
 
 bool TestEffect::isBusesLayoutSupported (const BusesLayout& layouts) const
