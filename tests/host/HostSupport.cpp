@@ -1,0 +1,197 @@
+#include "HostSupport.h"
+
+#include <cmath>
+#include <limits>
+
+#if __has_include(<valgrind/valgrind.h>)
+ #include <valgrind/valgrind.h>
+ #define QOR_HOST_HAS_VALGRIND_H 1
+#else
+ #define QOR_HOST_HAS_VALGRIND_H 0
+#endif
+
+namespace juce
+{
+// Defined in JUCE's juce_linux_Messaging.cpp and used by its Linux plug-in wrappers; not in a
+// public header. Dispatches one pending message, or returns false when none is pending.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace qorhost
+{
+std::unique_ptr<juce::AudioPluginFormat> createFormat (Format format)
+{
+    if (format == Format::vst3)
+        return std::make_unique<juce::VST3PluginFormat>();
+    return std::make_unique<juce::VSTPluginFormat>();
+}
+
+std::unique_ptr<juce::PluginDescription> scanPlugin (Format format, const juce::String& path, juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    createFormat (format)->findAllTypesForFile (types, path);
+
+    if (types.size() != 1)
+    {
+        error = "expected one plug-in type in " + path + ", found " + juce::String (types.size());
+        return {};
+    }
+    return std::unique_ptr<juce::PluginDescription> (types.removeAndReturn (0));
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createInstance (Format format, const juce::PluginDescription& description, juce::String& error)
+{
+    return createFormat (format)->createInstanceFromDescription (description, 44100.0, 512, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, const juce::String& path, juce::String& error)
+{
+    if (auto description = scanPlugin (format, path, error))
+        return createInstance (format, *description, error);
+    return {};
+}
+
+void dispatchPendingMessages()
+{
+    jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+int timeScale()
+{
+   #if defined(__SANITIZE_ADDRESS__)
+    constexpr int sanitizedScale = 4;
+   #elif defined(__has_feature)
+    #if __has_feature(address_sanitizer)
+    constexpr int sanitizedScale = 4;
+    #else
+    constexpr int sanitizedScale = 1;
+    #endif
+   #else
+    constexpr int sanitizedScale = 1;
+   #endif
+
+   #if QOR_HOST_HAS_VALGRIND_H
+    static const int scale = RUNNING_ON_VALGRIND ? 25 : sanitizedScale;
+    return scale;
+   #else
+    return sanitizedScale;
+   #endif
+}
+
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+bool pollUntil (const std::function<bool()>& condition, int timeoutMs, const std::function<void()>& step)
+{
+    const auto deadline = nowMs() + double (timeoutMs) * timeScale();
+    for (;;)
+    {
+        if (step)
+            step();
+        dispatchPendingMessages();
+        if (condition())
+            return true;
+        if (nowMs() > deadline)
+            return false;
+        juce::Thread::sleep (1);
+    }
+}
+
+int countProcessThreads()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+int settledThreadCount (int quietMs, int timeoutMs)
+{
+    int last = countProcessThreads();
+    auto lastChange = nowMs();
+    pollUntil ([&] {
+        const int count = countProcessThreads();
+        if (count != last)
+        {
+            last = count;
+            lastChange = nowMs();
+        }
+        return nowMs() - lastChange >= double (quietMs) * timeScale();
+    }, timeoutMs);
+    return last;
+}
+
+//==============================================================================
+juce::AudioBuffer<float> makeTestSignal (int numSamples)
+{
+    struct Partial
+    {
+        double frequency, amplitude, phase;
+    };
+    static constexpr Partial left[] { { 220.5, 0.25, 0.0 }, { 1000.0, 0.2, 0.3 }, { 5512.5, 0.1, 1.1 } };
+    static constexpr Partial right[] { { 330.0, 0.22, 0.7 }, { 1750.0, 0.18, 2.0 }, { 7300.0, 0.08, 0.4 } };
+
+    juce::AudioBuffer<float> signal (2, numSamples);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto& partials = channel == 0 ? left : right;
+        for (int n = 0; n < numSamples; ++n)
+        {
+            double value = 0.0;
+            for (const auto& p : partials)
+                value += p.amplitude * std::sin (juce::MathConstants<double>::twoPi * p.frequency * n / 44100.0 + p.phase);
+            signal.setSample (channel, n, float (value));
+        }
+    }
+    return signal;
+}
+
+float peak (const juce::AudioBuffer<float>& buffer, int start, int num)
+{
+    float result = 0.0f;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int n = start; n < juce::jmin (start + num, buffer.getNumSamples()); ++n)
+            result = juce::jmax (result, std::abs (buffer.getSample (channel, n)));
+    return result;
+}
+
+double delayedCopyErrorDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, int delay, float gain)
+{
+    double errorEnergy = 0.0, referenceEnergy = 0.0;
+    const int channels = juce::jmin (output.getNumChannels(), input.getNumChannels());
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        for (int n = juce::jmax (0, delay); n < output.getNumSamples(); ++n)
+        {
+            const double reference = double (gain) * input.getSample (channel, n - delay);
+            const double error = output.getSample (channel, n) - reference;
+            errorEnergy += error * error;
+            referenceEnergy += reference * reference;
+        }
+    }
+
+    if (errorEnergy <= 0.0)
+        return -std::numeric_limits<double>::infinity();
+    if (referenceEnergy <= 0.0)
+        return std::numeric_limits<double>::infinity();
+    return 10.0 * std::log10 (errorEnergy / referenceEnergy);
+}
+
+int bestMatchingDelay (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, float gain, int maxDelay)
+{
+    int best = 0;
+    double bestError = std::numeric_limits<double>::infinity();
+    for (int delay = 0; delay <= maxDelay && delay < output.getNumSamples(); ++delay)
+    {
+        const auto error = delayedCopyErrorDb (output, input, delay, gain);
+        if (error < bestError)
+        {
+            bestError = error;
+            best = delay;
+        }
+    }
+    return best;
+}
+} // namespace qorhost

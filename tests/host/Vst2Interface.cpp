@@ -1,0 +1,37 @@
+// The one place the test host reads the VST2 interface itself, exactly as the hosting library
+// was compiled against it (tests/host/vst2fix first, then Debian's fst; the wrapper header's
+// static_asserts check the sizes the hosting code relies on). fst marks what it has
+// not documented with #warning and deprecation attributes, and the wrapper header uses
+// #include_next; the build turns those warnings off for this file only (GCC 12 cannot do it
+// with pragmas in C++).
+#include "HostSupport.h"
+
+namespace qorvst2
+{
+struct AEffect;
+#include <pluginterfaces/vst2.x/aeffect.h>
+#include <pluginterfaces/vst2.x/aeffectx.h>
+} // namespace qorvst2
+
+namespace qorhost
+{
+juce::String rawVst2ParameterName (juce::AudioPluginInstance& instance, int index)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+        ::AEffect* effect = nullptr;
+    };
+
+    Visitor visitor;
+    instance.getExtensions (visitor);
+    if (visitor.effect == nullptr)
+        return {};
+
+    // JUCE's hosting hands out the plug-in's AEffect under an opaque type; it is the VST2 one.
+    auto* effect = reinterpret_cast<qorvst2::AEffect*> (visitor.effect);
+    char name[256] = {};
+    effect->dispatcher (effect, qorvst2::effGetParamName, index, 0, name, 0.0f);
+    return juce::String::fromUTF8 (name);
+}
+} // namespace qorhost
