@@ -35,7 +35,7 @@ qor::PluginWrapperKind toWrapperKind (juce::AudioProcessor::WrapperType type) no
 
 //==============================================================================
 MyEffect::MyEffect (const BusesProperties& buses, const qor::Deliverable& d, int kind)
-    : juce::AudioProcessor (buses), deliverable (d), hostKind (kind)
+    : juce::AudioProcessor (buses), CodecOSCReceiver (*this), deliverable (d), hostKind (kind)
 {
     pluginManager->addPlugin (this);
     startTimer (timerIntervalMs);
@@ -64,13 +64,17 @@ void MyEffect::stopHousekeeping()
 void MyEffect::createParameters (int n)
 {
     jassert (numParameters == 0 && n > 0);
+    if (numParameters != 0 || n <= 0)
+        return;
+
     for (int i = 0; i < n; ++i)
         addParameter (new QorParameter (*this, i));
 
     numParameters = n;
-    parameterChanged.reset (new std::atomic<bool>[(size_t) n]);
-    nonInterpolated.reset (new std::atomic<bool>[(size_t) n]);
-    highlightTable.reset (new std::array<std::atomic<short>, 2>[(size_t) n]);
+    const auto count = (size_t) (unsigned) n;
+    parameterChanged.reset (new std::atomic<bool>[count]);
+    nonInterpolated.reset (new std::atomic<bool>[count]);
+    highlightTable.reset (new std::array<std::atomic<short>, 2>[count]);
     for (int i = 0; i < n; ++i)
     {
         parameterChanged[(size_t) i] = true;
@@ -78,6 +82,7 @@ void MyEffect::createParameters (int n)
         highlightTable[(size_t) i][0] = 0;
         highlightTable[(size_t) i][1] = 0;
     }
+    agitationGroups.prepare (n);
 }
 
 QorParameter* MyEffect::getQorParameter (int index) const noexcept
@@ -121,6 +126,8 @@ void MyEffect::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::Mid
 
 void MyEffect::runHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypass)
 {
+    // Once per host block: every sub-block sees the same MIDI buffer.
+    queueMidiForBinding (midi);
     const int numSamples = buffer.getNumSamples();
     if (deliverable.format == qor::PluginFormat::vst2 || deliverable.format == qor::PluginFormat::audioUnit)
         setBlockSize (numSamples);
@@ -156,11 +163,9 @@ void MyEffect::runSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     }
     else
     {
-        blockEvent.reset();
         processEffectBlock (buffer, midi);
     }
     blocksInFlight.fetch_sub (1);
-    blockEvent.signal();
     bypassed = false;
 }
 
@@ -196,7 +201,8 @@ bool MyEffect::waitForBlockEnd (int timeoutMs)
     {
         if (juce::Time::getMillisecondCounterHiRes() >= deadline)
             return false;
-        blockEvent.wait (1);
+        // Polled: an event would cost the audio thread a lock per block.
+        juce::Thread::sleep (1);
     }
     return true;
 }
@@ -208,6 +214,8 @@ void MyEffect::timerCallback()
 
     if (! housekeepingThread.isThreadRunning() && ! housekeepingStopped)
         housekeepingThread.startThread (juce::Thread::Priority::normal);
+
+    processMidiMessages();
 
     if (editorNeedsUpdate.exchange (false))
         sendChangeMessage();
@@ -246,7 +254,9 @@ void MyEffect::runHousekeepingStep()
 
 void MyEffect::threadCallback()
 {
+    applyPendingSyncUpdate();
     interpolTask();
+    applyPendingAgitationChanges();
 
     const bool anyAmplitude = std::any_of (agitationAmplitude.begin(), agitationAmplitude.end(),
                                            [] (const auto& a) { return a.load() > 0.0f; });
@@ -301,13 +311,19 @@ void MyEffect::updateLatency (int frameSize, float overlap, int extraSamples)
 void MyEffect::beginParameterChangeGesture (int index)
 {
     if (auto* p = getQorParameter (index))
+    {
         p->beginChangeGesture();
+        recordGestureStart (index);
+    }
 }
 
 void MyEffect::endParameterChangeGesture (int index)
 {
     if (auto* p = getQorParameter (index))
+    {
         p->endChangeGesture();
+        recordGestureEnd (index);
+    }
 }
 
 int MyEffect::getMyNumParameters()
@@ -320,7 +336,7 @@ void MyEffect::setParameterNotifyingHost (int index, float value)
     if (! isValidIndex (index) || std::isnan (value))
         return;
 
-    currentParameter = index;
+    makeParameterCurrent (index);
     setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, value));
 }
 
@@ -346,7 +362,15 @@ void MyEffect::NonInterpolateParameter (int index, bool flag)
     if (! isValidIndex (index))
         return;
     parameterChanged[(size_t) index] = true;
-    nonInterpolated[(size_t) index] = flag;
+    if (settingAllParameters)
+        return;
+
+    // Only a set made from outside while a recall glides keeps the parameter out of the glide.
+    if (alfa < 1.0f)
+    {
+        nonInterpolated[(size_t) index] = flag;
+        nonInterpolatedChanged = true;
+    }
 }
 
 bool MyEffect::getParameterVisibility (int index)

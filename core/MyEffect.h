@@ -1,9 +1,16 @@
 #pragma once
 
+#include "core/Agitation.h"
+#include "core/CodecOSCReceiver.h"
 #include "core/Deliverable.h"
+#include "core/MidiBinding.h"
 #include "core/PluginManager.h"
 #include "core/QorParameter.h"
+#include "core/StateFrame.h"
+#include "core/SuperSlider.h"
+#include "core/SyncControl.h"
 #include "core/TickClock.h"
+#include "core/UndoHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -29,7 +36,8 @@ class EditorLink;
 class MyEffect : public juce::AudioProcessor,
                  public juce::ChangeBroadcaster,
                  public juce::ChangeListener,
-                 public juce::Timer
+                 public juce::Timer,
+                 public CodecOSCReceiver
 {
 public:
     static constexpr int maxSubBlock = 1024;
@@ -127,9 +135,12 @@ public:
     virtual void threadCallback();
     /** The effect's interpolation, table rebuilding and reconfiguration step. */
     virtual void interpolTask() {}
-    virtual void DoAgitation() {}
-    /** Host tempo and time signature; a change re-applies tempo-synced values. */
-    virtual bool ReadTimeInfo() { return false; }
+    /** Housekeeping step: moves every agitated parameter, at most once per 2 ticks; skips the
+        step rather than wait while the agitation lists are being changed. */
+    virtual void DoAgitation();
+    /** Audio thread: host tempo and time signature; a change is noted without allocating, and
+        the next housekeeping step re-applies the tempo-synced values. True while playing. */
+    virtual bool ReadTimeInfo();
 
     /** Any thread: asks for an editor refresh at the next timer tick. */
     virtual void updateEditor() { editorNeedsUpdate = true; }
@@ -169,6 +180,355 @@ public:
     bool isProcessStopped() const noexcept { return stopCounter.load() > 0; }
     /** Waits until no block is inside the effect's processing; false after timeoutMs. */
     bool waitForBlockEnd (int timeoutMs);
+
+    /** Not for the audio thread: runs f while no housekeeping step runs, waiting for one in
+        progress to finish. Reconfigurations made here and in the housekeeping step never overlap. */
+    template <typename Function>
+    void runExclusive (Function&& f)
+    {
+        bool expected = false;
+        while (! stepRunning.compare_exchange_weak (expected, true))
+        {
+            expected = false;
+            juce::Thread::sleep (1);
+        }
+        f();
+        stepRunning = false;
+    }
+
+    //==============================================================================
+    // Undo and redo.
+
+    /** Message thread: puts the parameters of the last recorded gesture back to the values they
+        had when it began (overlapping gestures together); false when nothing was undone. */
+    virtual bool undo();
+    /** Message thread: puts the parameters of the next undone gesture to their end values. */
+    virtual bool redo();
+    bool canUndo() const noexcept { return undoHistory.canUndo(); }
+    bool canRedo() const noexcept { return undoHistory.canRedo(); }
+    /** Parameters whose gestures are not recorded. */
+    virtual bool noUndoRedo (int) { return false; }
+    const qor::UndoHistory& getUndoHistory() const noexcept { return undoHistory; }
+
+private:
+    void recordGestureStart (int index);
+    void recordGestureEnd (int index);
+    void applyUndoEntry (const qor::UndoEntry& entry);
+
+    qor::UndoHistory undoHistory; // message thread only
+
+public:
+
+    //==============================================================================
+    // Programs, presets, interpolation and super slider (base side).
+
+    static constexpr int programsPerEffect = 5;
+    static constexpr int presetsPerProgram = 16;
+
+    /** The 16 slot states (0..3) of the current program, for the preset strip. */
+    virtual void getPresetStates (int* states);
+    /** Acts on preset slot 0..15 of the current program; the effect defines the modes (the base
+        uses 5: recall the slot through the preset-selection parameter). */
+    virtual void SetPreset (long, long) {}
+    virtual bool getUpdatePresetStatus() { return updatePresetStatus; }
+    /** The effect's preset-selection and super-slider parameters (a gesture on them clears the
+        undo history). */
+    virtual bool isPreset (int) { return false; }
+    virtual bool isSuperSlider (int) { return false; }
+    /** The two stored copies of a slot's preset record and their size. */
+    virtual unsigned char* getPresetPointer (int) { return nullptr; }
+    virtual unsigned char* getPresetPointerAP (int) { return nullptr; }
+    virtual int getPresetSize() { return 0; }
+    /** Ends a running interpolation at once (every effect does at least alfa = 1). */
+    virtual void StopInterpolation() {}
+    /** Clears every mark of a parameter set from outside during an interpolation. */
+    virtual void InitNonInterpolatedParameters();
+    bool isNonInterpolated (int index) const noexcept;
+    bool isNonInterpolatedChanged() const noexcept { return nonInterpolatedChanged; }
+
+    /** Super-slider slots 0..7 hold a preset 0..15 or -1 (empty); other slots are ignored (read
+        as -1) and presets are held to -1..15. */
+    virtual void setSuperState (long slot, long preset);
+    virtual long getSuperState (long slot);
+    /** The 1-based preset number at slider position x, "%5.2f"; an empty text when no slot is
+        chosen. text must hold utilTextBufferSize bytes. Returns the number of characters. */
+    virtual int getSuperText (float x, char* text);
+    /** The chosen slots around slider position x, for the effect's morph. */
+    qor::SuperSlots getSuperSlots (float x) const noexcept;
+
+    virtual float getAlfa() { return alfa; }
+    virtual float getOldPreset (int) { return 0.0f; }
+    virtual float getNewPreset (int) { return 0.0f; }
+    virtual float getOriPreset (int) { return 0.0f; }
+    virtual float getOldAgitation (int) { return 0.0f; }
+    virtual float getNewAgitation (int) { return 0.0f; }
+    virtual float getOriAgitation (int) { return 0.0f; }
+
+protected:
+    /** Any thread: a recall of slot starts: marks cleared, alfa 0 from the current tick. */
+    void beginInterpolation (int slot);
+    /** Housekeeping step: advances a running interpolation by the ticks elapsed (at most one step
+        per 2 ticks); at 1 it ends and the super slider is released. True when the effect should
+        apply its values at getAlfa(). */
+    bool advanceInterpolation();
+    /** The interpolation-speed parameter value: the per-tick step (1, immediate, for 0). */
+    void setInterpolationSpeed (float value);
+
+    std::atomic<float> alfaStep { 1.0f };
+    std::atomic<int> interpolationTarget { 0 };
+    std::array<std::atomic<float>, qor::numSuperSlots> superPositions { { { 0.0f }, { 1.0f / 7.0f }, { 2.0f / 7.0f }, { 3.0f / 7.0f }, { 4.0f / 7.0f }, { 5.0f / 7.0f }, { 6.0f / 7.0f }, { 1.0f } } };
+    std::atomic<bool> superSliderActive { false };
+    std::atomic<bool> updatePresetStatus { false };
+    std::atomic<bool> nonInterpolatedChanged { false };
+    int numPrograms = programsPerEffect;
+    std::atomic<int> currentProgram { 0 };
+
+private:
+    void readSuperSlider (std::array<int64_t, qor::numSuperSlots>& states,
+                          std::array<float, qor::numSuperSlots>& positions) const noexcept;
+
+    std::array<std::atomic<int64_t>, qor::numSuperSlots> superState { { { 0 }, { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 6 }, { 7 } } };
+
+public:
+
+    //==============================================================================
+    // Agitation.
+
+    using agitationStruct = qor::AgitationRecord;
+    static constexpr int numAgitationGroups = qor::AgitationGroups::numGroups;
+
+    virtual void* getLastAgitatedParameters() { return nullptr; }
+    /** Sets a value without re-seeding its agitation (the agitation step's own moves). */
+    virtual void setParameterNoAgit (int index, float value);
+    /** Any thread: moves param into or out of an agitation group by the new value of the effect's
+        setting parameter settingParam; returns value held to 0..1, which the effect stores.
+        Threads other than the message thread never wait: a change that meets the lists busy is
+        carried out by the next housekeeping step. */
+    virtual float setAgitationForParam (int param, int settingParam, float value);
+    /** Hooks: true when the effect moved param itself, or drew its new target itself. */
+    virtual bool doSpecificAgitation (int, float) { return false; }
+    virtual bool doSpecificRandomizeAgitation (int, float) { return false; }
+    /** Called before a parameter's movement is (re)started. */
+    virtual void setSpecificAgitationInitialization (int) {}
+    virtual bool isAgitatorParam (int) { return false; }
+
+    /** Any thread: restarts every agitated parameter around its current value (after a program
+        change), and the agitation clock. */
+    void SetAgitation();
+    /** Any thread: restarts the agitation of param around its new value. */
+    void resetAgitation (int param);
+    /** The group of a parameter, -1 when it is in none. */
+    int getAgitationForParameter (int index) const;
+    /** The centre of the parameter's agitation, its current value when it is in no group. */
+    float getOriginalValue (int index);
+    /** Message thread: a copy of one group's records. */
+    std::vector<agitationStruct> getAgitationRecords (int group);
+    /** The group whose speed and amplitude the editor's agitation controls show (0..3). */
+    int getLastAgitationGroup() const noexcept { return lastAgitationGroup; }
+    void setLastAgitationGroup (int group) noexcept { lastAgitationGroup = juce::jlimit (0, numAgitationGroups - 1, group); }
+
+    /** The effect's speed and amplitude parameters of a group (held to 0..1, NaN ignored); a
+        speed of 0 moves a whole movement per tick. */
+    void setAgitationGroupSpeed (int group, float value);
+    void setAgitationGroupAmplitude (int group, float value);
+
+protected:
+    std::array<std::atomic<float>, qor::AgitationGroups::numGroups> agitationIncrement { { { 1.0f }, { 1.0f }, { 1.0f }, { 1.0f } } };
+    std::array<std::atomic<float>, qor::AgitationGroups::numGroups> agitationSpeed {};
+    std::atomic<float> agitationSwitch { 0.0f };
+    std::atomic<int> lastAgitationGroup { 0 };
+
+private:
+    bool mayWaitForAgitation() const;
+    bool isSettingWithoutAgitationHere() const noexcept;
+    void applyAgitationSetting (int param, float oldValue, float newValue);
+    void reseedAgitation (qor::AgitationRecord& record, int group);
+    void reseedAllAgitation();
+    /** With the lists held: carries out the parked changes. */
+    void applyPendingAgitation();
+    /** Housekeeping step: parked changes, when the lists are free. */
+    void applyPendingAgitationChanges();
+
+    qor::AgitationGroups agitationGroups;
+    std::atomic<bool> settingWithoutAgitation { false };
+    std::atomic<juce::Thread::ThreadID> noAgitationThread { nullptr };
+
+public:
+
+    //==============================================================================
+    // Tempo sync.
+
+    /** Recomputes the values of the synced parameters from the tempo. The values go through the
+        effect's getIndexedParameterValueFromText and setIndexedParameter, which may allocate: this
+        runs on the message thread or in the housekeeping step, never in the block step. */
+    virtual void UpdateSyncParameters();
+    virtual void UpdateSyncParameter (int index);
+    /** Switches sync of an able parameter and re-applies its value; false when not able. */
+    virtual bool SetSyncMode (int index, bool on);
+    /** Snaps a value to the nearest note or bar count at the host tempo (the effect calls it
+        from setIndexedParameter for a synced parameter). */
+    virtual float SearchSyncValue (int index, float value);
+    /** The largest bar count the parameter's range allows. */
+    virtual int GetNombreMax (int index);
+    /** The base reads parameter values as seconds. */
+    virtual float getSyncMsFromValue (int, float value) { return value * 1000.0f; }
+    virtual float getSyncValueFromMs (int, float ms) { return ms / 1000.0f; }
+    virtual float getValueForMax (int) { return 1.0f; }
+    /** True for a rate in Hz: its value is the inverse of a duration. */
+    virtual bool isInHerz (int) { return false; }
+    virtual int GetSyncNombre (int index);
+    virtual int GetSyncNote (int index);
+    virtual bool GetSyncMode (int index);
+    virtual bool GetSyncAble (int index);
+    /** Counts are held to 0..101 and notes to 0..21. */
+    virtual void SetSyncNombre (int index, int count);
+    virtual void SetSyncNote (int index, int note);
+    virtual void ToggleSyncMode (int index);
+    /** The display text of a synced parameter; text must hold utilTextBufferSize bytes. */
+    virtual void SyncToDelaiStr (int index, char* text);
+    virtual void IncSync (int index);
+    virtual void DecSync (int index);
+    virtual void SetSyncNoteFromBar (int index);
+    virtual bool CheckForBar (int index);
+
+    /** One record per parameter; stored records are made safe when copied in. */
+    void copySyncControlTo (SyncControl* dst);
+    void copySyncControlFrom (const SyncControl* src);
+    void initSyncControl (SyncControl* table);
+    void enableSyncControl (int index, SyncControl* table, bool able);
+    bool hasSyncControls() const noexcept { return syncControls != nullptr; }
+    qor::TempoGrid getTempoGrid() const noexcept;
+
+protected:
+    /** Message thread, in the effect's constructor after createParameters: the live table. */
+    void createSyncControls();
+    /** Raised while synced values are re-applied, so that they are not snapped again (the effects
+        raise it themselves around a program change under some hosts). */
+    void setSyncUpdating (bool updating) noexcept { syncUpdating = updating; }
+    bool isSyncUpdating() const noexcept { return syncUpdating; }
+
+private:
+    qor::LiveSyncControl* syncRecord (int index) const noexcept;
+    void applySyncValue (int index);
+    juce::String plainParameterText (int index, float value, bool current);
+    /** Housekeeping step: re-applies synced values after the audio thread saw a tempo change. */
+    void applyPendingSyncUpdate();
+
+    std::unique_ptr<qor::LiveSyncControl[]> syncControls;
+    std::atomic<float> wholeNoteMs { qor::TempoGrid::defaultWholeNoteMs };
+    std::atomic<int> timeSigNumerator { 4 };
+    std::atomic<float> timeSigDenominator { 4.0f };
+    std::atomic<bool> syncUpdating { false };
+    std::atomic<bool> syncUpdatePending { false };
+
+public:
+
+    //==============================================================================
+    // State frame, preset text and preset file.
+
+    // Byte order of stored data (core/StateFrame.h): stored records are big-endian.
+    static float SwapFloatToBig (float v) noexcept { return qor::SwapFloatToBig (v); }
+    static float SwapFloatToHost (float v) noexcept { return qor::SwapFloatToHost (v); }
+    static double SwapDoubleToBig (double v) noexcept { return qor::SwapDoubleToBig (v); }
+    static double SwapDoubleToHost (double v) noexcept { return qor::SwapDoubleToHost (v); }
+    static uint32_t SwapLongToBig (uint32_t v) noexcept { return qor::SwapLongToBig (v); }
+    static uint32_t SwapLongToHost (uint32_t v) noexcept { return qor::SwapLongToHost (v); }
+    static void SwapHeaderToBig (stateHeader* h) noexcept { qor::SwapHeaderToBig (*h); }
+    static void SwapHeaderToHost (stateHeader* h) noexcept { qor::SwapHeaderToHost (*h); }
+    static void SwapSuperConfigToBig (int32_t* slots) noexcept { qor::SwapSuperConfigToBig (slots); }
+    static void SwapSuperConfigToHost (int32_t* slots) noexcept { qor::SwapSuperConfigToHost (slots); }
+    static void SwapSyncControlToBig (SyncControl* t, int count) noexcept { qor::SwapSyncControlToBig (t, count); }
+    static void SwapSyncControlToHost (SyncControl* t, int count) noexcept { qor::SwapSyncControlToHost (t, count); }
+    static bool compareValue (float a, float b, float tolerance) noexcept { return std::abs (a - b) < tolerance; }
+
+    /** Chunks the AAX adapter reports and compares (true: equal to the current state). */
+    virtual int getNumChunk() { return 1; }
+    virtual bool areMonoAndStereoChunkDifferents() { return false; }
+    virtual bool isChunkTypeValid (unsigned int, unsigned int) { return true; }
+    virtual bool compareStateInformation (const void*, int) { return true; }
+    /** The effect's program record size and four-character program identifier. */
+    virtual int getProgramSize() { return 0; }
+    virtual int getProgramID() { return 0; }
+
+    /** Host's state thread: appends a whole state: the header with this deliverable's codes, the
+        effect's program data (already big-endian) and the MIDI binding table. */
+    void writeStateBlocks (juce::MemoryBlock& dest, const void* programData, size_t programSize);
+    /** Host's state thread: splits a state into its blocks and decodes its MIDI block into midi
+        (the whole table as it would become; empty when the state has no MIDI block). Changes
+        nothing: the effect checks header and program block, stores its programs, then calls
+        applyMidiBindings (midi). False for a cut-short or malformed state. */
+    bool readStateBlocks (const void* data, int size, qor::StateBlocks& blocks, std::vector<MidiBinding>& midi);
+
+    /** The clipboard text of one preset slot (empty for a slot without storage). */
+    juce::String getPresetString (int slot);
+    bool isPresetStringValid (const juce::String& text);
+    juce::String getPresetStringTitle (const juce::String& text);
+    /** Message thread: stores a pasted preset in both copies of the slot and recalls it; false,
+        nothing changed, for a text isPresetStringValid refuses or a record the effect refuses. */
+    bool setPresetString (int slot, const juce::String& text);
+    /** Limits the fields of a preset record decoded from a text in place, as the effect's state
+        reader does; false refuses it. An effect with presets overrides it: the base refuses. */
+    virtual bool limitPresetRecord (void* /*record*/, int /*size*/) { return false; }
+
+    /** The preset file: program identifier, state size (32-bit, host order), then the current
+        program's state. saveSelf replaces the file's content; false when writing failed. */
+    virtual bool saveSelf (juce::FileOutputStream* stream);
+    /** Hands the stored state (at most the bytes the file holds) to
+        setCurrentProgramStateInformation; false when there was nothing to hand over. */
+    virtual bool loadSelf (juce::FileInputStream* stream);
+    /** Largest state a preset file may announce. */
+    static constexpr uint32_t maxPresetFileState = 104857600;
+
+    //==============================================================================
+    // MIDI binding.
+
+    /** Message thread: creates the table when missing and unbinds every parameter. */
+    virtual void InitMIDI();
+    virtual bool isMidiBind() { return midiBindMode; }
+    /** Bind mode on or off; the next parameter touched is the one bound. */
+    virtual void setMidiBind (bool on);
+    virtual void unBindCurrentParameter();
+    virtual void ResetAllMidiBinding();
+    /** A state's MIDI block; false, table unchanged, when the block is not whole records. */
+    virtual bool setMidiInformation (const void* data, size_t size);
+    /** Stores the table that readStateBlocks decoded (nothing for an empty one). */
+    void applyMidiBindings (std::vector<MidiBinding> records);
+    virtual juce::String getCurrentParameterName();
+    /** The text of the current parameter's binding, as the binding panel shows it. */
+    virtual juce::String getCurrentControlMessage();
+    /** A copy of one parameter's binding; none without a table or outside it. */
+    virtual std::optional<MidiBinding> getMidiBinding (int index);
+    /** The binding panel's edits (fields held to their ranges); false outside the table. */
+    bool setMidiBinding (int index, const MidiBinding& binding);
+    qor::MidiBindingTable::LastControl getLastControl() const { return midiBindings.getLastControl(); }
+    /** Message thread (the 50 ms timer): binds and applies the controls the audio thread
+        queued since the last call. */
+    virtual void processMidiMessages();
+    /** The value a note sets on a continuous bound parameter. */
+    virtual float convertKeyBoardValue (int /*index*/, int note, int /*referenceNote*/) { return float (note) / 127.0f; }
+    /** The parameter becomes the current one; its binding becomes the last control seen. */
+    void makeParameterCurrent (int index);
+    /** Controls dropped because the queue was full. */
+    int getNumDroppedMidiControls() const noexcept { return midiInput.getNumDropped(); }
+
+protected:
+    /** Audio thread: queues the host block's bindable messages (no allocation, no lock). */
+    void queueMidiForBinding (const juce::MidiBuffer& midi) noexcept;
+
+private:
+    void applyMidiControl (const qor::MidiControl& control);
+
+    qor::MidiBindingTable midiBindings;
+    qor::MidiInputQueue midiInput;
+    std::atomic<bool> midiBindMode { false };
+
+public:
+
+    //==============================================================================
+    // OSC remote control.
+    // The endpoint is the CodecOSCReceiver base (port, on/off, target, sendAlive); the OSC
+    // settings panel binds it. Requests run on the message thread and set parameters through
+    // setParameterNotifyingHost inside a change gesture, as the editor does.
 
     //==============================================================================
     // Host, format and channel layout.
@@ -298,7 +658,6 @@ private:
 
     std::atomic<int> stopCounter { 1 };      // constructed stopped; the effect starts it
     std::atomic<int> blocksInFlight { 0 };
-    juce::WaitableEvent blockEvent { true };  // manual reset; signalled at the end of every block
 
     qor::TickClock clock;
     qor::WallTicks wallClock;
