@@ -13,7 +13,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DQOR_SANITIZE=ON -DQOR_BUILD_FUZZERS=ON -DQOR_BUILD_BENCHMARKS=OFF
     cmake --build "$dir"
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:verify_asan_link_order=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 
