@@ -123,27 +123,128 @@ int settledThreadCount (int quietMs, int timeoutMs)
     return last;
 }
 
+::testing::AssertionResult isIndexedParameter (const juce::AudioProcessorParameter* parameter, int index, const juce::String& name)
+{
+    const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (parameter);
+    if (hosted == nullptr)
+        return ::testing::AssertionFailure() << "parameter " << index << " is not a hosted parameter";
+    if (hosted->getParameterID() != juce::String (index) || parameter->getParameterIndex() != index || parameter->getName (1024) != name)
+        return ::testing::AssertionFailure() << "parameter " << index << " has identifier \"" << hosted->getParameterID()
+                                             << "\", index " << parameter->getParameterIndex() << ", name \""
+                                             << parameter->getName (1024) << "\"; expected \"" << name << "\"";
+    return ::testing::AssertionSuccess();
+}
+
 //==============================================================================
+int hostChannels (const juce::AudioProcessor& plugin)
+{
+    return juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+}
+
+int settleLatency (juce::AudioPluginInstance& plugin, int blockSize, int expected, int quietMs, int timeoutMs)
+{
+    juce::AudioBuffer<float> block (hostChannels (plugin), blockSize);
+    juce::MidiBuffer midi;
+    int last = plugin.getLatencySamples();
+    auto lastChange = nowMs();
+
+    pollUntil (
+        [&] {
+            const int latency = plugin.getLatencySamples();
+            if (latency != last)
+            {
+                last = latency;
+                lastChange = nowMs();
+            }
+            return latency == expected && nowMs() - lastChange >= double (quietMs) * timeScale();
+        },
+        timeoutMs,
+        [&] {
+            block.clear();
+            plugin.processBlock (block, midi);
+        });
+
+    return plugin.getLatencySamples();
+}
+
+juce::AudioBuffer<float> processInBlocks (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                          int blockSize, bool bypassedCall)
+{
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer midi;
+    for (int start = 0; start + blockSize <= output.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, blockSize);
+        midi.clear();
+        if (bypassedCall)
+            plugin.processBlockBypassed (block, midi);
+        else
+            plugin.processBlock (block, midi);
+        dispatchPendingMessages();
+    }
+    return output;
+}
+
+void flushDelay (juce::AudioPluginInstance& plugin, int blockSize, int latency)
+{
+    const int blocks = (latency + 2 * blockSize - 1) / blockSize;
+    juce::AudioBuffer<float> silent (hostChannels (plugin), blocks * blockSize);
+    silent.clear();
+    processInBlocks (plugin, silent, blockSize);
+}
+
+int measurementLength (int blockSize, int latency)
+{
+    const int blocks = (latency + 8192 + blockSize - 1) / blockSize;
+    return juce::jmax (4, blocks) * blockSize;
+}
+
+namespace
+{
+struct Partial
+{
+    double frequency, amplitude, phase;
+};
+
+/** Sample n holds the sines at time n + origin. */
+void addSines (juce::AudioBuffer<float>& signal, int channel, std::initializer_list<Partial> partials, double sampleRate, int origin = 0)
+{
+    for (int n = 0; n < signal.getNumSamples(); ++n)
+    {
+        double value = 0.0;
+        for (const auto& p : partials)
+            value += p.amplitude * std::sin (juce::MathConstants<double>::twoPi * p.frequency * (n + origin) / sampleRate + p.phase);
+        signal.setSample (channel, n, float (value));
+    }
+}
+} // namespace
+
 juce::AudioBuffer<float> makeTestSignal (int numSamples)
 {
-    struct Partial
-    {
-        double frequency, amplitude, phase;
-    };
-    static constexpr Partial left[] { { 220.5, 0.25, 0.0 }, { 1000.0, 0.2, 0.3 }, { 5512.5, 0.1, 1.1 } };
-    static constexpr Partial right[] { { 330.0, 0.22, 0.7 }, { 1750.0, 0.18, 2.0 }, { 7300.0, 0.08, 0.4 } };
-
     juce::AudioBuffer<float> signal (2, numSamples);
-    for (int channel = 0; channel < 2; ++channel)
+    addSines (signal, 0, { { 220.5, 0.25, 0.0 }, { 1000.0, 0.2, 0.3 }, { 5512.5, 0.1, 1.1 } }, 44100.0);
+    addSines (signal, 1, { { 330.0, 0.22, 0.7 }, { 1750.0, 0.18, 2.0 }, { 7300.0, 0.08, 0.4 } }, 44100.0);
+    return signal;
+}
+
+juce::AudioBuffer<float> makeBinCentredSignal (int numChannels, int numSamples, double sampleRate, int fadeInSamples)
+{
+    const double step = sampleRate / 64.0;
+    juce::AudioBuffer<float> signal (numChannels, numSamples);
+    for (int channel = 0; channel < numChannels; ++channel)
     {
-        const auto& partials = channel == 0 ? left : right;
-        for (int n = 0; n < numSamples; ++n)
-        {
-            double value = 0.0;
-            for (const auto& p : partials)
-                value += p.amplitude * std::sin (juce::MathConstants<double>::twoPi * p.frequency * n / 44100.0 + p.phase);
-            signal.setSample (channel, n, float (value));
-        }
+        // Origin 1: sample n is the sines at time n + 1, so each is zero (and odd) at sample −1.
+        if (channel % 2 == 0)
+            addSines (signal, channel, { { 2 * step, 0.3, 0.0 }, { 7 * step, 0.2, 0.0 }, { 10 * step, 0.1, 0.0 } }, sampleRate, 1);
+        else
+            addSines (signal, channel, { { 3 * step, 0.25, 0.0 }, { 5 * step, 0.2, 0.0 }, { 13 * step, 0.08, 0.0 } }, sampleRate, 1);
+    }
+
+    for (int n = 0; n < juce::jmin (fadeInSamples, numSamples); ++n)
+    {
+        const double rise = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * n / fadeInSamples);
+        for (int channel = 0; channel < numChannels; ++channel)
+            signal.setSample (channel, n, float (signal.getSample (channel, n) * rise * rise));
     }
     return signal;
 }
@@ -193,5 +294,19 @@ int bestMatchingDelay (const juce::AudioBuffer<float>& output, const juce::Audio
         }
     }
     return best;
+}
+
+::testing::AssertionResult isDelayedCopy (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input,
+                                          int latency, float gain, double maxErrorDb, float silence)
+{
+    const auto lead = peak (output, 0, latency);
+    const auto errorDb = delayedCopyErrorDb (output, input, latency, gain);
+    if (lead < silence && errorDb < maxErrorDb)
+        return ::testing::AssertionSuccess() << "error " << errorDb << " dB";
+
+    return ::testing::AssertionFailure() << "output is not " << gain << " x the input delayed by " << latency
+                                         << " samples after " << latency << " silent ones: peak of the first "
+                                         << latency << " samples " << lead << ", error " << errorDb
+                                         << " dB; best matching delay " << bestMatchingDelay (output, input, gain, latency + 4096);
 }
 } // namespace qorhost

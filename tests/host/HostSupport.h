@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 
@@ -54,10 +56,44 @@ int settledThreadCount (int quietMs = 100, int timeoutMs = 2000);
     trims what it shows); empty when the instance is not a VST2 plug-in. */
 juce::String rawVst2ParameterName (juce::AudioPluginInstance& instance, int index);
 
+/** Success when the host sees parameter as the plug-in's parameter index: a hosted parameter
+    with identifier and index equal to index, named name. */
+::testing::AssertionResult isIndexedParameter (const juce::AudioProcessorParameter* parameter, int index, const juce::String& name);
+
 //==============================================================================
+/** Channels of the buffers a host hands this plug-in: the larger of its input and output. */
+int hostChannels (const juce::AudioProcessor& plugin);
+
+/** Processes silence in host blocks while dispatching messages, until the reported latency
+    equals expected and has held still for quietMs × timeScale() (bounded by timeoutMs); returns
+    the reported latency. Leaves silence in the plug-in's delay. */
+int settleLatency (juce::AudioPluginInstance& plugin, int blockSize, int expected, int quietMs, int timeoutMs);
+
+/** Feeds input (a whole number of blocks) through the plug-in in host blocks, dispatching
+    messages after each; returns the output. bypassedCall uses the host's
+    processBlockBypassed(), as JUCE-based hosts do. */
+juce::AudioBuffer<float> processInBlocks (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                          int blockSize, bool bypassedCall = false);
+
+/** Silence through a delay of latency samples, so that the next signal starts clean. */
+void flushDelay (juce::AudioPluginInstance& plugin, int blockSize, int latency);
+
+/** Length of a measurement of a delay of latency: at least 4 blocks, and 8192 samples past the
+    latency, in whole blocks. */
+int measurementLength (int blockSize, int latency);
+
 /** Stereo sum of sines without DC, different on each channel so that swapped or shared
     channels show. */
 juce::AudioBuffer<float> makeTestSignal (int numSamples);
+
+/** Sum of sines on multiples of sampleRate / 64, different on each channel, each zero at sample
+    −1 and so odd about every sample 32·k − 1. A frame starting on a multiple of 32 samples
+    therefore has, under a window symmetric about its sample N/2 − 1 (sin(π(n + 1)/N) and its
+    powers), an exactly zero DC and Nyquist bin at every FFT size from 256 up: a frame-based
+    effect that removes those bins takes nothing away. (Sines that are merely bin centres still
+    leave up to −50 dB of DC in such a window.) The signal rises from silence over fadeInSamples
+    along a smooth envelope, so that frames straddling the onset carry next to no DC either. */
+juce::AudioBuffer<float> makeBinCentredSignal (int numChannels, int numSamples, double sampleRate, int fadeInSamples);
 
 /** Largest absolute sample over every channel in [start, start + num). */
 float peak (const juce::AudioBuffer<float>& buffer, int start, int num);
@@ -69,4 +105,9 @@ double delayedCopyErrorDb (const juce::AudioBuffer<float>& output, const juce::A
 
 /** The delay in [0, maxDelay] with the smallest delayedCopyErrorDb, for failure messages. */
 int bestMatchingDelay (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, float gain, int maxDelay);
+
+/** Success when output is gain × input delayed by exactly latency samples (error below
+    maxErrorDb) and its first latency samples are below silence. */
+::testing::AssertionResult isDelayedCopy (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input,
+                                          int latency, float gain, double maxErrorDb = -90.0, float silence = 1.0e-6f);
 } // namespace qorhost

@@ -1,6 +1,6 @@
 // The built test plug-ins, loaded through JUCE's own VST3 and VST2 hosting and checked from the
 // outside, as a host sees them. One table row per format; every test runs for each row.
-#include "HostSupport.h"
+#include "HostedInstanceTest.h"
 
 #include <gtest/gtest.h>
 
@@ -78,73 +78,16 @@ const HostedCase hostedCases[] {
       { { 64, 448 }, { 4096, 1024 }, { 1024, 1024 }, { 512, 512 }, { 128, 384 }, { 256, 512 } } },
 };
 
-int roundUp (int value, int multiple)
-{
-    return (value + multiple - 1) / multiple * multiple;
-}
-
 //==============================================================================
-class HostedPlugin : public ::testing::TestWithParam<HostedCase>
+class HostedPlugin : public qorhost::HostedInstanceTest<HostedCase>
 {
 protected:
-    void SetUp() override
-    {
-        juce::String error;
-        plugin = qorhost::loadPlugin (GetParam().format, GetParam().path, error);
-        ASSERT_NE (plugin, nullptr) << error;
-        ASSERT_GE (plugin->getParameters().size(), int (numEffectParameters));
-    }
+    HostedPlugin() : HostedInstanceTest (int (numEffectParameters), sampleRate) {}
 
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->releaseResources();
-        plugin.reset();
-        qorhost::dispatchPendingMessages();
-    }
-
-    juce::AudioProcessorParameter& parameter (int index) { return *plugin->getParameters()[index]; }
-
-    /** As a host's automation does: through the hosted parameter. */
-    void setParameter (int index, float value)
-    {
-        parameter (index).setValue (value);
-        qorhost::dispatchPendingMessages();
-    }
-
-    void prepare (int blockSize)
-    {
-        plugin->releaseResources();
-        plugin->prepareToPlay (sampleRate, blockSize);
-    }
-
-    /** Processes silence in host blocks while dispatching messages, until the reported latency
-        equals expected and has held still for a while (bounded); returns the reported latency.
-        Leaves silence in the effect's delay. */
+    /** Settles at the expected latency, processing silence (see qorhost::settleLatency). */
     int settleLatency (int blockSize, int expected)
     {
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        int last = plugin->getLatencySamples();
-        auto lastChange = qorhost::nowMs();
-
-        qorhost::pollUntil (
-            [&] {
-                const int latency = plugin->getLatencySamples();
-                if (latency != last)
-                {
-                    last = latency;
-                    lastChange = qorhost::nowMs();
-                }
-                return latency == expected && qorhost::nowMs() - lastChange >= double (latencyQuietMs) * qorhost::timeScale();
-            },
-            latencyTimeoutMs,
-            [&] {
-                block.clear();
-                plugin->processBlock (block, midi);
-            });
-
-        return plugin->getLatencySamples();
+        return qorhost::settleLatency (*plugin, blockSize, expected, latencyQuietMs, latencyTimeoutMs);
     }
 
     /** (Re)prepares for blockSize and settles at the latency the table expects for it. */
@@ -163,50 +106,23 @@ protected:
         return 0;
     }
 
-    /** Feeds input (a whole number of blocks) through the plug-in in host blocks; returns the
-        output. bypassedCall uses the host's processBlockBypassed(), as JUCE-based hosts do. */
     juce::AudioBuffer<float> process (const juce::AudioBuffer<float>& input, int blockSize, bool bypassedCall = false)
     {
-        juce::AudioBuffer<float> output (input);
-        juce::MidiBuffer midi;
-        for (int start = 0; start < output.getNumSamples(); start += blockSize)
-        {
-            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, blockSize);
-            midi.clear();
-            if (bypassedCall)
-                plugin->processBlockBypassed (block, midi);
-            else
-                plugin->processBlock (block, midi);
-            qorhost::dispatchPendingMessages();
-        }
-        return output;
+        return qorhost::processInBlocks (*plugin, input, blockSize, bypassedCall);
     }
 
-    /** Silence through the effect's whole delay, so that the next signal starts clean. */
-    void flush (int blockSize, int latency)
-    {
-        juce::AudioBuffer<float> silent (2, roundUp (latency + blockSize, blockSize));
-        silent.clear();
-        process (silent, blockSize);
-    }
+    void flush (int blockSize, int latency) { qorhost::flushDelay (*plugin, blockSize, latency); }
 
     static juce::AudioBuffer<float> signalFor (int blockSize, int latency)
     {
-        return qorhost::makeTestSignal (juce::jmax (4 * blockSize, roundUp (latency + 8192, blockSize)));
+        return qorhost::makeTestSignal (qorhost::measurementLength (blockSize, latency));
     }
 
-    /** The output is gain × the input delayed by exactly latency samples, the first latency
-        samples silent. */
     static void expectDelayedCopy (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, int latency, float gain)
     {
-        EXPECT_LT (qorhost::peak (output, 0, latency), silence) << "the first " << latency << " samples must be silent";
-        const auto errorDb = qorhost::delayedCopyErrorDb (output, input, latency, gain);
-        EXPECT_LT (errorDb, maxErrorDb)
-            << "output is not " << gain << " x the input delayed by " << latency
-            << " samples; best matching delay " << qorhost::bestMatchingDelay (output, input, gain, 4096);
+        EXPECT_TRUE (qorhost::isDelayedCopy (output, input, latency, gain, maxErrorDb, silence));
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
 //==============================================================================
@@ -243,11 +159,7 @@ TEST_P (HostedPlugin, ParametersHaveIndexIdentifiersNamesAndTexts)
     for (int i = 0; i < numEffectParameters; ++i)
     {
         SCOPED_TRACE ("parameter " + std::to_string (i));
-        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]);
-        ASSERT_NE (hosted, nullptr);
-        EXPECT_EQ (hosted->getParameterID(), juce::String (i));
-        EXPECT_EQ (params[i]->getParameterIndex(), i);
-        EXPECT_EQ (params[i]->getName (1024), juce::String (names[i]));
+        EXPECT_TRUE (qorhost::isIndexedParameter (params[i], i, names[i]));
         EXPECT_FLOAT_EQ (params[i]->getValue(), defaults[i]);
         if (c.hostKnowsParameterDetails)
         {

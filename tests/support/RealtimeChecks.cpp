@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <malloc.h>
 #include <pthread.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -53,8 +54,19 @@ void note (RealtimeEvent::Kind kind) noexcept
     inHook = false;
 }
 
+using MutexLock = int (*) (pthread_mutex_t*);
+
+MutexLock nextMutexLock()
+{
+    static const auto next = reinterpret_cast<MutexLock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+    return next;
+}
+
 void startScope (RealtimeEvent* log, int capacity)
 {
+    // Looking the real lock up allocates and frees: do that before counting too.
+    nextMutexLock();
+
     // backtrace() loads its unwinder on first use, which allocates: do that before counting.
     if (capacity > 0)
     {
@@ -195,8 +207,6 @@ extern "C" void* pvalloc (std::size_t size) noexcept
 //==============================================================================
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
-    using Lock = int (*) (pthread_mutex_t*);
-    static const auto next = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
     note (RealtimeEvent::Kind::lock);
-    return next (mutex);
+    return nextMutexLock() (mutex);
 }

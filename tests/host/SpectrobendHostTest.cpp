@@ -1,0 +1,483 @@
+// The three Spectrobend plug-ins as built, loaded through JUCE's VST3 and VST2 hosting and
+// checked from the outside: parameters, the dry path's exact delay at every host block size,
+// reconfiguration by the housekeeping thread, bypass, state, and real-time safety.
+#include "HostedInstanceTest.h"
+#include "RealtimeCharging.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+namespace
+{
+using qorhost::Format;
+using Kind = RealtimeEvent::Kind;
+
+constexpr double sampleRate = 44100.0;
+constexpr int numEffectParameters = 27;
+
+// The effect's parameters the tests drive, by index.
+constexpr int bandsIndex = 4;
+constexpr int mixIndex = 5;
+constexpr int qualityIndex = 9;
+
+constexpr float lowRes = 0.0f; // two overlapping frames: the dry path's gain is 1
+constexpr float hiRes = 1.0f;  // eight: the dry path's gain is 2
+
+// The housekeeping thread reconfigures every 30 ms; a latency that held still this long has no
+// reconfiguration left pending.
+constexpr int latencyQuietMs = 150;
+constexpr int latencyTimeoutMs = 3000;
+
+// The test signal rises from silence over the largest FFT size: an abrupt onset would put DC in
+// the frames that straddle it, and the effect removes each frame's DC bin.
+constexpr int maxFftSize = 8192;
+constexpr int fadeIn = maxFftSize;
+
+/** An allocation or lock that JUCE's own wrapper makes in every process call, outside the
+    project's code: excluded from the real-time rule by the name of the function charged. */
+struct FrameworkCall
+{
+    Kind kind;
+    /** Parts of the charged caller's demangled name: the function that makes the call, and the
+        one an optimised build inlines it into. */
+    std::vector<const char*> callers;
+
+    bool matches (const qorhost::ChargedEvent& e) const
+    {
+        return e.kind == kind && std::any_of (callers.begin(), callers.end(), [&] (const char* c) { return e.caller.find (c) != std::string::npos; });
+    }
+};
+
+struct SpectrobendCase
+{
+    const char* label;
+    Format format;
+    const char* path;
+    const char* name;
+    int channels;
+    /** The effect learns the host block size from the blocks (VST2); a VST3 plug-in is never
+        told it, so its latency is the FFT size whatever the blocks. */
+    bool learnsBlockSize;
+    /** Once each per process call: the wrapper's callback lock and, for VST3, the by-value copy
+        of a channel mapping (allocated and freed) while it maps the host's buffers. */
+    std::vector<FrameworkCall> frameworkCalls;
+};
+
+void PrintTo (const SpectrobendCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+const SpectrobendCase spectrobendCases[] {
+    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, "Qor Zizu", 2, false,
+      { { Kind::lock, { "JuceVST3Component::processAudio<float>" } },
+        { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } },
+        { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } } } },
+    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, "Qor Zizu", 1, true,
+      { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
+    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, "Qor Zizu Stereo", 2, true,
+      { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
+};
+
+/** Latency a VST2 build reports at the default FFT size (2048) for a host block size: N − B
+    while a hop holds a block, N when not, B (at most 1024) beyond N. */
+struct BlockRow
+{
+    int blockSize;
+    int vst2LowRes;
+    int vst2HiRes;
+};
+
+const BlockRow blockRows[] {
+    { 32, 2016, 2016 },   { 64, 1984, 1984 },   { 128, 1920, 1920 },  { 256, 1792, 1792 },
+    { 512, 1536, 2048 },  { 1024, 1024, 2048 }, { 2048, 1024, 2048 }, { 4096, 1024, 2048 },
+};
+
+/** The Bands parameter's FFT sizes and the VST2 latencies at 512-frame blocks. */
+struct BandsRow
+{
+    float value;
+    int fftSize;
+    int vst2LowRes;
+    int vst2HiRes;
+};
+
+const BandsRow bandsRows[] {
+    { 0.0f, 256, 512, 512 },
+    { 0.4f, 1024, 512, 1024 },
+    { 1.0f, 8192, 7680, 7680 },
+    { 0.5f, 2048, 1536, 2048 },
+};
+
+const BlockRow& rowFor (int blockSize)
+{
+    return *std::find_if (std::begin (blockRows), std::end (blockRows), [&] (const BlockRow& r) { return r.blockSize == blockSize; });
+}
+
+float dryGain (float quality)
+{
+    return quality == hiRes ? 2.0f : 1.0f;
+}
+
+//==============================================================================
+class SpectrobendHosted : public qorhost::HostedInstanceTest<SpectrobendCase>
+{
+protected:
+    SpectrobendHosted() : HostedInstanceTest (numEffectParameters, sampleRate) {}
+
+    int expectedLatency (int fftSize, float quality, int vst2LowRes, int vst2HiRes) const
+    {
+        if (! GetParam().learnsBlockSize)
+            return fftSize;
+        return quality == hiRes ? vst2HiRes : vst2LowRes;
+    }
+
+    int expectedLatency (const BlockRow& row, float quality) const
+    {
+        return expectedLatency (2048, quality, row.vst2LowRes, row.vst2HiRes);
+    }
+
+    /** Prepares for blockSize, then processes silence until the reconfiguration the change asked
+        for has ended at the expected latency. The rings start again from silence. */
+    int prepareAndSettle (int blockSize, int expected)
+    {
+        prepare (blockSize);
+        return qorhost::settleLatency (*plugin, blockSize, expected, latencyQuietMs, latencyTimeoutMs);
+    }
+
+    juce::AudioBuffer<float> signalFor (int blockSize, int latency) const
+    {
+        return qorhost::makeBinCentredSignal (GetParam().channels, qorhost::measurementLength (blockSize, latency + fadeIn),
+                                              sampleRate, fadeIn);
+    }
+
+    /** Feeds the signal from its start and checks the output is gain × the signal delayed by
+        exactly latency, silent before. */
+    void expectDelayedCopy (int blockSize, int latency, float gain, bool bypassedCall = false)
+    {
+        const auto input = signalFor (blockSize, latency);
+        EXPECT_TRUE (qorhost::isDelayedCopy (qorhost::processInBlocks (*plugin, input, blockSize, bypassedCall), input, latency, gain));
+    }
+};
+
+//==============================================================================
+TEST_P (SpectrobendHosted, LoadsHeadlessWithItsParameters)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (std::getenv ("DISPLAY"), nullptr);
+    EXPECT_EQ (plugin->getName(), juce::String (c.name));
+    EXPECT_EQ (plugin->getPluginDescription().descriptiveName, juce::String (c.name));
+    EXPECT_FALSE (plugin->getPluginDescription().isInstrument);
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), c.channels);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), c.channels);
+
+    const char* const names[numEffectParameters] {
+        "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "Bands", "Mix", "Gain", "Smooth", "Scale",
+        "Quality", "Interpolation", "Input Frequency", "Output Frequency", "Not Used",
+        "Agitation 1 Ampl", "Agitation 1 Speed", "Agitation", "Gain Agit", "Mix Agit", "Smooth Agit",
+        "Curve Agit", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl", "Agitation 2 Speed",
+        "Agitation 3 Speed", "Agitation 4 Speed"
+    };
+    const auto& params = plugin->getParameters();
+    for (int i = 0; i < numEffectParameters; ++i)
+        EXPECT_TRUE (qorhost::isIndexedParameter (params[i], i, names[i]));
+
+    // What the wrapper adds after the effect's own: VST3's "Bypass", a "Program" parameter when
+    // the effect has several programs, then JUCE's MIDI controller emulation (16 channels × 130
+    // controllers) unless the build turns it off. The VST2 host lists nothing more.
+    int next = numEffectParameters;
+    if (c.format == Format::vst3)
+    {
+        ASSERT_GT (params.size(), next);
+        EXPECT_EQ (params[next], plugin->getBypassParameter());
+        EXPECT_EQ (params[next]->getName (1024), juce::String ("Bypass"));
+        ++next;
+        if (next < params.size() && params[next]->getName (1024) == "Program")
+            ++next;
+    }
+    const int extras = params.size() - next;
+    EXPECT_TRUE (extras == 0 || (c.format == Format::vst3 && extras == 16 * 130)) << extras << " more parameters";
+    for (int i = next; i < params.size(); ++i)
+        ASSERT_TRUE (params[i]->getName (1024).startsWith ("MIDI CC ")) << "parameter " << i << ": " << params[i]->getName (1024);
+}
+
+TEST_P (SpectrobendHosted, DryPathIsTheInputDelayedByTheReportedLatencyAtEveryBlockSize)
+{
+    setParameter (mixIndex, 0.0f);
+    for (float quality : { lowRes, hiRes })
+    {
+        setParameter (qualityIndex, quality);
+        for (const auto& row : blockRows)
+        {
+            SCOPED_TRACE ("quality " + std::to_string (quality) + ", host block size " + std::to_string (row.blockSize));
+            const int expected = expectedLatency (row, quality);
+            const int latency = prepareAndSettle (row.blockSize, expected);
+            ASSERT_EQ (latency, expected);
+            expectDelayedCopy (row.blockSize, latency, dryGain (quality));
+        }
+    }
+}
+
+TEST_P (SpectrobendHosted, BandsAndQualityChangesReconfigureTheLatency)
+{
+    const int blockSize = 512;
+    setParameter (mixIndex, 0.0f);
+    prepare (blockSize);
+    for (float quality : { hiRes, lowRes })
+    {
+        for (const auto& row : bandsRows)
+        {
+            SCOPED_TRACE ("quality " + std::to_string (quality) + ", FFT size " + std::to_string (row.fftSize));
+            setParameter (qualityIndex, quality);
+            setParameter (bandsIndex, row.value);
+            const int expected = expectedLatency (row.fftSize, quality, row.vst2LowRes, row.vst2HiRes);
+
+            // Changed while running, without a new prepareToPlay: the housekeeping thread
+            // reconfigures and re-reports.
+            const int latency = qorhost::settleLatency (*plugin, blockSize, expected, latencyQuietMs, latencyTimeoutMs);
+            ASSERT_EQ (latency, expected);
+            expectDelayedCopy (blockSize, latency, dryGain (quality));
+        }
+    }
+}
+
+TEST_P (SpectrobendHosted, BypassKeepsTheLatencyAndPassesTheInputAtUnity)
+{
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr) << "JUCE's hosting exposes a bypass for every format";
+
+    const int blockSize = 512;
+    const auto& row = rowFor (blockSize);
+
+    // Fully wet (the default): the wet path alone would not be an exact copy.
+    for (float quality : { lowRes, hiRes })
+    {
+        SCOPED_TRACE ("quality " + std::to_string (quality));
+        setParameter (qualityIndex, quality);
+        const int latency = prepareAndSettle (blockSize, expectedLatency (row, quality));
+        ASSERT_EQ (latency, expectedLatency (row, quality));
+
+        // Each flush outlasts a whole frame as well as the delay: the wet path spreads a frame's
+        // content over the frame.
+        {
+            SCOPED_TRACE ("bypass parameter");
+            bypass->setValue (1.0f);
+            qorhost::flushDelay (*plugin, blockSize, latency + maxFftSize);
+            EXPECT_EQ (plugin->getLatencySamples(), latency);
+            expectDelayedCopy (blockSize, latency, 1.0f);
+            EXPECT_EQ (plugin->getLatencySamples(), latency);
+            bypass->setValue (0.0f);
+        }
+        {
+            SCOPED_TRACE ("processBlockBypassed");
+            qorhost::flushDelay (*plugin, blockSize, latency + maxFftSize);
+            expectDelayedCopy (blockSize, latency, 1.0f, true);
+            EXPECT_EQ (plugin->getLatencySamples(), latency);
+        }
+    }
+}
+
+TEST_P (SpectrobendHosted, StateRoundTripRestoresParameters)
+{
+    struct Value
+    {
+        int index;
+        float saved, changed;
+    };
+    // Left out: the preset and super-slider parameters (they recall programs), the curve-point
+    // frequencies (derived from the curve) and "Not Used".
+    const Value values[] {
+        { 2, 0.4f, 0.1f },    // InterSpeed
+        { 3, 1.0f, 0.0f },    // LoadSpeed
+        { 4, 0.8f, 0.2f },    // Bands
+        { 5, 0.3f, 0.9f },    // Mix
+        { 6, 0.6f, 0.2f },    // Gain
+        { 7, 0.25f, 0.75f },  // Smooth
+        { 8, 0.5f, 1.0f },    // Scale
+        { 9, 0.0f, 1.0f },    // Quality
+        { 10, 1.0f, 0.0f },   // Interpolation
+        { 14, 0.35f, 0.05f }, // Agitation 1 Ampl
+        { 15, 0.45f, 0.15f }, // Agitation 1 Speed
+        { 21, 0.55f, 0.0f },  // Agitation 2 Ampl
+        { 24, 0.65f, 0.2f },  // Agitation 2 Speed
+    };
+
+    for (const auto& v : values)
+        setParameter (v.index, v.saved);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u) << "the plug-in wrote no state";
+
+    for (const auto& v : values)
+        setParameter (v.index, v.changed);
+
+    plugin->setStateInformation (state.getData(), int (state.getSize()));
+    qorhost::dispatchPendingMessages();
+
+    for (const auto& v : values)
+        EXPECT_NEAR (parameter (v.index).getValue(), v.saved, 1.0e-6f) << parameter (v.index).getName (64);
+
+    // The restored Bands (4096-point FFT) and Quality reached the processing.
+    const int blockSize = 512;
+    const int expected = expectedLatency (4096, lowRes, 4096 - blockSize, 4096 - blockSize);
+    EXPECT_EQ (prepareAndSettle (blockSize, expected), expected);
+}
+
+//==============================================================================
+enum class Call
+{
+    processBlock,
+    bypassParameter,
+    processBlockBypassed
+};
+
+struct CallRow
+{
+    Call kind;
+    const char* name;
+};
+
+const CallRow calls[] {
+    { Call::processBlock, "processBlock" },
+    { Call::bypassParameter, "processBlock with the bypass parameter on" },
+    { Call::processBlockBypassed, "processBlockBypassed" },
+};
+
+/** Events the hooks charged over a run of process calls. */
+struct RealtimeReport
+{
+    int calls = 0;
+    int unrecorded = 0;
+    std::vector<int> frameworkCalls; // per entry of the case's known framework calls
+    std::vector<qorhost::ChargedEvent> project, unexplained;
+};
+
+TEST_P (SpectrobendHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
+{
+    const auto& c = GetParam();
+    const qorhost::LoadedModuleSymbols symbols (c.path);
+    ASSERT_TRUE (symbols.isValid()) << symbols.getError();
+    const auto host = qorhost::LoadedModuleSymbols::ofThisProgram();
+    ASSERT_TRUE (host.isValid()) << host.getError();
+
+    constexpr int warmUpCalls = 8;
+    constexpr int measuredCalls = 16;
+    std::vector<RealtimeEvent> log (1024);
+    RealtimeReport report;
+    report.frameworkCalls.assign (c.frameworkCalls.size(), 0);
+
+    setParameter (mixIndex, 0.5f); // dry and wet paths both at work
+
+    for (float quality : { lowRes, hiRes })
+    {
+        setParameter (qualityIndex, quality);
+        for (const int blockSize : { 32, 1024, 4096 })
+        {
+            const auto& row = rowFor (blockSize);
+            for (const auto& call : calls)
+            {
+                SCOPED_TRACE ("quality " + std::to_string (quality) + ", block size " + std::to_string (blockSize) + ", " + call.name);
+                plugin->getBypassParameter()->setValue (call.kind == Call::bypassParameter ? 1.0f : 0.0f);
+                const int latency = prepareAndSettle (blockSize, expectedLatency (row, quality));
+                ASSERT_EQ (latency, expectedLatency (row, quality));
+
+                // At least as long as every call takes.
+                const auto input = signalFor (blockSize, (warmUpCalls + measuredCalls) * blockSize);
+                juce::AudioBuffer<float> buffer (input);
+                juce::MidiBuffer midi;
+                midi.ensureSize (256);
+
+                for (int i = 0; i < warmUpCalls + measuredCalls; ++i)
+                {
+                    juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), i * blockSize, blockSize);
+                    const bool measured = i >= warmUpCalls;
+                    int recorded = 0, seen = 0;
+                    {
+                        RealtimeScope scope (log);
+                        if (call.kind == Call::processBlockBypassed)
+                            plugin->processBlockBypassed (block, midi);
+                        else
+                            plugin->processBlock (block, midi);
+                        recorded = scope.recorded();
+                        seen = scope.allocations() + scope.deallocations() + scope.locks();
+                    }
+                    qorhost::dispatchPendingMessages();
+                    if (! measured)
+                        continue;
+
+                    ++report.calls;
+                    report.unrecorded += seen - recorded;
+                    for (auto& e : qorhost::chargeEvents (log, recorded, symbols, host))
+                    {
+                        if (e.owner == qorhost::Owner::host)
+                            continue;
+                        if (e.owner == qorhost::Owner::project)
+                        {
+                            report.project.push_back (std::move (e));
+                            continue;
+                        }
+                        const auto known = std::find_if (c.frameworkCalls.begin(), c.frameworkCalls.end(), [&] (const FrameworkCall& f) { return f.matches (e); });
+                        if (known == c.frameworkCalls.end())
+                            report.unexplained.push_back (std::move (e));
+                        else
+                            ++report.frameworkCalls[(size_t) std::distance (c.frameworkCalls.begin(), known)];
+                    }
+                }
+            }
+        }
+    }
+    plugin->getBypassParameter()->setValue (0.0f);
+
+    EXPECT_EQ (report.unrecorded, 0) << "events the log had no room for";
+
+    const auto describe = [] (const std::vector<qorhost::ChargedEvent>& events) {
+        std::string text;
+        for (size_t i = 0; i < juce::jmin (events.size(), size_t (4)); ++i)
+            text += std::string (qorhost::kindName (events[i].kind)) + " charged to " + events[i].caller + "\n" + events[i].stack;
+        return text;
+    };
+    EXPECT_TRUE (report.project.empty()) << report.project.size() << " allocations or locks in the project's code, the first:\n"
+                                         << describe (report.project);
+    EXPECT_TRUE (report.unexplained.empty()) << report.unexplained.size() << " framework allocations or locks not known to be JUCE's per-call work:\n"
+                                             << describe (report.unexplained);
+
+    // The known framework calls happen exactly once a call: the hooks do see into the plug-in,
+    // and the exclusion covers nothing more than them.
+    for (size_t i = 0; i < c.frameworkCalls.size(); ++i)
+        EXPECT_EQ (report.frameworkCalls[i], report.calls) << qorhost::kindName (c.frameworkCalls[i].kind) << " in " << c.frameworkCalls[i].callers.front();
+}
+
+TEST_P (SpectrobendHosted, TheChecksChargeTheProjectsOwnAllocationsToIt)
+{
+    const qorhost::LoadedModuleSymbols symbols (GetParam().path);
+    ASSERT_TRUE (symbols.isValid()) << symbols.getError();
+    const auto host = qorhost::LoadedModuleSymbols::ofThisProgram();
+
+    // A parameter's text is the project's code making a string: not real-time work, and seen as
+    // the project's through either format's wrapper.
+    setParameter (mixIndex, 0.25f);
+    std::vector<RealtimeEvent> log (1024);
+    int recorded = 0;
+    juce::String text;
+    {
+        RealtimeScope scope (log);
+        text = parameter (mixIndex).getCurrentValueAsText();
+        recorded = scope.recorded();
+    }
+    EXPECT_TRUE (text.contains ("25")) << text;
+
+    const auto charged = qorhost::chargeEvents (log, recorded, symbols, host);
+    const auto project = std::count_if (charged.begin(), charged.end(), [] (const qorhost::ChargedEvent& e) {
+        return e.owner == qorhost::Owner::project && e.kind == Kind::allocation && e.stack.find ("Spectrobend::") != std::string::npos;
+    });
+    EXPECT_GT (project, 0) << recorded << " events recorded";
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, SpectrobendHosted, ::testing::ValuesIn (spectrobendCases),
+                          [] (const ::testing::TestParamInfo<SpectrobendCase>& row) { return std::string (row.param.label); });
+} // namespace
