@@ -23,8 +23,9 @@ function(qor_add_juce_library name)
         JUCE_USE_OGGVORBIS=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
-        JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_MODAL_LOOPS_PERMITTED=0)
+    # JUCE_VST3_CAN_REPLACE_VST2 is a deliverable's choice (qor_add_deliverable): it matters only
+    # to the format wrappers compiled into each plug-in.
 
     if(ARG_HOSTING)
         target_compile_definitions(${name} PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1)

@@ -14,13 +14,17 @@ endfunction()
 #     EFFECT <effect library> HEADER <effect header> FACTORY <factory function>
 #     RECORD <deliverable record>
 #     FORMAT VST3|VST NAME <plug-in name> CODE <4-char plug-in code>
-#     [PRODUCT <file name>] [VST3_CATEGORIES <categories...>])
+#     [PRODUCT <file name>] [VST3_CATEGORIES <categories...>] [REPLACES_VST2])
 #
 # One plug-in: the effect library, the entry that hands the deliverable's constant record to the
 # effect's factory, and JUCE's wrapper for the format. The built bundle's path is the property
 # JUCE_PLUGIN_ARTEFACT_FILE of <target>_VST3 or <target>_VST.
+#
+# REPLACES_VST2 (VST3): hosts take the plug-in for the successor of the VST2 plug-in with the
+# same code: class identifiers derived from the code, and the state wrapped in the VST2 bank
+# envelope (with the project's own bank record header, adapters/vst3).
 function(qor_add_deliverable target)
-    cmake_parse_arguments(ARG "" "EFFECT;HEADER;FACTORY;RECORD;FORMAT;NAME;CODE;PRODUCT" "VST3_CATEGORIES" ${ARGN})
+    cmake_parse_arguments(ARG "REPLACES_VST2" "EFFECT;HEADER;FACTORY;RECORD;FORMAT;NAME;CODE;PRODUCT" "VST3_CATEGORIES" ${ARGN})
     if(NOT ARG_PRODUCT)
         string(REPLACE " " "" ARG_PRODUCT "${ARG_NAME}")
     endif()
@@ -52,4 +56,12 @@ function(qor_add_deliverable target)
         QOR_DELIVERABLE_RECORD=${ARG_RECORD})
     target_link_libraries(${target} PRIVATE ${ARG_EFFECT} qor_adapters qor_juce)
     qor_project_warnings(${target})
+
+    # PUBLIC: the wrapper target compiles against the shared-code target's interface.
+    if(ARG_REPLACES_VST2)
+        target_compile_definitions(${target} PUBLIC JUCE_VST3_CAN_REPLACE_VST2=1)
+        target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/adapters/vst3")
+    else()
+        target_compile_definitions(${target} PUBLIC JUCE_VST3_CAN_REPLACE_VST2=0)
+    endif()
 endfunction()

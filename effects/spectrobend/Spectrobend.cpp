@@ -3,6 +3,7 @@
 #include "core/Utilities.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -22,12 +23,34 @@ const char* const scaleTexts[] = { "linear", "log A", "log B" };
 const char* const qualityTexts[] = { "low res", "hi res" };
 const char* const interpolationTexts[] = { "linear", "curve" };
 
-float zeroDecibelValue()
+/** The agitation group whose amplitude (speed) parameter index is, or -1. */
+int amplitudeGroup (int index) noexcept
 {
-    char text[] = "0";
-    float v = 0.0f;
-    GainACStrToFloat (text, &v);
-    return v;
+    switch (index)
+    {
+        case Spectrobend::pAgitation1Ampl: return 0;
+        case Spectrobend::pAgitation2Ampl: return 1;
+        case Spectrobend::pAgitation3Ampl: return 2;
+        case Spectrobend::pAgitation4Ampl: return 3;
+        default:                           return -1;
+    }
+}
+
+int speedGroup (int index) noexcept
+{
+    switch (index)
+    {
+        case Spectrobend::pAgitation1Speed: return 0;
+        case Spectrobend::pAgitation2Speed: return 1;
+        case Spectrobend::pAgitation3Speed: return 2;
+        case Spectrobend::pAgitation4Speed: return 3;
+        default:                            return -1;
+    }
+}
+
+float clampedOrZero (float v) noexcept
+{
+    return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
 }
 
 int choiceIndex (float v, int count) noexcept
@@ -64,6 +87,8 @@ juce::AudioProcessor::BusesProperties Spectrobend::busesFor (const qor::Delivera
 
 Spectrobend::Spectrobend (const qor::Deliverable& d)
     : MyEffect (busesFor (d), d),
+      programs (new SpectrobendProgram[programsPerEffect]),
+      records (new PresetRecords()),
       fftTables (minFftOrder + numFftSizes - 1)
 {
     // The base starts stopped; processing starts at the end of construction.
@@ -84,23 +109,31 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
     outRing.SetNumChannels (2);
 
     points[0] = PointF { 0.0f, 0.0f, 0, {} };
-    points[1] = PointF { 1.0f, 1.0f, 0, {} };
+    for (size_t j = 1; j < points.size(); ++j)
+        points[j] = spectrobend::defaultEndPoint();
     numPoints = 2;
 
+    for (int k = 0; k < programsPerEffect; ++k)
+        spectrobend::initProgram (programs[(size_t) k]);
+    for (int i = 0; i < numPresets; ++i)
+        spectrobend::InitPreset (records->working[(size_t) i], i);
+
     createParameters (numParameters);
+    createSyncControls();
     for (int i = 0; i < numParameters; ++i)
         values[(size_t) i] = getIndexedDefaultValue (i);
     values[pBands] = 0.5f;
-    values[pQuality] = 1.0f;
 
     SetUtilSampleRate (44100);
+    InitMIDI();
+    superSliderActive = true;
+    applyProgram (0);
+    setIndexedParameter (pSuperSlider, 0.0f);
+
     runExclusive ([this]
                   {
                       setFftSizeFromValue (values[pBands]);
                       setOverlapFromValue (values[pQuality]);
-                      float g = 1.0f;
-                      FloatToACGain (values[pGain], &g);
-                      linearGain = g;
                       ComputeTransfert();
                       ResetProcess();
                   });
@@ -148,6 +181,9 @@ void Spectrobend::prepareEffect (double sampleRate, int maximumExpectedSamplesPe
                       inRing.SetNumChannels ((unsigned) juce::jlimit (1, 2, getNumInputs()));
                       outRing.SetNumChannels ((unsigned) juce::jlimit (1, 2, getNumOutputs()));
                       consumeBlockSizeChanged();
+                      // A state restored just before applies its FFT settings now, so that the
+                      // latency the host reads next is the one it will get.
+                      applyFftSettings();
                       ResetProcess();
                       StartProcess();
                   });
@@ -210,26 +246,38 @@ void Spectrobend::setOverlapFromValue (float v)
 //==============================================================================
 void Spectrobend::interpolTask()
 {
+    if (alfa.load() < 1.0f)
+        DoInterpolation();
+
     if (curveDirty.exchange (false))
         ComputeTransfert();
 
     // Reconfigurations happen here, one at a time, off the audio thread.
-    const auto bandsIndex = int (5.0f * values[pBands] + 0.5f);
-    const bool bandsChanged = (256 << juce::jlimit (0, numFftSizes - 1, bandsIndex)) != fftSize.load();
-    const bool qualityChanged = (int (values[pQuality] + 0.5f) == 0 ? 2 : 8) != overlapCount.load();
     const bool blockSizeMoved = consumeBlockSizeChanged();
+    if (bandsPending() || qualityPending() || blockSizeMoved)
+        reconfigure ([this] { applyFftSettings(); });
+}
 
-    if (bandsChanged || qualityChanged || blockSizeMoved)
-        reconfigure ([&]
-                     {
-                         if (bandsChanged)
-                         {
-                             setFftSizeFromValue (values[pBands]);
-                             ComputeTransfert();
-                         }
-                         if (qualityChanged)
-                             setOverlapFromValue (values[pQuality]);
-                     });
+bool Spectrobend::bandsPending() const noexcept
+{
+    const auto index = int (5.0f * values[pBands] + 0.5f);
+    return (256 << juce::jlimit (0, numFftSizes - 1, index)) != fftSize.load();
+}
+
+bool Spectrobend::qualityPending() const noexcept
+{
+    return (int (values[pQuality] + 0.5f) == 0 ? 2 : 8) != overlapCount.load();
+}
+
+void Spectrobend::applyFftSettings()
+{
+    if (bandsPending())
+    {
+        setFftSizeFromValue (values[pBands]);
+        ComputeTransfert();
+    }
+    if (qualityPending())
+        setOverlapFromValue (values[pQuality]);
 }
 
 //==============================================================================
@@ -305,19 +353,30 @@ void Spectrobend::SetPointsGraph (const PointF* newPoints, int count, int select
     if (newPoints == nullptr || count < 2 || count > ZizuCurve::maxPoints)
         return;
 
+    auto& program = currentRecord();
     bool changed = count != numPoints;
     for (int i = 0; i < count; ++i)
     {
-        const auto& p = newPoints[i];
+        auto p = newPoints[i];
+        p.x = clampedOrZero (p.x);
+        p.y = clampedOrZero (p.y);
         auto& q = points[(size_t) i];
         if (p.x != q.x || p.y != q.y || p.selected != q.selected)
             changed = true;
         q = p;
+        program.points[i] = p;
     }
     numPoints = count;
+    program.numPoints = count;
     selectedPoint = juce::jlimit (0, count - 1, selected);
+    // The host reads the selected point's positions as the two frequency parameters.
+    values[pInputFrequency] = points[(size_t) selectedPoint.load()].x;
+    values[pOutputFrequency] = points[(size_t) selectedPoint.load()].y;
     if (changed)
+    {
         ComputeTransfert();
+        resetAgitation (pOutputFrequency);
+    }
 }
 
 void Spectrobend::ComputeTransfertXY (float* outX, float* outY, float x)
@@ -401,7 +460,18 @@ juce::String Spectrobend::getIndexedParameterName (int index)
 
 float Spectrobend::getIndexedParameter (int index)
 {
-    return isValidIndex (index) && index != pNotUsed ? values[(size_t) index].load() : 0.0f;
+    if (const int g = amplitudeGroup (index); g >= 0)
+        return agitationAmplitude[(size_t) g].load();
+    if (const int g = speedGroup (index); g >= 0)
+        return agitationSpeed[(size_t) g].load();
+
+    switch (index)
+    {
+        case pLoadSpeed:  return loadSpeed.load() ? 1.0f : 0.0f;
+        case pAgitation:  return agitationSwitch.load();
+        case pNotUsed:    return 0.0f;
+        default:          return isValidIndex (index) ? values[(size_t) index].load() : 0.0f;
+    }
 }
 
 float Spectrobend::getIndexedDefaultValue (int index)
@@ -411,7 +481,7 @@ float Spectrobend::getIndexedDefaultValue (int index)
         case pInterSpeed:      return 1.0f / 15.0f;
         case pBands:           return 0.1f;
         case pMix:             return 1.0f;
-        case pGain:            return zeroDecibelValue();
+        case pGain:            return spectrobend::zeroDecibelGain();
         case pQuality:         return 1.0f;
         case pInputFrequency:
         case pOutputFrequency: return values[(size_t) index].load();
@@ -452,9 +522,29 @@ bool Spectrobend::isMetaIndexedParameter (int index) const
     return index == pPreset || index == pSuperSlider;
 }
 
+juce::String Spectrobend::syncedText (int index, float value, bool synced)
+{
+    if (synced)
+    {
+        char text[utilTextBufferSize] {};
+        SyncToDelaiStr (index, text);
+        return text;
+    }
+    return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
+}
+
 juce::String Spectrobend::getIndexedParameterText (int index)
 {
-    return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
+    switch (index)
+    {
+        case pLoadSpeed:  return loadSpeed.load() ? "on" : "off";
+        case pAgitation:  return agitationOn.load() ? "on" : "off";
+        case pInterSpeed:
+        case pAgitation1Speed: case pAgitation2Speed: case pAgitation3Speed: case pAgitation4Speed:
+            return syncedText (index, getIndexedParameter (index), GetSyncMode (index));
+        default:
+            return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
+    }
 }
 
 juce::String Spectrobend::getIndexedParameterTextFromValue (int index, float v, int)
@@ -467,8 +557,13 @@ juce::String Spectrobend::getIndexedParameterTextFromValue (int index, float v, 
             mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
             return text;
         }
-        case pSuperSlider:     return juce::String (v, 3);
-        case pInterSpeed:      return convert (FloatToInterSpeedStr, v);
+        case pSuperSlider:
+        {
+            char text[utilTextBufferSize] {};
+            getSuperText (v, text);
+            return text;
+        }
+        case pInterSpeed:      return syncedText (index, v, GetSyncMode (pInterSpeed));
         case pLoadSpeed:       return v < 0.5f ? "off" : "on";
         case pBands:           return bandsTexts[choiceIndex (v, 6)];
         case pMix:
@@ -492,10 +587,11 @@ juce::String Spectrobend::getIndexedParameterTextFromValue (int index, float v, 
 
 float Spectrobend::getIndexedParameterValueFromText (int index, juce::String text)
 {
+    // Preset and SuperSlider texts may name positions outside the travel; both index tables.
     switch (index)
     {
-        case pPreset:          return (text.getFloatValue() - 1.0f) / 15.0f;
-        case pSuperSlider:     return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
+        case pPreset:          return clampedOrZero ((text.getFloatValue() - 1.0f) / 15.0f);
+        case pSuperSlider:     return clampedOrZero (text.getFloatValue());
         case pInterSpeed:      return parse (InterSpeedStrToFloat, text);
         case pMix:
         case pSmooth:          return parse (PerCentStrToFloat, text);
@@ -515,59 +611,156 @@ float Spectrobend::getIndexedParameterValueFromText (int index, juce::String tex
     }
 }
 
+void Spectrobend::setAgitationSpeedParameter (int group, int index, float v)
+{
+    const float w = SearchSyncValue (index, v);
+    spectrobend::speedOf (currentRecord(), group) = w;
+    setAgitationGroupSpeed (group, w);
+}
+
 void Spectrobend::setIndexedParameter (int index, float v)
 {
-    if (! isValidIndex (index))
+    // Callers pass 0..1; values from hosts, texts and remote controls are held to it here too,
+    // before any of them indexes a preset or a slot.
+    if (! isValidIndex (index) || std::isnan (v))
         return;
+    v = juce::jlimit (0.0f, 1.0f, v);
+
     NonInterpolateParameter (index, true);
+    auto& program = currentRecord();
+
+    if (const int g = amplitudeGroup (index); g >= 0)
+    {
+        spectrobend::amplitudeOf (program, g) = v;
+        setAgitationGroupAmplitude (g, v);
+        updateEditor();
+        return;
+    }
+    if (const int g = speedGroup (index); g >= 0)
+    {
+        setAgitationSpeedParameter (g, index, v);
+        updateEditor();
+        return;
+    }
 
     switch (index)
     {
+        case pPreset:
+            values[pPreset] = v;
+            updatePresetStatus = true;
+            SetPreset (long (15.0f * v), 0);
+            break;
+        case pSuperSlider:
+            program.superSlider = v;
+            values[pSuperSlider] = v;
+            if (superSliderActive)
+                MakeSuperSlider();
+            superSliderActive = true;
+            break;
+        case pInterSpeed:
+        {
+            const float w = SearchSyncValue (pInterSpeed, v);
+            program.interSpeed = w;
+            values[pInterSpeed] = w;
+            setInterpolationSpeed (w);
+            break;
+        }
+        case pLoadSpeed:
+            loadSpeed = v >= 0.5f;
+            program.loadSpeed = loadSpeed ? 1 : 0;
+            break;
+        case pBands:
+            // The housekeeping step reconfigures for the new size.
+            program.bands = v;
+            values[pBands] = v;
+            break;
+        case pMix:
+            program.mix = v;
+            values[pMix] = v;
+            resetAgitation (pMix);
+            break;
         case pGain:
         {
+            program.gain = v;
+            values[pGain] = v;
+            resetAgitation (pGain);
             float g = 1.0f;
             FloatToACGain (v, &g);
             linearGain = g;
             break;
         }
+        case pSmooth:
+            program.smooth = v;
+            values[pSmooth] = v;
+            resetAgitation (pSmooth);
+            break;
         case pScale:
         {
+            program.scale = v;
+            values[pScale] = v;
             const int s = int (2.0f * v + 0.5f);
             if (s >= 0 && s <= 2)
                 scaleIndex = s;
             curveDirty = true;
             break;
         }
+        case pQuality:
+            program.quality = v;
+            values[pQuality] = v;
+            break;
         case pInterpolation:
+            program.interpolation = v;
+            values[pInterpolation] = v;
             curveDirty = true;
             break;
         case pInputFrequency:
         {
             // The selected point stays strictly between its neighbours.
             constexpr float gap = 0.001f;
-            const int s = selectedPoint;
             const int n = numPoints;
+            const int s = juce::jlimit (0, n - 1, selectedPoint.load());
+            float w;
             if (s == 0)
-                v = juce::jmin (points[1].x - gap, v);
+                w = juce::jmin (points[1].x - gap, v);
             else if (s == n - 1)
-                v = juce::jmax (points[(size_t) n - 2].x + gap, v);
+                w = juce::jmax (points[(size_t) n - 2].x + gap, v);
             else
-                v = v < points[(size_t) s - 1].x + gap ? points[(size_t) s - 1].x + gap : juce::jmin (points[(size_t) s + 1].x - gap, v);
-            points[(size_t) s].x = v;
+                w = v < points[(size_t) s - 1].x + gap ? points[(size_t) s - 1].x + gap : juce::jmin (points[(size_t) s + 1].x - gap, v);
+            w = juce::jlimit (0.0f, 1.0f, w); // a neighbour at an end of the axis
+            values[pInputFrequency] = w;
+            points[(size_t) s].x = w;
+            program.points[s].x = w;
             curveDirty = true;
             break;
         }
         case pOutputFrequency:
-            points[(size_t) selectedPoint].y = v;
+        {
+            const int s = juce::jlimit (0, numPoints - 1, selectedPoint.load());
+            values[pOutputFrequency] = v;
+            points[(size_t) s].y = v;
+            program.points[s].y = v;
             curveDirty = true;
             break;
-        case pNotUsed:
-            return;
+        }
+        case pAgitation:
+            program.agitation = v;
+            agitationSwitch = v;
+            agitationOn = v > 0.5f;
+            break;
+        case pGainAgit:
+        case pMixAgit:
+        case pSmoothAgit:
+        case pCurveAgit:
+        {
+            static constexpr int targets[] = { pGain, pMix, pSmooth, pOutputFrequency };
+            const int k = index - pGainAgit;
+            const float w = setAgitationForParam (targets[k], index, v);
+            program.agitSelect[k] = w;
+            values[(size_t) index] = w;
+            break;
+        }
         default:
             break;
     }
-
-    // Bands and Quality are applied by the housekeeping step, which reconfigures the chain.
-    values[(size_t) index] = v;
     updateEditor();
 }

@@ -3,11 +3,13 @@
 #include "core/MyEffect.h"
 #include "dsp/Fft.h"
 #include "dsp/RingBuffers.h"
+#include "effects/spectrobend/SpectrobendRecords.h"
 #include "effects/spectrobend/ZizuCurve.h"
 #include "effects/spectrobend/ZizuVocoder.h"
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 /** The frequency-warping effect: cuts the input into overlapping frames, moves every bin along
@@ -59,13 +61,85 @@ public:
     void releaseResources() override {}
     juce::AudioProcessorEditor* createEditor() override;
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Init Spectrobend"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    //==============================================================================
+    // Programs (message thread, or wherever the host changes programs).
+
+    static constexpr int numPresets = spectrobendNumPresets;
+    /** The values one interpolation step or super-slider position applies, in this order. */
+    static constexpr int numMorphValues = 19;
+    using MorphValues = std::array<float, numMorphValues>;
+    static const std::array<int, numMorphValues> morphParameters;
+
+    int getNumPrograms() override { return programsPerEffect; }
+    int getCurrentProgram() override { return currentProgram.load(); }
+    /** Applies every value of program p (0..4; anything else is ignored). */
+    void setCurrentProgram (int p) override;
+    const juce::String getProgramName (int p) override;
+    void changeProgramName (int p, const juce::String& name) override;
+
+    /** Read-only view of a stored program (0..4, held to that range). */
+    const SpectrobendProgram& getProgram (int p) const noexcept;
+    /** The working copy of preset slot i of the current program (held to 0..15). */
+    const SpectrobendPreset& getWorkingPreset (int i) const noexcept;
+    int getSelectedPoint() const noexcept { return selectedPoint; }
+    bool isLoadSpeedOn() const noexcept { return loadSpeed.load(); }
+
+    //==============================================================================
+    // State chunks (host's state thread, normally the message thread).
+
+    /** Header, the five programs (big-endian) and the MIDI bindings. */
+    void getStateInformation (juce::MemoryBlock& dest) override;
+    /** The same with the current program only. */
+    void getCurrentProgramStateInformation (juce::MemoryBlock& dest) override;
+    /** A full state or five records of the previous format. A state that is cut short, foreign,
+        too old or holds a value that is not a number is refused and changes nothing; an
+        accepted one replaces the programs and applies the current program. */
+    void setStateInformation (const void* data, int size) override;
+    /** One program's state, or one record of the previous format, into the current program. */
+    void setCurrentProgramStateInformation (const void* data, int size) override;
+    /** True when a program state equals the current program in its main values and curve. */
+    bool compareStateInformation (const void* data, int size) override;
+    int getProgramSize() override { return int (sizeof (stateHeader) + sizeof (SpectrobendProgram)); }
+    int getProgramID() override { return int (qor::fourCC ("QoWa")); }
+
+    /** Whether the last chunk given to a reader was accepted. */
+    bool wasLastStateAccepted() const noexcept { return lastStateAccepted; }
+
+    //==============================================================================
+    // Presets, recall and super slider.
+
+    void getPresetStates (int* states) override;
+    /** Factory presets in every program and in the working copies. */
+    void initPreset() override;
+    /** Slot 0..15; actions 0 recall, 1 store, 2 reset, 3 recall and keep varying (14, 15),
+        4 nothing, 5 recall a pasted slot. */
+    void SetPreset (long index, long action) override;
+    bool isPreset (int index) override { return index == pPreset; }
+    bool isSuperSlider (int index) override { return index == pSuperSlider; }
+    unsigned char* getPresetPointer (int slot) override;
+    unsigned char* getPresetPointerAP (int slot) override;
+    int getPresetSize() override { return int (sizeof (SpectrobendPreset)); }
+    bool limitPresetRecord (void* record, int size) override;
+    void StopInterpolation() override;
+
+    /** Housekeeping step: one step of a running recall. */
+    void DoInterpolation();
+    /** Applies the super slider's position: the mix of the presets on the slots around it. */
+    void MakeSuperSlider();
+    /** Applies a whole set of values (interpolation steps and super-slider positions). */
+    void setAllParameter (const MorphValues& values);
+    /** The points become the mix of two presets' curves at t (0 from, 1 to). */
+    void InterpolPoints (const SpectrobendPreset& from, const SpectrobendPreset& to, float t);
+
+    //==============================================================================
+    // Agitation and tempo sync.
+
+    bool isAgitatorParam (int index) override { return index == pAgitation1Ampl || index == pAgitation1Speed; }
+    bool doSpecificAgitation (int index, float progress) override;
+    bool doSpecificRandomizeAgitation (int index, float amplitude) override;
+    void setSpecificAgitationInitialization (int index) override;
+    bool SetSyncMode (int index, bool on) override;
+    float SearchSyncValue (int index, float value) override;
 
     //==============================================================================
     juce::String getIndexedParameterName (int index) override;
@@ -118,17 +192,61 @@ private:
     void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processEffectBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
 
+    /** Runs f so that no housekeeping step (interpolation, agitation) overlaps it when called on
+        the message thread; elsewhere it runs at once, since those threads must not wait. */
+    template <typename Function>
+    void withoutHousekeeping (Function&& f);
+
+    SpectrobendProgram& currentRecord() noexcept { return programs[(size_t) currentProgram.load()]; }
+    void applyProgram (int p);
+    /** The current curve (count and points, the rest the default end point) into a record. */
+    void copyCurve (SpectrobendPreset& record);
+    /** The current settings as a preset record (InterSpeed and state left as they are). */
+    void fillCurrentSettings (SpectrobendPreset& record);
+    MorphValues morphValuesOf (const SpectrobendPreset& record) const noexcept;
+    void RandomizePreset (int index);
+    void storeSyncEntry (int index);
+    /** A stored sync table into the base's, with the tempo-following parameters kept able. */
+    void loadSyncTable (const SyncControl* table);
+    void writeState (juce::MemoryBlock& dest, bool allPrograms);
+    /** Reads a chunk into checked host-order records and the MIDI table it carries, changing
+        nothing; upgrade applies the version 102 upgrade. False for a chunk to refuse. */
+    bool parseState (const void* data, int size, bool allPrograms, bool upgrade,
+                     std::vector<SpectrobendProgram>& read, std::vector<MidiBinding>& midi);
+    bool readState (const void* data, int size, bool allPrograms);
+    void setAgitationSpeedParameter (int group, int index, float value);
+
     void AnalyseFFT (int channels) noexcept;
     void IFFTSynthese (int channels) noexcept;
 
     /** Stops processing, waits for the block in flight, runs change, resets and restarts. */
     template <typename Change>
     void reconfigure (Change&& change);
+    /** Whether the Bands (Quality) value differs from the running configuration. */
+    bool bandsPending() const noexcept;
+    bool qualityPending() const noexcept;
+    /** Takes the Bands and Quality values over; only while processing is stopped. */
+    void applyFftSettings();
     void setFftSizeFromValue (float v);
     void setOverlapFromValue (float v);
     juce::String frequencyText (float position);
+    /** The note text when synced, else the time text of value (InterSpeed or an agitation speed). */
+    juce::String syncedText (int index, float value, bool synced);
 
     std::array<std::atomic<float>, numParameters> values {};
+    std::atomic<bool> loadSpeed { false };
+
+    // Programs in host order; the current one is the base's currentProgram.
+    std::unique_ptr<SpectrobendProgram[]> programs;
+
+    struct PresetRecords
+    {
+        std::array<SpectrobendPreset, numPresets> working; // the current program's presets
+        SpectrobendPreset presetNow, presetTarget;          // start and end of a recall
+        SpectrobendPreset agitFrom, agitTo, agitCentre;     // the curve's agitation
+    };
+    std::unique_ptr<PresetRecords> records;
+    bool lastStateAccepted = false;
 
     std::atomic<int> fftSize { 2048 };
     int fftOrder = 11;
@@ -138,8 +256,8 @@ private:
     std::atomic<float> linearGain { 1.0f };
 
     std::array<PointF, ZizuCurve::maxPoints> points {};
-    int numPoints = 2;
-    int selectedPoint = 0;
+    std::atomic<int> numPoints { 2 };
+    std::atomic<int> selectedPoint { 0 };
     std::atomic<bool> curveDirty { false };
 
     qor::FftTables fftTables;  // every size the Bands parameter can choose, before audio runs
@@ -154,5 +272,14 @@ private:
     ZizuCurve curve;
     ZizuVocoder vocoder;
 };
+
+template <typename Function>
+void Spectrobend::withoutHousekeeping (Function&& f)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        runExclusive (std::forward<Function> (f));
+    else
+        f();
+}
 
 juce::AudioProcessor* createSpectrobend (const qor::Deliverable& deliverable);

@@ -1,4 +1,4 @@
-#include "effects/spectrobend/Spectrobend.h"
+#include "SpectrobendTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <complex>
 #include <vector>
 
+using namespace sbtest;
+
 namespace
 {
-constexpr double sampleRate = 44100.0;
-constexpr double twoPi = 6.283185307179586;
 
 /** Sines on bin centres of every FFT size from 256 up, so that removing each frame's DC and
     Nyquist bins takes nothing away from them. */
@@ -25,53 +25,6 @@ std::vector<float> sumOfSines (int length, double phaseOffset = 0.0)
                                + 0.1 * std::sin (twoPi * 20.0 * base * t + 2.0));
     }
     return x;
-}
-
-std::vector<float> sine (int length, double hz)
-{
-    std::vector<float> x ((size_t) length);
-    for (int i = 0; i < length; ++i)
-        x[(size_t) i] = float (0.5 * std::sin (twoPi * hz * double (i) / sampleRate));
-    return x;
-}
-
-struct Run
-{
-    std::vector<std::vector<float>> out;
-    int latency;
-};
-
-/** Processes the signal (the same on every channel) in host blocks of blockSize. */
-Run process (Spectrobend& effect, const std::vector<float>& signal, int channels, int blockSize)
-{
-    Run run { std::vector<std::vector<float>> ((size_t) channels, std::vector<float> (signal.size())), effect.getLatencySamples() };
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    juce::MidiBuffer midi;
-    for (size_t pos = 0; pos + (size_t) blockSize <= signal.size(); pos += (size_t) blockSize)
-    {
-        for (int c = 0; c < channels; ++c)
-            std::copy (signal.begin() + (long) pos, signal.begin() + (long) pos + blockSize, buffer.getWritePointer (c));
-        effect.processBlock (buffer, midi);
-        for (int c = 0; c < channels; ++c)
-            std::copy (buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize, run.out[(size_t) c].begin() + (long) pos);
-    }
-    return run;
-}
-
-/** Prepares an instance the way a host does and lets it settle on the block size. */
-std::unique_ptr<Spectrobend> makeEffect (const qor::Deliverable& d, int channels, int blockSize, float quality)
-{
-    auto effect = std::make_unique<Spectrobend> (d);
-    effect->setPlayConfigDetails (channels, channels, sampleRate, blockSize);
-    effect->prepareToPlay (sampleRate, blockSize);
-    effect->setIndexedParameter (Spectrobend::pQuality, quality);
-    effect->setIndexedParameter (Spectrobend::pMix, 0.0f);
-    // A VST2 host announces the block size with the first block; the housekeeping step then
-    // reconfigures. Run it here rather than wait for the thread.
-    if (d.format == qor::PluginFormat::vst2)
-        effect->setBlockSize (blockSize);
-    effect->interpolTask();
-    return effect;
 }
 
 double errorDecibels (const std::vector<float>& out, const std::vector<float>& in, int latency, float gain, int from)
@@ -209,30 +162,6 @@ TEST (Spectrobend, IdenticalChannelsStayIdenticalAfterAnFftSizeChange)
         ASSERT_EQ (run.out[0][i], run.out[1][i]) << i;
 }
 
-TEST (Spectrobend, ParametersShowTheirTexts)
-{
-    Spectrobend effect (qor::deliverables::vst3Warp);
-    struct Case
-    {
-        int index;
-        float value;
-        const char* text;
-    };
-    const Case cases[] = {
-        { Spectrobend::pPreset, 0.0f, " 1" },
-        { Spectrobend::pBands, 0.1f, "256" },
-        { Spectrobend::pBands, 0.5f, "1024" },
-        { Spectrobend::pScale, 0.75f, "log B" },
-        { Spectrobend::pQuality, 0.0f, "low res" },
-        { Spectrobend::pAgitation, 0.0f, "off" },
-        { Spectrobend::pAgitation, 0.01f, "on" },
-        { Spectrobend::pNotUsed, 0.3f, " " },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index;
-    EXPECT_EQ (effect.getIndexedParameterTextFromValue (Spectrobend::pGain, effect.getIndexedDefaultValue (Spectrobend::pGain), 64).trim(), "0 dB");
-}
-
 namespace
 {
 /** Energy left after removing the best-fitting sine at hz, relative to the signal, in dB. */
@@ -288,4 +217,64 @@ TEST (Spectrobend, OutputPhasesKeepTheirPrecisionOverMinutesOfAudio)
     const double after = residualDecibels (late, 0, window, hz);
     EXPECT_LT (after, -40.0);
     EXPECT_LT (after, before + 3.0) << "before " << before;
+}
+
+TEST (Spectrobend, FftSizeChangesUnderContinuousAudioStayCleanAndReportTheNewLatency)
+{
+    struct Case
+    {
+        const qor::Deliverable* deliverable;
+        int channels, blockSize;
+        float quality;
+    };
+    const Case cases[] = {
+        { &qor::deliverables::vst3Warp, 2, 512, 1.0f },
+        { &qor::deliverables::vstSpectrobend, 1, 256, 0.0f },
+        { &qor::deliverables::vstSpectrobendStereo, 2, 1024, 1.0f },
+    };
+    const float sizes[] = { 0.0f, 1.0f, 0.4f, 0.2f, 0.8f, 0.6f, 0.0f };
+
+    for (const auto& c : cases)
+    {
+        auto effect = makeEffect<ClockedSpectrobend> (*c.deliverable, c.channels, c.blockSize, c.quality);
+        effect->setIndexedParameter (Spectrobend::pMix, 1.0f);
+        const int hostBlock = c.deliverable->format == qor::PluginFormat::vst2 ? c.blockSize : 0;
+        const float overlap = c.quality > 0.5f ? 0.875f : 0.5f;
+
+        juce::AudioBuffer<float> buffer (c.channels, c.blockSize);
+        juce::MidiBuffer midi;
+        long long t = 0;
+        float steadyPeak = 0.0f, peak = 0.0f;
+        const int blocksPerSize = 65536 / c.blockSize;
+        for (size_t k = 0; k <= std::size (sizes); ++k)
+        {
+            for (int b = 0; b < blocksPerSize; ++b)
+            {
+                for (int i = 0; i < c.blockSize; ++i, ++t)
+                    for (int ch = 0; ch < c.channels; ++ch)
+                        buffer.setSample (ch, i, float (0.5 * std::sin (twoPi * 440.0 * double (t) / sampleRate)));
+                effect->processBlock (buffer, midi);
+                for (int ch = 0; ch < c.channels; ++ch)
+                    for (int i = 0; i < c.blockSize; ++i)
+                    {
+                        const float v = buffer.getSample (ch, i);
+                        ASSERT_TRUE (std::isfinite (v)) << c.deliverable->identifier;
+                        (k == 0 ? steadyPeak : peak) = juce::jmax (k == 0 ? steadyPeak : peak, std::abs (v));
+                    }
+                // The housekeeping thread's steps, between blocks as it runs them.
+                if (b % 8 == 7)
+                    effect->step (3.0);
+            }
+            if (k == std::size (sizes))
+                break;
+
+            effect->setIndexedParameter (Spectrobend::pBands, sizes[k]);
+            effect->step (3.0);
+            const int n = 256 << int (5.0f * sizes[k] + 0.5f);
+            ASSERT_EQ (effect->getFftSize(), n);
+            EXPECT_EQ (effect->getLatencySamples(), MyEffect::computeLatency (n, overlap, hostBlock)) << n;
+        }
+        ASSERT_GT (steadyPeak, 0.1f);
+        EXPECT_LE (peak, steadyPeak * 1.05f) << c.deliverable->identifier;
+    }
 }

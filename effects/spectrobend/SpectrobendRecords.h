@@ -1,0 +1,174 @@
+#pragma once
+
+#include "core/SyncControl.h"
+#include "effects/spectrobend/ZizuCurve.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <cstdint>
+
+/*  The records of Spectrobend's programs and presets. They are written byte for byte into every
+    saved state, so their layout is fixed (offsets asserted below). Live records are in host byte
+    order; SwapToBig makes the big-endian copy a state carries, SwapToHost undoes it.
+
+    Records read from outside (states, old records, preset texts) go through limitProgram or
+    limitPreset before use: every value the effect reads is then in its range.
+*/
+
+constexpr int spectrobendNumParameters = 27;
+constexpr int spectrobendNumPresets = 16;
+constexpr int spectrobendNumSuperSlots = 8;
+constexpr int spectrobendMinPoints = 2;
+/** The parameters that can follow the host's tempo: InterSpeed and the four agitation speeds. */
+constexpr int spectrobendSyncedParameters[] = { 2, 15, 24, 25, 26 };
+
+struct SpectrobendPreset
+{
+    int32_t state;          // 1 stored by the user, 2 factory or reset, 3 varying (presets 14, 15)
+    float bands, smooth, gain, mix, interSpeed, scale, interpolation, quality;
+    PointF points[ZizuCurve::maxPoints];
+    int32_t numPoints;
+    float agitAmpl1, agitSpeed1;
+    float agitAmpl2, agitAmpl3, agitAmpl4;
+    float agitSpeed2, agitSpeed3, agitSpeed4;
+    uint8_t reserved1[16];
+    float agitation;
+    float agitSelect[4];    // selectors of Gain, Mix, Smooth and the curve
+    uint8_t reserved2[40];
+    SyncControl sync[spectrobendNumParameters];
+    uint8_t unused[252];
+};
+
+struct SpectrobendProgram
+{
+    int32_t header;
+    float superSlider, interSpeed, bands, smooth, gain, mix;
+    uint8_t loadSpeed;
+    uint8_t padding[3];
+    float scale, interpolation, quality;
+    int32_t superState[spectrobendNumSuperSlots];
+    int32_t numPoints;
+    PointF points[ZizuCurve::maxPoints];
+    float agitAmpl1, agitSpeed1, agitation;
+    float agitAmpl2, agitAmpl3, agitAmpl4;
+    float agitSpeed2, agitSpeed3, agitSpeed4;
+    uint8_t reserved1[16];
+    float agitSelect[4];
+    float selectedPointValue;   // host order, written by the state writers
+    uint8_t reserved2[36];
+    SyncControl sync[spectrobendNumParameters];
+    uint8_t unused[252];
+    SpectrobendPreset presets[spectrobendNumPresets];
+    char name[24];
+    int32_t editorWidth, editorHeight;
+
+    /** Every field a state stores big-endian, reversed. */
+    void SwapToBig() noexcept;
+    /** The reverse, unless the record reads as host order already (editorWidth 1..9999). */
+    void SwapToHost() noexcept;
+};
+
+/** The previous program format, read only (big-endian). */
+struct SpectrobendOldPreset
+{
+    int32_t state;
+    float bands, smooth, gain, mix, interSpeed, scale, interpolation, quality;
+    PointF points[ZizuCurve::maxPoints];
+    int32_t numPoints;
+    SyncControl sync[10];
+    uint8_t notRead[300];
+};
+
+struct SpectrobendOldProgram
+{
+    float superSlider, interSpeed, bands, smooth, gain, mix;
+    uint8_t loadSpeed;
+    uint8_t padding[3];
+    float scale, interpolation, quality;
+    int32_t superState[spectrobendNumSuperSlots];
+    int32_t numPoints;
+    PointF points[ZizuCurve::maxPoints];
+    SyncControl sync[10];
+    uint8_t notRead[300];
+    SpectrobendOldPreset presets[spectrobendNumPresets];
+    uint8_t notReadEnd[24];
+};
+
+static_assert (sizeof (SpectrobendPreset) == 1108, "stored record");
+static_assert (sizeof (SpectrobendProgram) == 18908, "stored record");
+static_assert (sizeof (SpectrobendOldPreset) == 844, "stored record");
+static_assert (sizeof (SpectrobendOldProgram) == 14408, "stored record");
+static_assert (offsetof (SpectrobendPreset, points) == 0x24 && offsetof (SpectrobendPreset, numPoints) == 0x1A4
+                   && offsetof (SpectrobendPreset, agitation) == 0x1D8 && offsetof (SpectrobendPreset, agitSelect) == 0x1DC
+                   && offsetof (SpectrobendPreset, sync) == 0x214,
+               "preset layout");
+static_assert (offsetof (SpectrobendProgram, loadSpeed) == 0x1C && offsetof (SpectrobendProgram, superState) == 0x2C
+                   && offsetof (SpectrobendProgram, points) == 0x50 && offsetof (SpectrobendProgram, agitAmpl1) == 0x1D0
+                   && offsetof (SpectrobendProgram, agitSelect) == 0x204 && offsetof (SpectrobendProgram, selectedPointValue) == 0x214
+                   && offsetof (SpectrobendProgram, sync) == 0x23C && offsetof (SpectrobendProgram, presets) == 0x47C
+                   && offsetof (SpectrobendProgram, name) == 0x49BC && offsetof (SpectrobendProgram, editorWidth) == 0x49D4,
+               "program layout");
+static_assert (offsetof (SpectrobendOldProgram, superState) == 0x28 && offsetof (SpectrobendOldProgram, sync) == 0x1CC
+                   && offsetof (SpectrobendOldProgram, presets) == 0x370 && offsetof (SpectrobendOldPreset, numPoints) == 0x1A4
+                   && offsetof (SpectrobendOldPreset, sync) == 0x1A8,
+               "old program layout");
+
+namespace spectrobend
+{
+/** The amplitude and speed fields of agitation group g (0..3) of a program or preset record. */
+template <typename Record>
+float& amplitudeOf (Record& r, int group) noexcept
+{
+    float* fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
+    return *fields[juce::jlimit (0, 3, group)];
+}
+
+template <typename Record>
+float& speedOf (Record& r, int group) noexcept
+{
+    float* fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
+    return *fields[juce::jlimit (0, 3, group)];
+}
+
+/** The point a slot beyond the used ones holds: output 1, input 1. */
+constexpr PointF defaultEndPoint() noexcept { return PointF { 1.0f, 1.0f, 0, { 0, 0, 0 } }; }
+
+/** The value 0 dB takes on the Gain parameter. */
+float zeroDecibelGain();
+
+/** Factory preset `index` (0..15) with state 2; every other field zero. */
+void InitPreset (SpectrobendPreset& preset, int index);
+
+/** A new program: the constructor values, the factory presets, the name "Init Spectrobend". */
+void initProgram (SpectrobendProgram& program);
+
+/** A record written before agitations 2 to 4 existed (state version 102), brought up to date. */
+void upgradeFrom102 (SpectrobendProgram& program) noexcept;
+
+/** Reads an old record into target: the fields both formats have, converted from big-endian;
+    the fields the old format lacks get their defaults (see the .cpp); header, name,
+    selectedPointValue, agitations 2 to 4 and reserved bytes keep target's values. */
+void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProgram* old, int editorWidth, int editorHeight) noexcept;
+
+/** Holds every field of a record from outside to its range (host order): values to 0..1, point
+    counts to 2..32, super-slider slots outside -1..15 to -1 (empty), states to 0..3, sync records sanitised, the
+    name cut at a character boundary, editor sizes to 0..8192. False (record partly changed) when
+    a value the effect uses is NaN. Point slots beyond the count that are not finite become the
+    default end point, since older builds left them uninitialised. */
+bool limitPreset (SpectrobendPreset& preset) noexcept;
+bool limitProgram (SpectrobendProgram& program) noexcept;
+
+/** The name as text: UTF-8 when it is, else each byte as a Latin-1 character. */
+juce::String programName (const SpectrobendProgram& program);
+/** Stores text as UTF-8, whole characters only, at most 23 bytes and the terminator. */
+void setProgramName (SpectrobendProgram& program, const juce::String& text);
+
+/** The fields of a record that a state stores big-endian, byte-reversed (sync records and
+    super-slider slots apart: their rules depend on the direction). */
+void swapPresetFields (SpectrobendPreset& preset) noexcept;
+void swapProgramFields (SpectrobendProgram& program) noexcept;
+
+/** Clamps n to 2..32. */
+int clampPointCount (int32_t n) noexcept;
+} // namespace spectrobend

@@ -1,0 +1,307 @@
+// Programs and presets: the stored records, the factory presets, program switching and names,
+// storing, resetting, pasting and the random presets.
+#include "SpectrobendTestSupport.h"
+
+#include "core/PresetText.h"
+#include "core/Utilities.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace sbtest;
+using P = Spectrobend;
+
+namespace
+{
+std::vector<uint8_t> bytesOf (const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*> (data);
+    return { p, p + size };
+}
+
+uint32_t bigEndianWordAt (const std::vector<uint8_t>& bytes, size_t offset)
+{
+    return (uint32_t (bytes[offset]) << 24) | (uint32_t (bytes[offset + 1]) << 16) | (uint32_t (bytes[offset + 2]) << 8) | bytes[offset + 3];
+}
+
+uint32_t bitsOf (float v)
+{
+    uint32_t b;
+    std::memcpy (&b, &v, sizeof (b));
+    return b;
+}
+
+std::unique_ptr<SpectrobendProgram> newProgram()
+{
+    auto p = std::make_unique<SpectrobendProgram>();
+    spectrobend::initProgram (*p);
+    return p;
+}
+} // namespace
+
+TEST (SpectrobendRecords, BigEndianCopyPutsEveryStoredFieldInItsPlace)
+{
+    auto program = newProgram();
+    program->bands = 0.5f;
+    program->superState[1] = -1;
+    program->numPoints = 3;
+    program->points[31].x = 0.25f;
+    program->agitSpeed3 = 0.75f;
+    program->selectedPointValue = 2.0f;
+    program->editorWidth = 640;
+    program->presets[15].numPoints = 5;
+    program->presets[15].agitSelect[3] = 1.0f;
+
+    auto copy = *program;
+    copy.SwapToBig();
+    const auto bytes = bytesOf (&copy, sizeof (copy));
+
+    struct Field
+    {
+        size_t offset;
+        uint32_t bigEndian;
+    };
+    const size_t preset15 = 0x47C + 15 * 1108;
+    const Field fields[] = {
+        { 0x000C, bitsOf (0.5f) },
+        { 0x0014, bitsOf (spectrobend::zeroDecibelGain()) },
+        { 0x002C + 4, 0xffffffffu },
+        { 0x004C, 3 },
+        { 0x0050 + 31 * 12 + 4, bitsOf (0.25f) },
+        { 0x01EC, bitsOf (0.75f) },
+        { 0x023C + 2 * 12 + 4, 1 },          // InterSpeed's sync count
+        { 0x49D4, 640 },
+        { preset15 + 0x1A4, 5 },
+        { preset15 + 0x1DC + 12, bitsOf (1.0f) },
+        { preset15 + 0x214 + 15 * 12 + 8, 4 }, // note of the sync record of parameter 15
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ (bigEndianWordAt (bytes, f.offset), f.bigEndian) << std::hex << f.offset;
+
+    // Host order stays host order: the header word, the selected point and the name.
+    EXPECT_EQ (copy.header, 1);
+    EXPECT_EQ (copy.selectedPointValue, 2.0f);
+    EXPECT_STREQ (copy.name, "Init Spectrobend");
+
+    copy.SwapToHost();
+    EXPECT_EQ (bytesOf (&copy, sizeof (copy)), bytesOf (program.get(), sizeof (*program)));
+
+    // A record whose editor width reads 1..9999 is already in host order.
+    auto hostOrder = *program;
+    hostOrder.SwapToHost();
+    EXPECT_EQ (bytesOf (&hostOrder, sizeof (hostOrder)), bytesOf (program.get(), sizeof (*program)));
+}
+
+TEST (SpectrobendRecords, FactoryPresets)
+{
+    struct Row
+    {
+        int fftSize;
+        float smooth;
+        int scale, interpolation;
+        std::vector<std::pair<float, float>> points; // input, output
+    };
+    const std::vector<std::pair<float, float>> identity { { 0, 0 }, { 1, 1 } };
+    const Row rows[] = {
+        { 2048, 0.0f, 0, 0, identity },
+        { 2048, 0.0f, 0, 0, { { 0, 0 }, { .25f, .25f }, { .5f, .5f }, { .75f, .75f }, { 1, 1 } } },
+        { 2048, 0.0f, 0, 0, { { 0, 0 }, { .14f, .14f }, { .28f, .28f }, { .43f, .43f }, { .57f, .57f }, { .71f, .71f }, { .85f, .85f }, { 1, 1 } } },
+        { 2048, 0.0f, 0, 0, { { 0, 1 }, { 1, 0 } } },
+        { 2048, 0.0f, 0, 0, { { 0, 1 }, { .25f, .75f }, { .5f, .5f }, { .75f, .25f }, { 1, 0 } } },
+        { 2048, 0.0f, 0, 0, { { 0, 1 }, { .14f, .85f }, { .28f, .71f }, { .43f, .57f }, { .57f, .43f }, { .71f, .28f }, { .85f, .14f }, { 1, 0 } } },
+        { 2048, 0.2f, 2, 1, { { 0, .15f }, { .33f, .85f }, { .66f, 0 }, { 1, 1 } } },
+        { 8192, 0.2f, 2, 1, { { 0, .15f }, { .33f, .85f }, { .66f, 0 }, { 1, 1 } } },
+        { 2048, 0.1f, 0, 0, { { 0, 0 }, { .06f, .06f }, { .53f, 1 } } },
+        { 2048, 0.1f, 0, 0, { { 0, 0 }, { .06f, .06f }, { 1, .53f } } },
+        { 8192, 0.1f, 2, 0, { { 0, 0 }, { .06f, .06f }, { 1, .53f } } },
+        { 2048, 0.1f, 0, 0, { { 0, 0 }, { .1f, .2f }, { .1065f, .1065f }, { 1, 1 } } },
+        { 2048, 0.1f, 0, 0, { { 0, 0 }, { .2f, .4f }, { .2065f, .2065f }, { 1, 1 } } },
+        { 2048, 0.1f, 2, 0, { { 0, .5f }, { 1, .4f } } },
+        { 2048, 0.0f, 0, 0, identity },
+        { 2048, 0.0f, 0, 0, identity },
+    };
+
+    Spectrobend effect (qor::deliverables::vst3Warp);
+    for (int i = 0; i < P::numPresets; ++i)
+    {
+        const auto& row = rows[i];
+        for (const auto* preset : { &effect.getWorkingPreset (i), &effect.getProgram (4).presets[i] })
+        {
+            EXPECT_EQ (preset->state, 2) << i;
+            EXPECT_EQ (256 << FloatToIndexPopup (preset->bands, 6), row.fftSize) << i;
+            EXPECT_EQ (preset->mix, 1.0f) << i;
+            EXPECT_EQ (effect.getIndexedParameterTextFromValue (P::pGain, preset->gain, 64), "   0 dB") << i;
+            EXPECT_FLOAT_EQ (preset->smooth, row.smooth) << i;
+            EXPECT_EQ (FloatToIndexPopup (preset->scale, 3), row.scale) << i;
+            EXPECT_EQ (FloatToIndexPopup (preset->interpolation, 2), row.interpolation) << i;
+            EXPECT_FLOAT_EQ (preset->interSpeed, 1.0f / 15.0f) << i;
+            EXPECT_EQ (preset->quality, 1.0f) << i;
+            ASSERT_EQ (preset->numPoints, (int) row.points.size()) << i;
+            for (int j = 0; j < 32; ++j)
+            {
+                const auto expected = j < preset->numPoints ? row.points[(size_t) j] : std::pair<float, float> { 1.0f, 1.0f };
+                EXPECT_FLOAT_EQ (preset->points[j].x, expected.first) << i << " point " << j;
+                EXPECT_FLOAT_EQ (preset->points[j].y, expected.second) << i << " point " << j;
+            }
+            for (int k = 0; k < P::numParameters; ++k)
+                EXPECT_EQ (preset->sync[k].able, k == P::pInterSpeed || k == P::pAgitation1Speed ? 1 : 0) << i;
+            EXPECT_EQ (preset->agitAmpl1 + preset->agitSpeed4 + preset->agitation + preset->agitSelect[3], 0.0f) << i;
+        }
+    }
+}
+
+TEST (SpectrobendPrograms, NamesAndSwitching)
+{
+    Spectrobend effect (qor::deliverables::vst3Warp);
+    ASSERT_EQ (effect.getNumPrograms(), 5);
+    for (int p = 0; p < 5; ++p)
+        EXPECT_EQ (effect.getProgramName (p), "Init Spectrobend");
+    EXPECT_EQ (effect.getProgramName (5), "");
+
+    struct NameCase
+    {
+        juce::String given;
+        juce::String kept;
+    };
+    const NameCase names[] = {
+        { "Warm", "Warm" },
+        { "abcdefghijklmnopqrstuvwxyz1234", "abcdefghijklmnopqrstuvw" },
+        // 22 ASCII characters and a two-byte one: the character does not fit whole.
+        { juce::String ("0123456789012345678901") + juce::String::charToString (0xe9), "0123456789012345678901" },
+        { juce::String ("012345678901234567890") + juce::String::charToString (0xe9), juce::String ("012345678901234567890") + juce::String::charToString (0xe9) },
+    };
+    for (const auto& n : names)
+    {
+        effect.changeProgramName (2, n.given);
+        EXPECT_EQ (effect.getProgramName (2), n.kept);
+        EXPECT_EQ (effect.getProgram (2).name[23], 0);
+    }
+    effect.changeProgramName (7, "ignored");
+
+    // Each program keeps its own values and super-slider slots.
+    effect.setCurrentProgram (1);
+    effect.setIndexedParameter (P::pMix, 0.25f);
+    effect.setIndexedParameter (P::pBands, 0.0f);
+    effect.setSuperState (3, -1);
+    effect.setCurrentProgram (4);
+    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 1.0f);
+    EXPECT_EQ (effect.getSuperState (3), 3);
+    effect.setCurrentProgram (1);
+    EXPECT_EQ (effect.getCurrentProgram(), 1);
+    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.25f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pBands), 0.0f);
+    EXPECT_EQ (effect.getSuperState (3), -1);
+
+    for (int outside : { -1, 5, 99 })
+    {
+        effect.setCurrentProgram (outside);
+        EXPECT_EQ (effect.getCurrentProgram(), 1);
+    }
+}
+
+TEST (SpectrobendPresets, StoreResetAndPaste)
+{
+    ClockedSpectrobend effect;
+    effect.setIndexedParameter (P::pMix, 0.3f);
+    effect.setIndexedParameter (P::pInterSpeed, 0.2f);
+    const PointF bent[] = { { 0.1f, 0.0f, 0, {} }, { 0.7f, 0.5f, 1, {} }, { 0.9f, 1.0f, 0, {} } };
+    effect.SetPointsGraph (bent, 3, 1);
+
+    effect.SetPreset (5, 1);
+    for (const auto* preset : { &effect.getWorkingPreset (5), &effect.getProgram (0).presets[5] })
+    {
+        EXPECT_EQ (preset->state, 1);
+        EXPECT_EQ (preset->mix, 0.3f);
+        EXPECT_EQ (preset->interSpeed, 0.2f);
+        EXPECT_EQ (preset->numPoints, 3);
+        EXPECT_EQ (preset->points[1].x, 0.5f);
+        EXPECT_EQ (preset->points[1].selected, 1);
+        EXPECT_EQ (preset->points[3].x, 1.0f);
+    }
+    int states[16] {};
+    effect.getPresetStates (states);
+    EXPECT_EQ (states[5], 1);
+    EXPECT_EQ (states[6], 2);
+
+    // Pasted into another instance: stored in both copies of the slot and recalled.
+    ClockedSpectrobend other;
+    const auto text = effect.getPresetString (5);
+    ASSERT_TRUE (text.startsWith ("Zizu 6 "));
+    ASSERT_TRUE (other.setPresetString (9, text));
+    EXPECT_EQ (std::memcmp (&other.getProgram (0).presets[9].mix, &effect.getWorkingPreset (5).mix, 4), 0);
+    EXPECT_EQ (other.getWorkingPreset (9).state, 1);
+    EXPECT_EQ (other.getInterpolationTarget(), 9);
+    EXPECT_LT (other.getAlfa(), 1.0f);
+
+    // A pasted record holding a value that is not a number is refused whole.
+    auto bad = effect.getWorkingPreset (5);
+    bad.smooth = std::numeric_limits<float>::quiet_NaN();
+    const auto badText = qor::presettext::make ("Zizu", 3, &bad, sizeof (bad));
+    EXPECT_FALSE (other.setPresetString (3, badText));
+    EXPECT_EQ (other.getWorkingPreset (3).state, 2);
+
+    effect.SetPreset (5, 2);
+    EXPECT_EQ (effect.getWorkingPreset (5).state, 2);
+    EXPECT_EQ (effect.getProgram (0).presets[5].numPoints, 8);
+    effect.SetPreset (16, 1);
+    effect.SetPreset (-1, 0);
+    effect.SetPreset (2, 9);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+}
+
+TEST (SpectrobendPresets, RandomPresets)
+{
+    std::srand (7);
+    ClockedSpectrobend effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f); // a recall completes in one step
+    const PointF bent[] = { { 0.0f, 0.0f, 0, {} }, { 0.3f, 0.4f, 0, {} }, { 0.8f, 0.6f, 0, {} }, { 1.0f, 1.0f, 0, {} } };
+    effect.SetPointsGraph (bent, 4, 1);
+
+    // 15, never stored: any outputs, the same inputs.
+    effect.SetPreset (15, 0);
+    effect.step (3);
+    ASSERT_EQ (effect.getAlfa(), 1.0f);
+    ASSERT_EQ (effect.getNumPoints(), 4);
+    int moved = 0;
+    for (int j = 0; j < 4; ++j)
+    {
+        EXPECT_EQ (effect.getPoints()[j].x, bent[j].x);
+        EXPECT_TRUE (effect.getPoints()[j].y >= 0.0f && effect.getPoints()[j].y <= 1.0f);
+        moved += effect.getPoints()[j].y != bent[j].y ? 1 : 0;
+    }
+    EXPECT_GT (moved, 0);
+
+    // 14 with the alternative action: a new variation of at most ±0.05 each time, until stopped.
+    effect.SetPreset (14, 3);
+    EXPECT_EQ (effect.getWorkingPreset (14).state, 3);
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<float> before;
+        for (int j = 0; j < 4; ++j)
+            before.push_back (effect.getPoints()[j].y);
+        const float smooth = effect.getIndexedParameter (P::pSmooth);
+        effect.step (3);
+        ASSERT_LT (effect.getAlfa(), 1.0f) << "a new variation started, round " << round;
+        for (int j = 0; j < 4; ++j)
+        {
+            EXPECT_LE (std::abs (effect.getPoints()[j].y - before[(size_t) j]), 0.05f + 1e-6f);
+            EXPECT_EQ (effect.getPoints()[j].x, bent[j].x);
+        }
+        EXPECT_LE (std::abs (effect.getIndexedParameter (P::pSmooth) - smooth), 0.05f + 1e-6f);
+    }
+    effect.StopInterpolation();
+    EXPECT_EQ (effect.getWorkingPreset (14).state, 0);
+    const auto y = effect.getPoints()[1].y;
+    effect.step (3);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+    EXPECT_EQ (effect.getPoints()[1].y, y);
+
+    // Stored by the user, 14 recalls as stored.
+    effect.SetPreset (14, 1);
+    effect.SetPointsGraph (bent, 4, 1);
+    effect.SetPreset (14, 0);
+    effect.step (3);
+    EXPECT_EQ (effect.getPoints()[1].y, y);
+}

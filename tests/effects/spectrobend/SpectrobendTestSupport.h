@@ -1,0 +1,140 @@
+#pragma once
+
+// What the Spectrobend tests share: signals, block-by-block processing, a prepared instance, and
+// an instance whose clock the test drives.
+#include "core/StateFrame.h"
+#include "effects/spectrobend/Spectrobend.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace sbtest
+{
+constexpr double sampleRate = 44100.0;
+constexpr double twoPi = 6.283185307179586;
+
+inline std::vector<float> sine (int length, double hz, double amplitude = 0.5)
+{
+    std::vector<float> x ((size_t) length);
+    for (int i = 0; i < length; ++i)
+        x[(size_t) i] = float (amplitude * std::sin (twoPi * hz * double (i) / sampleRate));
+    return x;
+}
+
+struct Run
+{
+    std::vector<std::vector<float>> out;
+    int latency;
+};
+
+/** Processes the signal (the same on every channel) in host blocks of blockSize. */
+inline Run process (Spectrobend& effect, const std::vector<float>& signal, int channels, int blockSize)
+{
+    Run run { std::vector<std::vector<float>> ((size_t) channels, std::vector<float> (signal.size())), effect.getLatencySamples() };
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    for (size_t pos = 0; pos + (size_t) blockSize <= signal.size(); pos += (size_t) blockSize)
+    {
+        for (int c = 0; c < channels; ++c)
+            std::copy (signal.begin() + (long) pos, signal.begin() + (long) pos + blockSize, buffer.getWritePointer (c));
+        effect.processBlock (buffer, midi);
+        for (int c = 0; c < channels; ++c)
+            std::copy (buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize, run.out[(size_t) c].begin() + (long) pos);
+    }
+    return run;
+}
+
+/** Prepares an instance the way a host does and lets it settle on the block size. */
+template <typename Effect = Spectrobend>
+std::unique_ptr<Effect> makeEffect (const qor::Deliverable& d, int channels, int blockSize, float quality)
+{
+    auto effect = std::make_unique<Effect> (d);
+    effect->setPlayConfigDetails (channels, channels, sampleRate, blockSize);
+    effect->prepareToPlay (sampleRate, blockSize);
+    effect->setIndexedParameter (Spectrobend::pQuality, quality);
+    effect->setIndexedParameter (Spectrobend::pMix, 0.0f);
+    // A VST2 host announces the block size with the first block; the housekeeping step then
+    // reconfigures. Run it here rather than wait for the thread.
+    if (d.format == qor::PluginFormat::vst2)
+        effect->setBlockSize (blockSize);
+    effect->interpolTask();
+    return effect;
+}
+
+/** A Spectrobend on a clock of the test's, with the base's interpolation state in view. */
+class ClockedSpectrobend : public Spectrobend
+{
+public:
+    explicit ClockedSpectrobend (const qor::Deliverable& d = qor::deliverables::vst3Warp) : Spectrobend (d) {}
+
+    double TickCount() override { return ticks; }
+
+    /** Advances the clock and runs one housekeeping step (interpolation, tables, agitation). */
+    void step (double elapsedTicks)
+    {
+        ticks += elapsedTicks;
+        threadCallback();
+    }
+
+    float getAlfaStep() const { return alfaStep; }
+    int getInterpolationTarget() const { return interpolationTarget; }
+    bool isSuperSliderActive() const { return superSliderActive; }
+
+    double ticks = 1000.0;
+};
+
+/** A previous-format record as older builds wrote it (big-endian), with recognisable values. */
+inline SpectrobendOldProgram oldRecord (float mix)
+{
+    SpectrobendOldProgram old {};
+    auto big = [] (float v) { return qor::SwapFloatToBig (v); };
+    auto bigInt = [] (int32_t v) { return int32_t (qor::SwapLongToBig (uint32_t (v))); };
+    old.superSlider = big (0.25f);
+    old.interSpeed = big (0.4f);
+    old.bands = big (0.2f);
+    old.smooth = big (0.1f);
+    old.gain = big (0.5f);
+    old.mix = big (mix);
+    old.loadSpeed = 1;
+    old.scale = big (1.0f);
+    old.interpolation = big (1.0f);
+    old.quality = big (0.0f);
+    for (int s = 0; s < 8; ++s)
+        old.superState[s] = bigInt (7 - s);
+    old.numPoints = bigInt (3);
+    const float xs[] = { 0.0f, 0.4f, 1.0f }, ys[] = { 0.2f, 0.6f, 0.9f };
+    for (int j = 0; j < 32; ++j)
+    {
+        old.points[j].x = big (j < 3 ? xs[j] : 1.0f);
+        old.points[j].y = big (j < 3 ? ys[j] : 1.0f);
+    }
+    for (auto& s : old.sync)
+        s = SyncControl { 0, 0, { 0, 0 }, bigInt (1), bigInt (4) };
+    old.sync[2] = SyncControl { 1, 0, { 0, 0 }, bigInt (2), bigInt (8) };
+    for (int k = 0; k < 16; ++k)
+    {
+        auto& p = old.presets[k];
+        p.state = bigInt (k == 5 ? 1 : 2);
+        p.bands = big (0.4f);
+        p.smooth = big (0.05f * float (k));
+        p.gain = big (0.5f);
+        p.mix = big (1.0f);
+        p.interSpeed = big (0.1f);
+        p.numPoints = bigInt (2);
+        for (int j = 0; j < 32; ++j)
+            p.points[j].x = p.points[j].y = big (j == 0 ? 0.0f : 1.0f);
+        for (auto& s : p.sync)
+            s = SyncControl { 0, 0, { 0, 0 }, bigInt (1), bigInt (4) };
+    }
+    return old;
+}
+/** Every parameter value, for comparing instances. */
+inline std::vector<float> parameterValues (Spectrobend& effect)
+{
+    std::vector<float> v;
+    for (int i = 0; i < Spectrobend::numParameters; ++i)
+        v.push_back (effect.getIndexedParameter (i));
+    return v;
+}
+} // namespace sbtest
