@@ -416,40 +416,38 @@ juce::String Spectrobend::frequencyText (float position)
     return text;
 }
 
+const float* Spectrobend::displayOnScale (std::vector<float>& display, int h, int scale)
+{
+    if (scale != 1 && scale != 2)
+        return display.data();
+
+    // Resampled onto the logarithmic scale behind the spectrum itself, which the audio thread
+    // writes only up to h.
+    const double c = scale == 2 ? 11.0 : 5.0;
+    const double l = 1.0 / (c * c - 1.0);
+    for (int i = 0; i < h; ++i)
+    {
+        const int b = int (h * (l * std::exp (2.0 * std::log (c) * i / h) - l));
+        display[(size_t) (h + i)] = display[(size_t) juce::jlimit (1, h - 1, b)];
+    }
+    return display.data() + h;
+}
+
 const float* Spectrobend::GetInputSpectrum (long* count)
 {
     const int h = fftSize.load() / 2;
     *count = h;
-    const int s = scaleIndex.load();
-    if (s == 0)
-        return inputDisplay.data();
-
-    const double c = s == 2 ? 11.0 : 5.0;
-    const double l = 1.0 / (c * c - 1.0);
-    for (int i = 0; i < h; ++i)
-    {
-        int b = int (h * (l * std::exp (2.0 * std::log (c) * i / h) - l));
-        inputDisplay[(size_t) (h + i)] = inputDisplay[(size_t) juce::jlimit (1, h - 1, b)];
-    }
-    return inputDisplay.data() + h;
+    return displayOnScale (inputDisplay, h, scaleIndex.load());
 }
 
 const float* Spectrobend::GetOutputSpectrum (long* count)
 {
     const int h = fftSize.load() / 2;
     *count = h - 2;
-    const int s = scaleIndex.load();
-    if (s == 0)
-        return outputDisplay.data();
-
-    const double c = s == 2 ? 11.0 : 5.0;
-    const double l = 1.0 / (c * c - 1.0);
-    for (int i = 0; i < h; ++i)
-    {
-        int b = int (h * (l * std::exp (2.0 * std::log (c) * i / h) - l));
-        outputDisplay[(size_t) (h + i)] = outputDisplay[(size_t) juce::jlimit (1, h - 1, b)];
-    }
-    return outputDisplay.data() + h + 2;
+    const int scale = scaleIndex.load();
+    const float* spectrum = displayOnScale (outputDisplay, h, scale);
+    // On a logarithmic scale the first two resampled values are left out.
+    return scale == 1 || scale == 2 ? spectrum + 2 : spectrum;
 }
 
 //==============================================================================

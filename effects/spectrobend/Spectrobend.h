@@ -189,6 +189,7 @@ public:
 
 private:
     static BusesProperties busesFor (const qor::Deliverable& deliverable);
+    static const float* displayOnScale (std::vector<float>& display, int h, int scaleIndex);
     void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processEffectBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
 

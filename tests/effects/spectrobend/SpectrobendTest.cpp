@@ -278,3 +278,27 @@ TEST (Spectrobend, FftSizeChangesUnderContinuousAudioStayCleanAndReportTheNewLat
         EXPECT_LE (peak, steadyPeak * 1.05f) << c.deliverable->identifier;
     }
 }
+
+TEST (Spectrobend, DisplaySpectraFollowTheScale)
+{
+    auto effect = makeEffect (qor::deliverables::vst3Warp, 1, 512, 1.0f);
+    process (*effect, sine (16384, 1000.0), 1, 512);
+    const int h = effect->getFftSize() / 2;
+    const int peak = int (std::lround (1000.0 * effect->getFftSize() / sampleRate));
+
+    long count = 0;
+    const float* in = effect->GetInputSpectrum (&count);
+    ASSERT_EQ (count, h);
+    EXPECT_EQ (int (std::max_element (in, in + count) - in), peak);
+    const float* out = effect->GetOutputSpectrum (&count);
+    EXPECT_EQ (count, h - 2);
+    EXPECT_GT (out[peak], 0.0f);
+
+    // On a logarithmic scale the same peak sits further right: low frequencies take more room.
+    effect->setIndexedParameter (Spectrobend::pScale, 0.5f);
+    const float* logIn = effect->GetInputSpectrum (&count);
+    ASSERT_EQ (count, h);
+    EXPECT_GT (int (std::max_element (logIn, logIn + count) - logIn), peak);
+    effect->GetOutputSpectrum (&count);
+    EXPECT_EQ (count, h - 2);
+}
