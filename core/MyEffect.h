@@ -82,7 +82,8 @@ public:
     virtual bool getIndexedParameterStat (int) { return false; }
     virtual float getIndexedDefaultValue (int) { return 0.0f; }
     virtual bool isMetaIndexedParameter (int) const { return false; }
-    virtual bool isIndexedParameterAutomatable (int) const { return false; }
+    /** Hosts let users automate a parameter only when it says so. */
+    virtual bool isIndexedParameterAutomatable (int) const { return true; }
 
     /** Message thread: a drag in the editor starts or ends (the host is told; undo records it).
         Indices outside 0..n-1 are ignored. */

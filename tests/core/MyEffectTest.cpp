@@ -328,7 +328,7 @@ TEST (Parameters, PresentThemselvesToTheHostByIndex)
     EXPECT_EQ (p->range.start, 0.0f);
     EXPECT_EQ (p->range.end, 1.0f);
     EXPECT_EQ (p->getNumSteps(), 1024);
-    EXPECT_FALSE (p->isAutomatable());
+    EXPECT_TRUE (p->isAutomatable());
     EXPECT_FALSE (p->isBoolean());
     EXPECT_EQ (p->getName (3), "Param 0");
     EXPECT_EQ (p->getAgitationGroup(), -1);

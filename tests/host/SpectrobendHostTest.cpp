@@ -184,7 +184,11 @@ TEST_P (SpectrobendHosted, LoadsHeadlessWithItsParameters)
     };
     const auto& params = plugin->getParameters();
     for (int i = 0; i < numEffectParameters; ++i)
+    {
         EXPECT_TRUE (qorhost::isIndexedParameter (params[i], i, names[i]));
+        // A host user can automate every parameter.
+        EXPECT_TRUE (params[i]->isAutomatable()) << names[i];
+    }
 
     // What the wrapper adds after the effect's own: VST3's "Bypass", a "Program" parameter when
     // the effect has several programs, then JUCE's MIDI controller emulation (16 channels × 130
