@@ -52,13 +52,18 @@ MyEffect::~MyEffect()
 
 void MyEffect::stopHousekeeping()
 {
-    stopTimer();
+    {
+        // Waits for a timer tick in progress: hosts may run timers on a thread of their own while
+        // another thread destroys the instance, and that tick must not start the thread again.
+        const std::lock_guard<std::mutex> lock (timerLock);
+        housekeepingStopped = true;
+        stopTimer();
+    }
     housekeepingThread.signalThreadShouldExit();
     housekeepingThread.notify();
     // A step may legitimately wait (a reconfiguration waits up to 100 ms for a block), so the
     // thread is never killed: nothing it uses may go away before it has left.
     housekeepingThread.waitForThreadToExit (-1);
-    housekeepingStopped = true;
 }
 
 void MyEffect::createParameters (int n)
@@ -210,9 +215,12 @@ bool MyEffect::waitForBlockEnd (int timeoutMs)
 //==============================================================================
 void MyEffect::timerCallback()
 {
+    const std::lock_guard<std::mutex> lock (timerLock);
+    if (housekeepingStopped)
+        return;
     stopTimer();
 
-    if (! housekeepingThread.isThreadRunning() && ! housekeepingStopped)
+    if (! housekeepingThread.isThreadRunning())
         housekeepingThread.startThread (juce::Thread::Priority::normal);
 
     processMidiMessages();

@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class EditorLink;
@@ -665,6 +666,7 @@ private:
     std::atomic<bool> stepRunning { false };
     std::atomic<int64_t> housekeepingSteps { 0 };
     HousekeepingThread housekeepingThread { *this };
+    std::mutex timerLock;             // timer ticks against stopHousekeeping; never the audio thread
     bool housekeepingStopped = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyEffect)

@@ -262,6 +262,30 @@ TEST (Housekeeping, TwoStepsNeverRunAtOnce)
     EXPECT_EQ (mostInside.load(), 1);
 }
 
+TEST (Housekeeping, TimerTicksOnAnotherThreadNeverRestartItAfterStop)
+{
+    // Some hosts run the plug-in's timers on a thread of their own while another thread destroys
+    // the instance.
+    for (int round = 0; round < 20; ++round)
+    {
+        ProbeEffect effect;
+        std::atomic<bool> done { false };
+        std::thread ticker ([&]
+                            {
+                                while (! done)
+                                    effect.timerCallback();
+                            });
+        juce::Thread::sleep (round % 3);
+        effect.stopHousekeeping();
+        const auto steps = effect.getHousekeepingStepCount();
+        juce::Thread::sleep (40);
+        done = true;
+        ticker.join();
+        EXPECT_EQ (effect.getHousekeepingStepCount(), steps) << round;
+        EXPECT_FALSE (effect.isTimerRunning()) << round;
+    }
+}
+
 TEST (Housekeeping, StopsCooperativelyEvenWhenAStepWaits)
 {
     auto effect = std::make_unique<ProbeEffect>();

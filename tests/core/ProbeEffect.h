@@ -9,6 +9,8 @@
 class ProbeEffect : public MyEffect
 {
 public:
+    using MyEffect::stopHousekeeping;
+
     static constexpr qor::Deliverable deliverable { "com.velmor.test.probe", qor::PluginFormat::vst2, "Qor Probe", 10.0, 2, "Probe", qor::fourCC ("Qor "), qor::fourCC ("QoPr"), "" };
 
     explicit ProbeEffect (int kind = 0, int numParams = 4, const qor::Deliverable& d = deliverable)
