@@ -51,6 +51,20 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, const juce
     return {};
 }
 
+void releasePlugin (std::unique_ptr<juce::AudioPluginInstance>& plugin)
+{
+    if (plugin != nullptr)
+        plugin->releaseResources();
+    plugin.reset();
+    dispatchPendingMessages();
+}
+
+void setHostedParameter (juce::AudioPluginInstance& plugin, int index, float value)
+{
+    plugin.getParameters()[index]->setValue (value);
+    dispatchPendingMessages();
+}
+
 void dispatchPendingMessages()
 {
     jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());

@@ -28,6 +28,12 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (Format format, const 
 /** scanPlugin, then createInstance. */
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, const juce::String& path, juce::String& error);
 
+/** Releases and deletes an instance (if any), then dispatches what its release posted. */
+void releasePlugin (std::unique_ptr<juce::AudioPluginInstance>& plugin);
+
+/** As a host's automation does: through the hosted parameter, then dispatching messages. */
+void setHostedParameter (juce::AudioPluginInstance& plugin, int index, float value);
+
 /** JUCE's format object for format. */
 std::unique_ptr<juce::AudioPluginFormat> createFormat (Format format);
 

@@ -25,22 +25,12 @@ protected:
         ASSERT_GE (plugin->getParameters().size(), minimumParameterCount);
     }
 
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->releaseResources();
-        plugin.reset();
-        dispatchPendingMessages();
-    }
+    void TearDown() override { releasePlugin (plugin); }
 
     juce::AudioProcessorParameter& parameter (int index) { return *plugin->getParameters()[index]; }
 
     /** As a host's automation does: through the hosted parameter. */
-    void setParameter (int index, float value)
-    {
-        parameter (index).setValue (value);
-        dispatchPendingMessages();
-    }
+    void setParameter (int index, float value) { setHostedParameter (*plugin, index, value); }
 
     void prepare (int blockSize)
     {
