@@ -54,3 +54,48 @@ TEST (SpectrobendRealtime, TheChecksSeeAllocationsAndLocks)
     EXPECT_EQ (scope.allocations(), 1);
     EXPECT_EQ (scope.locks(), 1);
 }
+
+namespace
+{
+/** A host transport whose tempo changes on every read. */
+class ChangingPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        bpm = bpm > 180.0 ? 60.0 : bpm + 7.0;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 3 + int (bpm) % 4, 4 });
+        info.setIsPlaying (true);
+        return info;
+    }
+
+private:
+    mutable double bpm = 90.0;
+};
+} // namespace
+
+TEST (SpectrobendRealtime, HostTempoChangesNeitherAllocateNorLock)
+{
+    Spectrobend effect (qor::deliverables::vst3Warp);
+    ChangingPlayHead head;
+    effect.setPlayHead (&head);
+    effect.setPlayConfigDetails (2, 2, 48000.0, 512);
+    effect.prepareToPlay (48000.0, 512);
+    // Tempo-synced values make a tempo change matter to the effect.
+    effect.SetSyncMode (Spectrobend::pInterSpeed, true);
+    effect.SetSyncMode (Spectrobend::pAgitation1Speed, true);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    effect.processBlock (buffer, midi);
+    for (int i = 0; i < 20; ++i)
+    {
+        const RealtimeScope scope;
+        effect.processBlock (buffer, midi);
+        ASSERT_EQ (scope.allocations(), 0) << i;
+        ASSERT_EQ (scope.locks(), 0) << i;
+    }
+}
