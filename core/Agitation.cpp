@@ -78,7 +78,8 @@ void AgitationGroups::remove (int g, int param) noexcept
     if (g < 0 || g >= numGroups)
         return;
     auto& list = lists[(size_t) g];
-    list.erase (std::remove_if (list.begin(), list.end(), [param] (const AgitationRecord& r) { return r.param == param; }),
+    list.erase (std::remove_if (list.begin(), list.end(), [param] (const AgitationRecord& r)
+                                { return r.param == param; }),
                 list.end());
 }
 

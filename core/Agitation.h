@@ -15,7 +15,7 @@ namespace qor
 struct AgitationRecord
 {
     int param;
-    float idValue;  // the agitation setting the parameter joined its group with
+    float idValue; // the agitation setting the parameter joined its group with
     float from;
     float to;
     float centre;

@@ -126,24 +126,24 @@ juce::String bindingText (const MidiBinding& b)
         case midiController:
             switch (b.number)
             {
-                case 0:  return text + " : Bank Select";
-                case 1:  return text + " : Modulation";
-                case 2:  return text + " : Breath Controller";
-                case 4:  return text + " : Foot Controller";
-                case 5:  return text + " : Portamento Time";
-                case 7:  return text + " : Main Volume";
+                case 0: return text + " : Bank Select";
+                case 1: return text + " : Modulation";
+                case 2: return text + " : Breath Controller";
+                case 4: return text + " : Foot Controller";
+                case 5: return text + " : Portamento Time";
+                case 7: return text + " : Main Volume";
                 case 10: return text + " : Pan";
                 case 11: return text + " : Expression";
                 case 12: return text + " : Effect 1";
                 case 13: return text + " : Effect 2";
                 default: return text + " : CC " + juce::String (b.number);
             }
-        case midiNote:              return text + " : Keyboard " + juce::String (b.note);
-        case midiPitchWheel:        return text + " : Pitch Wheel";
-        case midiProgramChange:     return text + " : Program Change";
+        case midiNote: return text + " : Keyboard " + juce::String (b.note);
+        case midiPitchWheel: return text + " : Pitch Wheel";
+        case midiProgramChange: return text + " : Program Change";
         case midiChannelAftertouch: return text + " : Channel Aftertouch";
-        case midiAftertouch:        return text + " : Aftertouch " + juce::String (b.number);
-        default:                    return text;
+        case midiAftertouch: return text + " : Aftertouch " + juce::String (b.number);
+        default: return text;
     }
 }
 

@@ -12,10 +12,10 @@
     the last block of every state. */
 struct MidiBinding
 {
-    int32_t kind = 0;      // qor::MidiKind
-    int32_t channel = 1;   // 1..16
-    int32_t number = 1;    // controller number (kind 1), aftertouch key (kind 6), else 0
-    int32_t note = 60;     // reference note (kind 2)
+    int32_t kind = 0;    // qor::MidiKind
+    int32_t channel = 1; // 1..16
+    int32_t number = 1;  // controller number (kind 1), aftertouch key (kind 6), else 0
+    int32_t note = 60;   // reference note (kind 2)
     int32_t reserved = 0;
 };
 static_assert (sizeof (MidiBinding) == 20, "a binding is stored as 20 bytes");
@@ -40,8 +40,8 @@ struct MidiControl
     int32_t channel = 1;
     int32_t number = 0;
     int32_t note = 60;
-    float value = 0.0f;   // 0..1
-    int32_t step = 0;     // the message's own 0..127 number: note, program, controller value
+    float value = 0.0f; // 0..1
+    int32_t step = 0;   // the message's own 0..127 number: note, program, controller value
 };
 
 /** Decodes a controller, pitch wheel, note-on (velocity above 0) or program change; false for

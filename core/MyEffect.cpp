@@ -19,15 +19,15 @@ qor::PluginWrapperKind toWrapperKind (juce::AudioProcessor::WrapperType type) no
     using K = qor::PluginWrapperKind;
     switch (type)
     {
-        case W::wrapperType_VST:         return K::vst;
-        case W::wrapperType_VST3:        return K::vst3;
-        case W::wrapperType_AudioUnit:   return K::audioUnit;
+        case W::wrapperType_VST: return K::vst;
+        case W::wrapperType_VST3: return K::vst3;
+        case W::wrapperType_AudioUnit: return K::audioUnit;
         case W::wrapperType_AudioUnitv3: return K::audioUnitV3;
-        case W::wrapperType_AAX:         return K::aax;
-        case W::wrapperType_Standalone:  return K::standalone;
-        case W::wrapperType_Unity:       return K::unity;
-        case W::wrapperType_LV2:         return K::lv2;
-        case W::wrapperType_Undefined:   return K::undefined;
+        case W::wrapperType_AAX: return K::aax;
+        case W::wrapperType_Standalone: return K::standalone;
+        case W::wrapperType_Unity: return K::unity;
+        case W::wrapperType_LV2: return K::lv2;
+        case W::wrapperType_Undefined: return K::undefined;
     }
     return K::undefined;
 }
@@ -267,7 +267,8 @@ void MyEffect::threadCallback()
     applyPendingAgitationChanges();
 
     const bool anyAmplitude = std::any_of (agitationAmplitude.begin(), agitationAmplitude.end(),
-                                           [] (const auto& a) { return a.load() > 0.0f; });
+                                           [] (const auto& a)
+                                           { return a.load() > 0.0f; });
     if (agitationOn && anyAmplitude && alfa >= 1.0f)
         DoAgitation();
 }
@@ -499,12 +500,18 @@ void MyEffect::allocateSurroundOut (juce::AudioBuffer<float>& buffer)
 
     if (m == nullptr)
     {
-        if (isOut8() && ! isAax)          m = &out8;
-        else if (isOut5p1())              m = &out5p1;
-        else if (isOut5())                m = deliverable.format == qor::PluginFormat::audioUnit ? &out5AudioUnit : &out5;
-        else if (isOutQuad())             m = &outQuad;
-        else if (isOutStereo())           m = &outStereo;
-        else                              m = &outOther;
+        if (isOut8() && ! isAax)
+            m = &out8;
+        else if (isOut5p1())
+            m = &out5p1;
+        else if (isOut5())
+            m = deliverable.format == qor::PluginFormat::audioUnit ? &out5AudioUnit : &out5;
+        else if (isOutQuad())
+            m = &outQuad;
+        else if (isOutStereo())
+            m = &outStereo;
+        else
+            m = &outOther;
     }
 
     for (size_t slot = 0; slot < 8; ++slot)

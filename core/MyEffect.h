@@ -220,7 +220,6 @@ private:
     qor::UndoHistory undoHistory; // message thread only
 
 public:
-
     //==============================================================================
     // Programs, presets, interpolation and super slider (base side).
 
@@ -292,7 +291,6 @@ private:
     std::array<std::atomic<int64_t>, qor::numSuperSlots> superState { { { 0 }, { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 6 }, { 7 } } };
 
 public:
-
     //==============================================================================
     // Agitation.
 
@@ -356,7 +354,6 @@ private:
     std::atomic<juce::Thread::ThreadID> noAgitationThread { nullptr };
 
 public:
-
     //==============================================================================
     // Tempo sync.
 
@@ -424,7 +421,6 @@ private:
     std::atomic<bool> syncUpdatePending { false };
 
 public:
-
     //==============================================================================
     // State frame, preset text and preset file.
 
@@ -525,7 +521,6 @@ private:
     std::atomic<bool> midiBindMode { false };
 
 public:
-
     //==============================================================================
     // OSC remote control.
     // The endpoint is the CodecOSCReceiver base (port, on/off, target, sendAlive); the OSC
@@ -607,7 +602,7 @@ protected:
     bool isValidIndex (int index) const noexcept { return index >= 0 && index < numParameters; }
 
     // Shared with the effects (see the field comments in the .cpp where not obvious).
-    std::atomic<float> alfa { 1.0f };                // interpolation progress; 1 = none running
+    std::atomic<float> alfa { 1.0f }; // interpolation progress; 1 = none running
     std::atomic<int64_t> lastInterpolationTick { 0 };
     std::atomic<int64_t> lastAgitationTick { 0 };
     std::atomic<bool> agitationOn { false };
@@ -658,7 +653,7 @@ private:
     std::atomic<int> blockSize { 0 };
     std::atomic<bool> blockSizeChanged { false };
 
-    std::atomic<int> stopCounter { 1 };      // constructed stopped; the effect starts it
+    std::atomic<int> stopCounter { 1 }; // constructed stopped; the effect starts it
     std::atomic<int> blocksInFlight { 0 };
 
     qor::TickClock clock;
@@ -666,7 +661,7 @@ private:
     std::atomic<bool> stepRunning { false };
     std::atomic<int64_t> housekeepingSteps { 0 };
     HousekeepingThread housekeepingThread { *this };
-    std::mutex timerLock;             // timer ticks against stopHousekeeping; never the audio thread
+    std::mutex timerLock; // timer ticks against stopHousekeeping; never the audio thread
     bool housekeepingStopped = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyEffect)

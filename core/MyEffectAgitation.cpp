@@ -236,8 +236,10 @@ void MyEffect::applyPendingAgitation()
     // Work parked by callbacks of this very work is taken in the next rounds; a few suffice.
     for (int round = 0; round < 4 && agitationGroups.hasPending(); ++round)
         agitationGroups.takePending (
-            [this] (int param, float oldValue, float newValue) { applyAgitationSetting (param, oldValue, newValue); },
-            [this] { reseedAllAgitation(); },
+            [this] (int param, float oldValue, float newValue)
+            { applyAgitationSetting (param, oldValue, newValue); },
+            [this]
+            { reseedAllAgitation(); },
             [this] (int param)
             {
                 int group = 0;

@@ -37,12 +37,14 @@ void MyEffect::recordGestureEnd (int index)
 
 bool MyEffect::undo()
 {
-    return undoHistory.undo ([this] (const qor::UndoEntry& e) { applyUndoEntry (e); });
+    return undoHistory.undo ([this] (const qor::UndoEntry& e)
+                             { applyUndoEntry (e); });
 }
 
 bool MyEffect::redo()
 {
-    return undoHistory.redo ([this] (const qor::UndoEntry& e) { applyUndoEntry (e); });
+    return undoHistory.redo ([this] (const qor::UndoEntry& e)
+                             { applyUndoEntry (e); });
 }
 
 void MyEffect::applyUndoEntry (const qor::UndoEntry& entry)

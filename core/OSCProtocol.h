@@ -29,11 +29,11 @@ constexpr int maxTargetAddressLength = 15; // "255.255.255.255"
 struct EndpointState
 {
     bool on = true;
-    juce::String localIP;   // the address announced in replies
-    int localPort = 0;      // the port bound; announced in replies
-    juce::String targetIP;  // the controller that replies go to
+    juce::String localIP;  // the address announced in replies
+    int localPort = 0;     // the port bound; announced in replies
+    juce::String targetIP; // the controller that replies go to
     int targetPort = 0;
-    juce::String uuid;      // identifies the instance to controllers
+    juce::String uuid; // identifies the instance to controllers
 };
 
 /** The effect's side of the protocol. Indices passed in are always valid, values always finite

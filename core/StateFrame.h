@@ -72,10 +72,10 @@ void reverseWords (void* words, size_t count) noexcept;
 /** The blocks of one state, found by splitState. The pointers point into the caller's data. */
 struct StateBlocks
 {
-    stateHeader header;                 // host order (SwapHeaderToHostAnyMaker applied)
+    stateHeader header; // host order (SwapHeaderToHostAnyMaker applied)
     const uint8_t* program = nullptr;
     size_t programSize = 0;
-    const uint8_t* midi = nullptr;      // null when the state ends after the program block
+    const uint8_t* midi = nullptr; // null when the state ends after the program block
     size_t midiSize = 0;
 };
 

@@ -7,11 +7,11 @@
     copies inside their program records, so the layout is fixed: 12 bytes, host order. */
 struct SyncControl
 {
-    uint8_t able;        // the parameter can be synced (any byte other than 0 counts as true)
-    uint8_t on;          // sync mode is on
+    uint8_t able; // the parameter can be synced (any byte other than 0 counts as true)
+    uint8_t on;   // sync mode is on
     uint8_t reserved[2];
-    int32_t count;       // number of notes or bars, 1..100 (0 only after stepping below the shortest note)
-    int32_t note;        // 0 = bars, 1..21 = index into TabNameSync / TabValSync
+    int32_t count; // number of notes or bars, 1..100 (0 only after stepping below the shortest note)
+    int32_t note;  // 0 = bars, 1..21 = index into TabNameSync / TabValSync
 };
 
 static_assert (sizeof (SyncControl) == 12, "SyncControl is stored in program records");

@@ -96,7 +96,8 @@ long long orderOfMagnitude (const char* begin, const char* end, bool hex) noexce
 {
     constexpr long long saturation = 1000000000000LL;
     const long long digitScale = hex ? 4 : 1; // a hex digit is four binary orders
-    const auto isDigit = [hex] (char c) { return hex ? isHexDigit (c) : isDecimalDigit (c); };
+    const auto isDigit = [hex] (char c)
+    { return hex ? isHexDigit (c) : isDecimalDigit (c); };
 
     long long integerDigits = 0;
     long long leadingFractionZeros = 0;
@@ -269,7 +270,9 @@ void writeFixed (TextWriter& out, const FloatConversion& conv, float v) noexcept
     const bool negative = digits[0] == '-';
     const char* body = negative ? digits + 1 : digits;
     const auto bodyLength = static_cast<std::size_t> (numberEnd - body);
-    const char sign = negative ? '-' : conv.plusSign ? '+' : conv.blankSign ? ' ' : '\0';
+    const char sign = negative ? '-' : conv.plusSign ? '+'
+                                   : conv.blankSign  ? ' '
+                                                     : '\0';
     const bool forcedPoint = conv.alternate && conv.precision == 0;
 
     const std::size_t length = (sign != '\0' ? 1u : 0u) + bodyLength + (forcedPoint ? 1u : 0u);
@@ -418,12 +421,18 @@ void mySprintf (char* text, const char* format, float v)
 
         for (;; ++f)
         {
-            if (*f == '-')      conv.leftAlign = true;
-            else if (*f == '+') conv.plusSign = true;
-            else if (*f == ' ') conv.blankSign = true;
-            else if (*f == '0') conv.zeroPad = true;
-            else if (*f == '#') conv.alternate = true;
-            else break;
+            if (*f == '-')
+                conv.leftAlign = true;
+            else if (*f == '+')
+                conv.plusSign = true;
+            else if (*f == ' ')
+                conv.blankSign = true;
+            else if (*f == '0')
+                conv.zeroPad = true;
+            else if (*f == '#')
+                conv.alternate = true;
+            else
+                break;
         }
 
         for (; isDecimalDigit (*f); ++f)
@@ -576,30 +585,30 @@ int AgitationIDFromAgitationIDValue (float v)
 }
 
 //==============================================================================
-void FloatToInterSpeedStr (float x, char* text)   { mySprintf (text, interSpeed.format, toUnit (interSpeed, x)); }
-void InterSpeedStrToFloat (char* text, float* x)  { *x = fromUnitText (interSpeed, text); }
-void DecInterSpeed (char* text, bool large)       { stepText (text, false, large, interSpeed); }
-void IncInterSpeed (char* text, bool large)       { stepText (text, true, large, interSpeed); }
+void FloatToInterSpeedStr (float x, char* text) { mySprintf (text, interSpeed.format, toUnit (interSpeed, x)); }
+void InterSpeedStrToFloat (char* text, float* x) { *x = fromUnitText (interSpeed, text); }
+void DecInterSpeed (char* text, bool large) { stepText (text, false, large, interSpeed); }
+void IncInterSpeed (char* text, bool large) { stepText (text, true, large, interSpeed); }
 void FloatToInterSpeed (float x, float* increment) { *increment = perTickIncrement (toUnit (interSpeed, x)); }
 
-void FloatToAgitationSpeedStr (float x, char* text)   { mySprintf (text, agitationSpeed.format, toUnit (agitationSpeed, x)); }
-void AgitationSpeedStrToFloat (char* text, float* x)  { *x = fromUnitText (agitationSpeed, text); }
-void DecAgitationSpeed (char* text, bool large)       { stepText (text, false, large, agitationSpeed); }
-void IncAgitationSpeed (char* text, bool large)       { stepText (text, true, large, agitationSpeed); }
+void FloatToAgitationSpeedStr (float x, char* text) { mySprintf (text, agitationSpeed.format, toUnit (agitationSpeed, x)); }
+void AgitationSpeedStrToFloat (char* text, float* x) { *x = fromUnitText (agitationSpeed, text); }
+void DecAgitationSpeed (char* text, bool large) { stepText (text, false, large, agitationSpeed); }
+void IncAgitationSpeed (char* text, bool large) { stepText (text, true, large, agitationSpeed); }
 void FloatToAgitationSpeed (float x, float* increment) { *increment = perTickIncrement (toUnit (agitationSpeed, x)); }
 
-void FloatToAgitationAmplStr (float x, char* text)   { mySprintf (text, agitationAmpl.format, toUnit (agitationAmpl, x)); }
-void AgitationAmplStrToFloat (char* text, float* x)  { *x = fromUnitText (agitationAmpl, text); }
-void DecAgitationAmpl (char* text, bool large)       { stepText (text, false, large, agitationAmpl); }
-void IncAgitationAmpl (char* text, bool large)       { stepText (text, true, large, agitationAmpl); }
+void FloatToAgitationAmplStr (float x, char* text) { mySprintf (text, agitationAmpl.format, toUnit (agitationAmpl, x)); }
+void AgitationAmplStrToFloat (char* text, float* x) { *x = fromUnitText (agitationAmpl, text); }
+void DecAgitationAmpl (char* text, bool large) { stepText (text, false, large, agitationAmpl); }
+void IncAgitationAmpl (char* text, bool large) { stepText (text, true, large, agitationAmpl); }
 void FloatToAgitationAmpl (float x, float* amplitude) { *amplitude = toUnit (agitationAmpl, x) / 100.0f; }
 
 //==============================================================================
-void FloatToPerCentStr (float x, char* text)       { mySprintf (text, "%3.0f %%", 100.0f * clamp01 (x)); }
+void FloatToPerCentStr (float x, char* text) { mySprintf (text, "%3.0f %%", 100.0f * clamp01 (x)); }
 void FloatToPerCentNoUnitStr (float x, char* text) { mySprintf (text, "%3.0f", 100.0f * clamp01 (x)); }
-void PerCentStrToFloat (char* text, float* x)      { *x = clamp01 (readNumber (text, 0.0f) / 100.0f); }
-void DecPerCent (char* text, bool large)           { stepText (text, false, large ? 5.0f : 1.0f, 0.0f, 100.0f, "%3.0f %%"); }
-void IncPerCent (char* text, bool large)           { stepText (text, true, large ? 5.0f : 1.0f, 0.0f, 100.0f, "%3.0f %%"); }
+void PerCentStrToFloat (char* text, float* x) { *x = clamp01 (readNumber (text, 0.0f) / 100.0f); }
+void DecPerCent (char* text, bool large) { stepText (text, false, large ? 5.0f : 1.0f, 0.0f, 100.0f, "%3.0f %%"); }
+void IncPerCent (char* text, bool large) { stepText (text, true, large ? 5.0f : 1.0f, 0.0f, 100.0f, "%3.0f %%"); }
 
 //==============================================================================
 void FloatToGainACStr (float x, char* text)

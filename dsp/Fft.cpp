@@ -371,7 +371,8 @@ void bitrevFirstStage (float* d, i64 m, const short* br, float scale)
     const i64 middle = m - 4;
     const i64 half = middle / 2, centreBits = middle - 2 * half;
     const i64 tableBits = m / 2 - 1; // the table reverses this many bits, never fewer than half
-    const auto reverse = [br, tableBits, half] (i64 x) { return i64 (br[x]) >> (tableBits - half); };
+    const auto reverse = [br, tableBits, half] (i64 x)
+    { return i64 (br[x]) >> (tableBits - half); };
 
     for (i64 c = 0; c < pow2 (centreBits); ++c)
     {
@@ -472,7 +473,8 @@ void gatherTwiddles (ColumnPairTwiddles* tw, const float* t, i64 tableSize, i64 
 {
     const i64 quarter = tableSize / 4, eighth = tableSize / 8;
     const i64 step = tableSize / (8 * d);
-    const auto at = [t, quarter] (i64 p) { return twiddleAt<inverse> (t, quarter, p); };
+    const auto at = [t, quarter] (i64 p)
+    { return twiddleAt<inverse> (t, quarter, p); };
     const auto within = [t, quarter] (i64 p) -> Cpx // p <= quarter
     {
         const float s = t[quarter - p];

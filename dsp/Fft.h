@@ -36,9 +36,9 @@ namespace qor
 enum FftResult : int
 {
     fftOk = 0,
-    fftBadSize = 1,      // M outside 0..63
-    fftOutOfMemory = 2,  // a table could not be allocated (fftInit only)
-    fftNoTables = 3      // the size's tables are not built (transforms only); nothing was done
+    fftBadSize = 1,     // M outside 0..63
+    fftOutOfMemory = 2, // a table could not be allocated (fftInit only)
+    fftNoTables = 3     // the size's tables are not built (transforms only); nothing was done
 };
 
 /** Largest M whose tables fftInit builds. Larger sizes in 0..63 return fftOutOfMemory without

@@ -185,7 +185,7 @@ unsigned int MyRingBuffers::Get (float* const* dst, unsigned int numPointers, un
 }
 
 unsigned int MyRingBuffers::AvailForGet() const noexcept { return held(); }
-unsigned int MyRingBuffers::Len() const noexcept         { return held(); }
+unsigned int MyRingBuffers::Len() const noexcept { return held(); }
 
 unsigned int MyRingBuffers::AvailForPut() const noexcept
 {

@@ -115,11 +115,11 @@ public:
         `overlap` frames fit. */
     unsigned int Put (float value, unsigned int n) noexcept;
 
-    unsigned int GetCapacity() const noexcept    { return capacity; }
+    unsigned int GetCapacity() const noexcept { return capacity; }
     unsigned int GetNumChannels() const noexcept { return numChannels; }
-    bool HasExtraChannel() const noexcept        { return extraBuffer != nullptr; }
-    unsigned int GetReadPos() const noexcept     { return readPos; }
-    unsigned int GetWritePos() const noexcept    { return writePos; }
+    bool HasExtraChannel() const noexcept { return extraBuffer != nullptr; }
+    unsigned int GetReadPos() const noexcept { return readPos; }
+    unsigned int GetWritePos() const noexcept { return writePos; }
 
     /** Frames by which readPos steps back after every Get (input ring: N - H). */
     unsigned int rewind = 0;

@@ -64,7 +64,8 @@ void binary (const float* a, const float* b, float* dst, int n, Op op) noexcept
     if (n <= 0)
         return;
     if (dst == a && dst == b)
-        unaryInPlace (dst, n, [op] (float v) { return op (v, v); });
+        unaryInPlace (dst, n, [op] (float v)
+                      { return op (v, v); });
     else if (dst == a)
         binaryInPlaceFirst (dst, b, n, op);
     else if (dst == b)
@@ -77,57 +78,68 @@ void binary (const float* a, const float* b, float* dst, int n, Op op) noexcept
 
 void add (const float* a, const float* b, float* dst, int n) noexcept
 {
-    binary (a, b, dst, n, [] (float x, float y) { return x + y; });
+    binary (a, b, dst, n, [] (float x, float y)
+            { return x + y; });
 }
 
 void addThenScale (const float* a, const float* b, float scalar, float* dst, int n) noexcept
 {
-    binary (a, b, dst, n, [scalar] (float x, float y) { return (x + y) * scalar; });
+    binary (a, b, dst, n, [scalar] (float x, float y)
+            { return (x + y) * scalar; });
 }
 
 void mul (const float* a, const float* b, float* dst, int n) noexcept
 {
-    binary (a, b, dst, n, [] (float x, float y) { return x * y; });
+    binary (a, b, dst, n, [] (float x, float y)
+            { return x * y; });
 }
 
 void subThenScale (const float* a, const float* b, float scalar, float* dst, int n) noexcept
 {
-    binary (a, b, dst, n, [scalar] (float x, float y) { return (x - y) * scalar; });
+    binary (a, b, dst, n, [scalar] (float x, float y)
+            { return (x - y) * scalar; });
 }
 
 void scalarMulAdd (const float* a, float scalar, const float* b, float* dst, int n) noexcept
 {
-    binary (a, b, dst, n, [scalar] (float x, float y) { return x * scalar + y; });
+    binary (a, b, dst, n, [scalar] (float x, float y)
+            { return x * scalar + y; });
 }
 
 void scale (const float* a, float scalar, float* dst, int n) noexcept
 {
-    unary (a, dst, n, [scalar] (float x) { return x * scalar; });
+    unary (a, dst, n, [scalar] (float x)
+           { return x * scalar; });
 }
 
 void square (const float* a, float* dst, int n) noexcept
 {
-    unary (a, dst, n, [] (float x) { return x * x; });
+    unary (a, dst, n, [] (float x)
+           { return x * x; });
 }
 
 void atan2 (const float* y, const float* x, float* dst, int n) noexcept
 {
-    binary (y, x, dst, n, [] (float yv, float xv) { return std::atan2 (yv, xv); });
+    binary (y, x, dst, n, [] (float yv, float xv)
+            { return std::atan2 (yv, xv); });
 }
 
 void cos (const float* x, float* dst, int n) noexcept
 {
-    unary (x, dst, n, [] (float v) { return std::cos (v); });
+    unary (x, dst, n, [] (float v)
+           { return std::cos (v); });
 }
 
 void sin (const float* x, float* dst, int n) noexcept
 {
-    unary (x, dst, n, [] (float v) { return std::sin (v); });
+    unary (x, dst, n, [] (float v)
+           { return std::sin (v); });
 }
 
 void sqrt (const float* x, float* dst, int n) noexcept
 {
-    unary (x, dst, n, [] (float v) { return std::sqrt (v); });
+    unary (x, dst, n, [] (float v)
+           { return std::sqrt (v); });
 }
 
 } // namespace qor::vec

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     juce-modules-source fst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev
     liblo-tools xvfb x11-utils fonts-liberation fonts-dejavu-core
     valgrind locales libfftw3-dev
 )

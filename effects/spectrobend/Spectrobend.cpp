@@ -32,7 +32,7 @@ int amplitudeGroup (int index) noexcept
         case Spectrobend::pAgitation2Ampl: return 1;
         case Spectrobend::pAgitation3Ampl: return 2;
         case Spectrobend::pAgitation4Ampl: return 3;
-        default:                           return -1;
+        default: return -1;
     }
 }
 
@@ -44,7 +44,7 @@ int speedGroup (int index) noexcept
         case Spectrobend::pAgitation2Speed: return 1;
         case Spectrobend::pAgitation3Speed: return 2;
         case Spectrobend::pAgitation4Speed: return 3;
-        default:                            return -1;
+        default: return -1;
     }
 }
 
@@ -135,8 +135,7 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
                       setFftSizeFromValue (values[pBands]);
                       setOverlapFromValue (values[pQuality]);
                       ComputeTransfert();
-                      ResetProcess();
-                  });
+                      ResetProcess(); });
     StartProcess();
 }
 
@@ -156,8 +155,8 @@ bool Spectrobend::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
     return ! in.isDisabled() && ! out.isDisabled()
-        && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo())
-        && in == out;
+           && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo())
+           && in == out;
 }
 
 juce::AudioProcessorEditor* Spectrobend::createEditor()
@@ -185,8 +184,7 @@ void Spectrobend::prepareEffect (double sampleRate, int maximumExpectedSamplesPe
                       // latency the host reads next is the one it will get.
                       applyFftSettings();
                       ResetProcess();
-                      StartProcess();
-                  });
+                      StartProcess(); });
 }
 
 void Spectrobend::ResetProcess()
@@ -255,7 +253,8 @@ void Spectrobend::interpolTask()
     // Reconfigurations happen here, one at a time, off the audio thread.
     const bool blockSizeMoved = consumeBlockSizeChanged();
     if (bandsPending() || qualityPending() || blockSizeMoved)
-        reconfigure ([this] { applyFftSettings(); });
+        reconfigure ([this]
+                     { applyFftSettings(); });
 }
 
 bool Spectrobend::bandsPending() const noexcept
@@ -399,7 +398,8 @@ void Spectrobend::FreqStrToFloat (const char* text, float* out)
 
 float Spectrobend::getGrid (int type)
 {
-    const char* text = type == 1 ? "100" : type == 2 ? "1000" : "5000";
+    const char* text = type == 1 ? "100" : type == 2 ? "1000"
+                                                     : "5000";
     float v = 0.0f;
     FreqStrToFloat (text, &v);
     return v;
@@ -465,10 +465,10 @@ float Spectrobend::getIndexedParameter (int index)
 
     switch (index)
     {
-        case pLoadSpeed:  return loadSpeed.load() ? 1.0f : 0.0f;
-        case pAgitation:  return agitationSwitch.load();
-        case pNotUsed:    return 0.0f;
-        default:          return isValidIndex (index) ? values[(size_t) index].load() : 0.0f;
+        case pLoadSpeed: return loadSpeed.load() ? 1.0f : 0.0f;
+        case pAgitation: return agitationSwitch.load();
+        case pNotUsed: return 0.0f;
+        default: return isValidIndex (index) ? values[(size_t) index].load() : 0.0f;
     }
 }
 
@@ -476,14 +476,14 @@ float Spectrobend::getIndexedDefaultValue (int index)
 {
     switch (index)
     {
-        case pInterSpeed:      return 1.0f / 15.0f;
-        case pBands:           return 0.1f;
-        case pMix:             return 1.0f;
-        case pGain:            return spectrobend::zeroDecibelGain();
-        case pQuality:         return 1.0f;
+        case pInterSpeed: return 1.0f / 15.0f;
+        case pBands: return 0.1f;
+        case pMix: return 1.0f;
+        case pGain: return spectrobend::zeroDecibelGain();
+        case pQuality: return 1.0f;
         case pInputFrequency:
         case pOutputFrequency: return values[(size_t) index].load();
-        default:               return 0.0f;
+        default: return 0.0f;
     }
 }
 
@@ -491,8 +491,17 @@ bool Spectrobend::getIndexedParameterDiscrete (int index)
 {
     switch (index)
     {
-        case pPreset: case pLoadSpeed: case pBands: case pScale: case pQuality: case pInterpolation:
-        case pAgitation: case pGainAgit: case pMixAgit: case pSmoothAgit: case pCurveAgit:
+        case pPreset:
+        case pLoadSpeed:
+        case pBands:
+        case pScale:
+        case pQuality:
+        case pInterpolation:
+        case pAgitation:
+        case pGainAgit:
+        case pMixAgit:
+        case pSmoothAgit:
+        case pCurveAgit:
             return true;
         default:
             return false;
@@ -503,15 +512,18 @@ int Spectrobend::getIndexedParameterNumSteps (int index)
 {
     switch (index)
     {
-        case pPreset:        return 16;
-        case pLoadSpeed:     return 2;
-        case pBands:         return 6;
-        case pScale:         return 3;
-        case pQuality:       return 2;
+        case pPreset: return 16;
+        case pLoadSpeed: return 2;
+        case pBands: return 6;
+        case pScale: return 3;
+        case pQuality: return 2;
         case pInterpolation: return 2;
-        case pAgitation:     return 2;
-        case pGainAgit: case pMixAgit: case pSmoothAgit: case pCurveAgit: return 8;
-        default:             return 1024;
+        case pAgitation: return 2;
+        case pGainAgit:
+        case pMixAgit:
+        case pSmoothAgit:
+        case pCurveAgit: return 8;
+        default: return 1024;
     }
 }
 
@@ -535,10 +547,13 @@ juce::String Spectrobend::getIndexedParameterText (int index)
 {
     switch (index)
     {
-        case pLoadSpeed:  return loadSpeed.load() ? "on" : "off";
-        case pAgitation:  return agitationOn.load() ? "on" : "off";
+        case pLoadSpeed: return loadSpeed.load() ? "on" : "off";
+        case pAgitation: return agitationOn.load() ? "on" : "off";
         case pInterSpeed:
-        case pAgitation1Speed: case pAgitation2Speed: case pAgitation3Speed: case pAgitation4Speed:
+        case pAgitation1Speed:
+        case pAgitation2Speed:
+        case pAgitation3Speed:
+        case pAgitation4Speed:
             return syncedText (index, getIndexedParameter (index), GetSyncMode (index));
         default:
             return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
@@ -561,25 +576,34 @@ juce::String Spectrobend::getIndexedParameterTextFromValue (int index, float v, 
             getSuperText (v, text);
             return text;
         }
-        case pInterSpeed:      return syncedText (index, v, GetSyncMode (pInterSpeed));
-        case pLoadSpeed:       return v < 0.5f ? "off" : "on";
-        case pBands:           return bandsTexts[choiceIndex (v, 6)];
+        case pInterSpeed: return syncedText (index, v, GetSyncMode (pInterSpeed));
+        case pLoadSpeed: return v < 0.5f ? "off" : "on";
+        case pBands: return bandsTexts[choiceIndex (v, 6)];
         case pMix:
-        case pSmooth:          return convert (FloatToPerCentStr, v);
-        case pGain:            return convert (FloatToGainACStr, v);
-        case pScale:           return scaleTexts[choiceIndex (v, 3)];
-        case pQuality:         return qualityTexts[choiceIndex (v, 2)];
-        case pInterpolation:   return interpolationTexts[choiceIndex (v, 2)];
+        case pSmooth: return convert (FloatToPerCentStr, v);
+        case pGain: return convert (FloatToGainACStr, v);
+        case pScale: return scaleTexts[choiceIndex (v, 3)];
+        case pQuality: return qualityTexts[choiceIndex (v, 2)];
+        case pInterpolation: return interpolationTexts[choiceIndex (v, 2)];
         case pInputFrequency:
         case pOutputFrequency: return frequencyText (v);
-        case pAgitation1Ampl: case pAgitation2Ampl: case pAgitation3Ampl: case pAgitation4Ampl:
+        case pAgitation1Ampl:
+        case pAgitation2Ampl:
+        case pAgitation3Ampl:
+        case pAgitation4Ampl:
             return convert (FloatToAgitationAmplStr, v);
-        case pAgitation1Speed: case pAgitation2Speed: case pAgitation3Speed: case pAgitation4Speed:
+        case pAgitation1Speed:
+        case pAgitation2Speed:
+        case pAgitation3Speed:
+        case pAgitation4Speed:
             return convert (FloatToAgitationSpeedStr, v);
-        case pAgitation:       return v == 0.0f ? "off" : "on";
-        case pGainAgit: case pMixAgit: case pSmoothAgit: case pCurveAgit:
+        case pAgitation: return v == 0.0f ? "off" : "on";
+        case pGainAgit:
+        case pMixAgit:
+        case pSmoothAgit:
+        case pCurveAgit:
             return v > 0.5f ? "on" : "off";
-        default:               return " ";
+        default: return " ";
     }
 }
 
@@ -588,12 +612,12 @@ float Spectrobend::getIndexedParameterValueFromText (int index, juce::String tex
     // Preset and SuperSlider texts may name positions outside the travel; both index tables.
     switch (index)
     {
-        case pPreset:          return clampedOrZero ((text.getFloatValue() - 1.0f) / 15.0f);
-        case pSuperSlider:     return clampedOrZero (text.getFloatValue());
-        case pInterSpeed:      return parse (InterSpeedStrToFloat, text);
+        case pPreset: return clampedOrZero ((text.getFloatValue() - 1.0f) / 15.0f);
+        case pSuperSlider: return clampedOrZero (text.getFloatValue());
+        case pInterSpeed: return parse (InterSpeedStrToFloat, text);
         case pMix:
-        case pSmooth:          return parse (PerCentStrToFloat, text);
-        case pGain:            return parse (GainACStrToFloat, text);
+        case pSmooth: return parse (PerCentStrToFloat, text);
+        case pGain: return parse (GainACStrToFloat, text);
         case pInputFrequency:
         case pOutputFrequency:
         {
@@ -601,11 +625,17 @@ float Spectrobend::getIndexedParameterValueFromText (int index, juce::String tex
             FreqStrToFloat (text.toRawUTF8(), &v);
             return v;
         }
-        case pAgitation1Ampl: case pAgitation2Ampl: case pAgitation3Ampl: case pAgitation4Ampl:
+        case pAgitation1Ampl:
+        case pAgitation2Ampl:
+        case pAgitation3Ampl:
+        case pAgitation4Ampl:
             return parse (AgitationAmplStrToFloat, text);
-        case pAgitation1Speed: case pAgitation2Speed: case pAgitation3Speed: case pAgitation4Speed:
+        case pAgitation1Speed:
+        case pAgitation2Speed:
+        case pAgitation3Speed:
+        case pAgitation4Speed:
             return parse (AgitationSpeedStrToFloat, text);
-        default:               return 0.0f;
+        default: return 0.0f;
     }
 }
 

@@ -243,8 +243,8 @@ private:
     struct PresetRecords
     {
         std::array<SpectrobendPreset, numPresets> working; // the current program's presets
-        SpectrobendPreset presetNow, presetTarget;          // start and end of a recall
-        SpectrobendPreset agitFrom, agitTo, agitCentre;     // the curve's agitation
+        SpectrobendPreset presetNow, presetTarget;         // start and end of a recall
+        SpectrobendPreset agitFrom, agitTo, agitCentre;    // the curve's agitation
     };
     std::unique_ptr<PresetRecords> records;
     bool lastStateAccepted = false;
@@ -261,7 +261,7 @@ private:
     std::atomic<int> selectedPoint { 0 };
     std::atomic<bool> curveDirty { false };
 
-    qor::FftTables fftTables;  // every size the Bands parameter can choose, before audio runs
+    qor::FftTables fftTables; // every size the Bands parameter can choose, before audio runs
     std::array<std::vector<float>, 6> analysisWindows;
     const float* window = nullptr;
 

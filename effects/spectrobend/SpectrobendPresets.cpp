@@ -59,7 +59,8 @@ void Spectrobend::changeProgramName (int p, const juce::String& name)
 void Spectrobend::setCurrentProgram (int p)
 {
     if (juce::isPositiveAndBelow (p, programsPerEffect))
-        withoutHousekeeping ([this, p] { applyProgram (p); });
+        withoutHousekeeping ([this, p]
+                             { applyProgram (p); });
 }
 
 void Spectrobend::applyProgram (int p)

@@ -50,7 +50,9 @@ float converted (Converter&& c, const char* text)
 
 float readNumber (const char* text)
 {
-    return converted ([] (char* t, float* v) { mySscanf (t, "%f", v); }, text);
+    return converted ([] (char* t, float* v)
+                      { mySscanf (t, "%f", v); },
+                      text);
 }
 
 constexpr SyncControl syncDefault = qor::defaultSyncControl();
@@ -246,8 +248,10 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
     if (target == nullptr || old == nullptr)
         return;
 
-    auto fromBig = [] (float v) { return qor::SwapFloatToHost (v); };
-    auto intFromBig = [] (int32_t v) { return int32_t (qor::SwapLongToHost (uint32_t (v))); };
+    auto fromBig = [] (float v)
+    { return qor::SwapFloatToHost (v); };
+    auto intFromBig = [] (int32_t v)
+    { return int32_t (qor::SwapLongToHost (uint32_t (v))); };
     auto copyPoints = [&] (PointF* dst, const PointF* src)
     {
         for (int i = 0; i < ZizuCurve::maxPoints; ++i)

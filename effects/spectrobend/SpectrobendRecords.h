@@ -25,7 +25,7 @@ constexpr int spectrobendSyncedParameters[] = { 2, 15, 24, 25, 26 };
 
 struct SpectrobendPreset
 {
-    int32_t state;          // 1 stored by the user, 2 factory or reset, 3 varying (presets 14, 15)
+    int32_t state; // 1 stored by the user, 2 factory or reset, 3 varying (presets 14, 15)
     float bands, smooth, gain, mix, interSpeed, scale, interpolation, quality;
     PointF points[ZizuCurve::maxPoints];
     int32_t numPoints;
@@ -34,7 +34,7 @@ struct SpectrobendPreset
     float agitSpeed2, agitSpeed3, agitSpeed4;
     uint8_t reserved1[16];
     float agitation;
-    float agitSelect[4];    // selectors of Gain, Mix, Smooth and the curve
+    float agitSelect[4]; // selectors of Gain, Mix, Smooth and the curve
     uint8_t reserved2[40];
     SyncControl sync[spectrobendNumParameters];
     uint8_t unused[252];
@@ -55,7 +55,7 @@ struct SpectrobendProgram
     float agitSpeed2, agitSpeed3, agitSpeed4;
     uint8_t reserved1[16];
     float agitSelect[4];
-    float selectedPointValue;   // host order, written by the state writers
+    float selectedPointValue; // host order, written by the state writers
     uint8_t reserved2[36];
     SyncControl sync[spectrobendNumParameters];
     uint8_t unused[252];

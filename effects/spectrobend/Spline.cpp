@@ -37,7 +37,8 @@ enl_interp::enl_interp (const double* x, const double* y, const int& n)
                 points.emplace_back (x[i], y[i]);
 
         std::stable_sort (points.begin(), points.end(),
-                          [] (const auto& p, const auto& q) { return p.first < q.first; });
+                          [] (const auto& p, const auto& q)
+                          { return p.first < q.first; });
 
         numPoints = static_cast<int> (points.size());
         xs.reserve (points.size());
@@ -152,7 +153,8 @@ void enl_interp::cspline_coef()
             m[r + 1] = (rhs[r] - super[r] * m[r + 2]) / diag[r];
 
         // Overflow on absurd data: fall back to straight segments rather than spread NaN.
-        if (! std::all_of (m.begin(), m.end(), [] (double v) { return std::isfinite (v); }))
+        if (! std::all_of (m.begin(), m.end(), [] (double v)
+                           { return std::isfinite (v); }))
             std::fill (m.begin(), m.end(), 0.0);
     }
 

@@ -65,18 +65,18 @@ public:
     int type = natural;
 
 private:
-    std::vector<double> dd;     // Newton coefficients, one per distinct abscissa
-    std::vector<double> ddX;    // the distinct abscissae they belong to
-    std::vector<double> b;      // cubic coefficient of each interval
-    std::vector<double> c;      // quadratic
-    std::vector<double> d;      // linear
+    std::vector<double> dd;  // Newton coefficients, one per distinct abscissa
+    std::vector<double> ddX; // the distinct abscissae they belong to
+    std::vector<double> b;   // cubic coefficient of each interval
+    std::vector<double> c;   // quadratic
+    std::vector<double> d;   // linear
     std::vector<double> xs;
     std::vector<double> ys;
-    std::vector<unsigned char> isStep;  // y_i up to x_(i+1), y_(i+1) from there on
+    std::vector<unsigned char> isStep; // y_i up to x_(i+1), y_(i+1) from there on
     int numPoints = 0;
     bool splineComputed = false;
     bool divdiffComputed = false;
-    double minGap = 0.0;        // neighbours this close count as equal abscissae
+    double minGap = 0.0; // neighbours this close count as equal abscissae
 
     std::size_t at (int i) const noexcept { return static_cast<std::size_t> (i); }
     bool isDegenerate (int i) const noexcept;

@@ -69,7 +69,8 @@ void ZizuCurve::build (const PointF* points, int numPoints, bool useSpline, int 
         p[1] = PointF { 1.0f, 1.0f, 0, {} };
         n = 2;
     }
-    std::stable_sort (p, p + n, [] (const PointF& a, const PointF& b) { return a.x < b.x; });
+    std::stable_sort (p, p + n, [] (const PointF& a, const PointF& b)
+                      { return a.x < b.x; });
 
     const int h = std::clamp (fftSize / 2, 0, tableSize - 4);
     auto& target = tables[(size_t) (published.load() ^ 1)];

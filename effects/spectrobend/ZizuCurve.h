@@ -12,9 +12,9 @@ class enl_interp;
     program and preset records, so it stays 12 bytes. */
 struct PointF
 {
-    float y = 0.0f;          // output position
-    float x = 0.0f;          // input position
-    uint8_t selected = 0;    // group selection of the curve editor
+    float y = 0.0f;       // output position
+    float x = 0.0f;       // input position
+    uint8_t selected = 0; // group selection of the curve editor
     uint8_t padding[3] {};
 };
 static_assert (sizeof (PointF) == 12, "PointF is stored in records");
@@ -30,8 +30,8 @@ struct ZizuScale
     float frequencyToPosition (float x) const noexcept;
 
     bool linear = true;
-    float k = 0.0f;  // 2 ln c
-    float o = 0.0f;  // 1 / (c^2 - 1)
+    float k = 0.0f; // 2 ln c
+    float o = 0.0f; // 1 / (c^2 - 1)
 };
 
 /** The warp curve's two tables, read per bin by the phase vocoder:

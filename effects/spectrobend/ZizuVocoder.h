@@ -14,18 +14,18 @@
 class ZizuVocoder
 {
 public:
-    static constexpr int maxBins = 4096;   // h = N/2 for N = 8192
+    static constexpr int maxBins = 4096; // h = N/2 for N = 8192
     static constexpr int maxChannels = 2;
 
     struct Frame
     {
-        int fftSize;             // N
-        int overlap;             // R, 2 or 8
-        double sampleRate;       // fs as the host set it
-        float mix;               // 0 dry .. 1 wet
-        float smooth;            // 0..1
+        int fftSize;       // N
+        int overlap;       // R, 2 or 8
+        double sampleRate; // fs as the host set it
+        float mix;         // 0 dry .. 1 wet
+        float smooth;      // 0..1
         float linearGain;
-        bool bypassed;           // dry path only, at unity after overlap-add
+        bool bypassed; // dry path only, at unity after overlap-add
         const float* curveTable;
         const float* transferTable;
     };

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <future>
+#include <limits>
 #include <thread>
 
 namespace
@@ -189,10 +189,10 @@ TEST (Agitation, SettingsAreHeldToTheirRange)
         bool joins;
     };
     const Case cases[] = {
-        { 0, 1.7f, 1.0f, true },                                    // on, group 0
-        { 0, -3.0f, 0.0f, false },                                  // off, group 0
+        { 0, 1.7f, 1.0f, true },   // on, group 0
+        { 0, -3.0f, 0.0f, false }, // off, group 0
         { 0, std::numeric_limits<float>::quiet_NaN(), 0.0f, false },
-        { 9, 1.0f, 1.0f, false },                                   // no such parameter
+        { 9, 1.0f, 1.0f, false }, // no such parameter
         { -1, 1.0f, 1.0f, false },
     };
     for (const auto& c : cases)
@@ -434,16 +434,17 @@ TEST (Agitation, ChangesMadeDuringTheWalkAreAppliedAfterIt)
 
     bool done = false;
     std::future<void> other;
-    effect.duringWalk = [&] {
+    effect.duringWalk = [&]
+    {
         if (done)
             return;
         done = true;
         // This thread walks the lists; its own change and another thread's are parked.
         effect.choose (1, 1, true);
-        other = std::async (std::launch::async, [&effect] {
+        other = std::async (std::launch::async, [&effect]
+                            {
             effect.choose (2, 3, true);
-            effect.resetAgitation (0);
-        });
+            effect.resetAgitation (0); });
         EXPECT_EQ (other.wait_for (std::chrono::seconds (5)), std::future_status::ready)
             << "a thread other than the message thread must not wait for the lists";
     };
@@ -466,14 +467,14 @@ TEST (Agitation, ConcurrentChangesAndStepsKeepTheListsConsistent)
         effect.setAgitationGroupAmplitude (g, 0.5f);
 
     std::atomic<bool> stop { false };
-    std::thread writer ([&] {
+    std::thread writer ([&]
+                        {
         for (int i = 0; ! stop; ++i)
         {
             const int param = i % AgitProbe::numTargets;
             effect.choose (param, (i / 4) % 4, (i % 3) != 0);
             effect.setIndexedParameter (param, float (i % 10) / 10.0f);
-        }
-    });
+        } });
 
     const auto end = juce::Time::getMillisecondCounter() + 300;
     while (juce::Time::getMillisecondCounter() < end)

@@ -45,7 +45,7 @@ TEST (OscEffect, ASetReachesTheEffectAsAnEditorChangeDoes)
 
     EXPECT_FLOAT_EQ (effect.values[1], 0.25f);
     EXPECT_FLOAT_EQ (effect.getParameters()[1]->getValue(), 0.25f); // what the host reads
-    EXPECT_TRUE (effect.isParameterChanged (1));                     // what the editor polls
+    EXPECT_TRUE (effect.isParameterChanged (1));                    // what the editor polls
     EXPECT_FALSE (effect.isParameterChanged (0));
     EXPECT_EQ (gestures.events, juce::StringArray ({ "begin 1", "end 1" }));
     effect.removeListener (&gestures);
@@ -186,7 +186,7 @@ TEST (OscEndpoint, DatagramsThatAreNotOscAreDroppedAndTheEndpointKeepsServing)
     const std::vector<std::string> garbage {
         "hello",
         std::string ("\0\0\0", 3),
-        std::string ("/QorTools/updateParameterValue\0\0,ff\0", 36), // arguments missing
+        std::string ("/QorTools/updateParameterValue\0\0,ff\0", 36),              // arguments missing
         std::string ("/QorTools/updateParameter1\0\0,d\0\0\0\0\0\0\0\0\0\0", 40), // a type JUCE does not read
         std::string (300, '\xff'),
         std::string ("/QorTools/up\x9c\x9e\x8b\x9a\xaf\x9e\x8d\x9emeter12\0,f\0\0?\0\0\0", 36), // not UTF-8
@@ -200,7 +200,8 @@ TEST (OscEndpoint, DatagramsThatAreNotOscAreDroppedAndTheEndpointKeepsServing)
     juce::OSCSender sender;
     ASSERT_TRUE (sender.connect ("127.0.0.1", port));
     ASSERT_TRUE (sender.send (setRequest (3, 0.5f)));
-    ASSERT_TRUE (osctest::runMessageLoopUntil ([&] { return effect->values[3] == 0.5f; }));
+    ASSERT_TRUE (osctest::runMessageLoopUntil ([&]
+                                               { return effect->values[3] == 0.5f; }));
     EXPECT_EQ (effect->values, (std::vector<float> { 0.0f, 0.0f, 0.0f, 0.5f }));
 }
 

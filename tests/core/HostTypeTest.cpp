@@ -31,23 +31,23 @@ const DetectCase detectCases[] = {
     { "/Applications/Ableton Live 8.2.app/Contents/MacOS/Live", "Live", 3 },
     { "C:\\ProgramData\\Ableton\\Live 11 Suite\\Program\\Ableton Live 11 Suite.exe", "Ableton Live 11 Suite.exe", 4 },
     { "/x/LIVE", "LIVE", 4 },
-    { "/x/Live 7", "Live 7", 4 },                       // "Live 7." needs the dot
-    { "/opt/Live 7.1/Logic", "Logic", 2 },              // path rule beats the Logic name
+    { "/x/Live 7", "Live 7", 4 },          // "Live 7." needs the dot
+    { "/opt/Live 7.1/Logic", "Logic", 2 }, // path rule beats the Logic name
     { "/opt/Live 8.0/Logic Pro", "Logic Pro", 3 },
-    { "/x/Live Logic", "Live Logic", 4 },               // Live name is tested before Logic
+    { "/x/Live Logic", "Live Logic", 4 }, // Live name is tested before Logic
 
     // Adobe
     { "/x/Adobe Premiere Pro.exe", "Adobe Premiere Pro.exe", 6 },
     { "/x/Adobe Premiere Audition", "Adobe Premiere Audition", 6 },
     { "/x/Adobe Audition CC.exe", "Adobe Audition CC.exe", 5 },
     { "/x/adobe audition", "adobe audition", 5 },
-    { "/x/Premiere", "Premiere", 0 },                   // needs "Adobe Premiere"
+    { "/x/Premiere", "Premiere", 0 }, // needs "Adobe Premiere"
 
     // Logic is case-sensitive
     { "/Applications/Logic Pro X.app/Contents/MacOS/Logic Pro X", "Logic Pro X", 7 },
     { "/x/logic pro", "logic pro", 0 },
     { "/x/LOGIC", "LOGIC", 0 },
-    { "/Logic/bin/host", "host", 0 },                   // name rule ignores the path
+    { "/Logic/bin/host", "host", 0 }, // name rule ignores the path
 
     // Pro Tools
     { "/Applications/Pro Tools.app/Contents/MacOS/Pro Tools", "Pro Tools", 13 },
@@ -68,10 +68,10 @@ const DetectCase detectCases[] = {
     { "/Applications/Cubase 8.app/Contents/MacOS/Cubase 8", "Cubase 8", 30 },
     { "/Applications/Cubase 8.5.app/Contents/MacOS/Cubase 8.5", "Cubase 8.5", 31 },
     { "/Applications/Cubase 9.app/Contents/MacOS/Cubase 9", "Cubase 9", 32 },
-    { "/x/Cubase 8", "Cubase 8", 33 },                  // version only recognised from the .app path
+    { "/x/Cubase 8", "Cubase 8", 33 }, // version only recognised from the .app path
     { "/x/Cubase Pro 12", "Cubase Pro 12", 33 },
-    { "/x/Nuendo Cubase 4", "Nuendo Cubase 4", 37 },    // Nuendo rows come first
-    { "/x/Wavelab 7/Cubase", "Cubase", 33 },            // Cubase name before Wavelab 7 path
+    { "/x/Nuendo Cubase 4", "Nuendo Cubase 4", 37 }, // Nuendo rows come first
+    { "/x/Wavelab 7/Cubase", "Cubase", 33 },         // Cubase name before Wavelab 7 path
 
     // Wavelab
     { "/Applications/WaveLab 7.app/Contents/MacOS/WaveLab 7", "WaveLab 7", 40 },
@@ -88,12 +88,12 @@ const DetectCase detectCases[] = {
     { "/usr/bin/reaper", "reaper", 22 },
     { "/opt/REAPER/reaper", "reaper", 22 },
     { "C:\\Program Files\\REAPER (x64)\\REAPER.EXE", "REAPER.EXE", 22 },
-    { "/opt/reaper/bin/host", "host", 0 },              // name rule ignores the path
+    { "/opt/reaper/bin/host", "host", 0 }, // name rule ignores the path
 
     // Studio One (path rule)
     { "/Applications/Studio One 5.app/Contents/MacOS/Studio One 5", "Studio One 5", 44 },
-    { "/x/host", "Studio One", 0 },                     // path rule ignores the name
-    { "/Applications/Studio One/Max", "Max", 44 },      // Studio One path before Max name
+    { "/x/host", "Studio One", 0 },                // path rule ignores the name
+    { "/Applications/Studio One/Max", "Max", 44 }, // Studio One path before Max name
 
     // Waveform: starts-with, any case
     { "/usr/bin/Waveform11", "Waveform11", 47 },
@@ -102,7 +102,7 @@ const DetectCase detectCases[] = {
 
     // Tracktion
     { "/x/Tracktion 3/Tracktion", "Tracktion", 45 },
-    { "/x/Tracktion", "Tracktion", 46 },                // not Rack, although it contains "rack"
+    { "/x/Tracktion", "Tracktion", 46 }, // not Rack, although it contains "rack"
 
     // Renoise, Resolve
     { "/usr/local/bin/renoise", "renoise", 23 },
@@ -138,7 +138,7 @@ const DetectCase detectCases[] = {
     { "/usr/bin/ardour8", "ardour8", 0 },
     { "/usr/bin/qtractor", "qtractor", 0 },
     { "/usr/bin/carla", "carla", 0 },
-    { "/x/\xC3\x84rger", "\xC3\x84rger", 0 },           // non-ASCII bytes left alone
+    { "/x/\xC3\x84rger", "\xC3\x84rger", 0 }, // non-ASCII bytes left alone
     { "/x/MAX\xC3\x9F", "MAX\xC3\x9F", 51 },
 };
 
@@ -157,16 +157,56 @@ TEST (HostTypeTest, DescriptionsOfAllKinds)
 {
     const char* const expected[] = {
         "Unknown",
-        "Ableton Live 6", "Ableton Live 7", "Ableton Live 8", "Ableton Live", "Adobe Audition",
-        "Adobe Premiere", "Apple Logic", "Unknown", "Bitwig Studio", "Cakewalk Sonar 8",
-        "Cakewalk Sonar", "DaVinci Resolve", "ProTools", "DigitalPerformer", "Final Cut",
-        "FruityLoops", "iZotope RX7", "Magix Samplitude", "Pyramix", "Muse Receptor",
-        "Rack", "Reaper", "Renoise", "SADiE", "Steinberg Cubase 4",
-        "Steinberg Cubase 5", "Steinberg Cubase 5 Bridged", "Steinberg Cubase 6", "Steinberg Cubase 7", "Steinberg Cubase 8",
-        "Steinberg Cubase 8.5", "Steinberg Cubase 9", "Steinberg Cubase", "Steinberg Nuendo 3", "Steinberg Nuendo 4",
-        "Steinberg Nuendo 5", "Steinberg Nuendo", "Steinberg Wavelab 5", "Steinberg Wavelab 6", "Steinberg Wavelab 7",
-        "Steinberg Wavelab 8", "Steinberg Wavelab", "Steinberg TestHost", "Studio One", "Tracktion 3",
-        "Tracktion", "Unknown", "VBVSTScanner", "WaveBurner", "Usine",
+        "Ableton Live 6",
+        "Ableton Live 7",
+        "Ableton Live 8",
+        "Ableton Live",
+        "Adobe Audition",
+        "Adobe Premiere",
+        "Apple Logic",
+        "Unknown",
+        "Bitwig Studio",
+        "Cakewalk Sonar 8",
+        "Cakewalk Sonar",
+        "DaVinci Resolve",
+        "ProTools",
+        "DigitalPerformer",
+        "Final Cut",
+        "FruityLoops",
+        "iZotope RX7",
+        "Magix Samplitude",
+        "Pyramix",
+        "Muse Receptor",
+        "Rack",
+        "Reaper",
+        "Renoise",
+        "SADiE",
+        "Steinberg Cubase 4",
+        "Steinberg Cubase 5",
+        "Steinberg Cubase 5 Bridged",
+        "Steinberg Cubase 6",
+        "Steinberg Cubase 7",
+        "Steinberg Cubase 8",
+        "Steinberg Cubase 8.5",
+        "Steinberg Cubase 9",
+        "Steinberg Cubase",
+        "Steinberg Nuendo 3",
+        "Steinberg Nuendo 4",
+        "Steinberg Nuendo 5",
+        "Steinberg Nuendo",
+        "Steinberg Wavelab 5",
+        "Steinberg Wavelab 6",
+        "Steinberg Wavelab 7",
+        "Steinberg Wavelab 8",
+        "Steinberg Wavelab",
+        "Steinberg TestHost",
+        "Studio One",
+        "Tracktion 3",
+        "Tracktion",
+        "Unknown",
+        "VBVSTScanner",
+        "WaveBurner",
+        "Usine",
         "Max",
     };
     static_assert (sizeof (expected) / sizeof (expected[0]) == 52, "kinds 0..51");
@@ -218,15 +258,15 @@ TEST (HostTypeTest, PluginFormatNames)
     };
 
     const FormatCase cases[] = {
-        { PluginWrapperKind::undefined,   "Unknown" },
-        { PluginWrapperKind::vst,         "VST" },
-        { PluginWrapperKind::vst3,        "VST3" },
-        { PluginWrapperKind::audioUnit,   "AudioUnit" },
+        { PluginWrapperKind::undefined, "Unknown" },
+        { PluginWrapperKind::vst, "VST" },
+        { PluginWrapperKind::vst3, "VST3" },
+        { PluginWrapperKind::audioUnit, "AudioUnit" },
         { PluginWrapperKind::audioUnitV3, "AudioUnit v3" },
-        { PluginWrapperKind::aax,         "AAX" },
-        { PluginWrapperKind::standalone,  "StandAlone" },
-        { PluginWrapperKind::unity,       "Unity" },
-        { PluginWrapperKind::lv2,         "Unknown" },
+        { PluginWrapperKind::aax, "AAX" },
+        { PluginWrapperKind::standalone, "StandAlone" },
+        { PluginWrapperKind::unity, "Unity" },
+        { PluginWrapperKind::lv2, "Unknown" },
         { static_cast<PluginWrapperKind> (-1), "Unknown" },
         { static_cast<PluginWrapperKind> (99), "Unknown" },
     };

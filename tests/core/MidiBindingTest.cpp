@@ -38,7 +38,8 @@ qor::MidiControl decode (const juce::MidiMessage& m)
 }
 
 const auto cc = juce::MidiMessage::controllerEvent;
-const auto noteOn = [] (int channel, int note) { return juce::MidiMessage::noteOn (channel, note, uint8_t (100)); };
+const auto noteOn = [] (int channel, int note)
+{ return juce::MidiMessage::noteOn (channel, note, uint8_t (100)); };
 const auto program = juce::MidiMessage::programChange;
 const auto pitch = juce::MidiMessage::pitchWheel;
 } // namespace
@@ -129,11 +130,16 @@ TEST (MidiBinding, TextsNameTheRecordsControl)
         const char* text;
     };
     const Case cases[] {
-        { { 1, 1, 7, 60, 0 }, "1 : Main Volume" },   { { 1, 16, 0, 60, 0 }, "16 : Bank Select" },
-        { { 1, 2, 13, 60, 0 }, "2 : Effect 2" },     { { 1, 3, 64, 60, 0 }, "3 : CC 64" },
-        { { 2, 2, 0, 64, 0 }, "2 : Keyboard 64" },   { { 3, 5, 0, 60, 0 }, "5 : Pitch Wheel" },
-        { { 4, 1, 0, 60, 0 }, "1 : Program Change" }, { { 5, 1, 0, 60, 0 }, "1 : Channel Aftertouch" },
-        { { 6, 1, 33, 60, 0 }, "1 : Aftertouch 33" }, { { 0, 1, 7, 60, 0 }, "" },
+        { { 1, 1, 7, 60, 0 }, "1 : Main Volume" },
+        { { 1, 16, 0, 60, 0 }, "16 : Bank Select" },
+        { { 1, 2, 13, 60, 0 }, "2 : Effect 2" },
+        { { 1, 3, 64, 60, 0 }, "3 : CC 64" },
+        { { 2, 2, 0, 64, 0 }, "2 : Keyboard 64" },
+        { { 3, 5, 0, 60, 0 }, "5 : Pitch Wheel" },
+        { { 4, 1, 0, 60, 0 }, "1 : Program Change" },
+        { { 5, 1, 0, 60, 0 }, "1 : Channel Aftertouch" },
+        { { 6, 1, 33, 60, 0 }, "1 : Aftertouch 33" },
+        { { 0, 1, 7, 60, 0 }, "" },
         { { 9, 4, 7, 60, 0 }, "4" },
     };
     for (const auto& c : cases)

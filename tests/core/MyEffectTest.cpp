@@ -49,9 +49,9 @@ TEST (Latency, FollowsFrameOverlapAndBlockSize)
     const Case cases[] = {
         { 4096, 0.75f, 512, 3584 },
         { 4096, 0.75f, 1024, 3072 },
-        { 256, 0.0f, 512, 512 },     // block longer than the frame
-        { 4096, 0.9f, 512, 4096 },   // a hop of 409.6 is shorter than the block
-        { 4096, 0.75f, 0, 4096 },    // block size unknown
+        { 256, 0.0f, 512, 512 },   // block longer than the frame
+        { 4096, 0.9f, 512, 4096 }, // a hop of 409.6 is shorter than the block
+        { 4096, 0.75f, 0, 4096 },  // block size unknown
         { 1024, 0.0f, 1024, 0 },
     };
     for (const auto& c : cases)
@@ -213,7 +213,7 @@ TEST (Housekeeping, RunsAboutEvery30Milliseconds)
     effect.timerCallback(); // the first timer tick starts the thread
     juce::Thread::sleep (600);
     const auto steps = effect.getHousekeepingStepCount();
-    EXPECT_GE (steps, 8);  // 20 at 30 ms; generous bounds for loaded machines
+    EXPECT_GE (steps, 8); // 20 at 30 ms; generous bounds for loaded machines
     EXPECT_LE (steps, 25);
 }
 
@@ -254,11 +254,13 @@ TEST (Housekeeping, TwoStepsNeverRunAtOnce)
     };
 
     effect.timerCallback(); // housekeeping thread starts and its first step holds
-    ASSERT_TRUE (waitFor ([&] { return ! holdFirst.load(); }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return ! holdFirst.load(); }));
     for (int i = 0; i < 5; ++i)
         process (effect, 512); // offline blocks skip the step while the thread is inside
     release.signal();
-    ASSERT_TRUE (waitFor ([&] { return effect.getHousekeepingStepCount() >= 2; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return effect.getHousekeepingStepCount() >= 2; }));
     EXPECT_EQ (mostInside.load(), 1);
 }
 
@@ -273,8 +275,7 @@ TEST (Housekeeping, TimerTicksOnAnotherThreadNeverRestartItAfterStop)
         std::thread ticker ([&]
                             {
                                 while (! done)
-                                    effect.timerCallback();
-                            });
+                                    effect.timerCallback(); });
         juce::Thread::sleep (round % 3);
         effect.stopHousekeeping();
         const auto steps = effect.getHousekeepingStepCount();
@@ -299,7 +300,8 @@ TEST (Housekeeping, StopsCooperativelyEvenWhenAStepWaits)
         }
     };
     effect->timerCallback();
-    ASSERT_TRUE (waitFor ([&] { return entered.load(); }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return entered.load(); }));
     effect.reset();
     EXPECT_TRUE (finished.load());
 }
@@ -381,10 +383,18 @@ TEST (Parameters, VisibilityHidesPresetSuperSliderSpeedsAndAgitation)
         bool visible;
     };
     const Case cases[] = {
-        { "Gain", true },       { " Agitation 1 ", false }, { "PRESET", false },
-        { "Super Slider", false }, { "supersliDer", false }, { "InterSpeed", false },
-        { "LoadSpeed", false }, { "Load Speed", false },     { "Speed", true },
-        { "Presets", true },    { "MyAgitSpeed", false },    { "", true },
+        { "Gain", true },
+        { " Agitation 1 ", false },
+        { "PRESET", false },
+        { "Super Slider", false },
+        { "supersliDer", false },
+        { "InterSpeed", false },
+        { "LoadSpeed", false },
+        { "Load Speed", false },
+        { "Speed", true },
+        { "Presets", true },
+        { "MyAgitSpeed", false },
+        { "", true },
     };
     ProbeEffect effect (0, (int) std::size (cases));
     for (const auto& c : cases)
@@ -507,9 +517,12 @@ TEST (HostRules, DependOnTheHostKind)
         const char* hostName;
     };
     const Case cases[] = {
-        { 0, false, false, "Unknown" },         { 5, true, false, "Adobe Audition" },
-        { 17, true, false, "iZotope RX7" },     { 22, false, true, "Reaper" },
-        { 51, false, true, "Max" },             { 9, false, false, "Bitwig Studio" },
+        { 0, false, false, "Unknown" },
+        { 5, true, false, "Adobe Audition" },
+        { 17, true, false, "iZotope RX7" },
+        { 22, false, true, "Reaper" },
+        { 51, false, true, "Max" },
+        { 9, false, false, "Bitwig Studio" },
     };
     for (const auto& c : cases)
     {

@@ -96,7 +96,9 @@ public:
     std::vector<DumpLine> waitForLines (size_t count, int timeoutMs = 5000) const
     {
         std::vector<DumpLine> result;
-        osctest::runMessageLoopUntil ([&] { return (result = lines()).size() >= count; }, timeoutMs);
+        osctest::runMessageLoopUntil ([&]
+                                      { return (result = lines()).size() >= count; },
+                                      timeoutMs);
         return result;
     }
 
@@ -326,12 +328,14 @@ TEST_F (OscPeer, ASetChangesTheParameterAsTheHostAndTheEditorSeeIt)
     auto* hostParameter = effect.getParameters()[TestEffect::gain];
 
     send ("/QorTools/updateParameterValue", "ff", { juce::String (int (TestEffect::gain)), "0.25" });
-    ASSERT_TRUE (osctest::runMessageLoopUntil ([&] { return hostParameter->getValue() == 0.25f; }));
+    ASSERT_TRUE (osctest::runMessageLoopUntil ([&]
+                                               { return hostParameter->getValue() == 0.25f; }));
     EXPECT_TRUE (effect.isParameterChanged (TestEffect::gain));
 
     // The same through the address that carries the index, then read back over the network.
     send ("/QorTools/updateParameter" + juce::String (int (TestEffect::gain)), "f", { "0.5" });
-    ASSERT_TRUE (osctest::runMessageLoopUntil ([&] { return hostParameter->getValue() == 0.5f; }));
+    ASSERT_TRUE (osctest::runMessageLoopUntil ([&]
+                                               { return hostParameter->getValue() == 0.5f; }));
     send ("/QorTools/isAlive", "sf", { "127.0.0.1", replyTarget() });
     send ("/QorTools/getParameterValue", "f", { juce::String (int (TestEffect::gain)) });
     const auto replies = dump.waitForLines (2);
@@ -342,7 +346,8 @@ TEST_F (OscPeer, ASetChangesTheParameterAsTheHostAndTheEditorSeeIt)
 
     // Values from the network are clamped; NaN never arrives.
     send ("/QorTools/updateParameterValue", "ff", { juce::String (int (TestEffect::gain)), "7" });
-    ASSERT_TRUE (osctest::runMessageLoopUntil ([&] { return hostParameter->getValue() == 1.0f; }));
+    ASSERT_TRUE (osctest::runMessageLoopUntil ([&]
+                                               { return hostParameter->getValue() == 1.0f; }));
     send ("/QorTools/updateParameterValue", "ff", { juce::String (int (TestEffect::gain)), "nan" });
     send ("/QorTools/getParameterValue", "f", { juce::String (int (TestEffect::gain)) });
     const auto after = dump.waitForLines (3);

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-using qor::osc::Request;
 using osctest::RecordingChannel;
+using qor::osc::Request;
 
 namespace
 {
@@ -98,23 +98,12 @@ TEST (OscRequests, EveryRowActsAndRepliesAsListed)
     const juce::String header = "/QorTools/sendAllParametersHeader s:127.0.0.1 f:4321";
 
     const Case cases[] = {
-        { msg ("/QorTools/isAlive", s ("10.0.0.2"), 9000.0f), Request::isAlive,
-          { to + "/QorTools/alive s:127.0.0.1 f:4321 s:" + uuid + " s:Fake f:3" }, untouched },
-        { msg ("/QorTools/getPluginInfos", s ("10.0.0.2"), 9000.0f), Request::getPluginInfos,
-          { to + "/QorTools/sendPluginInfos s:127.0.0.1 f:4321 s:" + uuid + " s:VST3 s:Host s:Track" }, untouched },
-        { msg ("/QorTools/getAllParameters", s ("10.0.0.2"), 9000.9f), Request::getAllParameters,
-          { to + "[" + header
-                + " | /QorTools/sendParameters f:0 s:P0 i:0 f:1024 f:0.5 s:v0.50 f:1"
-                + " | /QorTools/sendParameters f:1 s:P1 i:1 f:3 f:0.5 s:v0.50 f:1"
-                + " | /QorTools/sendParameters f:2 s:Agitation 1 i:0 f:1024 f:0.5 s:v0.50 f:0]" },
-          untouched },
-        { msg ("/QorTools/getAllParametersValues", s ("10.0.0.2"), 9000.0f), Request::getAllParametersValues,
-          { to + "[" + header + " | /QorTools/sendParameterValue f:0 f:0.5 | /QorTools/sendParameterValue f:1 f:0.5"
-                + " | /QorTools/sendParameterValue f:2 f:0.5]" },
-          untouched },
+        { msg ("/QorTools/isAlive", s ("10.0.0.2"), 9000.0f), Request::isAlive, { to + "/QorTools/alive s:127.0.0.1 f:4321 s:" + uuid + " s:Fake f:3" }, untouched },
+        { msg ("/QorTools/getPluginInfos", s ("10.0.0.2"), 9000.0f), Request::getPluginInfos, { to + "/QorTools/sendPluginInfos s:127.0.0.1 f:4321 s:" + uuid + " s:VST3 s:Host s:Track" }, untouched },
+        { msg ("/QorTools/getAllParameters", s ("10.0.0.2"), 9000.9f), Request::getAllParameters, { to + "[" + header + " | /QorTools/sendParameters f:0 s:P0 i:0 f:1024 f:0.5 s:v0.50 f:1" + " | /QorTools/sendParameters f:1 s:P1 i:1 f:3 f:0.5 s:v0.50 f:1" + " | /QorTools/sendParameters f:2 s:Agitation 1 i:0 f:1024 f:0.5 s:v0.50 f:0]" }, untouched },
+        { msg ("/QorTools/getAllParametersValues", s ("10.0.0.2"), 9000.0f), Request::getAllParametersValues, { to + "[" + header + " | /QorTools/sendParameterValue f:0 f:0.5 | /QorTools/sendParameterValue f:1 f:0.5" + " | /QorTools/sendParameterValue f:2 f:0.5]" }, untouched },
         { msg ("/QorTools/updateParameterValue", 1.0f, 0.25f), Request::updateParameterValue, {}, { 0.5f, 0.25f, 0.5f } },
-        { msg ("/QorTools/getParameterValues", s ("10.0.0.2"), 9000.0f, 1), Request::getParameterValues,
-          { to + "/QorTools/sendParameterValues s:127.0.0.1 f:4321 i:1 f:0.5 s:v0.50" }, untouched },
+        { msg ("/QorTools/getParameterValues", s ("10.0.0.2"), 9000.0f, 1), Request::getParameterValues, { to + "/QorTools/sendParameterValues s:127.0.0.1 f:4321 i:1 f:0.5 s:v0.50" }, untouched },
         { msg ("/QorTools/updateParameter2", 0.75f), Request::updateParameter, {}, { 0.5f, 0.5f, 0.75f } },
         { msg ("/QorTools/getParameterValue", 1.0f), Request::getParameterValue, { stored + "/QorTools/sendParameterValue f:0.5" }, untouched },
         { msg ("/QorTools/getParameterText", 1.0f), Request::getParameterText, { stored + "/QorTools/sendParameterText s:v0.50" }, untouched },
@@ -402,26 +391,26 @@ TEST (OscDatagrams, AnythingButOneWellFormedMessageIsDroppedAndChangesNothing)
     const std::string cases[] = {
         "",
         "/Qo",
-        std::string ("/QorTools/identify"),                                       // no terminator
-        datagram ("/QorTools/identify", ""),                                       // no type tags
-        padded ("/QorTools/identify") + padded ("ff"),                             // tags without ','
-        datagram ("QorTools/identify", ","),                                       // no leading '/'
-        datagram ("/QorTools/identify now", ","),                                  // a blank
+        std::string ("/QorTools/identify"),            // no terminator
+        datagram ("/QorTools/identify", ""),           // no type tags
+        padded ("/QorTools/identify") + padded ("ff"), // tags without ','
+        datagram ("QorTools/identify", ","),           // no leading '/'
+        datagram ("/QorTools/identify now", ","),      // a blank
         datagram ("/QorTools/#identify", ","),
-        datagram ("/QorTools/up\x9c\x9e\x8b\x9a\xaf\x9e\x8d\x9emeter1", ",f", float32 (0.5f)), // not ASCII: crashes JUCE's reader
-        padded ("#bundle") + std::string (8, '\0') + int32 ((uint32_t) set.size()) + set, // requests in bundles are ignored
-        set.substr (0, set.size() - 4),                                            // an argument missing
-        set + int32 (0),                                                           // bytes after the message
-        set.substr (0, set.size() - 1),                                            // not a multiple of four
+        datagram ("/QorTools/up\x9c\x9e\x8b\x9a\xaf\x9e\x8d\x9emeter1", ",f", float32 (0.5f)),      // not ASCII: crashes JUCE's reader
+        padded ("#bundle") + std::string (8, '\0') + int32 ((uint32_t) set.size()) + set,           // requests in bundles are ignored
+        set.substr (0, set.size() - 4),                                                             // an argument missing
+        set + int32 (0),                                                                            // bytes after the message
+        set.substr (0, set.size() - 1),                                                             // not a multiple of four
         datagram ("/QorTools/updateParameterValue", ",fd", float32 (1.0f) + std::string (8, '\0')), // a type JUCE does not read
-        datagram ("/QorTools/isAlive", ",sf", padded ("\xff\xfe") + float32 (9000.0f)),       // not UTF-8
-        datagram ("/QorTools/isAlive", ",sf", padded ("\xc0\xaf") + float32 (9000.0f)),       // overlong
-        datagram ("/QorTools/isAlive", ",sf", padded ("\xed\xa0\x80") + float32 (9000.0f)),   // a surrogate
-        datagram ("/QorTools/isAlive", ",sf", padded ("\xf4\x90\x80\x80") + float32 (9000.0f)), // past U+10FFFF
-        datagram ("/QorTools/isAlive", ",sf", padded ("\xe2\x82") + float32 (9000.0f)),       // cut short
-        datagram ("/QorTools/updateParameterValue", ",bf", int32 (0xffffffffu) + float32 (0.5f)), // blob of negative size
-        datagram ("/QorTools/updateParameterValue", ",bf", int32 (64) + float32 (0.5f)),       // blob past the end
-        std::string ("/QorTools/identify\0\x01", 20) + padded (","),               // padding not zero
+        datagram ("/QorTools/isAlive", ",sf", padded ("\xff\xfe") + float32 (9000.0f)),             // not UTF-8
+        datagram ("/QorTools/isAlive", ",sf", padded ("\xc0\xaf") + float32 (9000.0f)),             // overlong
+        datagram ("/QorTools/isAlive", ",sf", padded ("\xed\xa0\x80") + float32 (9000.0f)),         // a surrogate
+        datagram ("/QorTools/isAlive", ",sf", padded ("\xf4\x90\x80\x80") + float32 (9000.0f)),     // past U+10FFFF
+        datagram ("/QorTools/isAlive", ",sf", padded ("\xe2\x82") + float32 (9000.0f)),             // cut short
+        datagram ("/QorTools/updateParameterValue", ",bf", int32 (0xffffffffu) + float32 (0.5f)),   // blob of negative size
+        datagram ("/QorTools/updateParameterValue", ",bf", int32 (64) + float32 (0.5f)),            // blob past the end
+        std::string ("/QorTools/identify\0\x01", 20) + padded (","),                                // padding not zero
     };
 
     for (const auto& bytes : cases)

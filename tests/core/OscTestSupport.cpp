@@ -16,14 +16,14 @@ namespace osctest
 {
 namespace
 {
-    // Shortest "%g"-style text, whatever the C++ locale: 4321, 0.5, 0.3.
-    juce::String floatText (float value)
-    {
-        std::ostringstream out;
-        out.imbue (std::locale::classic());
-        out << double (value);
-        return out.str();
-    }
+// Shortest "%g"-style text, whatever the C++ locale: 4321, 0.5, 0.3.
+juce::String floatText (float value)
+{
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    out << double (value);
+    return out.str();
+}
 } // namespace
 
 juce::String render (const juce::OSCMessage& message)

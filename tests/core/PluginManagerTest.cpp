@@ -1,5 +1,5 @@
-#include "ProbeEffect.h"
 #include "core/PluginManager.h"
+#include "ProbeEffect.h"
 
 #include <gtest/gtest.h>
 

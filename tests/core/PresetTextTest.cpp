@@ -1,5 +1,5 @@
-#include "ProgramEffect.h"
 #include "core/PresetText.h"
+#include "ProgramEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +52,15 @@ TEST (PresetText, MalformedTextsAreRefused)
     const auto payload = juce::String::repeatedString ("00 ", 19) + "00";
     const Case cases[] {
         { probeText(), true },
-        { probeText ("Probe", "123456789012345678901234"), true },         // second blank at 30
-        { probeText ("Probe", "1234567890123456789012345"), false },       // second blank at 31
-        { probeText ("probe"), false },                                     // name differs in case
+        { probeText ("Probe", "123456789012345678901234"), true },   // second blank at 30
+        { probeText ("Probe", "1234567890123456789012345"), false }, // second blank at 31
+        { probeText ("probe"), false },                              // name differs in case
         { probeText ("Zizu"), false },
-        { probeText() + "0", false },                                       // one character longer
+        { probeText() + "0", false }, // one character longer
         { probeText().dropLastCharacters (1), false },
-        { probeText().replaceSection (30, 1, "g"), false },                 // not a hex digit
-        { probeText().replaceSection (28, 1, "-"), false },                 // separator
-        { "Probe4 " + payload, false },                                     // second blank missing
+        { probeText().replaceSection (30, 1, "g"), false }, // not a hex digit
+        { probeText().replaceSection (28, 1, "-"), false }, // separator
+        { "Probe4 " + payload, false },                     // second blank missing
         { "Probe", false },
         { {}, false },
     };
@@ -97,7 +97,8 @@ TEST (PresetText, PastedFieldsAreLimitedAndNaNIsRefused)
     ProgramEffect e;
     auto& presets = e.programs[0].presets;
 
-    auto textOf = [] (const ProgramEffect::Preset& p) { return qor::presettext::make ("Probe", 0, &p, sizeof (p)); };
+    auto textOf = [] (const ProgramEffect::Preset& p)
+    { return qor::presettext::make ("Probe", 0, &p, sizeof (p)); };
 
     ASSERT_TRUE (e.setPresetString (4, textOf (preset (9, 2.0f, -1.0f, 0.5f, 0.0f))));
     EXPECT_TRUE (samePreset (presets[4], preset (3, 1.0f, 0.0f, 0.5f, 0.0f)));

@@ -94,9 +94,9 @@ TEST (SuperSlider, SlotsStartWithPresetsZeroToSevenAndRefuseBadIndices)
     const Case cases[] = {
         { 2, 12, 2, 12 },
         { 2, -1, 2, -1 },
-        { 3, 40, 3, 15 },   // held to the 16 presets
+        { 3, 40, 3, 15 }, // held to the 16 presets
         { 4, -9, 4, -1 },
-        { 8, 5, 8, -1 },    // no such slot: ignored, read as empty
+        { 8, 5, 8, -1 }, // no such slot: ignored, read as empty
         { -1, 5, -1, -1 },
     };
     for (const auto& c : cases)

@@ -44,7 +44,8 @@ Bytes toBytes (const juce::MemoryBlock& m)
 // Content of program k and its presets, as the tests fill them.
 float programValue (int k, int i) { return float (k * 4 + i) / 32.0f; }
 float presetValue (int s, int i) { return float (s + i) / 64.0f; }
-int32_t superSlot (int k, int s) { return s == 0 ? k : s == 1 ? -1 : s; }
+int32_t superSlot (int k, int s) { return s == 0 ? k : s == 1 ? -1
+                                                              : s; }
 
 void fill (ProgramEffect& e)
 {
@@ -112,10 +113,10 @@ Bytes expectedState (const char* maker, const char* code, std::vector<int> progr
     for (int i = 0; i < 4; ++i)
     {
         const bool bound = i == 1;
-        le32 (b, bound ? 1 : 0);   // kind
-        le32 (b, bound ? 3 : 1);   // channel
-        le32 (b, bound ? 64 : 1);  // number
-        le32 (b, 60);              // note
+        le32 (b, bound ? 1 : 0);  // kind
+        le32 (b, bound ? 3 : 1);  // channel
+        le32 (b, bound ? 64 : 1); // number
+        le32 (b, 60);             // note
         le32 (b, 0);
     }
     return b;
@@ -244,19 +245,32 @@ TEST (StateFrame, BadStatesAreRefusedAndChangeNothing)
         std::function<void (Bytes&)> spoil;
     };
     const Case cases[] {
-        { "empty", [] (Bytes& b) { b.clear(); } },
-        { "header of 11 bytes", [] (Bytes& b) { put32 (b, 0, 11, false); b.erase (b.begin() + 15); } },
-        { "header of 13 bytes", [] (Bytes& b) { put32 (b, 0, 13, false); b.insert (b.begin() + 16, 0); } },
-        { "negative program length", [] (Bytes& b) { put32 (b, 16, 0xffffffff, false); } },
-        { "program longer than the data", [] (Bytes& b) { put32 (b, 16, 0x7fffffff, false); } },
-        { "one program missing", [] (Bytes& b) { put32 (b, 16, 4 * programBytes, false); b.erase (b.begin() + long (programData), b.begin() + long (programData + programBytes)); } },
-        { "unknown maker", [] (Bytes& b) { b[4] = 'X'; } },
-        { "unknown effect", [] (Bytes& b) { b[11] = 'X'; } },
-        { "NaN value", [] (Bytes& b) { putFloat (b, programData + 2 * programBytes + valuesAt, std::numeric_limits<float>::quiet_NaN()); } },
-        { "NaN preset value", [] (Bytes& b) { putFloat (b, programData + presetsAt + 15 * 20 + 4, std::numeric_limits<float>::quiet_NaN()); } },
-        { "MIDI block not whole records", [=] (Bytes& b) { put32 (b, midiLength, 79, false); b.pop_back(); } },
-        { "MIDI block length longer than the data", [=] (Bytes& b) { put32 (b, midiLength, 84, false); } },
-        { "MIDI length word cut short", [=] (Bytes& b) { b.resize (midiLength + 2); } },
+        { "empty", [] (Bytes& b)
+          { b.clear(); } },
+        { "header of 11 bytes", [] (Bytes& b)
+          { put32 (b, 0, 11, false); b.erase (b.begin() + 15); } },
+        { "header of 13 bytes", [] (Bytes& b)
+          { put32 (b, 0, 13, false); b.insert (b.begin() + 16, 0); } },
+        { "negative program length", [] (Bytes& b)
+          { put32 (b, 16, 0xffffffff, false); } },
+        { "program longer than the data", [] (Bytes& b)
+          { put32 (b, 16, 0x7fffffff, false); } },
+        { "one program missing", [] (Bytes& b)
+          { put32 (b, 16, 4 * programBytes, false); b.erase (b.begin() + long (programData), b.begin() + long (programData + programBytes)); } },
+        { "unknown maker", [] (Bytes& b)
+          { b[4] = 'X'; } },
+        { "unknown effect", [] (Bytes& b)
+          { b[11] = 'X'; } },
+        { "NaN value", [] (Bytes& b)
+          { putFloat (b, programData + 2 * programBytes + valuesAt, std::numeric_limits<float>::quiet_NaN()); } },
+        { "NaN preset value", [] (Bytes& b)
+          { putFloat (b, programData + presetsAt + 15 * 20 + 4, std::numeric_limits<float>::quiet_NaN()); } },
+        { "MIDI block not whole records", [=] (Bytes& b)
+          { put32 (b, midiLength, 79, false); b.pop_back(); } },
+        { "MIDI block length longer than the data", [=] (Bytes& b)
+          { put32 (b, midiLength, 84, false); } },
+        { "MIDI length word cut short", [=] (Bytes& b)
+          { b.resize (midiLength + 2); } },
     };
 
     ProgramEffect e;
@@ -309,10 +323,10 @@ TEST (StateFrame, LoadedFieldsAreHeldToTheirRanges)
     put32 (state, p + superAt, 99);
     put32 (state, p + superAt + 4, uint32_t (-7));
     put32 (state, p + widthAt, 100000);
-    state[p + syncAt] = 7;                      // able
-    put32 (state, p + syncAt + 4, 500);         // count
-    put32 (state, p + syncAt + 8, 40);          // note
-    put32 (state, p + presetsAt, 9);            // preset state
+    state[p + syncAt] = 7;              // able
+    put32 (state, p + syncAt + 4, 500); // count
+    put32 (state, p + syncAt + 8, 40);  // note
+    put32 (state, p + presetsAt, 9);    // preset state
     putFloat (state, p + presetsAt + 4, 1.5f);
 
     ProgramEffect e;
@@ -341,12 +355,9 @@ TEST (StateFrame, MidiBlockReplacesTheRecordsItHolds)
     const MidiBinding kept { 3, 7, 0, 60, 0 };
     const Case cases[] {
         { "two records: the others stay", { { 1, 2, 7, 60, 0 }, { 2, 16, 0, 64, 0 } }, { { 1, 2, 7, 60, 0 }, { 2, 16, 0, 64, 0 }, kept, kept } },
-        { "six records: the first four", { { 1, 1, 1, 60, 0 }, { 1, 1, 2, 60, 0 }, { 1, 1, 3, 60, 0 }, { 1, 1, 4, 60, 0 }, { 1, 1, 5, 60, 0 }, { 1, 1, 6, 60, 0 } },
-          { { 1, 1, 1, 60, 0 }, { 1, 1, 2, 60, 0 }, { 1, 1, 3, 60, 0 }, { 1, 1, 4, 60, 0 } } },
-        { "kind 6 unbinds, channel 0 becomes 1", { { 6, 3, 9, 61, 0 }, { 1, 0, 9, 61, 0 }, { 0, 5, 5, 5, 0 }, { 2, 17, 300, -4, 0 } },
-          { { 0, 1, 0, 0, 0 }, { 1, 1, 9, 61, 0 }, { 0, 5, 5, 5, 0 }, { 2, 1, 127, 0, 0 } } },
-        { "garbage kinds unbind", { { -1, 3, 9, 61, 0 }, { 99, 3, 9, 61, 0 }, { 5, 3, 9, 61, 0 }, { 0, 0, 200, 61, 0 } },
-          { { 0, 1, 0, 0, 0 }, { 0, 1, 0, 0, 0 }, { 0, 1, 0, 0, 0 }, { 0, 1, 127, 61, 0 } } },
+        { "six records: the first four", { { 1, 1, 1, 60, 0 }, { 1, 1, 2, 60, 0 }, { 1, 1, 3, 60, 0 }, { 1, 1, 4, 60, 0 }, { 1, 1, 5, 60, 0 }, { 1, 1, 6, 60, 0 } }, { { 1, 1, 1, 60, 0 }, { 1, 1, 2, 60, 0 }, { 1, 1, 3, 60, 0 }, { 1, 1, 4, 60, 0 } } },
+        { "kind 6 unbinds, channel 0 becomes 1", { { 6, 3, 9, 61, 0 }, { 1, 0, 9, 61, 0 }, { 0, 5, 5, 5, 0 }, { 2, 17, 300, -4, 0 } }, { { 0, 1, 0, 0, 0 }, { 1, 1, 9, 61, 0 }, { 0, 5, 5, 5, 0 }, { 2, 1, 127, 0, 0 } } },
+        { "garbage kinds unbind", { { -1, 3, 9, 61, 0 }, { 99, 3, 9, 61, 0 }, { 5, 3, 9, 61, 0 }, { 0, 0, 200, 61, 0 } }, { { 0, 1, 0, 0, 0 }, { 0, 1, 0, 0, 0 }, { 0, 1, 0, 0, 0 }, { 0, 1, 127, 61, 0 } } },
         { "empty block", {}, { kept, kept, kept, kept } },
     };
     for (const auto& c : cases)
@@ -384,7 +395,8 @@ TEST (StateFrame, HeaderIsStoredAsFourCharacterCodes)
 
 TEST (StateFrame, HeaderToHostSwapsUnlessTheMakerReadsQor)
 {
-    auto stored = [] (const char* maker) {
+    auto stored = [] (const char* maker)
+    {
         stateHeader h { qor::fourCC ("Qor "), qor::fourCC ("QoWa"), 103 };
         std::memcpy (&h.maker, maker, 4);
         h.plugin = juce::ByteOrder::swap (h.plugin);

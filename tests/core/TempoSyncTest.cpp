@@ -48,9 +48,9 @@ public:
         }
         switch (index)
         {
-            case rate:       return value <= 0.0f ? juce::String ("--") : juce::String (20.0f * value, 6);
+            case rate: return value <= 0.0f ? juce::String ("--") : juce::String (20.0f * value, 6);
             case signedTime: return juce::String (10.0f * value - 5.0f, 6);
-            default:         return juce::String (10.0f * value, 6);
+            default: return juce::String (10.0f * value, 6);
         }
     }
     juce::String getIndexedParameterText (int index) override { return getIndexedParameterTextFromValue (index, values[(size_t) index], 64); }
@@ -60,9 +60,9 @@ public:
         const float v = text.getFloatValue();
         switch (index)
         {
-            case rate:       return text.startsWith ("--") ? 0.0f : juce::jlimit (0.0f, 1.0f, v / 20.0f);
+            case rate: return text.startsWith ("--") ? 0.0f : juce::jlimit (0.0f, 1.0f, v / 20.0f);
             case signedTime: return juce::jlimit (0.0f, 1.0f, (v + 5.0f) / 10.0f);
-            default:         return text.startsWith ("--") ? 1.0f : juce::jlimit (0.0f, 1.0f, v / 10.0f);
+            default: return text.startsWith ("--") ? 1.0f : juce::jlimit (0.0f, 1.0f, v / 10.0f);
         }
     }
 
@@ -148,7 +148,8 @@ TEST (TempoSync, NoteTablesRunFromADottedWholeToASixtyFourthTriplet)
     EXPECT_STREQ (TabNameSync[21], "T/64");
     EXPECT_EQ (TabValSync[0], 0.0f);
 
-    const auto indexOf = [] (const std::string& name) {
+    const auto indexOf = [] (const std::string& name)
+    {
         for (int i = 0; i < numSyncNotes; ++i)
             if (name == TabNameSync[i])
                 return i;
@@ -186,15 +187,15 @@ TEST (TempoSync, DurationsFollowTempoAndMetre)
         float ms;
     };
     const Case cases[] = {
-        { 120.0, 4, 4, 1, 8, 500.0f },      // a quarter
-        { 120.0, 4, 4, 3, 0, 6000.0f },     // three bars
-        { 120.0, 4, 4, 2, 5, 2000.0f },     // two halves
-        { 120.0, 4, 4, 1, 7, 666.66669f },  // a half triplet
-        { 120.0, 4, 4, 1, 4, 1333.3334f },  // a whole triplet
+        { 120.0, 4, 4, 1, 8, 500.0f },     // a quarter
+        { 120.0, 4, 4, 3, 0, 6000.0f },    // three bars
+        { 120.0, 4, 4, 2, 5, 2000.0f },    // two halves
+        { 120.0, 4, 4, 1, 7, 666.66669f }, // a half triplet
+        { 120.0, 4, 4, 1, 4, 1333.3334f }, // a whole triplet
         { 60.0, 3, 4, 1, 0, 3000.0f },
         { 60.0, 3, 4, 1, 8, 1000.0f },
         { 90.0, 6, 8, 1, 0, 2000.0f },
-        { 90.0, 6, 8, 1, 11, 333.33334f },  // an eighth
+        { 90.0, 6, 8, 1, 11, 333.33334f }, // an eighth
     };
     for (const auto& c : cases)
     {
@@ -285,8 +286,8 @@ TEST (TempoSync, ATempoChangeReappliesEverySyncedValueOnceOffTheAudioThread)
 {
     SyncProbe effect;
     FakePlayHead head;
-    effect.sync (seconds, 1, 8);   // a quarter
-    effect.sync (rate, 1, 8);      // a quarter, as a rate
+    effect.sync (seconds, 1, 8);    // a quarter
+    effect.sync (rate, 1, 8);       // a quarter, as a rate
     effect.sync (signedTime, 2, 0); // two bars
 
     head.bpm = 120.0;
@@ -307,8 +308,8 @@ TEST (TempoSync, ATempoChangeReappliesEverySyncedValueOnceOffTheAudioThread)
         float secondsValue, rateValue, signedValue;
     };
     const Expect steps[] = {
-        { 60.0, 4, 0.1f, 0.05f, 1.0f },   // 1 s, 1 Hz, 8 s held to the 5 s top
-        { 120.0, 3, 0.05f, 0.1f, 0.8f },  // 0.5 s, 2 Hz, two bars of 3/4: 3 s
+        { 60.0, 4, 0.1f, 0.05f, 1.0f },  // 1 s, 1 Hz, 8 s held to the 5 s top
+        { 120.0, 3, 0.05f, 0.1f, 0.8f }, // 0.5 s, 2 Hz, two bars of 3/4: 3 s
     };
     for (const auto& s : steps)
     {
@@ -334,13 +335,13 @@ TEST (TempoSync, SnappingPicksTheLongestNoteOrTheBarsBelowTheValue)
         float snapped;
     };
     const Case cases[] = {
-        { seconds, 0.07f, 1, 7, 0.06667f },  // 0.7 s: a half triplet, 0.6667 s
-        { seconds, 0.45f, 2, 0, 0.4f },      // 4.5 s: two bars
-        { seconds, 1.0f, 5, 0, 1.0f },       // 10 s: five bars
-        { seconds, 0.0f, 0, 21, 0.0f },      // shorter than any note
+        { seconds, 0.07f, 1, 7, 0.06667f }, // 0.7 s: a half triplet, 0.6667 s
+        { seconds, 0.45f, 2, 0, 0.4f },     // 4.5 s: two bars
+        { seconds, 1.0f, 5, 0, 1.0f },      // 10 s: five bars
+        { seconds, 0.0f, 0, 21, 0.0f },     // shorter than any note
         { seconds, 0.001f, 0, 21, 0.0f },
-        { rate, 0.1f, 1, 8, 0.1f },          // 2 Hz is 500 ms, a quarter
-        { rate, 0.0f, 100, 0, 0.0f },        // "--": no finite time, stays so
+        { rate, 0.1f, 1, 8, 0.1f },             // 2 Hz is 500 ms, a quarter
+        { rate, 0.0f, 100, 0, 0.0f },           // "--": no finite time, stays so
         { signedTime, 0.43f, 1, 7, 0.433333f }, // -0.7 s keeps its sign
     };
     for (const auto& c : cases)

@@ -106,7 +106,7 @@ TEST (WallTicks, ReBasesWhenTheCounterGoesBackwards)
 {
     WallTicks wall;
     EXPECT_DOUBLE_EQ (wall.fromMilliseconds (10000.0), 600.0);
-    EXPECT_DOUBLE_EQ (wall.fromMilliseconds (50.0), 600.0);      // went back: holds
-    EXPECT_DOUBLE_EQ (wall.fromMilliseconds (1050.0), 660.0);    // then moves on from there
+    EXPECT_DOUBLE_EQ (wall.fromMilliseconds (50.0), 600.0);   // went back: holds
+    EXPECT_DOUBLE_EQ (wall.fromMilliseconds (1050.0), 660.0); // then moves on from there
     EXPECT_GT (wall.now(), 0.0);
 }

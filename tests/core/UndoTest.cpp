@@ -80,32 +80,85 @@ TEST (Undo, ScriptedGestureSequences)
         { "one gesture undone", { { 'g', 3, 0.7f }, { 'u' } }, { 0.2f, 0.2f, 0.2f }, -1, 2, false, true },
         { "one gesture undone and redone", { { 'g', 3, 0.7f }, { 'u' }, { 'r' } }, { 0.7f, 0.2f, 0.2f }, 1, 2, true, false },
         { "undo steps back one gesture at a time",
-          { { 'g', 3, 0.7f }, { 'g', 4, 0.9f }, { 'u' } }, { 0.7f, 0.2f, 0.2f }, 1, 4, true, true },
+          { { 'g', 3, 0.7f }, { 'g', 4, 0.9f }, { 'u' } },
+          { 0.7f, 0.2f, 0.2f },
+          1,
+          4,
+          true,
+          true },
         { "a new gesture after undo drops the undone one",
-          { { 'g', 3, 0.7f }, { 'g', 4, 0.9f }, { 'u' }, { 'g', 5, 0.1f } }, { 0.7f, 0.2f, 0.1f }, 3, 4, true, false },
+          { { 'g', 3, 0.7f }, { 'g', 4, 0.9f }, { 'u' }, { 'g', 5, 0.1f } },
+          { 0.7f, 0.2f, 0.1f },
+          3,
+          4,
+          true,
+          false },
         { "everything undone, then a new gesture",
-          { { 'g', 3, 0.7f }, { 'u' }, { 'g', 4, 0.4f } }, { 0.2f, 0.4f, 0.2f }, 1, 2, true, false },
+          { { 'g', 3, 0.7f }, { 'u' }, { 'g', 4, 0.4f } },
+          { 0.2f, 0.4f, 0.2f },
+          1,
+          2,
+          true,
+          false },
         { "overlapping gestures undo together",
           { { 'b', 3 }, { 'b', 4 }, { 's', 3, 0.6f }, { 's', 4, 0.8f }, { 'e', 4 }, { 'e', 3 }, { 'u' } },
-          { 0.2f, 0.2f, 0.2f }, -1, 4, false, true },
+          { 0.2f, 0.2f, 0.2f },
+          -1,
+          4,
+          false,
+          true },
         { "overlapping gestures redo together",
           { { 'b', 3 }, { 'b', 4 }, { 's', 3, 0.6f }, { 's', 4, 0.8f }, { 'e', 4 }, { 'e', 3 }, { 'u' }, { 'r' } },
-          { 0.6f, 0.8f, 0.2f }, 3, 4, true, false },
+          { 0.6f, 0.8f, 0.2f },
+          3,
+          4,
+          true,
+          false },
         { "redo past a gesture that never ended fails",
-          { { 'g', 3, 0.7f }, { 'b', 4 }, { 's', 4, 0.9f }, { 'r', 0, 0.0f, false } }, { 0.7f, 0.9f, 0.2f }, 2, 3, true, false },
+          { { 'g', 3, 0.7f }, { 'b', 4 }, { 's', 4, 0.9f }, { 'r', 0, 0.0f, false } },
+          { 0.7f, 0.9f, 0.2f },
+          2,
+          3,
+          true,
+          false },
         { "undo of a gesture that never ended restores its start",
-          { { 'g', 3, 0.7f }, { 'b', 4 }, { 's', 4, 0.9f }, { 'u' } }, { 0.7f, 0.2f, 0.2f }, 1, 3, true, true },
+          { { 'g', 3, 0.7f }, { 'b', 4 }, { 's', 4, 0.9f }, { 'u' } },
+          { 0.7f, 0.2f, 0.2f },
+          1,
+          3,
+          true,
+          true },
         { "nothing to undo or redo", { { 'u', 0, 0.0f, false }, { 'r', 0, 0.0f, false } }, { 0.2f, 0.2f, 0.2f }, -1, 0, false, false },
         { "undo past the beginning fails", { { 'g', 3, 0.7f }, { 'u' }, { 'u', 0, 0.0f, false } }, { 0.2f, 0.2f, 0.2f }, -1, 2, false, true },
         { "redo past the end fails", { { 'g', 3, 0.7f }, { 'r', 0, 0.0f, false } }, { 0.7f, 0.2f, 0.2f }, 1, 2, true, false },
         { "an end without a start cannot be undone",
-          { { 'e', 3 }, { 'u', 0, 0.0f, false } }, { 0.2f, 0.2f, 0.2f }, -1, 1, false, true },
+          { { 'e', 3 }, { 'u', 0, 0.0f, false } },
+          { 0.2f, 0.2f, 0.2f },
+          -1,
+          1,
+          false,
+          true },
         { "a preset gesture clears the history",
-          { { 'g', 3, 0.7f }, { 'g', presetParam, 0.5f } }, { 0.7f, 0.2f, 0.2f }, -1, 0, false, false },
+          { { 'g', 3, 0.7f }, { 'g', presetParam, 0.5f } },
+          { 0.7f, 0.2f, 0.2f },
+          -1,
+          0,
+          false,
+          false },
         { "a super-slider gesture clears the history",
-          { { 'g', 3, 0.7f }, { 'u' }, { 'b', superSliderParam } }, { 0.2f, 0.2f, 0.2f }, -1, 0, false, false },
+          { { 'g', 3, 0.7f }, { 'u' }, { 'b', superSliderParam } },
+          { 0.2f, 0.2f, 0.2f },
+          -1,
+          0,
+          false,
+          false },
         { "excluded parameters record nothing",
-          { { 'g', 3, 0.7f }, { 'g', excludedParam, 0.9f } }, { 0.7f, 0.2f, 0.2f }, 1, 2, true, false },
+          { { 'g', 3, 0.7f }, { 'g', excludedParam, 0.9f } },
+          { 0.7f, 0.2f, 0.2f },
+          1,
+          2,
+          true,
+          false },
         { "bad indices record nothing", { { 'b', -1 }, { 'e', 6 }, { 'b', 99 } }, { 0.2f, 0.2f, 0.2f }, -1, 0, false, false },
     };
 
@@ -160,10 +213,10 @@ TEST (Undo, GesturesFromOtherThreadsReachTheHostButAreNotRecorded)
     UndoProbe effect;
     GestureCounter counter;
     effect.getParameters()[3]->addListener (&counter);
-    std::thread other ([&effect] {
+    std::thread other ([&effect]
+                       {
         effect.beginParameterChangeGesture (3);
-        effect.endParameterChangeGesture (3);
-    });
+        effect.endParameterChangeGesture (3); });
     other.join();
 
     EXPECT_EQ (counter.begins, 1);
@@ -186,7 +239,8 @@ TEST (UndoHistory, DropsTheOldestGesturesPastItsCapacity)
 
     // The retained gestures (the newest) undo in order, then nothing is left.
     std::vector<int> undone;
-    while (h.undo ([&undone] (const qor::UndoEntry& e) { undone.push_back (e.index); }))
+    while (h.undo ([&undone] (const qor::UndoEntry& e)
+                   { undone.push_back (e.index); }))
     {
     }
     EXPECT_EQ (undone, (std::vector<int> { 4, 3, 2 }));

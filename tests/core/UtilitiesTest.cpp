@@ -94,13 +94,25 @@ std::string sprintfText (const char* format, float v)
 bool looksNumeric (const std::string& s)
 {
     return s.find ("nan") == std::string::npos && s.find ("inf") == std::string::npos
-        && s.find (',') == std::string::npos;
+           && s.find (',') == std::string::npos;
 }
 
 //==============================================================================
-struct NamedWriter { const char* name; ValueToText fn; };
-struct NamedParser { const char* name; TextToValue fn; };
-struct NamedStep { const char* name; StepText fn; };
+struct NamedWriter
+{
+    const char* name;
+    ValueToText fn;
+};
+struct NamedParser
+{
+    const char* name;
+    TextToValue fn;
+};
+struct NamedStep
+{
+    const char* name;
+    StepText fn;
+};
 
 const NamedWriter allWriters[] = {
     { "InterSpeed", FloatToInterSpeedStr },
@@ -120,19 +132,49 @@ const NamedParser allParsers[] = {
 };
 
 const NamedStep allSteps[] = {
-    { "DecInterSpeed", DecInterSpeed }, { "IncInterSpeed", IncInterSpeed },
-    { "DecAgitationSpeed", DecAgitationSpeed }, { "IncAgitationSpeed", IncAgitationSpeed },
-    { "DecAgitationAmpl", DecAgitationAmpl }, { "IncAgitationAmpl", IncAgitationAmpl },
-    { "DecPerCent", DecPerCent }, { "IncPerCent", IncPerCent },
-    { "DecGainAC", DecGainAC }, { "IncGainAC", IncGainAC },
-    { "DecFreq", DecFreq }, { "IncFreq", IncFreq },
+    { "DecInterSpeed", DecInterSpeed },
+    { "IncInterSpeed", IncInterSpeed },
+    { "DecAgitationSpeed", DecAgitationSpeed },
+    { "IncAgitationSpeed", IncAgitationSpeed },
+    { "DecAgitationAmpl", DecAgitationAmpl },
+    { "IncAgitationAmpl", IncAgitationAmpl },
+    { "DecPerCent", DecPerCent },
+    { "IncPerCent", IncPerCent },
+    { "DecGainAC", DecGainAC },
+    { "IncGainAC", IncGainAC },
+    { "DecFreq", DecFreq },
+    { "IncFreq", IncFreq },
 };
 
 // Texts a user can type that hold no usable number, or an absurd one.
 const char* const hostileTexts[] = {
-    "", "   ", "abc", "dB", "-", "--5", "+-1", ".", "0x", "nan", "-nan", "NAN(123)", "inf", "-inf",
-    "Infinity", "1e38", "-1e38", "1e39", "-1e39", "1e-50", "99999999999999999999999", "-99999999999",
-    "0x1p200", "-0x1p200", "\xE2\x88\x9E", "-\xE2", "1,5",
+    "",
+    "   ",
+    "abc",
+    "dB",
+    "-",
+    "--5",
+    "+-1",
+    ".",
+    "0x",
+    "nan",
+    "-nan",
+    "NAN(123)",
+    "inf",
+    "-inf",
+    "Infinity",
+    "1e38",
+    "-1e38",
+    "1e39",
+    "-1e39",
+    "1e-50",
+    "99999999999999999999999",
+    "-99999999999",
+    "0x1p200",
+    "-0x1p200",
+    "\xE2\x88\x9E",
+    "-\xE2",
+    "1,5",
 };
 
 const float hostileValues[] = { nan, -nan, inf, -inf, 1.0e30f, -1.0e30f, 2.0f, -1.0f, 1.0e-30f };
@@ -178,7 +220,10 @@ TEST (Utilities, RandomNumbersStayInTheirRanges)
 
 TEST (Utilities, ClipTakesBoundsFirst)
 {
-    struct Case { float lo, hi, v, expected; };
+    struct Case
+    {
+        float lo, hi, v, expected;
+    };
     const Case cases[] = {
         { 0.0f, 1.0f, 1.5f, 1.0f },
         { 0.0f, 1.0f, -0.2f, 0.0f },
@@ -198,7 +243,10 @@ TEST (Utilities, ClipTakesBoundsFirst)
 
 TEST (Utilities, ConvertRangeAndItsInverse)
 {
-    struct Case { double x, lo, hi, value; };
+    struct Case
+    {
+        double x, lo, hi, value;
+    };
     const Case cases[] = {
         { 0.0, -96.0, 12.0, -96.0 },
         { 1.0, -96.0, 12.0, 12.0 },
@@ -217,7 +265,12 @@ TEST (Utilities, ConvertRangeAndItsInverse)
 
 TEST (Utilities, MenuIndexAndValue)
 {
-    struct ToIndex { float x; int n; int expected; };
+    struct ToIndex
+    {
+        float x;
+        int n;
+        int expected;
+    };
     const ToIndex toIndex[] = {
         { 0.5f, 6, 3 }, // 2.5 + 0.5, truncated
         { 1.0f, 6, 5 },
@@ -235,9 +288,19 @@ TEST (Utilities, MenuIndexAndValue)
     for (const auto& c : toIndex)
         EXPECT_EQ (FloatToIndexPopup (c.x, c.n), c.expected) << c.x << " of " << c.n;
 
-    struct ToValue { int i; int n; float expected; };
+    struct ToValue
+    {
+        int i;
+        int n;
+        float expected;
+    };
     const ToValue toValue[] = {
-        { 2, 3, 1.0f }, { 1, 3, 0.5f }, { 0, 6, 0.0f }, { 5, 6, 1.0f }, { 3, 7, 0.5f }, { 0, 1, 0.0f },
+        { 2, 3, 1.0f },
+        { 1, 3, 0.5f },
+        { 0, 6, 0.0f },
+        { 5, 6, 1.0f },
+        { 3, 7, 0.5f },
+        { 0, 1, 0.0f },
     };
 
     for (const auto& c : toValue)
@@ -250,10 +313,21 @@ TEST (Utilities, MenuIndexAndValue)
 
 TEST (Utilities, AgitationSelectorEncoding)
 {
-    struct Case { bool on; int id; float value; };
+    struct Case
+    {
+        bool on;
+        int id;
+        float value;
+    };
     const Case cases[] = {
-        { false, 0, 0.0f }, { false, 1, 1.0f / 7.0f }, { false, 2, 2.0f / 7.0f }, { false, 3, 3.0f / 7.0f },
-        { true, 0, 1.0f }, { true, 1, 6.0f / 7.0f }, { true, 2, 5.0f / 7.0f }, { true, 3, 4.0f / 7.0f },
+        { false, 0, 0.0f },
+        { false, 1, 1.0f / 7.0f },
+        { false, 2, 2.0f / 7.0f },
+        { false, 3, 3.0f / 7.0f },
+        { true, 0, 1.0f },
+        { true, 1, 6.0f / 7.0f },
+        { true, 2, 5.0f / 7.0f },
+        { true, 3, 4.0f / 7.0f },
     };
 
     for (const auto& c : cases)
@@ -276,7 +350,12 @@ TEST (Utilities, AgitationSelectorEncoding)
 //==============================================================================
 TEST (Utilities, SprintfFormatsLikePrintfInTheCLocale)
 {
-    struct Case { const char* format; float v; const char* expected; };
+    struct Case
+    {
+        const char* format;
+        float v;
+        const char* expected;
+    };
     const Case cases[] = {
         // The formats the code base uses.
         { "%3.1f s", 0.0f, "0.0 s" },
@@ -356,7 +435,13 @@ TEST (Utilities, SscanfReadsALeadingFloat)
 {
     constexpr float untouched = -777.0f;
 
-    struct Case { const char* text; const char* format; int fields; float expected; };
+    struct Case
+    {
+        const char* text;
+        const char* format;
+        int fields;
+        float expected;
+    };
     const Case cases[] = {
         { "0.5", "%f", 1, 0.5f },
         { "  -12.5e1 dB", "%f", 1, -125.0f },
@@ -423,7 +508,12 @@ TEST (Utilities, DecimalPointSurvivesWithoutAnyLocaleInstalled)
 //==============================================================================
 TEST (Utilities, ValueToText)
 {
-    struct Case { ValueToText fn; float x; const char* expected; };
+    struct Case
+    {
+        ValueToText fn;
+        float x;
+        const char* expected;
+    };
     const Case cases[] = {
         { FloatToInterSpeedStr, 0.0f, "0.0 s" },
         { FloatToInterSpeedStr, 0.5f, "16.1 s" },
@@ -464,7 +554,12 @@ TEST (Utilities, ValueToText)
 
 TEST (Utilities, TextToValue)
 {
-    struct Case { TextToValue fn; const char* text; float expected; };
+    struct Case
+    {
+        TextToValue fn;
+        const char* text;
+        float expected;
+    };
     const Case cases[] = {
         { InterSpeedStrToFloat, "60", 1.0f },
         { InterSpeedStrToFloat, "60.0 s", 1.0f },
@@ -524,7 +619,12 @@ TEST (Utilities, EveryParserGivesAFiniteValueInRange)
 
 TEST (Utilities, TextRoundTripIsStable)
 {
-    struct Family { const char* name; ValueToText write; TextToValue parse; };
+    struct Family
+    {
+        const char* name;
+        ValueToText write;
+        TextToValue parse;
+    };
     const Family families[] = {
         { "InterSpeed", FloatToInterSpeedStr, InterSpeedStrToFloat },
         { "AgitationSpeed", FloatToAgitationSpeedStr, AgitationSpeedStrToFloat },
@@ -554,7 +654,13 @@ TEST (Utilities, TextRoundTripIsStable)
 //==============================================================================
 TEST (Utilities, StepsAtFloorCeilingAndBetween)
 {
-    struct Case { StepText fn; const char* text; bool large; const char* expected; };
+    struct Case
+    {
+        StepText fn;
+        const char* text;
+        bool large;
+        const char* expected;
+    };
     const Case cases[] = {
         { IncInterSpeed, "1.0 s", false, "1.1 s" },
         { IncInterSpeed, "1.0 s", true, "2.0 s" },
@@ -654,7 +760,12 @@ TEST (Utilities, WritersStayInsideTheEditorBuffer)
 //==============================================================================
 TEST (Utilities, ValueToProcessingUnit)
 {
-    struct Case { ValueToUnit fn; float x; float expected; };
+    struct Case
+    {
+        ValueToUnit fn;
+        float x;
+        float expected;
+    };
     const Case cases[] = {
         { FloatToInterSpeed, 1.0f, 1.0f / 3600.0f },
         { FloatToInterSpeed, 0.5f, 1.0f / (60.0f * 16.136484f) },

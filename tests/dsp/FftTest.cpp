@@ -225,29 +225,45 @@ size_t testBin (size_t N) { return N / 4 + 1 < N / 2 ? N / 4 + 1 : 1; }
 
 const KnownCase knownCases[] = {
     { "impulse gives a flat spectrum", 0,
-      [] (size_t n, size_t) { return n == 0 ? 1.0 : 0.0; },
-      [] (size_t i, size_t) { return i < 2 || i % 2 == 0 ? 1.0 : 0.0; } },
+      [] (size_t n, size_t)
+      { return n == 0 ? 1.0 : 0.0; },
+      [] (size_t i, size_t)
+      { return i < 2 || i % 2 == 0 ? 1.0 : 0.0; } },
     { "constant goes to DC", 0,
-      [] (size_t, size_t) { return 1.0; },
-      [] (size_t i, size_t N) { return i == 0 ? double (N) : 0.0; } },
+      [] (size_t, size_t)
+      { return 1.0; },
+      [] (size_t i, size_t N)
+      { return i == 0 ? double (N) : 0.0; } },
     { "alternating signs go to the Nyquist slot", 1,
-      [] (size_t n, size_t) { return n % 2 == 0 ? 1.0 : -1.0; },
-      [] (size_t i, size_t N) { return i == 1 ? double (N) : 0.0; } },
+      [] (size_t n, size_t)
+      { return n % 2 == 0 ? 1.0 : -1.0; },
+      [] (size_t i, size_t N)
+      { return i == 1 ? double (N) : 0.0; } },
     { "cosine at bin 1", 2,
-      [] (size_t n, size_t N) { return std::cos (2.0 * pi * double (n) / double (N)); },
-      [] (size_t i, size_t N) { return i == 2 ? double (N) / 2 : 0.0; } },
+      [] (size_t n, size_t N)
+      { return std::cos (2.0 * pi * double (n) / double (N)); },
+      [] (size_t i, size_t N)
+      { return i == 2 ? double (N) / 2 : 0.0; } },
     { "cosine at bin N/4 + 1", 2,
-      [] (size_t n, size_t N) { return std::cos (2.0 * pi * double (n * testBin (N) % N) / double (N)); },
-      [] (size_t i, size_t N) { return i == 2 * testBin (N) ? double (N) / 2 : 0.0; } },
+      [] (size_t n, size_t N)
+      { return std::cos (2.0 * pi * double (n * testBin (N) % N) / double (N)); },
+      [] (size_t i, size_t N)
+      { return i == 2 * testBin (N) ? double (N) / 2 : 0.0; } },
     { "cosine at bin N/2 - 1", 2,
-      [] (size_t n, size_t N) { return std::cos (2.0 * pi * double (n * (N / 2 - 1) % N) / double (N)); },
-      [] (size_t i, size_t N) { return i == 2 * (N / 2 - 1) ? double (N) / 2 : 0.0; } },
+      [] (size_t n, size_t N)
+      { return std::cos (2.0 * pi * double (n * (N / 2 - 1) % N) / double (N)); },
+      [] (size_t i, size_t N)
+      { return i == 2 * (N / 2 - 1) ? double (N) / 2 : 0.0; } },
     { "sine at bin N/4 + 1", 2,
-      [] (size_t n, size_t N) { return std::sin (2.0 * pi * double (n * testBin (N) % N) / double (N)); },
-      [] (size_t i, size_t N) { return i == 2 * testBin (N) + 1 ? -double (N) / 2 : 0.0; } },
+      [] (size_t n, size_t N)
+      { return std::sin (2.0 * pi * double (n * testBin (N) % N) / double (N)); },
+      [] (size_t i, size_t N)
+      { return i == 2 * testBin (N) + 1 ? -double (N) / 2 : 0.0; } },
     { "sine at bin N/8", 3,
-      [] (size_t n, size_t N) { return std::sin (2.0 * pi * double (n * (N / 8) % N) / double (N)); },
-      [] (size_t i, size_t N) { return i == 2 * (N / 8) + 1 ? -double (N) / 2 : 0.0; } },
+      [] (size_t n, size_t N)
+      { return std::sin (2.0 * pi * double (n * (N / 8) % N) / double (N)); },
+      [] (size_t i, size_t N)
+      { return i == 2 * (N / 8) + 1 ? -double (N) / 2 : 0.0; } },
 };
 
 TEST_F (Fft, KnownSignalsLandInTheirBins)
@@ -558,7 +574,7 @@ TEST_F (FftTableState, InstancesOnSeveralThreadsShareTheTables)
     std::vector<std::thread> threads;
     for (int i = 0; i < threadCount; ++i)
         threads.emplace_back ([&, i]
-        {
+                              {
             const qor::FftTables tables (M);
             okFlags[size_t (i)] = tables.ok() ? 1 : 0;
             auto x = input;
@@ -567,8 +583,7 @@ TEST_F (FftTableState, InstancesOnSeveralThreadsShareTheTables)
                 qor::rffts (x.data(), M, 1);
                 qor::riffts (x.data(), M, 1);
             }
-            errors[size_t (i)] = relativeError (x, input);
-        });
+            errors[size_t (i)] = relativeError (x, input); });
     for (auto& t : threads)
         t.join();
 
@@ -592,13 +607,12 @@ TEST_F (FftTableState, HoldersComingAndGoingLeaveALiveHolderItsTables)
 
     std::atomic<bool> stop { false };
     std::thread churn ([&stop]
-    {
+                       {
         while (! stop.load())
         {
             const qor::FftTables other (13);
             (void) other.ok();
-        }
-    });
+        } });
 
     double worst = 0.0;
     for (int pass = 0; pass < 200; ++pass)
@@ -658,7 +672,7 @@ TEST (FftVectorFunctions, ComplexProductMatchesScalarReference)
         for (size_t k = 0; k < size_t (n); ++k)
         {
             const std::complex<float> p = std::complex<float> (a[2 * k], a[2 * k + 1])
-                                        * std::complex<float> (b[2 * k], b[2 * k + 1]);
+                                          * std::complex<float> (b[2 * k], b[2 * k + 1]);
             expected[2 * k] = p.real();
             expected[2 * k + 1] = p.imag();
         }
@@ -683,7 +697,12 @@ struct TransposeCase
 };
 
 const TransposeCase transposeCases[] = {
-    { 0, 5, 5, 1 }, { 1, 1, 1, 1 }, { 3, 5, 5, 3 }, { 8, 8, 8, 8 }, { 9, 4, 6, 11 }, { 17, 13, 13, 20 },
+    { 0, 5, 5, 1 },
+    { 1, 1, 1, 1 },
+    { 3, 5, 5, 3 },
+    { 8, 8, 8, 8 },
+    { 9, 4, 6, 11 },
+    { 17, 13, 13, 20 },
 };
 
 TEST (FftVectorFunctions, TransposesMoveEveryElement)

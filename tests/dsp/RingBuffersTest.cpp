@@ -12,7 +12,7 @@
 #include <vector>
 
 #if defined(__GLIBC__)
- #include <malloc.h>
+#include <malloc.h>
 #endif
 
 namespace
@@ -456,12 +456,12 @@ void runOverlapAddAgainstReference (const OlaCase& tc)
 TEST (RingBuffers, OverlapAddMatchesReference)
 {
     const OlaCase cases[] = {
-        { 257, 64, 16, 1 },   // N, hop N/4, odd capacity
-        { 131, 40, 10, 2 },   // stereo
-        { 97, 36, 9, 3 },     // odd hop, three channels
-        { 64, 32, 8, 1 },     // capacity at its floor
-        { 200, 33, 33, 2 },   // no overlap
-        { 73, 68, 1, 1 },     // overlap close to capacity - 4, hop of one frame
+        { 257, 64, 16, 1 }, // N, hop N/4, odd capacity
+        { 131, 40, 10, 2 }, // stereo
+        { 97, 36, 9, 3 },   // odd hop, three channels
+        { 64, 32, 8, 1 },   // capacity at its floor
+        { 200, 33, 33, 2 }, // no overlap
+        { 73, 68, 1, 1 },   // overlap close to capacity - 4, hop of one frame
     };
     for (const auto& tc : cases)
     {
@@ -768,7 +768,7 @@ TEST (RingBuffers, PutConstant)
     const float* in[3] = { ones, ones, side };
     ASSERT_EQ (rb.Put (in, 4u, false), 4u); // tail of 1s at 2, 3
 
-    EXPECT_EQ (rb.Put (3.0f, 5u), 5u);      // overwrites the tail, writePos 2 -> 5
+    EXPECT_EQ (rb.Put (3.0f, 5u), 5u); // overwrites the tail, writePos 2 -> 5
     EXPECT_EQ (rb.GetWritePos(), 5u);
     EXPECT_EQ (rb.AvailForPut(), 55u);
 

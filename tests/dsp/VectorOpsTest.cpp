@@ -17,35 +17,68 @@ struct OpCase
     void (*run) (const float* a, const float* b, float* dst, int n);
     float (*reference) (float a, float b);
     bool binary;
-    float low, high; // input range
+    float low, high;  // input range
     double tolerance; // relative, plus the same absolute floor
 };
 
 constexpr float scalar = -1.75f;
 
 const OpCase opCases[] = {
-    { "add", [] (const float* a, const float* b, float* d, int n) { qor::vec::add (a, b, d, n); },
-      [] (float a, float b) { return a + b; }, true, -10.0f, 10.0f, 1.0e-6 },
-    { "addThenScale", [] (const float* a, const float* b, float* d, int n) { qor::vec::addThenScale (a, b, scalar, d, n); },
-      [] (float a, float b) { return (a + b) * scalar; }, true, -10.0f, 10.0f, 1.0e-6 },
-    { "mul", [] (const float* a, const float* b, float* d, int n) { qor::vec::mul (a, b, d, n); },
-      [] (float a, float b) { return a * b; }, true, -10.0f, 10.0f, 1.0e-6 },
-    { "subThenScale", [] (const float* a, const float* b, float* d, int n) { qor::vec::subThenScale (a, b, scalar, d, n); },
-      [] (float a, float b) { return (a - b) * scalar; }, true, -10.0f, 10.0f, 1.0e-6 },
-    { "scalarMulAdd", [] (const float* a, const float* b, float* d, int n) { qor::vec::scalarMulAdd (a, scalar, b, d, n); },
-      [] (float a, float b) { return a * scalar + b; }, true, -10.0f, 10.0f, 1.0e-6 },
-    { "scale", [] (const float* a, const float*, float* d, int n) { qor::vec::scale (a, scalar, d, n); },
-      [] (float a, float) { return a * scalar; }, false, -10.0f, 10.0f, 1.0e-6 },
-    { "square", [] (const float* a, const float*, float* d, int n) { qor::vec::square (a, d, n); },
-      [] (float a, float) { return a * a; }, false, -10.0f, 10.0f, 1.0e-6 },
-    { "atan2", [] (const float* y, const float* x, float* d, int n) { qor::vec::atan2 (y, x, d, n); },
-      [] (float y, float x) { return float (std::atan2 (double (y), double (x))); }, true, -3.0f, 3.0f, 1.0e-6 },
-    { "cos", [] (const float* a, const float*, float* d, int n) { qor::vec::cos (a, d, n); },
-      [] (float a, float) { return float (std::cos (double (a))); }, false, -20.0f, 20.0f, 1.0e-6 },
-    { "sin", [] (const float* a, const float*, float* d, int n) { qor::vec::sin (a, d, n); },
-      [] (float a, float) { return float (std::sin (double (a))); }, false, -20.0f, 20.0f, 1.0e-6 },
-    { "sqrt", [] (const float* a, const float*, float* d, int n) { qor::vec::sqrt (a, d, n); },
-      [] (float a, float) { return float (std::sqrt (double (a))); }, false, 0.0f, 100.0f, 1.0e-6 },
+    { "add", [] (const float* a, const float* b, float* d, int n)
+      { qor::vec::add (a, b, d, n); },
+      [] (float a, float b)
+      { return a + b; },
+      true, -10.0f, 10.0f, 1.0e-6 },
+    { "addThenScale", [] (const float* a, const float* b, float* d, int n)
+      { qor::vec::addThenScale (a, b, scalar, d, n); },
+      [] (float a, float b)
+      { return (a + b) * scalar; },
+      true, -10.0f, 10.0f, 1.0e-6 },
+    { "mul", [] (const float* a, const float* b, float* d, int n)
+      { qor::vec::mul (a, b, d, n); },
+      [] (float a, float b)
+      { return a * b; },
+      true, -10.0f, 10.0f, 1.0e-6 },
+    { "subThenScale", [] (const float* a, const float* b, float* d, int n)
+      { qor::vec::subThenScale (a, b, scalar, d, n); },
+      [] (float a, float b)
+      { return (a - b) * scalar; },
+      true, -10.0f, 10.0f, 1.0e-6 },
+    { "scalarMulAdd", [] (const float* a, const float* b, float* d, int n)
+      { qor::vec::scalarMulAdd (a, scalar, b, d, n); },
+      [] (float a, float b)
+      { return a * scalar + b; },
+      true, -10.0f, 10.0f, 1.0e-6 },
+    { "scale", [] (const float* a, const float*, float* d, int n)
+      { qor::vec::scale (a, scalar, d, n); },
+      [] (float a, float)
+      { return a * scalar; },
+      false, -10.0f, 10.0f, 1.0e-6 },
+    { "square", [] (const float* a, const float*, float* d, int n)
+      { qor::vec::square (a, d, n); },
+      [] (float a, float)
+      { return a * a; },
+      false, -10.0f, 10.0f, 1.0e-6 },
+    { "atan2", [] (const float* y, const float* x, float* d, int n)
+      { qor::vec::atan2 (y, x, d, n); },
+      [] (float y, float x)
+      { return float (std::atan2 (double (y), double (x))); },
+      true, -3.0f, 3.0f, 1.0e-6 },
+    { "cos", [] (const float* a, const float*, float* d, int n)
+      { qor::vec::cos (a, d, n); },
+      [] (float a, float)
+      { return float (std::cos (double (a))); },
+      false, -20.0f, 20.0f, 1.0e-6 },
+    { "sin", [] (const float* a, const float*, float* d, int n)
+      { qor::vec::sin (a, d, n); },
+      [] (float a, float)
+      { return float (std::sin (double (a))); },
+      false, -20.0f, 20.0f, 1.0e-6 },
+    { "sqrt", [] (const float* a, const float*, float* d, int n)
+      { qor::vec::sqrt (a, d, n); },
+      [] (float a, float)
+      { return float (std::sqrt (double (a))); },
+      false, 0.0f, 100.0f, 1.0e-6 },
 };
 
 const int counts[] = { 0, 1, 3, 4, 17, 1023 };

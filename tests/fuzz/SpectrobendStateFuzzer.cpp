@@ -60,7 +60,7 @@ struct Snapshot
     bool operator== (const Snapshot& o) const
     {
         return state == o.state && values == o.values && program == o.program && width == o.width && height == o.height
-            && selected == o.selected && points == o.points && working == o.working;
+               && selected == o.selected && points == o.points && working == o.working;
     }
 };
 

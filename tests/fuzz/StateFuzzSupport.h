@@ -36,7 +36,7 @@ struct Snapshot
     bool operator== (const Snapshot& o) const
     {
         return state == o.state && program == o.program && width == o.width && height == o.height
-            && std::memcmp (presetsAP.data(), o.presetsAP.data(), sizeof (presetsAP)) == 0;
+               && std::memcmp (presetsAP.data(), o.presetsAP.data(), sizeof (presetsAP)) == 0;
     }
 };
 

@@ -4,10 +4,10 @@
 #include <limits>
 
 #if __has_include(<valgrind/valgrind.h>)
- #include <valgrind/valgrind.h>
- #define QOR_HOST_HAS_VALGRIND_H 1
+#include <valgrind/valgrind.h>
+#define QOR_HOST_HAS_VALGRIND_H 1
 #else
- #define QOR_HOST_HAS_VALGRIND_H 0
+#define QOR_HOST_HAS_VALGRIND_H 0
 #endif
 
 namespace juce
@@ -75,24 +75,24 @@ void dispatchPendingMessages()
 
 int timeScale()
 {
-   #if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
     constexpr int sanitizedScale = 4;
-   #elif defined(__has_feature)
-    #if __has_feature(address_sanitizer)
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
     constexpr int sanitizedScale = 4;
-    #else
+#else
     constexpr int sanitizedScale = 1;
-    #endif
-   #else
+#endif
+#else
     constexpr int sanitizedScale = 1;
-   #endif
+#endif
 
-   #if QOR_HOST_HAS_VALGRIND_H
+#if QOR_HOST_HAS_VALGRIND_H
     static const int scale = RUNNING_ON_VALGRIND ? 25 : sanitizedScale;
     return scale;
-   #else
+#else
     return sanitizedScale;
-   #endif
+#endif
 }
 
 double nowMs()
@@ -125,15 +125,16 @@ int settledThreadCount (int quietMs, int timeoutMs)
 {
     int last = countProcessThreads();
     auto lastChange = nowMs();
-    pollUntil ([&] {
+    pollUntil ([&]
+               {
         const int count = countProcessThreads();
         if (count != last)
         {
             last = count;
             lastChange = nowMs();
         }
-        return nowMs() - lastChange >= double (quietMs) * timeScale();
-    }, timeoutMs);
+        return nowMs() - lastChange >= double (quietMs) * timeScale(); },
+               timeoutMs);
     return last;
 }
 
@@ -163,7 +164,8 @@ int settleLatency (juce::AudioPluginInstance& plugin, int blockSize, int expecte
     auto lastChange = nowMs();
 
     pollUntil (
-        [&] {
+        [&]
+        {
             const int latency = plugin.getLatencySamples();
             if (latency != last)
             {
@@ -173,7 +175,8 @@ int settleLatency (juce::AudioPluginInstance& plugin, int blockSize, int expecte
             return latency == expected && nowMs() - lastChange >= double (quietMs) * timeScale();
         },
         timeoutMs,
-        [&] {
+        [&]
+        {
             block.clear();
             plugin.processBlock (block, midi);
         });

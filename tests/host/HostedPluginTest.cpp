@@ -48,7 +48,7 @@ struct HostedCase
     const char* pluginName;  // the effect's own name: the instance's name, the descriptive name
     const char* scannedName; // PluginDescription::name
     const char* formatName;
-    int bypassIndex;             // the wrapper's bypass among the host's parameters, -1 if not listed
+    int bypassIndex; // the wrapper's bypass among the host's parameters, -1 if not listed
     const char* agitationNameSeenByHost;
     bool hostKnowsParameterDetails; // VST2 carries no defaults, step counts or texts of arbitrary values
     std::vector<BlockCase> blocks;
@@ -65,13 +65,15 @@ void PrintTo (const HostedCase& c, std::ostream* os)
 const HostedCase hostedCases[] {
     { "VST3", Format::vst3, QOR_TEST_VST3_PATH, "Qor Test", "Qor Test", "VST3",
       numEffectParameters, // JUCE's VST3 wrapper adds "Bypass" right after the effect's own
-      " Agitation 1 ", true,
+      " Agitation 1 ",
+      true,
       // VST3 never tells the effect its block size: the latency stays that of an unknown one.
       { { 64, 512 }, { 4096, 512 }, { 1024, 512 }, { 512, 512 }, { 128, 512 }, { 256, 512 } } },
 
     { "VST2", Format::vst2, QOR_TEST_VST2_PATH, "Qor Test Stereo",
       "libQorTestStereo", // JUCE's VST2 scan on Linux names a plug-in after its file
-      "VST", -1,
+      "VST",
+      -1,
       "Agitation 1", // JUCE's VST2 host trims names; the raw name is checked separately
       false,
       // The effect learns the host block size (at most 1024) and re-reports its latency.
@@ -122,7 +124,6 @@ protected:
     {
         EXPECT_TRUE (qorhost::isDelayedCopy (output, input, latency, gain, maxErrorDb, silence));
     }
-
 };
 
 //==============================================================================
@@ -208,9 +209,7 @@ TEST_P (HostedPlugin, ParametersHaveIndexIdentifiersNamesAndTexts)
         float value;
         const char* text;
     };
-    const TextCase texts[] { { gainIndex, 0.25f, "25.0 %" },      { gainIndex, 0.5f, "50.0 %" },      { modeIndex, 0.0f, "Off" },
-                             { modeIndex, 0.5f, "Half" },         { modeIndex, 1.0f, "Full" },        { agitationIndex, 0.125f, "12.5 %" },
-                             { processingIndex, 1.0f, "Stopped" }, { processingIndex, 0.0f, "Running" } };
+    const TextCase texts[] { { gainIndex, 0.25f, "25.0 %" }, { gainIndex, 0.5f, "50.0 %" }, { modeIndex, 0.0f, "Off" }, { modeIndex, 0.5f, "Half" }, { modeIndex, 1.0f, "Full" }, { agitationIndex, 0.125f, "12.5 %" }, { processingIndex, 1.0f, "Stopped" }, { processingIndex, 0.0f, "Running" } };
     for (const auto& t : texts)
     {
         SCOPED_TRACE ("parameter " + std::to_string (t.index) + " set to " + std::to_string (t.value));
@@ -347,7 +346,9 @@ TEST_P (HostedPlugin, FiftyCreateDestroyCyclesLeaveNothingRunning)
     }
 
     EXPECT_LT (qorhost::nowMs() - start, 30000.0 * qorhost::timeScale());
-    EXPECT_TRUE (qorhost::pollUntil ([&] { return qorhost::countProcessThreads() <= threadsAfterFirstCycle; }, 2000))
+    EXPECT_TRUE (qorhost::pollUntil ([&]
+                                     { return qorhost::countProcessThreads() <= threadsAfterFirstCycle; },
+                                     2000))
         << qorhost::countProcessThreads() << " threads running, " << threadsAfterFirstCycle << " after the first cycle";
 }
 
@@ -363,7 +364,9 @@ TEST_P (HostedPlugin, EditorOpensAndClosesHeadless)
         EXPECT_EQ (plugin->getActiveEditor(), editor.get());
 
         // A few of the effect's timer periods with the editor open, messages dispatched.
-        qorhost::pollUntil ([] { return false; }, 150);
+        qorhost::pollUntil ([]
+                            { return false; },
+                            150);
 
         editor.reset();
         qorhost::dispatchPendingMessages();
@@ -402,5 +405,6 @@ TEST_P (HostedPlugin, BypassKeepsTheLatencyAtUnityGain)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (hostedCases),
-                          [] (const ::testing::TestParamInfo<HostedCase>& row) { return std::string (row.param.label); });
+                          [] (const ::testing::TestParamInfo<HostedCase>& row)
+                          { return std::string (row.param.label); });
 } // namespace

@@ -28,7 +28,7 @@ std::string realPath (const char* path)
 
 struct ModuleSearch
 {
-    std::string wanted;     // a file, or a folder whose files all count
+    std::string wanted; // a file, or a folder whose files all count
     bool mainProgram = false;
     std::string found;
     std::uintptr_t loadBias = 0;
@@ -241,14 +241,16 @@ bool LoadedModuleSymbols::readSymbols (std::uintptr_t loadBias)
             break;
     }
 
-    std::sort (functions.begin(), functions.end(), [] (const Function& a, const Function& b) { return a.start < b.start; });
+    std::sort (functions.begin(), functions.end(), [] (const Function& a, const Function& b)
+               { return a.start < b.start; });
     return ! functions.empty();
 }
 
 bool LoadedModuleSymbols::contains (const void* returnAddress) const noexcept
 {
     const auto a = reinterpret_cast<std::uintptr_t> (returnAddress) - 1;
-    return std::any_of (segments.begin(), segments.end(), [a] (const Range& r) { return a >= r.start && a < r.end; });
+    return std::any_of (segments.begin(), segments.end(), [a] (const Range& r)
+                        { return a >= r.start && a < r.end; });
 }
 
 const std::string* LoadedModuleSymbols::functionAt (const void* returnAddress) const noexcept
@@ -256,7 +258,8 @@ const std::string* LoadedModuleSymbols::functionAt (const void* returnAddress) c
     // The byte before a return address is still inside the call, and so inside the caller even
     // when the call is its last instruction.
     const auto a = reinterpret_cast<std::uintptr_t> (returnAddress) - 1;
-    auto it = std::upper_bound (functions.begin(), functions.end(), a, [] (std::uintptr_t v, const Function& f) { return v < f.start; });
+    auto it = std::upper_bound (functions.begin(), functions.end(), a, [] (std::uintptr_t v, const Function& f)
+                                { return v < f.start; });
     // Aliases share an address, so the one holding a may be a few entries back.
     for (int tries = 0; tries < 8 && it != functions.begin(); ++tries)
     {
@@ -296,9 +299,9 @@ const char* kindName (RealtimeEvent::Kind kind)
 {
     switch (kind)
     {
-        case RealtimeEvent::Kind::allocation:   return "allocation";
+        case RealtimeEvent::Kind::allocation: return "allocation";
         case RealtimeEvent::Kind::deallocation: return "deallocation";
-        case RealtimeEvent::Kind::lock:         return "lock";
+        case RealtimeEvent::Kind::lock: return "lock";
     }
     return "?";
 }
@@ -340,7 +343,8 @@ std::vector<ChargedEvent> chargeEvents (const std::vector<RealtimeEvent>& events
             c.stack += "  " + shortened (demangle (mangled)) + "\n";
         }
 
-        c.owner = anyProjectFrame ? Owner::project : (! anyPluginFrame || hostCallback) ? Owner::host : Owner::framework;
+        c.owner = anyProjectFrame ? Owner::project : (! anyPluginFrame || hostCallback) ? Owner::host
+                                                                                        : Owner::framework;
         charged.push_back (std::move (c));
     }
     return charged;

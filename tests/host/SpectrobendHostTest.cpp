@@ -48,7 +48,8 @@ struct FrameworkCall
 
     bool matches (const qorhost::ChargedEvent& e) const
     {
-        return e.kind == kind && std::any_of (callers.begin(), callers.end(), [&] (const char* c) { return e.caller.find (c) != std::string::npos; });
+        return e.kind == kind && std::any_of (callers.begin(), callers.end(), [&] (const char* c)
+                                              { return e.caller.find (c) != std::string::npos; });
     }
 };
 
@@ -73,14 +74,9 @@ void PrintTo (const SpectrobendCase& c, std::ostream* os)
 }
 
 const SpectrobendCase spectrobendCases[] {
-    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, "Qor Zizu", 2, false,
-      { { Kind::lock, { "JuceVST3Component::processAudio<float>" } },
-        { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } },
-        { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } } } },
-    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, "Qor Zizu", 1, true,
-      { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
-    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, "Qor Zizu Stereo", 2, true,
-      { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
+    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, "Qor Zizu", 2, false, { { Kind::lock, { "JuceVST3Component::processAudio<float>" } }, { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } }, { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } } } },
+    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, "Qor Zizu", 1, true, { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
+    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, "Qor Zizu Stereo", 2, true, { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
 };
 
 /** Latency a VST2 build reports at the default FFT size (2048) for a host block size: N − B
@@ -93,8 +89,14 @@ struct BlockRow
 };
 
 const BlockRow blockRows[] {
-    { 32, 2016, 2016 },   { 64, 1984, 1984 },   { 128, 1920, 1920 },  { 256, 1792, 1792 },
-    { 512, 1536, 2048 },  { 1024, 1024, 2048 }, { 2048, 1024, 2048 }, { 4096, 1024, 2048 },
+    { 32, 2016, 2016 },
+    { 64, 1984, 1984 },
+    { 128, 1920, 1920 },
+    { 256, 1792, 1792 },
+    { 512, 1536, 2048 },
+    { 1024, 1024, 2048 },
+    { 2048, 1024, 2048 },
+    { 4096, 1024, 2048 },
 };
 
 /** The Bands parameter's FFT sizes and the VST2 latencies at 512-frame blocks. */
@@ -115,7 +117,8 @@ const BandsRow bandsRows[] {
 
 const BlockRow& rowFor (int blockSize)
 {
-    return *std::find_if (std::begin (blockRows), std::end (blockRows), [&] (const BlockRow& r) { return r.blockSize == blockSize; });
+    return *std::find_if (std::begin (blockRows), std::end (blockRows), [&] (const BlockRow& r)
+                          { return r.blockSize == blockSize; });
 }
 
 float dryGain (float quality)
@@ -425,7 +428,8 @@ TEST_P (SpectrobendHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
                             report.project.push_back (std::move (e));
                             continue;
                         }
-                        const auto known = std::find_if (c.frameworkCalls.begin(), c.frameworkCalls.end(), [&] (const FrameworkCall& f) { return f.matches (e); });
+                        const auto known = std::find_if (c.frameworkCalls.begin(), c.frameworkCalls.end(), [&] (const FrameworkCall& f)
+                                                         { return f.matches (e); });
                         if (known == c.frameworkCalls.end())
                             report.unexplained.push_back (std::move (e));
                         else
@@ -439,7 +443,8 @@ TEST_P (SpectrobendHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
 
     EXPECT_EQ (report.unrecorded, 0) << "events the log had no room for";
 
-    const auto describe = [] (const std::vector<qorhost::ChargedEvent>& events) {
+    const auto describe = [] (const std::vector<qorhost::ChargedEvent>& events)
+    {
         std::string text;
         for (size_t i = 0; i < juce::jmin (events.size(), size_t (4)); ++i)
             text += std::string (qorhost::kindName (events[i].kind)) + " charged to " + events[i].caller + "\n" + events[i].stack;
@@ -476,12 +481,12 @@ TEST_P (SpectrobendHosted, TheChecksChargeTheProjectsOwnAllocationsToIt)
     EXPECT_TRUE (text.contains ("25")) << text;
 
     const auto charged = qorhost::chargeEvents (log, recorded, symbols, host);
-    const auto project = std::count_if (charged.begin(), charged.end(), [] (const qorhost::ChargedEvent& e) {
-        return e.owner == qorhost::Owner::project && e.kind == Kind::allocation && e.stack.find ("Spectrobend::") != std::string::npos;
-    });
+    const auto project = std::count_if (charged.begin(), charged.end(), [] (const qorhost::ChargedEvent& e)
+                                        { return e.owner == qorhost::Owner::project && e.kind == Kind::allocation && e.stack.find ("Spectrobend::") != std::string::npos; });
     EXPECT_GT (project, 0) << recorded << " events recorded";
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, SpectrobendHosted, ::testing::ValuesIn (spectrobendCases),
-                          [] (const ::testing::TestParamInfo<SpectrobendCase>& row) { return std::string (row.param.label); });
+                          [] (const ::testing::TestParamInfo<SpectrobendCase>& row)
+                          { return std::string (row.param.label); });
 } // namespace

@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -492,7 +492,9 @@ TEST_P (SpectrobendVst2State, AProgramChunkReplacesOnlyTheCurrentProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, SpectrobendState, ::testing::Values (vst3, vst2Mono, vst2Stereo),
-                          [] (const ::testing::TestParamInfo<Deliverable>& row) { return std::string (row.param.label); });
+                          [] (const ::testing::TestParamInfo<Deliverable>& row)
+                          { return std::string (row.param.label); });
 INSTANTIATE_TEST_SUITE_P (Deliverables, SpectrobendVst2State, ::testing::Values (vst2Mono, vst2Stereo),
-                          [] (const ::testing::TestParamInfo<Deliverable>& row) { return std::string (row.param.label); });
+                          [] (const ::testing::TestParamInfo<Deliverable>& row)
+                          { return std::string (row.param.label); });
 } // namespace

@@ -25,11 +25,11 @@ juce::String TestEffect::getIndexedParameterName (int index)
 {
     switch (index)
     {
-        case gain:      return "Gain";
-        case mode:      return "Mode";
+        case gain: return "Gain";
+        case mode: return "Mode";
         case agitation: return " Agitation 1 ";
-        case stopped:   return "Processing";
-        default:        return {};
+        case stopped: return "Processing";
+        default: return {};
     }
 }
 
@@ -37,7 +37,8 @@ bool TestEffect::getIndexedParameterDiscrete (int index) { return index == mode 
 
 int TestEffect::getIndexedParameterNumSteps (int index)
 {
-    return index == mode ? 3 : index == stopped ? 2 : 1024;
+    return index == mode ? 3 : index == stopped ? 2
+                                                : 1024;
 }
 
 float TestEffect::getIndexedDefaultValue (int index) { return index == gain ? 0.5f : 0.0f; }
@@ -48,9 +49,9 @@ juce::String TestEffect::getIndexedParameterTextFromValue (int index, float valu
     {
         case gain:
         case agitation: return juce::String (100.0f * value, 1) + " %";
-        case mode:      return juce::StringArray { "Off", "Half", "Full" }[int (2.0f * value + 0.5f)];
-        case stopped:   return value > 0.5f ? "Stopped" : "Running";
-        default:        return {};
+        case mode: return juce::StringArray { "Off", "Half", "Full" }[int (2.0f * value + 0.5f)];
+        case stopped: return value > 0.5f ? "Stopped" : "Running";
+        default: return {};
     }
 }
 
@@ -60,9 +61,9 @@ float TestEffect::getIndexedParameterValueFromText (int index, juce::String text
     {
         case gain:
         case agitation: return juce::jlimit (0.0f, 1.0f, text.getFloatValue() / 100.0f);
-        case mode:      return float (juce::jmax (0, juce::StringArray { "Off", "Half", "Full" }.indexOf (text.trim()))) / 2.0f;
-        case stopped:   return text.trim() == "Stopped" ? 1.0f : 0.0f;
-        default:        return 0.0f;
+        case mode: return float (juce::jmax (0, juce::StringArray { "Off", "Half", "Full" }.indexOf (text.trim()))) / 2.0f;
+        case stopped: return text.trim() == "Stopped" ? 1.0f : 0.0f;
+        default: return 0.0f;
     }
 }
 

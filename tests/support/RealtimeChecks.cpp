@@ -10,14 +10,14 @@
 #include <pthread.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define QOR_RT_SANITIZER_ALLOCATOR 1
+#define QOR_RT_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define QOR_RT_SANITIZER_ALLOCATOR 1
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QOR_RT_SANITIZER_ALLOCATOR 1
+#endif
 #endif
 #ifndef QOR_RT_SANITIZER_ALLOCATOR
- #define QOR_RT_SANITIZER_ALLOCATOR 0
+#define QOR_RT_SANITIZER_ALLOCATOR 0
 #endif
 
 namespace
@@ -40,9 +40,9 @@ void note (RealtimeEvent::Kind kind) noexcept
     inHook = true;
     switch (kind)
     {
-        case RealtimeEvent::Kind::allocation:   ++allocationCount; break;
+        case RealtimeEvent::Kind::allocation: ++allocationCount; break;
         case RealtimeEvent::Kind::deallocation: ++deallocationCount; break;
-        case RealtimeEvent::Kind::lock:         ++lockCount; break;
+        case RealtimeEvent::Kind::lock: ++lockCount; break;
     }
 
     if (logCount < logCapacity)

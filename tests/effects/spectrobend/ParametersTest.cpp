@@ -141,8 +141,8 @@ TEST (SpectrobendParameters, TextsForChosenValuesAndParsingBack)
             continue;
         const float parsed = effect.getIndexedParameterValueFromText (c.index, c.text);
         const bool hasParser = c.index != P::pLoadSpeed && c.index != P::pBands && c.index != P::pScale && c.index != P::pQuality
-                            && c.index != P::pInterpolation && c.index != P::pNotUsed && c.index != P::pAgitation
-                            && c.index != P::pGainAgit && c.index != P::pCurveAgit;
+                               && c.index != P::pInterpolation && c.index != P::pNotUsed && c.index != P::pAgitation
+                               && c.index != P::pGainAgit && c.index != P::pCurveAgit;
         if (hasParser)
             EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, parsed, 64), juce::String (c.text)) << c.index << " " << c.text;
         else
@@ -197,30 +197,54 @@ TEST (SpectrobendParameters, SettingStoresIntoTheCurrentProgram)
         Field field;
     };
     const Case cases[] = {
-        { P::pSuperSlider, 0.3f, [] (auto& p) { return p.superSlider; } },
-        { P::pInterSpeed, 0.4f, [] (auto& p) { return p.interSpeed; } },
-        { P::pLoadSpeed, 1.0f, [] (auto& p) { return float (p.loadSpeed); } },
-        { P::pBands, 0.2f, [] (auto& p) { return p.bands; } },
-        { P::pMix, 0.35f, [] (auto& p) { return p.mix; } },
-        { P::pGain, 0.6f, [] (auto& p) { return p.gain; } },
-        { P::pSmooth, 0.45f, [] (auto& p) { return p.smooth; } },
-        { P::pScale, 0.5f, [] (auto& p) { return p.scale; } },
-        { P::pQuality, 0.0f, [] (auto& p) { return p.quality; } },
-        { P::pInterpolation, 1.0f, [] (auto& p) { return p.interpolation; } },
-        { P::pOutputFrequency, 0.25f, [] (auto& p) { return p.points[0].y; } },
-        { P::pAgitation1Ampl, 0.15f, [] (auto& p) { return p.agitAmpl1; } },
-        { P::pAgitation1Speed, 0.25f, [] (auto& p) { return p.agitSpeed1; } },
-        { P::pAgitation2Ampl, 0.35f, [] (auto& p) { return p.agitAmpl2; } },
-        { P::pAgitation3Ampl, 0.45f, [] (auto& p) { return p.agitAmpl3; } },
-        { P::pAgitation4Ampl, 0.55f, [] (auto& p) { return p.agitAmpl4; } },
-        { P::pAgitation2Speed, 0.65f, [] (auto& p) { return p.agitSpeed2; } },
-        { P::pAgitation3Speed, 0.75f, [] (auto& p) { return p.agitSpeed3; } },
-        { P::pAgitation4Speed, 0.85f, [] (auto& p) { return p.agitSpeed4; } },
-        { P::pAgitation, 1.0f, [] (auto& p) { return p.agitation; } },
-        { P::pGainAgit, 1.0f, [] (auto& p) { return p.agitSelect[0]; } },
-        { P::pMixAgit, 6.0f / 7.0f, [] (auto& p) { return p.agitSelect[1]; } },
-        { P::pSmoothAgit, 5.0f / 7.0f, [] (auto& p) { return p.agitSelect[2]; } },
-        { P::pCurveAgit, 4.0f / 7.0f, [] (auto& p) { return p.agitSelect[3]; } },
+        { P::pSuperSlider, 0.3f, [] (auto& p)
+          { return p.superSlider; } },
+        { P::pInterSpeed, 0.4f, [] (auto& p)
+          { return p.interSpeed; } },
+        { P::pLoadSpeed, 1.0f, [] (auto& p)
+          { return float (p.loadSpeed); } },
+        { P::pBands, 0.2f, [] (auto& p)
+          { return p.bands; } },
+        { P::pMix, 0.35f, [] (auto& p)
+          { return p.mix; } },
+        { P::pGain, 0.6f, [] (auto& p)
+          { return p.gain; } },
+        { P::pSmooth, 0.45f, [] (auto& p)
+          { return p.smooth; } },
+        { P::pScale, 0.5f, [] (auto& p)
+          { return p.scale; } },
+        { P::pQuality, 0.0f, [] (auto& p)
+          { return p.quality; } },
+        { P::pInterpolation, 1.0f, [] (auto& p)
+          { return p.interpolation; } },
+        { P::pOutputFrequency, 0.25f, [] (auto& p)
+          { return p.points[0].y; } },
+        { P::pAgitation1Ampl, 0.15f, [] (auto& p)
+          { return p.agitAmpl1; } },
+        { P::pAgitation1Speed, 0.25f, [] (auto& p)
+          { return p.agitSpeed1; } },
+        { P::pAgitation2Ampl, 0.35f, [] (auto& p)
+          { return p.agitAmpl2; } },
+        { P::pAgitation3Ampl, 0.45f, [] (auto& p)
+          { return p.agitAmpl3; } },
+        { P::pAgitation4Ampl, 0.55f, [] (auto& p)
+          { return p.agitAmpl4; } },
+        { P::pAgitation2Speed, 0.65f, [] (auto& p)
+          { return p.agitSpeed2; } },
+        { P::pAgitation3Speed, 0.75f, [] (auto& p)
+          { return p.agitSpeed3; } },
+        { P::pAgitation4Speed, 0.85f, [] (auto& p)
+          { return p.agitSpeed4; } },
+        { P::pAgitation, 1.0f, [] (auto& p)
+          { return p.agitation; } },
+        { P::pGainAgit, 1.0f, [] (auto& p)
+          { return p.agitSelect[0]; } },
+        { P::pMixAgit, 6.0f / 7.0f, [] (auto& p)
+          { return p.agitSelect[1]; } },
+        { P::pSmoothAgit, 5.0f / 7.0f, [] (auto& p)
+          { return p.agitSelect[2]; } },
+        { P::pCurveAgit, 4.0f / 7.0f, [] (auto& p)
+          { return p.agitSelect[3]; } },
     };
     for (const auto& c : cases)
     {

@@ -71,7 +71,7 @@ TEST (SpectrobendRecords, BigEndianCopyPutsEveryStoredFieldInItsPlace)
         { 0x004C, 3 },
         { 0x0050 + 31 * 12 + 4, bitsOf (0.25f) },
         { 0x01EC, bitsOf (0.75f) },
-        { 0x023C + 2 * 12 + 4, 1 },          // InterSpeed's sync count
+        { 0x023C + 2 * 12 + 4, 1 }, // InterSpeed's sync count
         { 0x49D4, 640 },
         { preset15 + 0x1A4, 5 },
         { preset15 + 0x1DC + 12, bitsOf (1.0f) },

@@ -58,8 +58,8 @@ struct DryCase
     const qor::Deliverable* deliverable;
     int channels;
     int blockSize;
-    float quality;  // 0: two overlaps, 1: eight
-    float gain;     // of the dry path after overlap-add
+    float quality; // 0: two overlaps, 1: eight
+    float gain;    // of the dry path after overlap-add
 };
 
 class SpectrobendDry : public ::testing::TestWithParam<DryCase>
@@ -72,7 +72,7 @@ TEST_P (SpectrobendDry, IsTheInputDelayedByTheReportedLatency)
     auto effect = makeEffect (*c.deliverable, c.channels, c.blockSize, c.quality);
     const int latency = effect->getLatencySamples();
     EXPECT_EQ (latency, MyEffect::computeLatency (2048, c.quality > 0.5f ? 0.875f : 0.5f,
-                                                 c.deliverable->format == qor::PluginFormat::vst2 ? juce::jmin (c.blockSize, 1024) : 0));
+                                                  c.deliverable->format == qor::PluginFormat::vst2 ? juce::jmin (c.blockSize, 1024) : 0));
 
     const auto in = sumOfSines (32768 + 2 * 4096);
     const auto run = process (*effect, in, c.channels, c.blockSize);
@@ -171,7 +171,12 @@ double residualDecibels (const std::vector<float>& x, size_t from, size_t length
     for (size_t i = from; i < from + length; ++i)
     {
         const double c = std::cos (twoPi * hz * double (i) / sampleRate), s = std::sin (twoPi * hz * double (i) / sampleRate);
-        cc += c * c; ss += s * s; cs += c * s; xc += x[i] * c; xs += x[i] * s; xx += double (x[i]) * x[i];
+        cc += c * c;
+        ss += s * s;
+        cs += c * s;
+        xc += x[i] * c;
+        xs += x[i] * s;
+        xx += double (x[i]) * x[i];
     }
     const double det = cc * ss - cs * cs;
     const double a = (xc * ss - xs * cs) / det, b = (xs * cc - xc * cs) / det;

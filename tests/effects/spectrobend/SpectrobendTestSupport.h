@@ -88,8 +88,10 @@ public:
 inline SpectrobendOldProgram oldRecord (float mix)
 {
     SpectrobendOldProgram old {};
-    auto big = [] (float v) { return qor::SwapFloatToBig (v); };
-    auto bigInt = [] (int32_t v) { return int32_t (qor::SwapLongToBig (uint32_t (v))); };
+    auto big = [] (float v)
+    { return qor::SwapFloatToBig (v); };
+    auto bigInt = [] (int32_t v)
+    { return int32_t (qor::SwapLongToBig (uint32_t (v))); };
     old.superSlider = big (0.25f);
     old.interSpeed = big (0.4f);
     old.bands = big (0.2f);

@@ -72,7 +72,7 @@ double referenceSpline (const std::vector<double>& x, const std::vector<double>&
     const double h = x[i + 1] - x[i];
     const double l = x[i + 1] - v, r = v - x[i];
     return m[i] * l * l * l / (6.0 * h) + m[i + 1] * r * r * r / (6.0 * h)
-         + (y[i] / h - m[i] * h / 6.0) * l + (y[i + 1] / h - m[i + 1] * h / 6.0) * r;
+           + (y[i] / h - m[i] * h / 6.0) * l + (y[i + 1] / h - m[i + 1] * h / 6.0) * r;
 }
 
 double splineAt (enl_interp& s, double v)
@@ -110,13 +110,10 @@ std::vector<SplineCase> splineCases()
         { "one point", { 0.3 }, { 0.7 }, { { -1.0, 0.7 }, { 0.3, 0.7 }, { 5.0, 0.7 }, { qnan, 0.7 } } },
         { "two points: the line", { 0, 2 }, { 1, 5 }, { { 1.0, 3.0 }, { -1.0, -1.0 }, { 3.0, 7.0 }, { 0.0, 1.0 }, { 2.0, 5.0 } } },
         // M_1 = -3.6: interval 0 is 1.9 t - 1.2 t^3, interval 1 is 0.8 + t - 1.8 t^2 + 1.2 t^3.
-        { "three points", { 0, 0.5, 1 }, { 0, 0.8, 1 },
-          { { 0.0, 0.0 }, { 0.25, 0.45625 }, { 0.5, 0.8 }, { 0.75, 0.95625 }, { 1.0, 1.0 },
-            { -0.5, -0.95 + 0.15 }, { 1.5, 0.8 + 1.0 - 1.8 + 1.2 } } },
+        { "three points", { 0, 0.5, 1 }, { 0, 0.8, 1 }, { { 0.0, 0.0 }, { 0.25, 0.45625 }, { 0.5, 0.8 }, { 0.75, 0.95625 }, { 1.0, 1.0 }, { -0.5, -0.95 + 0.15 }, { 1.5, 0.8 + 1.0 - 1.8 + 1.2 } } },
         // M_1 = -3: 1.5 t - 0.5 t^3 on the left, symmetric on the right.
         { "symmetric hump", { 0, 1, 2 }, { 0, 1, 0 }, { { 0.5, 0.6875 }, { 1.0, 1.0 }, { 1.5, 0.6875 }, { 2.0, 0.0 } } },
-        { "linear data is reproduced", { -1, 0.1, 0.3, 2, 2.5, 7 }, { -4, -0.7, -0.1, 5, 6.5, 20 },
-          { { -3.0, -10.0 }, { 0.0, -1.0 }, { 1.0, 2.0 }, { 2.25, 5.75 }, { 4.0, 11.0 }, { 10.0, 29.0 } } },
+        { "linear data is reproduced", { -1, 0.1, 0.3, 2, 2.5, 7 }, { -4, -0.7, -0.1, 5, 6.5, 20 }, { { -3.0, -10.0 }, { 0.0, -1.0 }, { 1.0, 2.0 }, { 2.25, 5.75 }, { 4.0, 11.0 }, { 10.0, 29.0 } } },
         { "unsorted points are sorted", { 1, 0, 0.5 }, { 1, 0, 0.8 }, { { 0.25, 0.45625 }, { 0.75, 0.95625 } } },
         { "NaN ordinate drops the point", { 0, 0.25, 0.5, 1 }, { 0, qnan, 0.8, 1 }, { { 0.25, 0.45625 }, { 0.75, 0.95625 } } },
         { "NaN abscissa drops the point", { 0, qnan, 0.5, 1 }, { 0, 7, 0.8, 1 }, { { 0.25, 0.45625 }, { 0.75, 0.95625 } } },
@@ -125,16 +122,14 @@ std::vector<SplineCase> splineCases()
         { "all points NaN", { qnan, qnan }, { 1, 2 }, { { 0.5, 0.0 } } },
         { "NaN query: value at the first abscissa", { 0, 0.5, 1 }, { 0.1, 0.8, 1 }, { { qnan, 0.1 } } },
         // Equal abscissae: a step, with a straight run on each side here.
-        { "step inside", { 0, 0.5, 0.5, 1 }, { 0, 0.2, 0.8, 1 },
-          { { 0.25, 0.1 }, { below, 0.2 }, { 0.5, 0.8 }, { 0.75, 0.9 }, { 1.0, 1.0 }, { -1.0, -0.4 }, { 2.0, 1.4 } } },
+        { "step inside", { 0, 0.5, 0.5, 1 }, { 0, 0.2, 0.8, 1 }, { { 0.25, 0.1 }, { below, 0.2 }, { 0.5, 0.8 }, { 0.75, 0.9 }, { 1.0, 1.0 }, { -1.0, -0.4 }, { 2.0, 1.4 } } },
         { "step at the start", { 0, 0, 1 }, { 0, 1, 2 }, { { -1.0, 0.0 }, { 0.0, 1.0 }, { 0.5, 1.5 }, { 2.0, 3.0 } } },
         { "step at the end", { 0, 1, 1 }, { 0, 1, 5 }, { { -1.0, -1.0 }, { 0.5, 0.5 }, { 1.0, 5.0 }, { 2.0, 5.0 } } },
         { "three points at one abscissa", { 0.5, 0.5, 0.5 }, { 1, 2, 3 }, { { 0.0, 1.0 }, { 0.5, 3.0 }, { 1.0, 3.0 } } },
         { "two points at one abscissa", { 0.5, 0.5 }, { 1, 2 }, { { 0.0, 1.0 }, { 0.5, 2.0 }, { 1.0, 2.0 } } },
         { "equal points", { 0, 0.5, 0.5, 1 }, { 0, 0.5, 0.5, 1 }, { { 0.25, 0.25 }, { 0.5, 0.5 }, { 0.75, 0.75 } } },
         // Closer than a billionth of the span: a step just after 0.5.
-        { "near-equal abscissae", { 0, 0.5, 0.5 + 1e-15, 1 }, { 0, 0.2, 0.8, 1 },
-          { { 0.25, 0.1 }, { 0.5, 0.2 }, { 0.5 + 1e-15, 0.8 }, { 0.75, 0.9 } } },
+        { "near-equal abscissae", { 0, 0.5, 0.5 + 1e-15, 1 }, { 0, 0.2, 0.8, 1 }, { { 0.25, 0.1 }, { 0.5, 0.2 }, { 0.5 + 1e-15, 0.8 }, { 0.75, 0.9 } } },
     };
 }
 } // namespace
@@ -257,7 +252,7 @@ TEST (Spline, SecondDerivativeOfTheThreePointCase)
         return (splineAt (s, v + e) - 2.0 * splineAt (s, v) + splineAt (s, v - e)) / (e * e);
     };
     EXPECT_NEAR (second (0.5), -3.6, 1e-3);
-    EXPECT_NEAR (second (1e-4), 0.0, 2e-3);        // natural ends
+    EXPECT_NEAR (second (1e-4), 0.0, 2e-3); // natural ends
     EXPECT_NEAR (second (1.0 - 1e-4), 0.0, 2e-3);
 }
 
@@ -266,11 +261,11 @@ TEST (Spline, EndPoints)
     const double x[5] = { 0.1, 0.3, 0.35, 0.8, 1.0 }, y[5] = { 0.2, 0.9, 0.4, 0.7, 0.05 };
     enl_interp s (x, y, 5);
     int hint = 0;
-    EXPECT_EQ (s.cspline (0.1, &hint), 0.2);       // exactly y_0 with no hint
+    EXPECT_EQ (s.cspline (0.1, &hint), 0.2); // exactly y_0 with no hint
     EXPECT_EQ (hint, 1);
     hint = 0;
     EXPECT_NEAR (s.cspline (1.0, &hint), 0.05, 1e-12);
-    EXPECT_EQ (hint, 0);                           // the last interval does not touch the hint
+    EXPECT_EQ (hint, 0); // the last interval does not touch the hint
 }
 
 TEST (Spline, StepSplitsIntoIndependentSplines)
@@ -378,13 +373,14 @@ TEST (Spline, FarExtrapolationSaturates)
     // Interval 1 has b = 1.2 > 0: the cubic grows without bound to the right.
     EXPECT_EQ (splineAt (s, 1e200), DBL_MAX);
     EXPECT_EQ (splineAt (s, pinf), DBL_MAX);
-    EXPECT_EQ (splineAt (s, -pinf), DBL_MAX);     // b = -1.2 on the left: -t^3 grows
+    EXPECT_EQ (splineAt (s, -pinf), DBL_MAX); // b = -1.2 on the left: -t^3 grows
 }
 
 //==============================================================================
 TEST (Spline, PolynomialFormsReproduceACubic)
 {
-    const auto cubic = [] (double v) { return 0.5 - v + 2.0 * v * v - 0.75 * v * v * v; };
+    const auto cubic = [] (double v)
+    { return 0.5 - v + 2.0 * v * v - 0.75 * v * v * v; };
     const std::vector<double> x = { -1, -0.2, 0.4, 1.1, 2 };
     std::vector<double> y;
     for (const double v : x)

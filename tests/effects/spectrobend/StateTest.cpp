@@ -15,7 +15,7 @@ using P = Spectrobend;
 namespace
 {
 const qor::Deliverable* const spectrobendDeliverables[] = { &qor::deliverables::vst3Warp, &qor::deliverables::vstSpectrobend,
-                                                           &qor::deliverables::vstSpectrobendStereo };
+                                                            &qor::deliverables::vstSpectrobendStereo };
 
 constexpr size_t fullStateSize = 12 + 5 * 18908 + 27 * 20 + 3 * 4;
 constexpr size_t programStateSize = 12 + 18908 + 27 * 20 + 3 * 4;
@@ -41,11 +41,25 @@ void changeEverything (Spectrobend& e)
     const PointF curve[] = { { 0.1f, 0.0f, 0, {} }, { 0.8f, 0.3f, 1, {} }, { 0.2f, 0.6f, 0, {} }, { 0.9f, 1.0f, 0, {} } };
     e.SetPointsGraph (curve, 4, 2);
     const std::pair<int, float> values[] = {
-        { P::pInterSpeed, 0.3f }, { P::pLoadSpeed, 1.0f }, { P::pBands, 0.2f }, { P::pMix, 0.7f }, { P::pGain, 0.6f },
-        { P::pSmooth, 0.35f }, { P::pScale, 0.5f }, { P::pQuality, 0.0f }, { P::pInterpolation, 1.0f },
-        { P::pAgitation1Ampl, 0.1f }, { P::pAgitation1Speed, 0.2f }, { P::pAgitation2Ampl, 0.3f }, { P::pAgitation3Ampl, 0.4f },
-        { P::pAgitation4Ampl, 0.5f }, { P::pAgitation2Speed, 0.6f }, { P::pAgitation3Speed, 0.7f }, { P::pAgitation4Speed, 0.8f },
-        { P::pMixAgit, 5.0f / 7.0f }, { P::pOutputFrequency, 0.55f },
+        { P::pInterSpeed, 0.3f },
+        { P::pLoadSpeed, 1.0f },
+        { P::pBands, 0.2f },
+        { P::pMix, 0.7f },
+        { P::pGain, 0.6f },
+        { P::pSmooth, 0.35f },
+        { P::pScale, 0.5f },
+        { P::pQuality, 0.0f },
+        { P::pInterpolation, 1.0f },
+        { P::pAgitation1Ampl, 0.1f },
+        { P::pAgitation1Speed, 0.2f },
+        { P::pAgitation2Ampl, 0.3f },
+        { P::pAgitation3Ampl, 0.4f },
+        { P::pAgitation4Ampl, 0.5f },
+        { P::pAgitation2Speed, 0.6f },
+        { P::pAgitation3Speed, 0.7f },
+        { P::pAgitation4Speed, 0.8f },
+        { P::pMixAgit, 5.0f / 7.0f },
+        { P::pOutputFrequency, 0.55f },
     };
     for (const auto& [index, value] : values)
         e.setIndexedParameter (index, value);
@@ -177,7 +191,7 @@ TEST (SpectrobendState, PreviousProgramFormatIsConverted)
     EXPECT_EQ (p.presets[5].state, 1);
     EXPECT_FLOAT_EQ (p.presets[7].smooth, 0.35f);
     EXPECT_EQ (p.presets[7].agitSelect[2], 0.0f);
-    EXPECT_EQ (p.agitAmpl3, 0.6f);  // not in the old format: kept
+    EXPECT_EQ (p.agitAmpl3, 0.6f); // not in the old format: kept
     EXPECT_STREQ (p.name, "Kept");
     // Applied at once, and the bindings stay.
     EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.3f);
@@ -260,22 +274,36 @@ TEST (SpectrobendState, RefusedChunksLeaveTheInstanceUnchanged)
         Edit edit;
     };
     const Case cases[] = {
-        { "empty", true, [] (auto& m) { m.setSize (0); } },
-        { "header only", true, [] (auto& m) { m.setSize (16); } },
-        { "cut in the program block", true, [] (auto& m) { m.setSize (fullStateSize / 2); } },
-        { "cut in the MIDI block", true, [] (auto& m) { m.setSize (fullStateSize - 3); } },
-        { "cut by one byte, one program", false, [] (auto& m) { m.setSize (programStateSize - 1); } },
-        { "block length beyond the end", true, [] (auto& m) { writeWord (m, 16, 0xffffff7f); } },
-        { "negative block length", true, [] (auto& m) { writeWord (m, 16, 0xfffffff0); } },
-        { "foreign maker", true, [] (auto& m) { writeWord (m, 4, qor::fourCC ("Abcd")); } },
-        { "foreign effect", true, [] (auto& m) { writeWord (m, 8, qor::fourCC ("SlsQ")); } },
-        { "header of 8 bytes", false, [] (auto& m) { writeWord (m, 0, 0x08000000); } },
-        { "one program given to the full reader", true, [&] (auto& m) { m = one; } },
-        { "all programs given to the program reader", false, [&] (auto& m) { m = full; } },
+        { "empty", true, [] (auto& m)
+          { m.setSize (0); } },
+        { "header only", true, [] (auto& m)
+          { m.setSize (16); } },
+        { "cut in the program block", true, [] (auto& m)
+          { m.setSize (fullStateSize / 2); } },
+        { "cut in the MIDI block", true, [] (auto& m)
+          { m.setSize (fullStateSize - 3); } },
+        { "cut by one byte, one program", false, [] (auto& m)
+          { m.setSize (programStateSize - 1); } },
+        { "block length beyond the end", true, [] (auto& m)
+          { writeWord (m, 16, 0xffffff7f); } },
+        { "negative block length", true, [] (auto& m)
+          { writeWord (m, 16, 0xfffffff0); } },
+        { "foreign maker", true, [] (auto& m)
+          { writeWord (m, 4, qor::fourCC ("Abcd")); } },
+        { "foreign effect", true, [] (auto& m)
+          { writeWord (m, 8, qor::fourCC ("SlsQ")); } },
+        { "header of 8 bytes", false, [] (auto& m)
+          { writeWord (m, 0, 0x08000000); } },
+        { "one program given to the full reader", true, [&] (auto& m)
+          { m = one; } },
+        { "all programs given to the program reader", false, [&] (auto& m)
+          { m = full; } },
         { "a value that is not a number", true,
-          [] (auto& m) { writeWord (m, programBlock + 3 * 18908 + 0x18, 0x7fc00000); } },
+          [] (auto& m)
+          { writeWord (m, programBlock + 3 * 18908 + 0x18, 0x7fc00000); } },
         { "a preset value that is not a number", false,
-          [] (auto& m) { writeWord (m, programBlock + 0x47C + 9 * 1108 + 0x10, 0xffc00001); } },
+          [] (auto& m)
+          { writeWord (m, programBlock + 0x47C + 9 * 1108 + 0x10, 0xffc00001); } },
     };
 
     for (const auto& c : cases)
@@ -321,34 +349,66 @@ TEST (SpectrobendState, StoredValuesAreHeldToTheirRanges)
     };
     const size_t record = programBlock;
     const Case cases[] = {
-        { "point count 0", [&] (auto& m) { writeWord (m, record + 0x4C, 0); }, [] (auto& e) { EXPECT_EQ (e.getNumPoints(), 2); } },
-        { "point count 40", [&] (auto& m) { writeWord (m, record + 0x4C, 40); }, [] (auto& e) { EXPECT_EQ (e.getNumPoints(), 32); } },
-        { "preset point count -7", [&] (auto& m) { writeWord (m, record + 0x47C + 0x1A4, 0xfffffff9); },
-          [] (auto& e) { EXPECT_EQ (e.getWorkingPreset (0).numPoints, 2); } },
-        { "super-slider slot 16", [&] (auto& m) { writeWord (m, record + 0x2C + 8, 16); }, [] (auto& e) { EXPECT_EQ (e.getSuperState (2), -1); } },
-        { "super-slider slot -9", [&] (auto& m) { writeWord (m, record + 0x2C + 12, 0xfffffff7); }, [] (auto& e) { EXPECT_EQ (e.getSuperState (3), -1); } },
-        { "mix 7", [&] (auto& m) { writeWord (m, record + 0x18, 0x40e00000); }, [] (auto& e) { EXPECT_EQ (e.getIndexedParameter (P::pMix), 1.0f); } },
-        { "gain -inf", [&] (auto& m) { writeWord (m, record + 0x14, 0xff800000); }, [] (auto& e) { EXPECT_EQ (e.getIndexedParameter (P::pGain), 0.0f); } },
-        { "editor 100000 wide", [&] (auto& m) { writeWord (m, record + 0x49D4, 100000); writeWord (m, record + 0x49D8, 500); },
-          [] (auto& e) { EXPECT_EQ (e.getEditorWidth(), 8192); EXPECT_EQ (e.getEditorHeight(), 500); } },
-        { "name without its end", [&] (auto& m) { std::memset (static_cast<char*> (m.getData()) + record + 0x49BC, 'x', 24); },
-          [] (auto& e) { EXPECT_EQ (e.getProgramName (0), juce::String::repeatedString ("x", 23)); } },
+        { "point count 0", [&] (auto& m)
+          { writeWord (m, record + 0x4C, 0); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getNumPoints(), 2); } },
+        { "point count 40", [&] (auto& m)
+          { writeWord (m, record + 0x4C, 40); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getNumPoints(), 32); } },
+        { "preset point count -7", [&] (auto& m)
+          { writeWord (m, record + 0x47C + 0x1A4, 0xfffffff9); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getWorkingPreset (0).numPoints, 2); } },
+        { "super-slider slot 16", [&] (auto& m)
+          { writeWord (m, record + 0x2C + 8, 16); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getSuperState (2), -1); } },
+        { "super-slider slot -9", [&] (auto& m)
+          { writeWord (m, record + 0x2C + 12, 0xfffffff7); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getSuperState (3), -1); } },
+        { "mix 7", [&] (auto& m)
+          { writeWord (m, record + 0x18, 0x40e00000); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getIndexedParameter (P::pMix), 1.0f); } },
+        { "gain -inf", [&] (auto& m)
+          { writeWord (m, record + 0x14, 0xff800000); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getIndexedParameter (P::pGain), 0.0f); } },
+        { "editor 100000 wide", [&] (auto& m)
+          { writeWord (m, record + 0x49D4, 100000); writeWord (m, record + 0x49D8, 500); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getEditorWidth(), 8192); EXPECT_EQ (e.getEditorHeight(), 500); } },
+        { "name without its end", [&] (auto& m)
+          { std::memset (static_cast<char*> (m.getData()) + record + 0x49BC, 'x', 24); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgramName (0), juce::String::repeatedString ("x", 23)); } },
         { "name cut inside a character", [&] (auto& m)
           {
               auto* name = static_cast<char*> (m.getData()) + record + 0x49BC;
               std::memset (name, 'y', 22);
               name[22] = char (0xc3); // an e acute that does not fit
-              name[23] = char (0xa9);
-          },
-          [] (auto& e) { EXPECT_EQ (e.getProgramName (0), juce::String::repeatedString ("y", 22)); } },
-        { "name in Latin-1", [&] (auto& m) { std::memcpy (static_cast<char*> (m.getData()) + record + 0x49BC, "Caf\xe9", 5); },
-          [] (auto& e) { EXPECT_EQ (e.getProgramName (0), juce::String ("Caf") + juce::String::charToString (0xe9)); } },
-        { "selected point 99", [&] (auto& m) { const float v = 99.0f; std::memcpy (static_cast<char*> (m.getData()) + record + 0x214, &v, 4); },
-          [] (auto& e) { EXPECT_EQ (e.getSelectedPoint(), 1); } },
-        { "sync note 40", [&] (auto& m) { writeWord (m, record + 0x23C + 15 * 12 + 8, 40); },
-          [] (auto& e) { EXPECT_EQ (e.getProgram (0).sync[15].note, 5); } },
-        { "unused point not a number", [&] (auto& m) { writeWord (m, record + 0x50 + 20 * 12, 0x7fc00000); },
-          [] (auto& e) { EXPECT_EQ (e.getProgram (0).points[20].y, 1.0f); } },
+              name[23] = char (0xa9); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgramName (0), juce::String::repeatedString ("y", 22)); } },
+        { "name in Latin-1", [&] (auto& m)
+          { std::memcpy (static_cast<char*> (m.getData()) + record + 0x49BC, "Caf\xe9", 5); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgramName (0), juce::String ("Caf") + juce::String::charToString (0xe9)); } },
+        { "selected point 99", [&] (auto& m)
+          { const float v = 99.0f; std::memcpy (static_cast<char*> (m.getData()) + record + 0x214, &v, 4); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getSelectedPoint(), 1); } },
+        { "sync note 40", [&] (auto& m)
+          { writeWord (m, record + 0x23C + 15 * 12 + 8, 40); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgram (0).sync[15].note, 5); } },
+        { "unused point not a number", [&] (auto& m)
+          { writeWord (m, record + 0x50 + 20 * 12, 0x7fc00000); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgram (0).points[20].y, 1.0f); } },
     };
 
     for (const auto& c : cases)

@@ -60,8 +60,8 @@ TEST (ZizuCurve, IsUndefinedOutsideThePoints)
         { { pt (0.25f, 0), pt (1, 1) }, false, 0, false },
         { { pt (0.25f, 0), pt (1, 1) }, false, 127, false },
         { { pt (0.25f, 0), pt (1, 1) }, false, 128, true },
-        { { pt (0, 0), pt (0.5f, 1) }, false, 256, false },                      // the last point's own position
-        { { pt (0, 0), pt (0.2f, 0.7f), pt (0.5f, 1) }, true, 256, true },       // defined there with a spline
+        { { pt (0, 0), pt (0.5f, 1) }, false, 256, false },                // the last point's own position
+        { { pt (0, 0), pt (0.2f, 0.7f), pt (0.5f, 1) }, true, 256, true }, // defined there with a spline
         { { pt (0, 0), pt (0.2f, 0.7f), pt (0.5f, 1) }, true, 257, false },
     };
     for (const auto& c : cases)
@@ -91,10 +91,10 @@ TEST (ZizuCurve, SplineIsClampedAndTwoPointsStayStraight)
 TEST (ZizuCurve, DegenerateAndForeignPointsGiveFiniteTables)
 {
     const std::vector<std::vector<PointF>> cases = {
-        { pt (0, 0), pt (0.5f, 0.2f), pt (0.5f, 0.9f), pt (1, 1) },          // equal abscissae
-        { pt (1, 1), pt (0, 0), pt (0.4f, 0.8f) },                            // unsorted
-        { pt (NAN, 0.5f), pt (0.5f, INFINITY), pt (2.0f, -3.0f) },          // garbage
-        { pt (0.5f, 0.5f) },                                                   // one point
+        { pt (0, 0), pt (0.5f, 0.2f), pt (0.5f, 0.9f), pt (1, 1) }, // equal abscissae
+        { pt (1, 1), pt (0, 0), pt (0.4f, 0.8f) },                  // unsorted
+        { pt (NAN, 0.5f), pt (0.5f, INFINITY), pt (2.0f, -3.0f) },  // garbage
+        { pt (0.5f, 0.5f) },                                        // one point
     };
     for (bool spline : { false, true })
         for (int scale : { 0, 1, 2 })
