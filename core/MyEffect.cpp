@@ -37,7 +37,19 @@ qor::PluginWrapperKind toWrapperKind (juce::AudioProcessor::WrapperType type) no
 MyEffect::MyEffect (const BusesProperties& buses, const qor::Deliverable& d, int kind)
     : juce::AudioProcessor (buses), CodecOSCReceiver (*this), deliverable (d), hostKind (kind)
 {
+    // The timer starts with completeConstruction(): on Linux the format wrappers run JUCE's
+    // message thread beside the host's, so a tick could otherwise start the housekeeping thread
+    // on an effect still under construction.
     pluginManager->addPlugin (this);
+}
+
+void MyEffect::completeConstruction()
+{
+    StartProcess();
+    const std::lock_guard<std::mutex> lock (timerLock);
+    if (housekeepingStopped || timerStarted)
+        return;
+    timerStarted = true;
     startTimer (timerIntervalMs);
 }
 
@@ -78,11 +90,17 @@ void MyEffect::createParameters (int n)
     numParameters = n;
     const auto count = (size_t) (unsigned) n;
     parameterChanged.reset (new std::atomic<bool>[count]);
+    parkedValue.reset (new std::atomic<float>[count]);
+    parked.reset (new std::atomic<bool>[count]);
+    hostNotificationDue.reset (new std::atomic<bool>[count]);
     nonInterpolated.reset (new std::atomic<bool>[count]);
     highlightTable.reset (new std::array<std::atomic<short>, 2>[count]);
     for (int i = 0; i < n; ++i)
     {
         parameterChanged[(size_t) i] = true;
+        parkedValue[(size_t) i] = 0.0f;
+        parked[(size_t) i] = false;
+        hostNotificationDue[(size_t) i] = false;
         nonInterpolated[(size_t) i] = false;
         highlightTable[(size_t) i][0] = 0;
         highlightTable[(size_t) i][1] = 0;
@@ -115,7 +133,12 @@ void MyEffect::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBl
 {
     numInputs = getMainBusNumInputChannels();
     numOutputs = getMainBusNumOutputChannels();
-    prepareEffect (sampleRate, maximumExpectedSamplesPerBlock);
+    {
+        const ScopedControl control (*this);
+        prepareEffect (sampleRate, maximumExpectedSamplesPerBlock);
+    }
+    // The host asks for the latency right after this call.
+    setLatencySamples (pendingLatency.load());
 }
 
 //==============================================================================
@@ -159,18 +182,10 @@ void MyEffect::runSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     bypassed = bypass;
     baseBlockStep (buffer.getNumSamples());
 
-    // Announce the block before testing the stop counter, so that a reconfiguration that stops
-    // processing and then waits for blocksInFlight to reach zero cannot miss this block.
-    blocksInFlight.fetch_add (1);
     if (stopCounter.load() > 0)
-    {
         buffer.clear();
-    }
     else
-    {
         processEffectBlock (buffer, midi);
-    }
-    blocksInFlight.fetch_sub (1);
     bypassed = false;
 }
 
@@ -181,7 +196,7 @@ void MyEffect::baseBlockStep (int numSamples)
     nonRealtime = isNonRealtime();
 
     if (nonRealtime || hostKind == hostAdobeAudition)
-        runHousekeepingStep();
+        runHousekeepingStep (false);
 }
 
 //==============================================================================
@@ -199,24 +214,11 @@ void MyEffect::StartProcess()
     startProcess();
 }
 
-bool MyEffect::waitForBlockEnd (int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (blocksInFlight.load() > 0)
-    {
-        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
-            return false;
-        // Polled: an event would cost the audio thread a lock per block.
-        juce::Thread::sleep (1);
-    }
-    return true;
-}
-
 //==============================================================================
 void MyEffect::timerCallback()
 {
     const std::lock_guard<std::mutex> lock (timerLock);
-    if (housekeepingStopped)
+    if (housekeepingStopped || ! timerStarted)
         return;
     stopTimer();
 
@@ -224,6 +226,7 @@ void MyEffect::timerCallback()
         housekeepingThread.startThread (juce::Thread::Priority::normal);
 
     processMidiMessages();
+    reportToHost();
 
     if (editorNeedsUpdate.exchange (false))
         sendChangeMessage();
@@ -243,21 +246,121 @@ void MyEffect::HousekeepingThread::run()
 {
     while (! threadShouldExit())
     {
-        effect.runHousekeepingStep();
+        effect.runHousekeepingStep (true);
         wait (housekeepingIntervalMs);
     }
 }
 
-void MyEffect::runHousekeepingStep()
+void MyEffect::runHousekeepingStep (bool mayWait)
 {
-    // Offline rendering runs steps on the audio thread too: never two at once, skip when busy.
-    bool expected = false;
-    if (! stepRunning.compare_exchange_strong (expected, true))
+    // Offline rendering runs steps on the audio thread too: never two at once; that thread skips
+    // a step rather than wait.
+    if (mayWait)
+        acquireControl();
+    else if (! tryAcquireControl())
         return;
 
     threadCallback();
     ++housekeepingSteps;
-    stepRunning = false;
+    releaseControl();
+}
+
+//==============================================================================
+void MyEffect::acquireControl()
+{
+    controlLock.lock();
+    onControlAcquired();
+}
+
+bool MyEffect::tryAcquireControl()
+{
+    if (! controlLock.try_lock())
+        return false;
+    onControlAcquired();
+    return true;
+}
+
+void MyEffect::onControlAcquired()
+{
+    if (controlDepth++ == 0)
+    {
+        controlOwner = juce::Thread::getCurrentThreadId();
+        applyParkedValues();
+    }
+}
+
+void MyEffect::releaseControl()
+{
+    if (--controlDepth == 0)
+        controlOwner = nullptr;
+    controlLock.unlock();
+}
+
+void MyEffect::setParameterFromHost (int index, float value) noexcept
+{
+    if (! isValidIndex (index) || std::isnan (value))
+        return;
+    value = juce::jlimit (0.0f, 1.0f, value);
+
+    const auto i = (size_t) index;
+    parkedValue[i].store (value);
+    parked[i].store (true);
+    anyParked.store (true);
+    setRealtimeValue (index, value);
+}
+
+float MyEffect::getParameterForHost (int index)
+{
+    if (! isValidIndex (index))
+        return 0.0f;
+    const auto i = (size_t) index;
+    return parked[i].load() ? parkedValue[i].load() : getIndexedParameter (index);
+}
+
+void MyEffect::applyParkedValues()
+{
+    // The effect's setters hold the control lock themselves: only the outermost pass applies.
+    if (applyingParkedValues || ! anyParked.exchange (false))
+        return;
+
+    applyingParkedValues = true;
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const auto i = (size_t) index;
+        if (! parked[i].load())
+            continue;
+        const float v = parkedValue[i].load();
+        setIndexedParameter (index, v);
+        parked[i].store (false);
+        // A newer value that arrived meanwhile stays parked for the next pass.
+        if (parkedValue[i].load() != v)
+        {
+            parked[i].store (true);
+            anyParked.store (true);
+        }
+    }
+    applyingParkedValues = false;
+}
+
+void MyEffect::notifyHostLater (int index) noexcept
+{
+    if (! isValidIndex (index))
+        return;
+    hostNotificationDue[(size_t) index] = true;
+    anyHostNotificationDue = true;
+}
+
+void MyEffect::reportToHost()
+{
+    if (const int latency = pendingLatency.load(); latency != getLatencySamples())
+        setLatencySamples (latency);
+
+    if (! anyHostNotificationDue.exchange (false))
+        return;
+    for (int i = 0; i < numParameters; ++i)
+        if (hostNotificationDue[(size_t) i].exchange (false))
+            if (auto* p = getQorParameter (i))
+                p->sendValueChangedMessageToListeners (getIndexedParameter (i));
 }
 
 void MyEffect::threadCallback()
@@ -294,26 +397,13 @@ double MyEffect::MillisecondCount()
 //==============================================================================
 void MyEffect::setBlockSize (int frames)
 {
-    const int b = juce::jmin (frames, maxSubBlock);
-    if (b == blockSize.load() || hostKind == hostReaper)
-        return;
-
-    blockSize = b;
-    blockSizeChanged = true;
+    if (hostKind != hostReaper)
+        blockSize = juce::jmin (frames, maxSubBlock);
 }
 
-int MyEffect::computeLatency (int frameSize, float overlap, int b) noexcept
+void MyEffect::updateLatency (int samples) noexcept
 {
-    if (b > frameSize)
-        return b;
-    return (1.0 - double (overlap)) * double (frameSize) >= double (b) ? frameSize - b : frameSize;
-}
-
-void MyEffect::updateLatency (int frameSize, float overlap, int extraSamples)
-{
-    // Reporting 0 first makes every host see a change, even when the value is the same.
-    setLatencySamples (0);
-    setLatencySamples (computeLatency (frameSize, overlap, blockSize.load()) + extraSamples);
+    pendingLatency = juce::jmax (0, samples);
 }
 
 //==============================================================================
@@ -345,8 +435,14 @@ void MyEffect::setParameterNotifyingHost (int index, float value)
     if (! isValidIndex (index) || std::isnan (value))
         return;
 
-    makeParameterCurrent (index);
-    setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, value));
+    {
+        const ScopedControl control (*this);
+        makeParameterCurrent (index);
+        setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, value));
+    }
+    // Outside the control lock: the host may call back in from its own threads.
+    if (auto* p = getQorParameter (index))
+        p->sendValueChangedMessageToListeners (getIndexedParameter (index));
 }
 
 bool MyEffect::isParameterChanged (int index)

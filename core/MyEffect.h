@@ -33,6 +33,13 @@ class EditorLink;
     Threads: the message thread constructs and destroys, runs the 50 ms timer and the editor; the
     host's audio thread runs the block entry points; the housekeeping thread runs one step every
     30 ms (and the audio thread runs it per block while rendering offline, never both at once).
+
+    The control side: every thread but the audio thread works on the effect's records (programs,
+    presets, curves, agitation lists) only while holding the control lock (ScopedControl): the
+    message thread, the host's threads for states and programs, and the housekeeping step. The
+    audio thread never takes it. A value the host sets (QorParameter::setValue, possibly on the
+    audio thread) is parked without a lock and applied by the next holder of the control lock;
+    the effect may apply the part its processing reads at once (setRealtimeValue).
 */
 class MyEffect : public juce::AudioProcessor,
                  public juce::ChangeBroadcaster,
@@ -94,9 +101,41 @@ public:
     /** Number of parameter objects. */
     virtual int getMyNumParameters();
 
-    /** The editor's and the remote controls' way of setting a value. Indices outside 0..n-1 are
-        ignored. */
+    /** The editor's and the remote controls' way of setting a value: applied at once on the
+        control side, then the host's listeners are told (its automation and display follow).
+        Not for the audio thread, nor under a ScopedControl. Indices outside 0..n-1 are ignored. */
     void setParameterNotifyingHost (int index, float value);
+
+    /** Any thread, the audio thread included (QorParameter::setValue): parks the value without
+        locking or allocating; the next holder of the control lock applies it through
+        setIndexedParameter. Index checked, value held to 0..1, NaN refused. */
+    void setParameterFromHost (int index, float value) noexcept;
+    /** Any thread: the value a host sees, a parked one included. */
+    float getParameterForHost (int index);
+    /** Audio thread (from setParameterFromHost): the part of a host's value that processing
+        reads, applied at once; atomics only. The default applies nothing early. */
+    virtual void setRealtimeValue (int, float) noexcept {}
+
+    /** Holds the control lock for the scope (recursive). The outermost holder first applies the
+        values hosts parked. Never on the audio thread. */
+    class ScopedControl
+    {
+    public:
+        explicit ScopedControl (MyEffect& e) : effect (e) { effect.acquireControl(); }
+        ~ScopedControl() { effect.releaseControl(); }
+        ScopedControl (const ScopedControl&) = delete;
+        ScopedControl& operator= (const ScopedControl&) = delete;
+
+    private:
+        MyEffect& effect;
+    };
+
+    /** True on the thread that holds the control lock. */
+    bool holdsControl() const noexcept { return controlOwner.load() == juce::Thread::getCurrentThreadId(); }
+
+    /** Any thread: the host is told the parameter's current value at the next timer tick (a
+        recall's glide ends on the housekeeping thread, which never calls the host itself). */
+    void notifyHostLater (int index) noexcept;
 
     /** Changed flags, one per parameter: read and clear (false outside 0..n-1). */
     bool isParameterChanged (int index);
@@ -161,16 +200,16 @@ public:
     //==============================================================================
     // Block size and latency.
 
-    /** Audio thread, VST2 and Audio Unit builds: the host block size, at most maxSubBlock. */
+    /** Audio thread, VST2 and Audio Unit builds: the host block size, at most maxSubBlock. The
+        effects' delay does not depend on it. */
     void setBlockSize (int frames);
     int getBlockSize() const noexcept { return blockSize.load(); }
-    /** Read and clear. The effect's interpolTask consumes it. */
-    bool consumeBlockSizeChanged() noexcept { return blockSizeChanged.exchange (false); }
 
-    /** Latency of a frame-based effect for a host block of blockSize frames. */
-    static int computeLatency (int frameSize, float overlap, int blockSize) noexcept;
-    virtual void updateLatency (int frameSize, float overlap, int extraSamples);
-    virtual bool isLatencyChanged() { return false; }
+    /** Any thread: the effect's delay in samples. The host hears of it from prepareToPlay, or
+        from the message thread at the next timer tick; never from another thread, which could
+        reach a format wrapper while the host destroys it. */
+    virtual void updateLatency (int samples) noexcept;
+    int getPendingLatency() const noexcept { return pendingLatency.load(); }
 
     //==============================================================================
     // Processing stop and restart: while stopped, blocks output silence.
@@ -180,23 +219,6 @@ public:
     /** Any thread. Undoes one StopProcess (never below zero) and calls startProcess(). */
     void StartProcess();
     bool isProcessStopped() const noexcept { return stopCounter.load() > 0; }
-    /** Waits until no block is inside the effect's processing; false after timeoutMs. */
-    bool waitForBlockEnd (int timeoutMs);
-
-    /** Not for the audio thread: runs f while no housekeeping step runs, waiting for one in
-        progress to finish. Reconfigurations made here and in the housekeeping step never overlap. */
-    template <typename Function>
-    void runExclusive (Function&& f)
-    {
-        bool expected = false;
-        while (! stepRunning.compare_exchange_weak (expected, true))
-        {
-            expected = false;
-            juce::Thread::sleep (1);
-        }
-        f();
-        stepRunning = false;
-    }
 
     //==============================================================================
     // Undo and redo.
@@ -588,6 +610,10 @@ protected:
     /** Creates one QorParameter per index and sizes the per-parameter tables, once. */
     void createParameters (int numParameters);
 
+    /** Last in the effect's constructor, once everything the housekeeping step touches exists:
+        starts processing and the 50 ms timer, whose first tick starts the housekeeping thread. */
+    void completeConstruction();
+
     /** Message thread: stops the housekeeping thread and the timer. Every effect calls it first in
         its destructor, before anything its housekeeping step uses goes away. */
     void stopHousekeeping();
@@ -624,8 +650,17 @@ private:
     void runHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypass);
     void runSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypass);
     void baseBlockStep (int numSamples);
-    /** Runs one housekeeping step unless one is already running on another thread. */
-    void runHousekeepingStep();
+    /** One housekeeping step under the control lock; mayWait false (the audio thread while
+        rendering offline) skips the step when the lock is busy. */
+    void runHousekeepingStep (bool mayWait);
+    void acquireControl();
+    bool tryAcquireControl();
+    void releaseControl();
+    void onControlAcquired();
+    /** Control side: the values hosts parked, through setIndexedParameter. */
+    void applyParkedValues();
+    /** Message thread (timer): latency and parameter values the host should hear of. */
+    void reportToHost();
 
     const qor::Deliverable& deliverable;
     const int hostKind;
@@ -634,6 +669,11 @@ private:
 
     int numParameters = 0;
     std::unique_ptr<std::atomic<bool>[]> parameterChanged;
+    std::unique_ptr<std::atomic<float>[]> parkedValue;
+    std::unique_ptr<std::atomic<bool>[]> parked;
+    std::atomic<bool> anyParked { false };
+    std::unique_ptr<std::atomic<bool>[]> hostNotificationDue;
+    std::atomic<bool> anyHostNotificationDue { false };
     std::unique_ptr<std::atomic<bool>[]> nonInterpolated;
     std::unique_ptr<std::array<std::atomic<short>, 2>[]> highlightTable;
     std::atomic<bool> agitationControlsChanged { false };
@@ -651,18 +691,21 @@ private:
     std::atomic<bool> bypassed { false };
     std::atomic<bool> nonRealtime { false };
     std::atomic<int> blockSize { 0 };
-    std::atomic<bool> blockSizeChanged { false };
+    std::atomic<int> pendingLatency { 0 };
 
     std::atomic<int> stopCounter { 1 }; // constructed stopped; the effect starts it
-    std::atomic<int> blocksInFlight { 0 };
+
+    std::recursive_mutex controlLock; // never the audio thread
+    std::atomic<juce::Thread::ThreadID> controlOwner { nullptr };
+    int controlDepth = 0;              // under controlLock
+    bool applyingParkedValues = false; // under controlLock
 
     qor::TickClock clock;
     qor::WallTicks wallClock;
-    std::atomic<bool> stepRunning { false };
     std::atomic<int64_t> housekeepingSteps { 0 };
     HousekeepingThread housekeepingThread { *this };
     std::mutex timerLock; // timer ticks against stopHousekeeping; never the audio thread
-    bool housekeepingStopped = false;
+    bool timerStarted = false, housekeepingStopped = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyEffect)
 };

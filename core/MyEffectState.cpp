@@ -54,6 +54,7 @@ bool MyEffect::readStateBlocks (const void* data, int size, qor::StateBlocks& bl
 //==============================================================================
 juce::String MyEffect::getPresetString (int slot)
 {
+    const ScopedControl control (*this);
     const int size = getPresetSize();
     const auto* record = isPresetSlot (slot) ? getPresetPointer (slot) : nullptr;
     if (record == nullptr || size <= 0)
@@ -81,6 +82,7 @@ bool MyEffect::setPresetString (int slot, const juce::String& text)
     if (! isPresetSlot (slot) || ! isPresetStringValid (text))
         return false;
 
+    const ScopedControl control (*this);
     const int size = getPresetSize();
     auto* record = getPresetPointer (slot);
     auto* recordAP = getPresetPointerAP (slot);

@@ -8,21 +8,35 @@ QorParameter::QorParameter (MyEffect& e, int i)
 {
 }
 
-float QorParameter::getValue() const { return owner.getIndexedParameter (index); }
+float QorParameter::getValue() const { return owner.getParameterForHost (index); }
 
-void QorParameter::setValue (float v)
-{
-    // Values reach here from hosts and stored automation: keep them in range and refuse NaN.
-    if (! std::isnan (v))
-        owner.setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, v));
-}
+// Hosts call this from any thread, their audio thread included: the value is parked without a
+// lock (range and NaN checked there) and applied on the control side.
+void QorParameter::setValue (float v) { owner.setParameterFromHost (index, v); }
 
 float QorParameter::getDefaultValue() const { return owner.getIndexedDefaultValue (index); }
 juce::String QorParameter::getName (int) const { return owner.getIndexedParameterName (index); }
 int QorParameter::getNumSteps() const { return owner.getIndexedParameterNumSteps (index); }
 bool QorParameter::isDiscrete() const { return owner.getIndexedParameterDiscrete (index); }
-juce::String QorParameter::getText (float v, int) const { return owner.getIndexedParameterTextFromValue (index, v, 64); }
-float QorParameter::getValueForText (const juce::String& t) const { return owner.getIndexedParameterValueFromText (index, t); }
 bool QorParameter::isAutomatable() const { return owner.isIndexedParameterAutomatable (index); }
 bool QorParameter::isMetaParameter() const { return owner.isMetaIndexedParameter (index); }
-juce::String QorParameter::getCurrentValueAsText() const { return owner.getIndexedParameterText (index); }
+
+// Texts read the effect's records (curves, sync settings): on the control side, with the values
+// hosts parked applied first. Hosts ask for texts from their user-interface threads.
+juce::String QorParameter::getText (float v, int) const
+{
+    const MyEffect::ScopedControl control (owner);
+    return owner.getIndexedParameterTextFromValue (index, v, 64);
+}
+
+float QorParameter::getValueForText (const juce::String& t) const
+{
+    const MyEffect::ScopedControl control (owner);
+    return owner.getIndexedParameterValueFromText (index, t);
+}
+
+juce::String QorParameter::getCurrentValueAsText() const
+{
+    const MyEffect::ScopedControl control (owner);
+    return owner.getIndexedParameterText (index);
+}

@@ -7,8 +7,14 @@
 
 namespace
 {
-constexpr int minFftOrder = 8;
-constexpr int numFftSizes = 6;
+constexpr int numFftSizes = Spectrobend::maxFftOrder - Spectrobend::minFftOrder + 1;
+
+/** The square root of a Hann window shifted by one sample, applied before the transform and
+    after the inverse: the two multiply to a Hann window. */
+double analysisWindow (int k, int n)
+{
+    return std::sqrt (0.5 * (1.0 - std::cos (2.0 * 3.141592653589793 * double (k + 1) / double (n))));
+}
 
 const char* const parameterNames[Spectrobend::numParameters] = {
     "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "Bands", "Mix", "Gain", "Smooth", "Scale",
@@ -89,24 +95,11 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
     : MyEffect (busesFor (d), d),
       programs (new SpectrobendProgram[programsPerEffect]),
       records (new PresetRecords()),
-      fftTables (minFftOrder + numFftSizes - 1)
+      engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     // The base starts stopped; processing starts at the end of construction.
-    for (int i = 0; i < numFftSizes; ++i)
-    {
-        const int n = 256 << i;
-        auto& w = analysisWindows[(size_t) i];
-        w.resize ((size_t) n);
-        for (int k = 0; k < n; ++k)
-            w[(size_t) k] = float (std::sqrt (0.5 * (1.0 - std::cos (2.0 * 3.141592653589793 * double (k + 1) / double (n)))));
-    }
-    for (auto* group : { &frameIn, &frameOut })
-        for (auto& v : *group)
-            v.assign (arraySize, 0.0f);
-    inputDisplay.assign (arraySize, 0.0f);
-    outputDisplay.assign (arraySize, 0.0f);
-    inRing.SetNumChannels (2);
-    outRing.SetNumChannels (2);
+    inputDisplay.assign (2 * ZizuVocoder::maxBins, 0.0f);
+    outputDisplay.assign (2 * ZizuVocoder::maxBins, 0.0f);
 
     points[0] = PointF { 0.0f, 0.0f, 0, {} };
     for (size_t j = 1; j < points.size(); ++j)
@@ -126,17 +119,22 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
 
     SetUtilSampleRate (44100);
     InitMIDI();
-    superSliderActive = true;
-    applyProgram (0);
-    setIndexedParameter (pSuperSlider, 0.0f);
+    {
+        const ScopedControl control (*this);
+        superSliderActive = true;
+        applyProgram (0);
+        setIndexedParameter (pSuperSlider, 0.0f);
+        applyFftSettings();
+        ComputeTransfert();
+    }
 
-    runExclusive ([this]
-                  {
-                      setFftSizeFromValue (values[pBands]);
-                      setOverlapFromValue (values[pQuality]);
-                      ComputeTransfert();
-                      ResetProcess(); });
-    StartProcess();
+    // Nothing processes yet: this thread stands in for the audio thread.
+    followSettings (curve.acquire());
+    engine.reset();
+    vocoder.requestPhaseReset();
+    updateLatency (engine.getLatency());
+    setLatencySamples (engine.getLatency());
+    completeConstruction();
 }
 
 Spectrobend::~Spectrobend()
@@ -165,80 +163,39 @@ juce::AudioProcessorEditor* Spectrobend::createEditor()
 }
 
 //==============================================================================
-void Spectrobend::prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock)
+void Spectrobend::prepareEffect (double sampleRate, int)
 {
-    constexpr int hostReaper = 22;
-    if (getHostKind() == hostReaper)
-        setBlockSize (juce::jmin (maximumExpectedSamplesPerBlock, maxSubBlock));
-
     SetUtilSampleRate (sampleRate < 22000.0 ? 44100 : long (sampleRate));
 
-    // The host asks for the latency right after this call: reset to the state it describes.
-    runExclusive ([this]
-                  {
-                      StopProcess();
-                      inRing.SetNumChannels ((unsigned) juce::jlimit (1, 2, getNumInputs()));
-                      outRing.SetNumChannels ((unsigned) juce::jlimit (1, 2, getNumOutputs()));
-                      consumeBlockSizeChanged();
-                      // A state restored just before applies its FFT settings now, so that the
-                      // latency the host reads next is the one it will get.
-                      applyFftSettings();
-                      ResetProcess();
-                      StartProcess(); });
+    // A state restored just before takes effect now, so that the latency the host reads next is
+    // the one it gets. No block runs during preparation: this thread acts as the audio thread.
+    applyFftSettings();
+    if (curveDirty.exchange (false))
+        ComputeTransfert();
+    followSettings (curve.acquire());
+    resetPending = false;
+    engine.reset();
+    updateLatency (engine.getLatency());
 }
 
-void Spectrobend::ResetProcess()
+void Spectrobend::ResetProcess() noexcept
 {
-    const int n = fftSize.load();
-    const auto rewind = (unsigned) int (float (n) * overlapFraction);
-    inRing.Reset (0, 0);
-    outRing.Reset (0, 0);
-    inRing.rewind = rewind;
+    resetPending = true;
+}
 
-    // The output starts with exactly the reported latency of silence, so that the delay is the
-    // reported one whatever block sizes follow.
-    const int latency = computeLatency (n, overlapFraction, getBlockSize());
-    outRing.overlap = 0;
-    outRing.Put (0.0f, (unsigned) latency);
-    outRing.overlap = rewind;
+void Spectrobend::followSettings (const ZizuCurve::Tables& tables) noexcept
+{
+    // The tables carry the size they were built for, so a frame never mixes sizes.
+    const int n = tables.fftSize > 0 ? tables.fftSize : fftSize.load();
+    const int order = juce::jlimit (minFftOrder, maxFftOrder, juce::findHighestSetBit (uint32_t (juce::jmax (n, 1))));
+    engine.configure (order, (1 << order) / juce::jmax (1, overlapCount.load()));
+}
 
-    for (auto* group : { &frameIn, &frameOut })
-        for (auto& v : *group)
-            std::fill (v.begin(), v.end(), 0.0f);
+void Spectrobend::framingRestarted (bool sizeChanged) noexcept
+{
     vocoder.reset();
-    updateLatency (n, overlapFraction, 0);
-}
-
-template <typename Change>
-void Spectrobend::reconfigure (Change&& change)
-{
-    StopProcess();
-    waitForBlockEnd (100);
-    change();
-    ResetProcess();
-    StartProcess();
-}
-
-void Spectrobend::setFftSizeFromValue (float v)
-{
-    const int index = int (5.0f * v + 0.5f);
-    if (index >= 0 && index < numFftSizes)
-    {
-        fftSize = 256 << index;
-        fftOrder = minFftOrder + index;
-        window = analysisWindows[(size_t) index].data();
-    }
-    vocoder.requestPhaseReset();
-}
-
-void Spectrobend::setOverlapFromValue (float v)
-{
-    const int index = int (v + 0.5f);
-    if (index == 0 || index == 1)
-    {
-        overlapCount = index == 0 ? 2 : 8;
-        overlapFraction = 1.0f - 1.0f / float (overlapCount.load());
-    }
+    if (sizeChanged)
+        vocoder.requestPhaseReset();
 }
 
 //==============================================================================
@@ -247,14 +204,10 @@ void Spectrobend::interpolTask()
     if (alfa.load() < 1.0f)
         DoInterpolation();
 
+    // A glide or the super slider may have moved Bands or Quality.
+    applyFftSettings();
     if (curveDirty.exchange (false))
         ComputeTransfert();
-
-    // Reconfigurations happen here, one at a time, off the audio thread.
-    const bool blockSizeMoved = consumeBlockSizeChanged();
-    if (bandsPending() || qualityPending() || blockSizeMoved)
-        reconfigure ([this]
-                     { applyFftSettings(); });
 }
 
 bool Spectrobend::bandsPending() const noexcept
@@ -270,13 +223,18 @@ bool Spectrobend::qualityPending() const noexcept
 
 void Spectrobend::applyFftSettings()
 {
+    if (qualityPending())
+        overlapCount = int (values[pQuality] + 0.5f) == 0 ? 2 : 8;
     if (bandsPending())
     {
-        setFftSizeFromValue (values[pBands]);
-        ComputeTransfert();
+        const int index = int (5.0f * values[pBands] + 0.5f);
+        if (index >= 0 && index < numFftSizes)
+        {
+            fftSize = 256 << index;
+            // The audio thread takes the new size with these tables.
+            ComputeTransfert();
+        }
     }
-    if (qualityPending())
-        setOverlapFromValue (values[pQuality]);
 }
 
 //==============================================================================
@@ -289,61 +247,34 @@ void Spectrobend::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (n <= 0 || channels == 0)
         return;
 
+    const auto& tables = curve.acquire();
+    followSettings (tables);
+    if (resetPending.exchange (false))
+        engine.reset();
+
+    frame = ZizuVocoder::Frame { engine.getFftSize(), engine.getFftSize() / engine.getHop(), getSampleRate(),
+                                 values[pMix].load(), values[pSmooth].load(), linearGain.load(),
+                                 isBypassedBlock(), tables.curve.data(), tables.transfer.data() };
+
     float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
-    inRing.Put (io, (unsigned) n, false);
-
-    const int size = fftSize.load();
-    float* in[2] = { frameIn[0].data(), frameIn[1].data() };
-    float* out[2] = { frameOut[0].data(), frameOut[1].data() };
-    const auto view = curve.view();
-    const ZizuVocoder::Frame frame { size, overlapCount.load(), getSampleRate(),
-                                     values[pMix].load(), values[pSmooth].load(), linearGain.load(),
-                                     isBypassedBlock(), view.curve, view.transfer };
-
-    while (inRing.AvailForGet() >= (unsigned) size)
-    {
-        inRing.Get (in, (unsigned) size, false);
-        AnalyseFFT (channels);
-        for (int c = 0; c < channels; ++c)
-            vocoder.process (in[c], out[c], c, frame, inputDisplay.data(), outputDisplay.data());
-        IFFTSynthese (channels);
-        outRing.Put (out, (unsigned) size, false);
-    }
-
-    if (outRing.AvailForGet() < (unsigned) n)
-    {
-        for (int c = 0; c < channels; ++c)
-            juce::FloatVectorOperations::clear (io[c], n);
-        return;
-    }
-    outRing.Get (io, (unsigned) n, false);
+    engine.process (io, channels, n);
+    updateLatency (engine.getLatency());
 }
 
-void Spectrobend::AnalyseFFT (int channels) noexcept
+void Spectrobend::processFrame (float* const* in, float* const* out, int numChannels) noexcept
 {
-    const int n = fftSize.load();
-    for (int c = 0; c < channels; ++c)
-    {
-        auto* frame = frameIn[(size_t) c].data();
-        juce::FloatVectorOperations::multiply (frame, window, n);
-        qor::rffts (frame, fftOrder, 1);
-    }
-}
-
-void Spectrobend::IFFTSynthese (int channels) noexcept
-{
-    const int n = fftSize.load();
-    for (int c = 0; c < channels; ++c)
-    {
-        auto* frame = frameOut[(size_t) c].data();
-        qor::riffts (frame, fftOrder, 1);
-        juce::FloatVectorOperations::multiply (frame, window, n);
-    }
+    auto& shown = spectra.write();
+    for (int c = 0; c < numChannels; ++c)
+        vocoder.process (in[c], out[c], c, frame, shown.input.data(), shown.output.data());
+    shown.fftSize = frame.fftSize;
+    shown.frames = ++framesHandedOver;
+    spectra.publish();
 }
 
 //==============================================================================
 void Spectrobend::ComputeTransfert()
 {
+    const ScopedControl control (*this);
     curve.build (points.data(), numPoints, values[pInterpolation] >= 0.5f, scaleIndex.load(), fftSize.load());
 }
 
@@ -351,6 +282,7 @@ void Spectrobend::SetPointsGraph (const PointF* newPoints, int count, int select
 {
     if (newPoints == nullptr || count < 2 || count > ZizuCurve::maxPoints)
         return;
+    const ScopedControl control (*this);
 
     auto& program = currentRecord();
     bool changed = count != numPoints;
@@ -380,6 +312,7 @@ void Spectrobend::SetPointsGraph (const PointF* newPoints, int count, int select
 
 void Spectrobend::ComputeTransfertXY (float* outX, float* outY, float x)
 {
+    const ScopedControl control (*this);
     curve.computeXY (outX, outY, x, scaleIndex.load(), fftSize.load());
 }
 
@@ -416,13 +349,14 @@ juce::String Spectrobend::frequencyText (float position)
     return text;
 }
 
-const float* Spectrobend::displayOnScale (std::vector<float>& display, int h, int scale)
+namespace
+{
+/** Resamples a display spectrum onto a logarithmic scale, behind the spectrum itself (at h). */
+const float* displayOnScale (std::vector<float>& display, int h, int scale)
 {
     if (scale != 1 && scale != 2)
         return display.data();
 
-    // Resampled onto the logarithmic scale behind the spectrum itself, which the audio thread
-    // writes only up to h.
     const double c = scale == 2 ? 11.0 : 5.0;
     const double l = 1.0 / (c * c - 1.0);
     for (int i = 0; i < h; ++i)
@@ -432,17 +366,38 @@ const float* Spectrobend::displayOnScale (std::vector<float>& display, int h, in
     }
     return display.data() + h;
 }
+} // namespace
+
+void Spectrobend::takeSpectra()
+{
+    if (displayFftSize != 0 && ! spectra.hasNews())
+        return;
+    const auto& shown = spectra.read();
+    const int h = juce::jlimit (0, ZizuVocoder::maxBins, shown.fftSize / 2);
+    displayFftSize = shown.fftSize > 0 ? shown.fftSize : fftSize.load();
+    displayFrames = shown.frames;
+    std::copy (shown.input.begin(), shown.input.begin() + h, inputDisplay.begin());
+    std::copy (shown.output.begin(), shown.output.begin() + h, outputDisplay.begin());
+}
+
+int64_t Spectrobend::getSpectrumFrameCount() noexcept
+{
+    takeSpectra();
+    return displayFrames;
+}
 
 const float* Spectrobend::GetInputSpectrum (long* count)
 {
-    const int h = fftSize.load() / 2;
+    takeSpectra();
+    const int h = juce::jlimit (2, ZizuVocoder::maxBins, displayFftSize / 2);
     *count = h;
     return displayOnScale (inputDisplay, h, scaleIndex.load());
 }
 
 const float* Spectrobend::GetOutputSpectrum (long* count)
 {
-    const int h = fftSize.load() / 2;
+    takeSpectra();
+    const int h = juce::jlimit (2, ZizuVocoder::maxBins, displayFftSize / 2);
     *count = h - 2;
     const int scale = scaleIndex.load();
     const float* spectrum = displayOnScale (outputDisplay, h, scale);
@@ -639,6 +594,29 @@ float Spectrobend::getIndexedParameterValueFromText (int index, juce::String tex
     }
 }
 
+void Spectrobend::setRealtimeValue (int index, float v) noexcept
+{
+    // What the frames read of a host's value takes effect at the next block; the rest (records,
+    // agitation, tempo sync) follows on the control side.
+    switch (index)
+    {
+        case pMix:
+        case pSmooth:
+            values[(size_t) index] = v;
+            break;
+        case pGain:
+        {
+            values[pGain] = v;
+            float g = 1.0f;
+            FloatToACGain (v, &g);
+            linearGain = g;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 void Spectrobend::setAgitationSpeedParameter (int group, int index, float v)
 {
     const float w = SearchSyncValue (index, v);
@@ -653,6 +631,7 @@ void Spectrobend::setIndexedParameter (int index, float v)
     if (! isValidIndex (index) || std::isnan (v))
         return;
     v = juce::jlimit (0.0f, 1.0f, v);
+    const ScopedControl control (*this);
 
     NonInterpolateParameter (index, true);
     auto& program = currentRecord();
@@ -698,9 +677,9 @@ void Spectrobend::setIndexedParameter (int index, float v)
             program.loadSpeed = loadSpeed ? 1 : 0;
             break;
         case pBands:
-            // The housekeeping step reconfigures for the new size.
             program.bands = v;
             values[pBands] = v;
+            applyFftSettings();
             break;
         case pMix:
             program.mix = v;
@@ -735,6 +714,7 @@ void Spectrobend::setIndexedParameter (int index, float v)
         case pQuality:
             program.quality = v;
             values[pQuality] = v;
+            applyFftSettings();
             break;
         case pInterpolation:
             program.interpolation = v;

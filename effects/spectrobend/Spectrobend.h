@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/MyEffect.h"
-#include "dsp/Fft.h"
-#include "dsp/RingBuffers.h"
+#include "dsp/Handover.h"
+#include "dsp/SpectralEngine.h"
 #include "effects/spectrobend/SpectrobendRecords.h"
 #include "effects/spectrobend/ZizuCurve.h"
 #include "effects/spectrobend/ZizuVocoder.h"
@@ -13,8 +13,15 @@
 #include <vector>
 
 /** The frequency-warping effect: cuts the input into overlapping frames, moves every bin along
-    the user's curve with a phase vocoder, and overlap-adds the result. */
-class Spectrobend : public MyEffect
+    the user's curve with a phase vocoder, and overlap-adds the result.
+
+    Threads: the audio thread runs the frames (the shared spectral engine, the vocoder) and reads
+    only atomics and what the handovers give it: the curve tables with their FFT size, and it
+    hands the display spectra back the same way. Everything else (programs, presets, the curve's
+    points) belongs to the control side (MyEffect::ScopedControl).
+*/
+class Spectrobend : public MyEffect,
+                    private qor::SpectralEngine::FrameWork
 {
 public:
     enum Parameter
@@ -49,9 +56,9 @@ public:
         numParameters
     };
 
-    static constexpr int maxFftSize = 8192;
-    static constexpr int arraySize = 8196;
-    static constexpr int ringCapacity = 16392;
+    static constexpr int minFftOrder = 8;
+    static constexpr int maxFftOrder = 13;
+    static constexpr int maxFftSize = 1 << maxFftOrder;
 
     explicit Spectrobend (const qor::Deliverable& deliverable);
     ~Spectrobend() override;
@@ -158,8 +165,10 @@ public:
     //==============================================================================
     // The curve.
 
-    /** Message thread: the curve editor's points. Rebuilds the tables when a point changed. */
+    /** Control side (the curve editor): the new points. Rebuilds the tables when a point
+        changed. */
     void SetPointsGraph (const PointF* newPoints, int count, int selected);
+    /** Control side: the curve's points (the editor copies them under its own ScopedControl). */
     int getNumPoints() const noexcept { return numPoints; }
     const PointF* getPoints() const noexcept { return points.data(); }
 
@@ -174,29 +183,36 @@ public:
     float getGrid (int type);
 
     //==============================================================================
-    // Display spectra for the editor (message thread).
+    // Display spectra for the editor: message thread only (one reader). The newest spectra the
+    // audio thread handed over, on the current scale; valid until the next call.
     const float* GetInputSpectrum (long* count);
     const float* GetOutputSpectrum (long* count);
+    /** Frames the audio thread has handed over so far (the editor tells fresh from stale). */
+    int64_t getSpectrumFrameCount() noexcept;
 
     //==============================================================================
+    /** The FFT size and overlap count the settings ask for; the audio thread follows them at
+        its next block. */
     int getFftSize() const noexcept { return fftSize.load(); }
     int getOverlapCount() const noexcept { return overlapCount.load(); }
     int getScaleIndex() const noexcept { return scaleIndex.load(); }
 
-    /** Rings, phases and frames to their start, and the latency reported again. Call only while
-        processing is stopped. */
-    void ResetProcess();
+    /** Any thread: the frames, rings and phases start again at the audio thread's next block. */
+    void ResetProcess() noexcept;
+
+    /** Audio thread: the part of a host's value that the frames read. */
+    void setRealtimeValue (int index, float value) noexcept override;
 
 private:
     static BusesProperties busesFor (const qor::Deliverable& deliverable);
-    static const float* displayOnScale (std::vector<float>& display, int h, int scaleIndex);
     void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processEffectBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-
-    /** Runs f so that no housekeeping step (interpolation, agitation) overlaps it when called on
-        the message thread; elsewhere it runs at once, since those threads must not wait. */
-    template <typename Function>
-    void withoutHousekeeping (Function&& f);
+    /** Audio thread: the spectral engine follows the newest tables' size and the overlap count. */
+    void followSettings (const ZizuCurve::Tables& tables) noexcept;
+    void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
+    void framingRestarted (bool sizeChanged) noexcept override;
+    /** Message thread: the newest handed-over spectra into the display copies. */
+    void takeSpectra();
 
     SpectrobendProgram& currentRecord() noexcept { return programs[(size_t) currentProgram.load()]; }
     void applyProgram (int p);
@@ -217,19 +233,11 @@ private:
     bool readState (const void* data, int size, bool allPrograms);
     void setAgitationSpeedParameter (int group, int index, float value);
 
-    void AnalyseFFT (int channels) noexcept;
-    void IFFTSynthese (int channels) noexcept;
-
-    /** Stops processing, waits for the block in flight, runs change, resets and restarts. */
-    template <typename Change>
-    void reconfigure (Change&& change);
-    /** Whether the Bands (Quality) value differs from the running configuration. */
+    /** Whether the Bands (Quality) value differs from the configuration asked for. */
     bool bandsPending() const noexcept;
     bool qualityPending() const noexcept;
-    /** Takes the Bands and Quality values over; only while processing is stopped. */
+    /** Control side: takes the Bands and Quality values over (tables rebuilt for a new size). */
     void applyFftSettings();
-    void setFftSizeFromValue (float v);
-    void setOverlapFromValue (float v);
     juce::String frequencyText (float position);
     /** The note text when synced, else the time text of value (InterSpeed or an agitation speed). */
     juce::String syncedText (int index, float value, bool synced);
@@ -250,9 +258,7 @@ private:
     bool lastStateAccepted = false;
 
     std::atomic<int> fftSize { 2048 };
-    int fftOrder = 11;
     std::atomic<int> overlapCount { 8 };
-    float overlapFraction = 0.875f;
     std::atomic<int> scaleIndex { 0 };
     std::atomic<float> linearGain { 1.0f };
 
@@ -261,26 +267,24 @@ private:
     std::atomic<int> selectedPoint { 0 };
     std::atomic<bool> curveDirty { false };
 
-    qor::FftTables fftTables; // every size the Bands parameter can choose, before audio runs
-    std::array<std::vector<float>, 6> analysisWindows;
-    const float* window = nullptr;
-
-    MyRingBuffers inRing { ringCapacity, false };
-    MyRingBuffers outRing { ringCapacity, false };
-    std::array<std::vector<float>, 2> frameIn, frameOut;
-    std::vector<float> inputDisplay, outputDisplay, displayScratch;
-
     ZizuCurve curve;
     ZizuVocoder vocoder;
-};
+    ZizuVocoder::Frame frame {}; // audio thread: this block's settings
+    qor::SpectralEngine engine;
+    std::atomic<bool> resetPending { false };
 
-template <typename Function>
-void Spectrobend::withoutHousekeeping (Function&& f)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        runExclusive (std::forward<Function> (f));
-    else
-        f();
-}
+    struct Spectra
+    {
+        int fftSize = 0;
+        int64_t frames = 0;
+        std::array<float, ZizuVocoder::maxBins> input {}, output {};
+    };
+    qor::TripleBuffer<Spectra> spectra; // audio thread to message thread
+    int64_t framesHandedOver = 0;       // audio thread
+    // Message thread: the display copies, resampled onto the scale behind the spectrum.
+    std::vector<float> inputDisplay, outputDisplay;
+    int displayFftSize = 0;
+    int64_t displayFrames = 0;
+};
 
 juce::AudioProcessor* createSpectrobend (const qor::Deliverable& deliverable);

@@ -47,20 +47,25 @@ const SpectrobendPreset& Spectrobend::getWorkingPreset (int i) const noexcept
 
 const juce::String Spectrobend::getProgramName (int p)
 {
+    const ScopedControl control (*this);
     return juce::isPositiveAndBelow (p, programsPerEffect) ? spectrobend::programName (programs[(size_t) p]) : juce::String();
 }
 
 void Spectrobend::changeProgramName (int p, const juce::String& name)
 {
-    if (juce::isPositiveAndBelow (p, programsPerEffect))
-        spectrobend::setProgramName (programs[(size_t) p], name);
+    if (! juce::isPositiveAndBelow (p, programsPerEffect))
+        return;
+    const ScopedControl control (*this);
+    spectrobend::setProgramName (programs[(size_t) p], name);
 }
 
 void Spectrobend::setCurrentProgram (int p)
 {
     if (juce::isPositiveAndBelow (p, programsPerEffect))
-        withoutHousekeeping ([this, p]
-                             { applyProgram (p); });
+    {
+        const ScopedControl control (*this);
+        applyProgram (p);
+    }
 }
 
 void Spectrobend::applyProgram (int p)
@@ -134,6 +139,7 @@ void Spectrobend::getPresetStates (int* states)
 {
     if (states == nullptr)
         return;
+    const ScopedControl control (*this);
     for (int i = 0; i < numPresets; ++i)
         states[i] = records->working[(size_t) i].state;
 }
@@ -206,6 +212,7 @@ void Spectrobend::SetPreset (long index, long action)
 {
     if (index < 0 || index >= numPresets)
         return;
+    const ScopedControl control (*this);
     const auto slot = (size_t) index;
     auto& working = records->working[slot];
 
@@ -298,6 +305,7 @@ void Spectrobend::RandomizePreset (int index)
 
 void Spectrobend::StopInterpolation()
 {
+    const ScopedControl control (*this);
     alfa = 1.0f;
     for (size_t i : { size_t (14), size_t (15) })
         if (records->working[i].state == 3)
@@ -373,7 +381,7 @@ void Spectrobend::setAllParameter (const MorphValues& v)
         scaleIndex = s;
     program.interpolation = values[pInterpolation] = v[4];
 
-    // A new FFT size only when the item changes; the housekeeping step reconfigures.
+    // A new FFT size only when the item changes; the housekeeping step takes it over.
     if (FloatToIndexPopup (v[5], 6) != FloatToIndexPopup (values[pBands], 6))
         program.bands = values[pBands] = v[5];
 

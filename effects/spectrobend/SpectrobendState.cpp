@@ -25,6 +25,7 @@ void Spectrobend::getCurrentProgramStateInformation (juce::MemoryBlock& dest)
 
 void Spectrobend::writeState (juce::MemoryBlock& dest, bool allPrograms)
 {
+    const ScopedControl control (*this);
     auto& current = currentRecord();
     for (int s = 0; s < spectrobendNumSuperSlots; ++s)
         current.superState[s] = int32_t (getSuperState (s));
@@ -112,28 +113,27 @@ bool Spectrobend::readState (const void* data, int size, bool allPrograms)
 {
     std::vector<SpectrobendProgram> read;
     std::vector<MidiBinding> midi;
+    const ScopedControl control (*this);
     if (! parseState (data, size, allPrograms, true, read, midi))
         return false;
 
-    withoutHousekeeping ([&]
-                         {
-                             StopInterpolation();
-                             if (allPrograms)
-                                 std::copy (read.begin(), read.end(), programs.get());
-                             else
-                                 currentRecord() = read.front();
+    StopInterpolation();
+    if (allPrograms)
+        std::copy (read.begin(), read.end(), programs.get());
+    else
+        currentRecord() = read.front();
 
-                             const auto& current = currentRecord();
-                             selectedPoint = juce::jlimit (0, ZizuCurve::maxPoints - 1, int (current.selectedPointValue));
-                             setEditorSize (current.editorWidth, current.editorHeight);
-                             if (juce::MessageManager::existsAndIsCurrentThread())
-                                 if (auto* editor = getActiveEditor(); editor != nullptr && getEditorWidth() != 0 && getEditorHeight() != 0)
-                                     editor->setSize (getEditorWidth(), getEditorHeight());
-                             applyMidiBindings (std::move (midi));
+    const auto& current = currentRecord();
+    selectedPoint = juce::jlimit (0, ZizuCurve::maxPoints - 1, int (current.selectedPointValue));
+    setEditorSize (current.editorWidth, current.editorHeight);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        if (auto* editor = getActiveEditor(); editor != nullptr && getEditorWidth() != 0 && getEditorHeight() != 0)
+            editor->setSize (getEditorWidth(), getEditorHeight());
+    applyMidiBindings (std::move (midi));
 
-                             // Hosts send no program change after restoring a project: without
-                             // this the instance would sound like its previous settings.
-                             applyProgram (currentProgram.load()); });
+    // Hosts send no program change after restoring a project: without this the instance would
+    // sound like its previous settings.
+    applyProgram (currentProgram.load());
     return true;
 }
 
@@ -141,6 +141,7 @@ bool Spectrobend::compareStateInformation (const void* data, int size)
 {
     std::vector<SpectrobendProgram> read;
     std::vector<MidiBinding> midi;
+    const ScopedControl control (*this);
     if (! parseState (data, size, false, false, read, midi))
         return false;
 

@@ -39,24 +39,20 @@ float ZizuScale::frequencyToPosition (float x) const noexcept
 
 //==============================================================================
 ZizuCurve::ZizuCurve()
-    : tables (new Tables[2])
 {
-    for (int i = 0; i < 2; ++i)
-    {
-        tables[(size_t) i].curve.fill (-1.0f);
-        tables[(size_t) i].transfer.fill (-1.0f);
-    }
+    current.curve.fill (-1.0f);
+    current.transfer.fill (-1.0f);
+    handover.forEach ([this] (Tables& t)
+                      { t = current; });
 }
 
 ZizuCurve::~ZizuCurve() = default;
 
 void ZizuCurve::build (const PointF* points, int numPoints, bool useSpline, int scaleIndex, int fftSize)
 {
-    const std::lock_guard<std::mutex> lock (buildLock);
-
     // Points can come from stored data: keep 2..32 finite positions ordered by input position.
     PointF p[maxPoints];
-    int n = std::clamp (numPoints, 0, maxPoints);
+    int n = points != nullptr ? std::clamp (numPoints, 0, maxPoints) : 0;
     for (int i = 0; i < n; ++i)
     {
         p[i] = points[i];
@@ -73,10 +69,12 @@ void ZizuCurve::build (const PointF* points, int numPoints, bool useSpline, int 
                       { return a.x < b.x; });
 
     const int h = std::clamp (fftSize / 2, 0, tableSize - 4);
-    auto& target = tables[(size_t) (published.load() ^ 1)];
-    buildCurveTable (target.curve.data(), p, n, useSpline, h);
-    buildTransferTable (target.transfer.data(), target.curve.data(), scaleIndex, h);
-    published.store (published.load() ^ 1, std::memory_order_release);
+    current.fftSize = 2 * h;
+    buildCurveTable (current.curve.data(), p, n, useSpline, h);
+    buildTransferTable (current.transfer.data(), current.curve.data(), scaleIndex, h);
+
+    handover.write() = current;
+    handover.publish();
 }
 
 void ZizuCurve::buildCurveTable (float* table, const PointF* p, int n, bool useSpline, int h)
@@ -177,7 +175,7 @@ void ZizuCurve::buildTransferTable (float* transfer, const float* curve, int sca
 void ZizuCurve::computeXY (float* outX, float* outY, float x, int scaleIndex, int fftSize) const noexcept
 {
     const int h = std::clamp (fftSize / 2, 1, tableSize - 4);
-    const float* curve = view().curve;
+    const float* curve = current.curve.data();
     x = std::isfinite (x) ? std::clamp (x, 0.0f, float (h)) : 0.0f;
     const ZizuScale scale (scaleIndex);
 

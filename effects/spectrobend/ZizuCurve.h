@@ -1,10 +1,11 @@
 #pragma once
 
+#include "dsp/Handover.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 class enl_interp;
 
@@ -38,8 +39,10 @@ struct ZizuScale
     - curveTable[i]: the curve's output position at input position i/h, or -1 where undefined;
     - transferTable[j]: the relative frequency change of bin j (target bin / j - 1), or -1.
 
-    Rebuilds are serialised and write into the table set the audio thread is not reading, which is
-    then published; the audio thread takes the published set once per frame.
+    The control side (one thread at a time, under the effect's control lock) rebuilds them and
+    keeps its own copy for texts and the editor; each build is handed to the audio thread through
+    a triple buffer, together with the FFT size it was built for, so that a frame never reads a
+    table being written or one of another size.
 */
 class ZizuCurve
 {
@@ -47,13 +50,24 @@ public:
     static constexpr int maxPoints = 32;
     static constexpr int tableSize = 8196;
 
+    struct Tables
+    {
+        int fftSize = 0; // 0: no build yet
+        std::array<float, tableSize> curve {};
+        std::array<float, tableSize> transfer {};
+    };
+
     ZizuCurve();
     ~ZizuCurve();
 
-    /** Any thread but the audio thread. Rebuilds both tables for FFT size fftSize (h = N/2). The
-        points must hold 2..32 entries ordered by input position; anything else is repaired for the
-        build (clamped, sorted, degenerate neighbours handled) so that every entry is finite. */
+    /** Control side. Rebuilds both tables for FFT size fftSize (h = N/2) and hands them to the
+        audio thread. The points must hold 2..32 entries ordered by input position; anything
+        else is repaired for the build (clamped, sorted, degenerate neighbours handled) so that
+        every entry is finite. */
     void build (const PointF* points, int numPoints, bool spline, int scaleIndex, int fftSize);
+
+    /** Audio thread: the tables of the newest build, unchanged until its next call. */
+    const Tables& acquire() noexcept { return handover.read(); }
 
     struct View
     {
@@ -61,29 +75,19 @@ public:
         const float* transfer;
     };
 
-    /** Any thread: the tables of the last build (the audio thread takes them once per frame). */
-    View view() const noexcept
-    {
-        const auto& t = tables[(size_t) published.load (std::memory_order_acquire)];
-        return { t.curve.data(), t.transfer.data() };
-    }
+    /** Control side: the tables of the last build. */
+    View view() const noexcept { return { current.curve.data(), current.transfer.data() }; }
+    int builtFftSize() const noexcept { return current.fftSize; }
 
-    /** Position (scaled to 0..h) to the bin position on the scale and the curve's value there,
-        for the frequency texts. */
+    /** Control side. Position (scaled to 0..h) to the bin position on the scale and the curve's
+        value there, for the frequency texts. */
     void computeXY (float* outX, float* outY, float x, int scaleIndex, int fftSize) const noexcept;
 
 private:
-    struct Tables
-    {
-        std::array<float, tableSize> curve {};
-        std::array<float, tableSize> transfer {};
-    };
-
     void buildCurveTable (float* table, const PointF* points, int n, bool spline, int h);
     static void buildTransferTable (float* transfer, const float* curve, int scaleIndex, int h) noexcept;
 
-    std::mutex buildLock;
-    std::unique_ptr<Tables[]> tables;
-    std::atomic<int> published { 0 };
+    Tables current;
+    qor::TripleBuffer<Tables> handover;
     std::unique_ptr<enl_interp> spline;
 };

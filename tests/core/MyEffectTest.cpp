@@ -37,34 +37,20 @@ bool waitFor (Predicate done, int timeoutMs = 2000)
 } // namespace
 
 //==============================================================================
-TEST (Latency, FollowsFrameOverlapAndBlockSize)
+TEST (Latency, ReachesTheHostFromPrepareToPlayOrTheTimerOnly)
 {
-    struct Case
-    {
-        int frame;
-        float overlap;
-        int block;
-        int latency;
-    };
-    const Case cases[] = {
-        { 4096, 0.75f, 512, 3584 },
-        { 4096, 0.75f, 1024, 3072 },
-        { 256, 0.0f, 512, 512 },   // block longer than the frame
-        { 4096, 0.9f, 512, 4096 }, // a hop of 409.6 is shorter than the block
-        { 4096, 0.75f, 0, 4096 },  // block size unknown
-        { 1024, 0.0f, 1024, 0 },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (MyEffect::computeLatency (c.frame, c.overlap, c.block), c.latency)
-            << c.frame << " " << c.overlap << " " << c.block;
-}
-
-TEST (Latency, IsReportedWithTheExtraSamples)
-{
+    // A latency reported from the housekeeping or audio thread would reach the format wrapper
+    // from there, possibly while the host destroys it.
     ProbeEffect effect;
-    effect.setBlockSize (512);
-    effect.updateLatency (256, 0.0f, 10);
+    effect.updateLatency (522);
+    EXPECT_EQ (effect.getLatencySamples(), 0);
+    effect.timerCallback();
     EXPECT_EQ (effect.getLatencySamples(), 522);
+
+    effect.updateLatency (-3);
+    effect.prepareToPlay (44100.0, 512);
+    EXPECT_EQ (effect.getLatencySamples(), 0);
+    effect.stopHousekeeping();
 }
 
 TEST (Latency, IsReportedFromPrepareToPlay)
@@ -74,34 +60,26 @@ TEST (Latency, IsReportedFromPrepareToPlay)
     EXPECT_EQ (effect.getLatencySamples(), TestEffect::frameSize);
 }
 
-TEST (BlockSize, IsClampedAndFlaggedOnChange)
+TEST (BlockSize, IsClampedAndIgnoredUnderReaper)
 {
-    ProbeEffect effect;
-    effect.setBlockSize (2048);
-    EXPECT_EQ (effect.getBlockSize(), 1024);
-    EXPECT_TRUE (effect.consumeBlockSizeChanged());
-
-    effect.setBlockSize (4096); // still 1024: nothing changes
-    EXPECT_FALSE (effect.consumeBlockSizeChanged());
-
     struct Case
     {
-        int frames, stored;
+        int hostKind, frames, stored;
     };
-    for (const auto& c : { Case { 256, 256 }, Case { 0, 0 }, Case { -5, -5 }, Case { 1025, 1024 } })
+    const Case cases[] = {
+        { 0, 2048, 1024 },
+        { 0, 256, 256 },
+        { 0, 0, 0 },
+        { 0, -5, -5 },
+        { 0, 1025, 1024 },
+        { hostReaper, 256, 0 },
+    };
+    for (const auto& c : cases)
     {
+        ProbeEffect effect (c.hostKind);
         effect.setBlockSize (c.frames);
-        EXPECT_EQ (effect.getBlockSize(), c.stored) << c.frames;
-        EXPECT_TRUE (effect.consumeBlockSizeChanged()) << c.frames;
+        EXPECT_EQ (effect.getBlockSize(), c.stored) << c.hostKind << " " << c.frames;
     }
-}
-
-TEST (BlockSize, IsIgnoredUnderReaper)
-{
-    ProbeEffect effect (hostReaper);
-    effect.setBlockSize (256);
-    EXPECT_EQ (effect.getBlockSize(), 0);
-    EXPECT_FALSE (effect.consumeBlockSizeChanged());
 }
 
 //==============================================================================
@@ -191,7 +169,6 @@ TEST (BlockPath, StoppedProcessingOutputsSilenceAndSkipsTheEffect)
     effect.StartProcess();
     process (effect, 256);
     EXPECT_EQ (effect.blockSizes.size(), 1u);
-    EXPECT_TRUE (effect.waitForBlockEnd (0));
 }
 
 TEST (BlockPath, ABlockBeforePrepareToPlayIsHarmless)
@@ -207,6 +184,23 @@ TEST (BlockPath, ABlockBeforePrepareToPlayIsHarmless)
 }
 
 //==============================================================================
+TEST (Housekeeping, NeverStartsBeforeTheEffectIsComplete)
+{
+    // On Linux the format wrappers tick JUCE's timers on a thread of their own while the host
+    // constructs the instance on another.
+    ProbeEffect effect (0, 4, ProbeEffect::deliverable, false);
+    effect.timerCallback();
+    juce::Thread::sleep (100);
+    EXPECT_EQ (effect.getHousekeepingStepCount(), 0);
+    EXPECT_FALSE (effect.isTimerRunning());
+
+    effect.completeConstruction();
+    EXPECT_TRUE (effect.isTimerRunning());
+    effect.timerCallback();
+    EXPECT_TRUE (waitFor ([&]
+                          { return effect.getHousekeepingStepCount() > 0; }));
+}
+
 TEST (Housekeeping, RunsAboutEvery30Milliseconds)
 {
     ProbeEffect effect;
@@ -363,16 +357,85 @@ TEST (Parameters, PresentThemselvesToTheHostByIndex)
     EXPECT_EQ (effect.lastMaximumLength, 64);
 }
 
-TEST (Parameters, HostValuesAreClampedAndNaNIsRefused)
+TEST (Parameters, HostValuesAreParkedClampedAndAppliedOnTheControlSide)
 {
     ProbeEffect effect;
     auto* p = effect.getParameters()[1];
+
+    // Parked: the effect's records are untouched, the host reads back what it set.
     p->setValue (1.7f);
-    EXPECT_EQ (effect.values[1], 1.0f);
-    p->setValue (std::nanf (""));
-    EXPECT_EQ (effect.values[1], 1.0f);
-    p->setValue (-3.0f);
     EXPECT_EQ (effect.values[1], 0.0f);
+    EXPECT_EQ (p->getValue(), 1.0f);
+    p->setValue (std::nanf (""));
+    EXPECT_EQ (p->getValue(), 1.0f);
+    {
+        const MyEffect::ScopedControl control (effect);
+        EXPECT_EQ (effect.values[1], 1.0f);
+    }
+
+    p->setValue (-3.0f);
+    p->setValue (0.25f); // the newest value wins
+    effect.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (effect.values[1], 0.25f); // preparation holds it
+}
+
+TEST (Parameters, HostValuesParkWithoutLockingOrAllocating)
+{
+    ProbeEffect effect;
+    effect.timerCallback(); // housekeeping thread running, taking the control lock every 30 ms
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+                      {
+                          float v = 0.0f;
+                          while (! done)
+                          {
+                              for (auto* p : effect.getParameters())
+                                  p->setValue (v);
+                              v = v < 1.0f ? v + 0.001f : 0.0f;
+                          } });
+    // Meanwhile the control side applies them: nothing deadlocks, every value ends in range.
+    for (int i = 0; i < 200; ++i)
+    {
+        const MyEffect::ScopedControl control (effect);
+        for (float v : effect.values)
+            ASSERT_TRUE (v >= 0.0f && v <= 1.0f);
+    }
+    done = true;
+    host.join();
+    effect.stopHousekeeping();
+}
+
+namespace
+{
+struct ValueListener : juce::AudioProcessorParameter::Listener
+{
+    std::vector<std::pair<int, float>> changes;
+    void parameterValueChanged (int index, float value) override { changes.emplace_back (index, value); }
+    void parameterGestureChanged (int, bool) override {}
+};
+} // namespace
+
+TEST (Parameters, TheEditorsChangesReachTheHostsListeners)
+{
+    ProbeEffect effect;
+    ValueListener listener;
+    auto* p = effect.getParameters()[2];
+    p->addListener (&listener);
+    effect.setParameterNotifyingHost (2, 0.75f);
+    EXPECT_EQ (effect.values[2], 0.75f);
+    ASSERT_EQ (listener.changes.size(), 1u);
+    EXPECT_EQ (listener.changes[0], std::make_pair (2, 0.75f));
+
+    // A change the host should hear of later (a glide's end) waits for the timer.
+    effect.values[2] = 0.5f;
+    effect.notifyHostLater (2);
+    effect.notifyHostLater (17);
+    EXPECT_EQ (listener.changes.size(), 1u);
+    effect.timerCallback();
+    ASSERT_EQ (listener.changes.size(), 2u);
+    EXPECT_EQ (listener.changes[1], std::make_pair (2, 0.5f));
+    p->removeListener (&listener);
+    effect.stopHousekeeping();
 }
 
 TEST (Parameters, VisibilityHidesPresetSuperSliderSpeedsAndAgitation)

@@ -9,11 +9,12 @@
 class ProbeEffect : public MyEffect
 {
 public:
+    using MyEffect::completeConstruction;
     using MyEffect::stopHousekeeping;
 
     static constexpr qor::Deliverable deliverable { "com.velmor.test.probe", qor::PluginFormat::vst2, "Qor Probe", 10.0, 2, "Probe", qor::fourCC ("Qor "), qor::fourCC ("QoPr"), "" };
 
-    explicit ProbeEffect (int kind = 0, int numParams = 4, const qor::Deliverable& d = deliverable)
+    explicit ProbeEffect (int kind = 0, int numParams = 4, const qor::Deliverable& d = deliverable, bool complete = true)
         : MyEffect (BusesProperties()
                         .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                         .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
@@ -21,7 +22,8 @@ public:
           values ((size_t) numParams, 0.0f)
     {
         createParameters (numParams);
-        StartProcess();
+        if (complete)
+            completeConstruction();
     }
 
     ~ProbeEffect() override { stopHousekeeping(); }

@@ -59,15 +59,13 @@ void PrintTo (const HostedCase& c, std::ostream* os)
     *os << c.label;
 }
 
-// Block sizes in an order where, for VST2, every change of the learned block size changes the
-// latency, so the host can see each reconfiguration end. Blocks above 1024 frames exercise the
-// effect's sub-block splitting.
+// Blocks above 1024 frames exercise the effect's sub-block splitting; the latency is the frame's
+// whatever the block size.
 const HostedCase hostedCases[] {
     { "VST3", Format::vst3, QOR_TEST_VST3_PATH, "Qor Test", "Qor Test", "VST3",
       numEffectParameters, // JUCE's VST3 wrapper adds "Bypass" right after the effect's own
       " Agitation 1 ",
       true,
-      // VST3 never tells the effect its block size: the latency stays that of an unknown one.
       { { 64, 512 }, { 4096, 512 }, { 1024, 512 }, { 512, 512 }, { 128, 512 }, { 256, 512 } } },
 
     { "VST2", Format::vst2, QOR_TEST_VST2_PATH, "Qor Test Stereo",
@@ -76,8 +74,7 @@ const HostedCase hostedCases[] {
       -1,
       "Agitation 1", // JUCE's VST2 host trims names; the raw name is checked separately
       false,
-      // The effect learns the host block size (at most 1024) and re-reports its latency.
-      { { 64, 448 }, { 4096, 1024 }, { 1024, 1024 }, { 512, 512 }, { 128, 384 }, { 256, 512 } } },
+      { { 64, 512 }, { 4096, 512 }, { 1024, 512 }, { 512, 512 }, { 128, 512 }, { 256, 512 } } },
 };
 
 //==============================================================================

@@ -60,9 +60,6 @@ struct SpectrobendCase
     const char* path;
     const char* name;
     int channels;
-    /** The effect learns the host block size from the blocks (VST2); a VST3 plug-in is never
-        told it, so its latency is the FFT size whatever the blocks. */
-    bool learnsBlockSize;
     /** Once each per process call: the wrapper's callback lock and, for VST3, the by-value copy
         of a channel mapping (allocated and freed) while it maps the host's buffers. */
     std::vector<FrameworkCall> frameworkCalls;
@@ -74,52 +71,30 @@ void PrintTo (const SpectrobendCase& c, std::ostream* os)
 }
 
 const SpectrobendCase spectrobendCases[] {
-    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, "Qor Zizu", 2, false, { { Kind::lock, { "JuceVST3Component::processAudio<float>" } }, { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } }, { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } } } },
-    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, "Qor Zizu", 1, true, { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
-    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, "Qor Zizu Stereo", 2, true, { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
+    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, "Qor Zizu", 2, { { Kind::lock, { "JuceVST3Component::processAudio<float>" } }, { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } }, { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } } } },
+    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, "Qor Zizu", 1, { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
+    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, "Qor Zizu Stereo", 2, { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
 };
 
-/** Latency a VST2 build reports at the default FFT size (2048) for a host block size: N − B
-    while a hop holds a block, N when not, B (at most 1024) beyond N. */
-struct BlockRow
-{
-    int blockSize;
-    int vst2LowRes;
-    int vst2HiRes;
-};
+// The latency is the FFT size whatever the host's block size: these include sizes that do not
+// divide a hop, and sizes above the 1024 frames the effect is handed at a time.
+const int blockSizes[] { 32, 64, 128, 256, 441, 512, 1000, 1024, 2048, 4096 };
 
-const BlockRow blockRows[] {
-    { 32, 2016, 2016 },
-    { 64, 1984, 1984 },
-    { 128, 1920, 1920 },
-    { 256, 1792, 1792 },
-    { 512, 1536, 2048 },
-    { 1024, 1024, 2048 },
-    { 2048, 1024, 2048 },
-    { 4096, 1024, 2048 },
-};
-
-/** The Bands parameter's FFT sizes and the VST2 latencies at 512-frame blocks. */
+/** The Bands parameter's FFT sizes. */
 struct BandsRow
 {
     float value;
     int fftSize;
-    int vst2LowRes;
-    int vst2HiRes;
 };
 
 const BandsRow bandsRows[] {
-    { 0.0f, 256, 512, 512 },
-    { 0.4f, 1024, 512, 1024 },
-    { 1.0f, 8192, 7680, 7680 },
-    { 0.5f, 2048, 1536, 2048 },
+    { 0.0f, 256 },
+    { 0.4f, 1024 },
+    { 1.0f, 8192 },
+    { 0.5f, 2048 },
 };
 
-const BlockRow& rowFor (int blockSize)
-{
-    return *std::find_if (std::begin (blockRows), std::end (blockRows), [&] (const BlockRow& r)
-                          { return r.blockSize == blockSize; });
-}
+constexpr int defaultFftSize = 2048;
 
 float dryGain (float quality)
 {
@@ -131,18 +106,6 @@ class SpectrobendHosted : public qorhost::HostedInstanceTest<SpectrobendCase>
 {
 protected:
     SpectrobendHosted() : HostedInstanceTest (numEffectParameters, sampleRate) {}
-
-    int expectedLatency (int fftSize, float quality, int vst2LowRes, int vst2HiRes) const
-    {
-        if (! GetParam().learnsBlockSize)
-            return fftSize;
-        return quality == hiRes ? vst2HiRes : vst2LowRes;
-    }
-
-    int expectedLatency (const BlockRow& row, float quality) const
-    {
-        return expectedLatency (2048, quality, row.vst2LowRes, row.vst2HiRes);
-    }
 
     /** Prepares for blockSize, then processes silence until the reconfiguration the change asked
         for has ended at the expected latency. The rings start again from silence. */
@@ -218,13 +181,17 @@ TEST_P (SpectrobendHosted, DryPathIsTheInputDelayedByTheReportedLatencyAtEveryBl
     for (float quality : { lowRes, hiRes })
     {
         setParameter (qualityIndex, quality);
-        for (const auto& row : blockRows)
+        for (const int blockSize : blockSizes)
         {
-            SCOPED_TRACE ("quality " + std::to_string (quality) + ", host block size " + std::to_string (row.blockSize));
-            const int expected = expectedLatency (row, quality);
-            const int latency = prepareAndSettle (row.blockSize, expected);
-            ASSERT_EQ (latency, expected);
-            expectDelayedCopy (row.blockSize, latency, dryGain (quality));
+            SCOPED_TRACE ("quality " + std::to_string (quality) + ", host block size " + std::to_string (blockSize));
+            const int latency = prepareAndSettle (blockSize, defaultFftSize);
+            ASSERT_EQ (latency, defaultFftSize);
+            // The signal is free of DC and Nyquist only in frames that start on a multiple of 32
+            // samples: start the frames again, and fill every overlap with silence in blocks of 32.
+            prepare (blockSize);
+            ASSERT_EQ (plugin->getLatencySamples(), defaultFftSize);
+            qorhost::flushDelay (*plugin, 32, latency);
+            expectDelayedCopy (blockSize, latency, dryGain (quality));
         }
     }
 }
@@ -241,10 +208,10 @@ TEST_P (SpectrobendHosted, BandsAndQualityChangesReconfigureTheLatency)
             SCOPED_TRACE ("quality " + std::to_string (quality) + ", FFT size " + std::to_string (row.fftSize));
             setParameter (qualityIndex, quality);
             setParameter (bandsIndex, row.value);
-            const int expected = expectedLatency (row.fftSize, quality, row.vst2LowRes, row.vst2HiRes);
+            const int expected = row.fftSize;
 
-            // Changed while running, without a new prepareToPlay: the housekeeping thread
-            // reconfigures and re-reports.
+            // Changed while running, without a new prepareToPlay: the audio thread follows and
+            // the message thread re-reports.
             const int latency = qorhost::settleLatency (*plugin, blockSize, expected, latencyQuietMs, latencyTimeoutMs);
             ASSERT_EQ (latency, expected);
             expectDelayedCopy (blockSize, latency, dryGain (quality));
@@ -258,15 +225,14 @@ TEST_P (SpectrobendHosted, BypassKeepsTheLatencyAndPassesTheInputAtUnity)
     ASSERT_NE (bypass, nullptr) << "JUCE's hosting exposes a bypass for every format";
 
     const int blockSize = 512;
-    const auto& row = rowFor (blockSize);
 
     // Fully wet (the default): the wet path alone would not be an exact copy.
     for (float quality : { lowRes, hiRes })
     {
         SCOPED_TRACE ("quality " + std::to_string (quality));
         setParameter (qualityIndex, quality);
-        const int latency = prepareAndSettle (blockSize, expectedLatency (row, quality));
-        ASSERT_EQ (latency, expectedLatency (row, quality));
+        const int latency = prepareAndSettle (blockSize, defaultFftSize);
+        ASSERT_EQ (latency, defaultFftSize);
 
         // Each flush outlasts a whole frame as well as the delay: the wet path spreads a frame's
         // content over the frame.
@@ -331,8 +297,7 @@ TEST_P (SpectrobendHosted, StateRoundTripRestoresParameters)
 
     // The restored Bands (4096-point FFT) and Quality reached the processing.
     const int blockSize = 512;
-    const int expected = expectedLatency (4096, lowRes, 4096 - blockSize, 4096 - blockSize);
-    EXPECT_EQ (prepareAndSettle (blockSize, expected), expected);
+    EXPECT_EQ (prepareAndSettle (blockSize, 4096), 4096);
 }
 
 //==============================================================================
@@ -385,13 +350,12 @@ TEST_P (SpectrobendHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
         setParameter (qualityIndex, quality);
         for (const int blockSize : { 32, 1024, 4096 })
         {
-            const auto& row = rowFor (blockSize);
             for (const auto& call : calls)
             {
                 SCOPED_TRACE ("quality " + std::to_string (quality) + ", block size " + std::to_string (blockSize) + ", " + call.name);
                 plugin->getBypassParameter()->setValue (call.kind == Call::bypassParameter ? 1.0f : 0.0f);
-                const int latency = prepareAndSettle (blockSize, expectedLatency (row, quality));
-                ASSERT_EQ (latency, expectedLatency (row, quality));
+                const int latency = prepareAndSettle (blockSize, defaultFftSize);
+                ASSERT_EQ (latency, defaultFftSize);
 
                 // At least as long as every call takes.
                 const auto input = signalFor (blockSize, (warmUpCalls + measuredCalls) * blockSize);

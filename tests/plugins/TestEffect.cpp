@@ -13,7 +13,8 @@ TestEffect::TestEffect (const qor::Deliverable& d, int kind)
     for (int i = 0; i < numParams; ++i)
         values[i] = getIndexedDefaultValue (i);
     InitMIDI();
-    StartProcess();
+    updateLatency (frameSize);
+    completeConstruction();
 }
 
 TestEffect::~TestEffect()
@@ -76,6 +77,7 @@ void TestEffect::setIndexedParameter (int index, float value)
 {
     if (! isValidIndex (index))
         return;
+    const ScopedControl control (*this);
     NonInterpolateParameter (index, false);
 
     if (index == stopped)
@@ -90,6 +92,14 @@ void TestEffect::setIndexedParameter (int index, float value)
     values[index] = value;
 }
 
+void TestEffect::setRealtimeValue (int index, float value) noexcept
+{
+    // Gain and mode are read by the audio thread as they are; the stop switch waits for the
+    // control side, which pairs its stops and starts.
+    if (index == gain || index == mode)
+        values[index] = value;
+}
+
 float TestEffect::getIndexedParameter (int index)
 {
     return isValidIndex (index) ? values[index].load() : 0.0f;
@@ -100,21 +110,8 @@ void TestEffect::prepareEffect (double, int)
     delayLine.setSize (2, 2 * maxSubBlock + frameSize);
     delayLine.clear();
     writePos = 0;
-    updateLatency (frameSize, overlap, 0);
-    delaySamples = getLatencySamples();
-}
-
-void TestEffect::interpolTask()
-{
-    if (! consumeBlockSizeChanged())
-        return;
-
-    StopProcess();
-    waitForBlockEnd (100);
-    updateLatency (frameSize, overlap, 0);
-    delaySamples = juce::jmin (getLatencySamples(), delayLine.getNumSamples() - 1);
-    delayLine.clear();
-    StartProcess();
+    delaySamples = frameSize;
+    updateLatency (frameSize);
 }
 
 void TestEffect::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -149,6 +146,7 @@ juce::AudioProcessorEditor* TestEffect::createEditor()
 
 void TestEffect::getStateInformation (juce::MemoryBlock& destData)
 {
+    const ScopedControl control (*this);
     // One program of the four values, big-endian, then the MIDI binding table.
     float program[numParams];
     for (int i = 0; i < numParams; ++i)
@@ -158,6 +156,7 @@ void TestEffect::getStateInformation (juce::MemoryBlock& destData)
 
 void TestEffect::setStateInformation (const void* data, int sizeInBytes)
 {
+    const ScopedControl control (*this);
     qor::StateBlocks blocks;
     std::vector<MidiBinding> midi;
     const std::initializer_list<uint32_t> codes { testDeliverables::vst3.effectCode, testDeliverables::vst2.effectCode, getDeliverable().effectCode };

@@ -5,8 +5,8 @@
 #include <vector>
 
 /** A small effect that exercises the framework without any real effect: a gain, a choice, a
-    hidden agitation parameter and a run/stop switch, with a frame-style latency that it applies
-    to the audio as a plain delay. */
+    hidden agitation parameter and a run/stop switch, with a frame's latency that it applies to
+    the audio as a plain delay. */
 class TestEffect : public MyEffect
 {
 public:
@@ -20,7 +20,6 @@ public:
     };
 
     static constexpr int frameSize = 512;
-    static constexpr float overlap = 0.75f;
 
     explicit TestEffect (const qor::Deliverable& d, int kind = MyEffect::getHostType());
     ~TestEffect() override;
@@ -29,13 +28,12 @@ public:
     float getIndexedParameterValueFromText (int index, juce::String text) override;
     juce::String getIndexedParameterText (int index) override;
     void setIndexedParameter (int index, float value) override;
+    void setRealtimeValue (int index, float value) noexcept override;
     float getIndexedParameter (int index) override;
     juce::String getIndexedParameterName (int index) override;
     bool getIndexedParameterDiscrete (int index) override;
     int getIndexedParameterNumSteps (int index) override;
     float getIndexedDefaultValue (int index) override;
-
-    void interpolTask() override;
 
     void releaseResources() override {}
     juce::AudioProcessorEditor* createEditor() override;

@@ -289,11 +289,16 @@ TEST (SpectrobendParameters, EdgeCasesOfTheirEffects)
     effect.setIndexedParameter (P::pMix, 4.0f);
     EXPECT_EQ (effect.getIndexedParameter (P::pMix), 1.0f);
 
-    // Bands and Quality reconfigure in the housekeeping step.
+    // Bands and Quality take effect on the control side at once; a host's value waits there for
+    // the next holder of the control lock (here the housekeeping step).
     effect.setIndexedParameter (P::pBands, 0.1f);
     effect.setIndexedParameter (P::pQuality, 0.0f);
-    EXPECT_EQ (effect.getFftSize(), 2048);
-    effect.step (3);
     EXPECT_EQ (effect.getFftSize(), 512);
     EXPECT_EQ (effect.getOverlapCount(), 2);
+    effect.getParameters()[P::pBands]->setValue (1.0f);
+    EXPECT_EQ (effect.getFftSize(), 512);
+    {
+        const MyEffect::ScopedControl control (effect);
+        EXPECT_EQ (effect.getFftSize(), 8192);
+    }
 }

@@ -70,9 +70,9 @@ TEST_P (SpectrobendDry, IsTheInputDelayedByTheReportedLatency)
 {
     const auto c = GetParam();
     auto effect = makeEffect (*c.deliverable, c.channels, c.blockSize, c.quality);
+    // The frame size, whatever the block size and the format.
     const int latency = effect->getLatencySamples();
-    EXPECT_EQ (latency, MyEffect::computeLatency (2048, c.quality > 0.5f ? 0.875f : 0.5f,
-                                                  c.deliverable->format == qor::PluginFormat::vst2 ? juce::jmin (c.blockSize, 1024) : 0));
+    EXPECT_EQ (latency, 2048);
 
     const auto in = sumOfSines (32768 + 2 * 4096);
     const auto run = process (*effect, in, c.channels, c.blockSize);
@@ -155,9 +155,9 @@ TEST (Spectrobend, IdenticalChannelsStayIdenticalAfterAnFftSizeChange)
     effect->setIndexedParameter (Spectrobend::pBands, 0.0f);
     effect->interpolTask();
     EXPECT_EQ (effect->getFftSize(), 256);
-    EXPECT_EQ (effect->getLatencySamples(), 256);
 
     const auto run = process (*effect, sine (16384, 1234.0), 2, 512);
+    EXPECT_EQ (effect->getPendingLatency(), 256); // the audio thread took the new size
     for (size_t i = 0; i < run.out[0].size(); ++i)
         ASSERT_EQ (run.out[0][i], run.out[1][i]) << i;
 }
@@ -243,8 +243,7 @@ TEST (Spectrobend, FftSizeChangesUnderContinuousAudioStayCleanAndReportTheNewLat
     {
         auto effect = makeEffect<ClockedSpectrobend> (*c.deliverable, c.channels, c.blockSize, c.quality);
         effect->setIndexedParameter (Spectrobend::pMix, 1.0f);
-        const int hostBlock = c.deliverable->format == qor::PluginFormat::vst2 ? c.blockSize : 0;
-        const float overlap = c.quality > 0.5f ? 0.875f : 0.5f;
+        int n = 2048;
 
         juce::AudioBuffer<float> buffer (c.channels, c.blockSize);
         juce::MidiBuffer midi;
@@ -270,14 +269,15 @@ TEST (Spectrobend, FftSizeChangesUnderContinuousAudioStayCleanAndReportTheNewLat
                 if (b % 8 == 7)
                     effect->step (3.0);
             }
+            // The audio thread took the size over, and the latency with it.
+            EXPECT_EQ (effect->getPendingLatency(), n);
             if (k == std::size (sizes))
                 break;
 
             effect->setIndexedParameter (Spectrobend::pBands, sizes[k]);
             effect->step (3.0);
-            const int n = 256 << int (5.0f * sizes[k] + 0.5f);
+            n = 256 << int (5.0f * sizes[k] + 0.5f);
             ASSERT_EQ (effect->getFftSize(), n);
-            EXPECT_EQ (effect->getLatencySamples(), MyEffect::computeLatency (n, overlap, hostBlock)) << n;
         }
         ASSERT_GT (steadyPeak, 0.1f);
         EXPECT_LE (peak, steadyPeak * 1.05f) << c.deliverable->identifier;

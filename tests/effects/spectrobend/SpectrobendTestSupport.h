@@ -54,10 +54,6 @@ std::unique_ptr<Effect> makeEffect (const qor::Deliverable& d, int channels, int
     effect->prepareToPlay (sampleRate, blockSize);
     effect->setIndexedParameter (Spectrobend::pQuality, quality);
     effect->setIndexedParameter (Spectrobend::pMix, 0.0f);
-    // A VST2 host announces the block size with the first block; the housekeeping step then
-    // reconfigures. Run it here rather than wait for the thread.
-    if (d.format == qor::PluginFormat::vst2)
-        effect->setBlockSize (blockSize);
     effect->interpolTask();
     return effect;
 }
