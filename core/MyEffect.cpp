@@ -45,6 +45,7 @@ MyEffect::MyEffect (const BusesProperties& buses, const qor::Deliverable& d, int
 
 void MyEffect::completeConstruction()
 {
+    constructionComplete = true;
     StartProcess();
     const std::lock_guard<std::mutex> lock (timerLock);
     if (housekeepingStopped || timerStarted)
@@ -106,6 +107,54 @@ void MyEffect::createParameters (int n)
         highlightTable[(size_t) i][1] = 0;
     }
     agitationGroups.prepare (n);
+}
+
+void MyEffect::useParameterTable (const qor::ParameterRow* rows, int count) noexcept
+{
+    parameterTable = rows;
+    parameterTableSize = rows != nullptr ? juce::jmax (0, count) : 0;
+}
+
+const qor::ParameterRow* MyEffect::parameterRow (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, parameterTableSize) ? parameterTable + index : nullptr;
+}
+
+juce::String MyEffect::getIndexedParameterName (int index)
+{
+    const auto* row = parameterRow (index);
+    return row != nullptr ? juce::String (row->name) : juce::String();
+}
+
+float MyEffect::getIndexedDefaultValue (int index)
+{
+    const auto* row = parameterRow (index);
+    return row != nullptr ? row->defaultValue : 0.0f;
+}
+
+bool MyEffect::getIndexedParameterDiscrete (int index)
+{
+    const auto* row = parameterRow (index);
+    return row != nullptr && row->discrete;
+}
+
+int MyEffect::getIndexedParameterNumSteps (int index)
+{
+    const auto* row = parameterRow (index);
+    return row != nullptr ? row->numSteps : qor::continuousSteps;
+}
+
+juce::String MyEffect::getIndexedParameterTextFromValue (int index, float value, int)
+{
+    // A blank for an index outside the table, as the effects have always answered.
+    const auto* row = parameterRow (index);
+    return row != nullptr && row->text != nullptr ? row->text (*this, index, value) : juce::String (" ");
+}
+
+float MyEffect::getIndexedParameterValueFromText (int index, juce::String text)
+{
+    const auto* row = parameterRow (index);
+    return row != nullptr && row->parse != nullptr ? row->parse (*this, index, text) : 0.0f;
 }
 
 QorParameter* MyEffect::getQorParameter (int index) const noexcept
@@ -344,7 +393,8 @@ void MyEffect::applyParkedValues()
 
 void MyEffect::notifyHostLater (int index) noexcept
 {
-    if (! isValidIndex (index))
+    // What the constructor sets is the initial state, which no host needs to hear of.
+    if (! isValidIndex (index) || ! constructionComplete.load())
         return;
     hostNotificationDue[(size_t) index] = true;
     anyHostNotificationDue = true;
@@ -357,10 +407,11 @@ void MyEffect::reportToHost()
 
     if (! anyHostNotificationDue.exchange (false))
         return;
+    // A value the host set meanwhile (still parked) is the one it must hear back.
     for (int i = 0; i < numParameters; ++i)
         if (hostNotificationDue[(size_t) i].exchange (false))
             if (auto* p = getQorParameter (i))
-                p->sendValueChangedMessageToListeners (getIndexedParameter (i));
+                p->sendValueChangedMessageToListeners (getParameterForHost (i));
 }
 
 void MyEffect::threadCallback()

@@ -4,6 +4,7 @@
 #include "core/CodecOSCReceiver.h"
 #include "core/Deliverable.h"
 #include "core/MidiBinding.h"
+#include "core/ParameterTable.h"
 #include "core/PluginManager.h"
 #include "core/QorParameter.h"
 #include "core/StateFrame.h"
@@ -77,18 +78,21 @@ public:
     void updateTrackProperties (const TrackProperties& properties) override;
 
     //==============================================================================
-    // Indexed parameters: every effect supplies these.
+    // Indexed parameters. An effect hands its parameter table to the base (useParameterTable),
+    // whose getters read it; an effect without a table, or with a case the table cannot say,
+    // overrides them. Every effect supplies the value's getter and setter and the current text.
 
-    virtual bool getIndexedParameterDiscrete (int) { return false; }
-    virtual int getIndexedParameterNumSteps (int) { return 1024; }
-    virtual juce::String getIndexedParameterTextFromValue (int index, float value, int maximumLength) = 0;
-    virtual float getIndexedParameterValueFromText (int index, juce::String text) = 0;
+    virtual bool getIndexedParameterDiscrete (int index);
+    virtual int getIndexedParameterNumSteps (int index);
+    virtual juce::String getIndexedParameterTextFromValue (int index, float value, int maximumLength);
+    virtual float getIndexedParameterValueFromText (int index, juce::String text);
     virtual juce::String getIndexedParameterText (int index) = 0;
+    /** Control side: the effect holds a ScopedControl while it changes its records. */
     virtual void setIndexedParameter (int index, float value) = 0;
     virtual float getIndexedParameter (int index) = 0;
-    virtual juce::String getIndexedParameterName (int index) = 0;
+    virtual juce::String getIndexedParameterName (int index);
     virtual bool getIndexedParameterStat (int) { return false; }
-    virtual float getIndexedDefaultValue (int) { return 0.0f; }
+    virtual float getIndexedDefaultValue (int index);
     virtual bool isMetaIndexedParameter (int) const { return false; }
     /** Hosts let users automate a parameter only when it says so. */
     virtual bool isIndexedParameterAutomatable (int) const { return true; }
@@ -609,6 +613,9 @@ protected:
 
     /** Creates one QorParameter per index and sizes the per-parameter tables, once. */
     void createParameters (int numParameters);
+    /** The effect's parameter table, one row per index (static storage). */
+    void useParameterTable (const qor::ParameterRow* rows, int count) noexcept;
+    const qor::ParameterRow* parameterRow (int index) const noexcept;
 
     /** Last in the effect's constructor, once everything the housekeeping step touches exists:
         starts processing and the 50 ms timer, whose first tick starts the housekeeping thread. */
@@ -668,6 +675,8 @@ private:
     juce::SharedResourcePointer<PluginManager> pluginManager;
 
     int numParameters = 0;
+    const qor::ParameterRow* parameterTable = nullptr;
+    int parameterTableSize = 0;
     std::unique_ptr<std::atomic<bool>[]> parameterChanged;
     std::unique_ptr<std::atomic<float>[]> parkedValue;
     std::unique_ptr<std::atomic<bool>[]> parked;
@@ -694,6 +703,7 @@ private:
     std::atomic<int> pendingLatency { 0 };
 
     std::atomic<int> stopCounter { 1 }; // constructed stopped; the effect starts it
+    std::atomic<bool> constructionComplete { false };
 
     std::recursive_mutex controlLock; // never the audio thread
     std::atomic<juce::Thread::ThreadID> controlOwner { nullptr };

@@ -16,14 +16,6 @@ double analysisWindow (int k, int n)
     return std::sqrt (0.5 * (1.0 - std::cos (2.0 * 3.141592653589793 * double (k + 1) / double (n))));
 }
 
-const char* const parameterNames[Spectrobend::numParameters] = {
-    "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "Bands", "Mix", "Gain", "Smooth", "Scale",
-    "Quality", "Interpolation", "Input Frequency", "Output Frequency", "Not Used",
-    "Agitation 1 Ampl", "Agitation 1 Speed", "Agitation", "Gain Agit", "Mix Agit", "Smooth Agit",
-    "Curve Agit", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl", "Agitation 2 Speed",
-    "Agitation 3 Speed", "Agitation 4 Speed"
-};
-
 const char* const bandsTexts[] = { "128", "256", "512", "1024", "2048", "4096" };
 const char* const scaleTexts[] = { "linear", "log A", "log B" };
 const char* const qualityTexts[] = { "low res", "hi res" };
@@ -84,6 +76,105 @@ float parse (Parser&& p, const juce::String& text)
 } // namespace
 
 //==============================================================================
+namespace
+{
+Spectrobend& self (MyEffect& e)
+{
+    return static_cast<Spectrobend&> (e);
+}
+
+template <void (*Converter) (float, char*)>
+juce::String textOf (MyEffect&, int, float v)
+{
+    return convert (Converter, v);
+}
+
+template <void (*Parser) (char*, float*)>
+float valueOf (MyEffect&, int, const juce::String& t)
+{
+    return parse (Parser, t);
+}
+
+template <const char* const* Texts, int Count>
+juce::String choiceText (MyEffect&, int, float v)
+{
+    return Texts[choiceIndex (v, Count)];
+}
+
+juce::String onOffAtHalf (MyEffect&, int, float v) { return v < 0.5f ? "off" : "on"; }
+juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? "on" : "off"; }
+juce::String onUnlessZero (MyEffect&, int, float v) { return v == 0.0f ? "off" : "on"; }
+juce::String blankText (MyEffect&, int, float) { return " "; }
+
+juce::String presetText (MyEffect&, int, float v)
+{
+    char text[utilTextBufferSize] {};
+    mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
+    return text;
+}
+
+// Preset and SuperSlider texts may name positions outside the travel; both index tables.
+float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
+float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
+
+juce::String superSliderText (MyEffect& e, int, float v)
+{
+    char text[utilTextBufferSize] {};
+    e.getSuperText (v, text);
+    return text;
+}
+
+juce::String interSpeedText (MyEffect& e, int index, float v) { return self (e).syncedText (index, v, e.GetSyncMode (index)); }
+juce::String frequencyTextOf (MyEffect& e, int, float v) { return self (e).frequencyText (v); }
+
+float frequencyValue (MyEffect& e, int, const juce::String& t)
+{
+    float v = 0.0f;
+    self (e).FreqStrToFloat (t.toRawUTF8(), &v);
+    return v;
+}
+
+using Row = qor::ParameterRow;
+constexpr int cont = qor::continuousSteps;
+const auto percent = textOf<FloatToPerCentStr>;
+const auto percentValue = valueOf<PerCentStrToFloat>;
+const auto ampl = textOf<FloatToAgitationAmplStr>;
+const auto amplValue = valueOf<AgitationAmplStrToFloat>;
+const auto speed = textOf<FloatToAgitationSpeedStr>;
+const auto speedValue = valueOf<AgitationSpeedStrToFloat>;
+
+const Row spectrobendParameters[Spectrobend::numParameters] = {
+    { "Preset", 0.0f, 16, true, presetText, presetValue },
+    { "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue },
+    { "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> },
+    { "LoadSpeed", 0.0f, 2, true, onOffAtHalf, nullptr },
+    { "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr },
+    { "Mix", 1.0f, cont, false, percent, percentValue },
+    { "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> },
+    { "Smooth", 0.0f, cont, false, percent, percentValue },
+    { "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr },
+    { "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr },
+    { "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr },
+    { "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue },
+    { "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue },
+    { "Not Used", 0.0f, cont, false, blankText, nullptr },
+    { "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue },
+    { "Agitation", 0.0f, 2, true, onUnlessZero, nullptr },
+    { "Gain Agit", 0.0f, 8, true, onAboveHalf, nullptr },
+    { "Mix Agit", 0.0f, 8, true, onAboveHalf, nullptr },
+    { "Smooth Agit", 0.0f, 8, true, onAboveHalf, nullptr },
+    { "Curve Agit", 0.0f, 8, true, onAboveHalf, nullptr },
+    { "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue },
+    { "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue },
+    { "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue },
+};
+} // namespace
+
+//==============================================================================
 juce::AudioProcessor::BusesProperties Spectrobend::busesFor (const qor::Deliverable& d)
 {
     // The one-input-channel build starts mono; the others stereo.
@@ -111,6 +202,7 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
     for (int i = 0; i < numPresets; ++i)
         spectrobend::InitPreset (records->working[(size_t) i], i);
 
+    useParameterTable (spectrobendParameters, numParameters);
     createParameters (numParameters);
     createSyncControls();
     for (int i = 0; i < numParameters; ++i)
@@ -406,11 +498,6 @@ const float* Spectrobend::GetOutputSpectrum (long* count)
 }
 
 //==============================================================================
-juce::String Spectrobend::getIndexedParameterName (int index)
-{
-    return isValidIndex (index) ? parameterNames[index] : "";
-}
-
 float Spectrobend::getIndexedParameter (int index)
 {
     if (const int g = amplitudeGroup (index); g >= 0)
@@ -429,57 +516,10 @@ float Spectrobend::getIndexedParameter (int index)
 
 float Spectrobend::getIndexedDefaultValue (int index)
 {
-    switch (index)
-    {
-        case pInterSpeed: return 1.0f / 15.0f;
-        case pBands: return 0.1f;
-        case pMix: return 1.0f;
-        case pGain: return spectrobend::zeroDecibelGain();
-        case pQuality: return 1.0f;
-        case pInputFrequency:
-        case pOutputFrequency: return values[(size_t) index].load();
-        default: return 0.0f;
-    }
-}
-
-bool Spectrobend::getIndexedParameterDiscrete (int index)
-{
-    switch (index)
-    {
-        case pPreset:
-        case pLoadSpeed:
-        case pBands:
-        case pScale:
-        case pQuality:
-        case pInterpolation:
-        case pAgitation:
-        case pGainAgit:
-        case pMixAgit:
-        case pSmoothAgit:
-        case pCurveAgit:
-            return true;
-        default:
-            return false;
-    }
-}
-
-int Spectrobend::getIndexedParameterNumSteps (int index)
-{
-    switch (index)
-    {
-        case pPreset: return 16;
-        case pLoadSpeed: return 2;
-        case pBands: return 6;
-        case pScale: return 3;
-        case pQuality: return 2;
-        case pInterpolation: return 2;
-        case pAgitation: return 2;
-        case pGainAgit:
-        case pMixAgit:
-        case pSmoothAgit:
-        case pCurveAgit: return 8;
-        default: return 1024;
-    }
+    // The selected point's frequencies have no default of their own: they are the curve's.
+    if (index == pInputFrequency || index == pOutputFrequency)
+        return values[(size_t) index].load();
+    return MyEffect::getIndexedDefaultValue (index);
 }
 
 bool Spectrobend::isMetaIndexedParameter (int index) const
@@ -512,85 +552,6 @@ juce::String Spectrobend::getIndexedParameterText (int index)
             return syncedText (index, getIndexedParameter (index), GetSyncMode (index));
         default:
             return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
-    }
-}
-
-juce::String Spectrobend::getIndexedParameterTextFromValue (int index, float v, int)
-{
-    switch (index)
-    {
-        case pPreset:
-        {
-            char text[utilTextBufferSize] {};
-            mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
-            return text;
-        }
-        case pSuperSlider:
-        {
-            char text[utilTextBufferSize] {};
-            getSuperText (v, text);
-            return text;
-        }
-        case pInterSpeed: return syncedText (index, v, GetSyncMode (pInterSpeed));
-        case pLoadSpeed: return v < 0.5f ? "off" : "on";
-        case pBands: return bandsTexts[choiceIndex (v, 6)];
-        case pMix:
-        case pSmooth: return convert (FloatToPerCentStr, v);
-        case pGain: return convert (FloatToGainACStr, v);
-        case pScale: return scaleTexts[choiceIndex (v, 3)];
-        case pQuality: return qualityTexts[choiceIndex (v, 2)];
-        case pInterpolation: return interpolationTexts[choiceIndex (v, 2)];
-        case pInputFrequency:
-        case pOutputFrequency: return frequencyText (v);
-        case pAgitation1Ampl:
-        case pAgitation2Ampl:
-        case pAgitation3Ampl:
-        case pAgitation4Ampl:
-            return convert (FloatToAgitationAmplStr, v);
-        case pAgitation1Speed:
-        case pAgitation2Speed:
-        case pAgitation3Speed:
-        case pAgitation4Speed:
-            return convert (FloatToAgitationSpeedStr, v);
-        case pAgitation: return v == 0.0f ? "off" : "on";
-        case pGainAgit:
-        case pMixAgit:
-        case pSmoothAgit:
-        case pCurveAgit:
-            return v > 0.5f ? "on" : "off";
-        default: return " ";
-    }
-}
-
-float Spectrobend::getIndexedParameterValueFromText (int index, juce::String text)
-{
-    // Preset and SuperSlider texts may name positions outside the travel; both index tables.
-    switch (index)
-    {
-        case pPreset: return clampedOrZero ((text.getFloatValue() - 1.0f) / 15.0f);
-        case pSuperSlider: return clampedOrZero (text.getFloatValue());
-        case pInterSpeed: return parse (InterSpeedStrToFloat, text);
-        case pMix:
-        case pSmooth: return parse (PerCentStrToFloat, text);
-        case pGain: return parse (GainACStrToFloat, text);
-        case pInputFrequency:
-        case pOutputFrequency:
-        {
-            float v = 0.0f;
-            FreqStrToFloat (text.toRawUTF8(), &v);
-            return v;
-        }
-        case pAgitation1Ampl:
-        case pAgitation2Ampl:
-        case pAgitation3Ampl:
-        case pAgitation4Ampl:
-            return parse (AgitationAmplStrToFloat, text);
-        case pAgitation1Speed:
-        case pAgitation2Speed:
-        case pAgitation3Speed:
-        case pAgitation4Speed:
-            return parse (AgitationSpeedStrToFloat, text);
-        default: return 0.0f;
     }
 }
 

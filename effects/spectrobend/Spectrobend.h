@@ -135,6 +135,9 @@ public:
     void MakeSuperSlider();
     /** Applies a whole set of values (interpolation steps and super-slider positions). */
     void setAllParameter (const MorphValues& values);
+    /** Any thread: the host hears of the values a recall or the super slider set, at the next
+        timer tick (agitation, a modulation around the set values, is never reported). */
+    void notifyHostOfMorph() noexcept;
     /** The points become the mix of two presets' curves at t (0 from, 1 to). */
     void InterpolPoints (const SpectrobendPreset& from, const SpectrobendPreset& to, float t);
 
@@ -149,16 +152,17 @@ public:
     float SearchSyncValue (int index, float value) override;
 
     //==============================================================================
-    juce::String getIndexedParameterName (int index) override;
+    // Names, defaults, steps, texts and parsing come from the effect's parameter table.
     float getIndexedParameter (int index) override;
     void setIndexedParameter (int index, float value) override;
     juce::String getIndexedParameterText (int index) override;
-    juce::String getIndexedParameterTextFromValue (int index, float value, int maximumLength) override;
-    float getIndexedParameterValueFromText (int index, juce::String text) override;
     float getIndexedDefaultValue (int index) override;
-    bool getIndexedParameterDiscrete (int index) override;
-    int getIndexedParameterNumSteps (int index) override;
     bool isMetaIndexedParameter (int index) const override;
+
+    /** The frequency text of a curve position (the selected point's parameters). */
+    juce::String frequencyText (float position);
+    /** The note text when synced, else the time text of value (InterSpeed or an agitation speed). */
+    juce::String syncedText (int index, float value, bool synced);
 
     void interpolTask() override;
 
@@ -238,9 +242,6 @@ private:
     bool qualityPending() const noexcept;
     /** Control side: takes the Bands and Quality values over (tables rebuilt for a new size). */
     void applyFftSettings();
-    juce::String frequencyText (float position);
-    /** The note text when synced, else the time text of value (InterSpeed or an agitation speed). */
-    juce::String syncedText (int index, float value, bool synced);
 
     std::array<std::atomic<float>, numParameters> values {};
     std::atomic<bool> loadSpeed { false };

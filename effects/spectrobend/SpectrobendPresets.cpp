@@ -357,6 +357,8 @@ void Spectrobend::DoInterpolation()
 
     if (alfa.load() >= 1.0f)
     {
+        // The host shows what the recall arrived at (not every step of the glide).
+        notifyHostOfMorph();
         if (target == 15 && records->working[15].state == 3)
             SetPreset (15, 3);
         if (alfa.load() >= 1.0f && target == 14 && records->working[14].state == 3)
@@ -421,6 +423,15 @@ void Spectrobend::MakeSuperSlider()
 
     InterpolPoints (upper, lower, float (f));
     setAllParameter (mixed);
+    notifyHostOfMorph();
+}
+
+void Spectrobend::notifyHostOfMorph() noexcept
+{
+    for (int index : morphParameters)
+        notifyHostLater (index);
+    notifyHostLater (pInputFrequency);
+    notifyHostLater (pOutputFrequency);
 }
 
 void Spectrobend::InterpolPoints (const SpectrobendPreset& from, const SpectrobendPreset& to, float t)

@@ -446,7 +446,7 @@ TEST_P (SpectrobendHosted, TheChecksChargeTheProjectsOwnAllocationsToIt)
 
     const auto charged = qorhost::chargeEvents (log, recorded, symbols, host);
     const auto project = std::count_if (charged.begin(), charged.end(), [] (const qorhost::ChargedEvent& e)
-                                        { return e.owner == qorhost::Owner::project && e.kind == Kind::allocation && e.stack.find ("Spectrobend::") != std::string::npos; });
+                                        { return e.owner == qorhost::Owner::project && e.kind == Kind::allocation && e.stack.find ("getIndexedParameterText") != std::string::npos; });
     EXPECT_GT (project, 0) << recorded << " events recorded";
 }
 
