@@ -45,6 +45,7 @@ SpectralEngine::SpectralEngine (FrameWork& w, int minimumOrder, int maximumOrder
     fftSize = 1 << order;
     hop = fftSize / 2;
     window = windows.front().data();
+    clear();
 }
 
 bool SpectralEngine::configure (int newOrder, int newHop) noexcept
@@ -60,12 +61,18 @@ bool SpectralEngine::configure (int newOrder, int newHop) noexcept
     fftSize = n;
     hop = newHop;
     window = windows[(size_t) (order - minOrder)].data();
-    reset();
+    clear();
     work.framingRestarted (sizeChanged);
     return true;
 }
 
 void SpectralEngine::reset() noexcept
+{
+    clear();
+    work.framingRestarted (false);
+}
+
+void SpectralEngine::clear() noexcept
 {
     const auto overlap = unsigned (fftSize - hop);
     inRing.Reset (0, 0);
@@ -92,7 +99,6 @@ void SpectralEngine::process (float* const* io, int numChannels, int numSamples)
     {
         channels = numChannels;
         reset();
-        work.framingRestarted (false);
     }
 
     std::array<float*, maxChannels> piece {};

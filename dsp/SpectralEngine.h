@@ -80,6 +80,9 @@ public:
     SpectralEngine& operator= (const SpectralEngine&) = delete;
 
 private:
+    /** Rings to the state of a new stream (the delay's silence in the output ring), frames
+        cleared. */
+    void clear() noexcept;
     void processPiece (float* const* io, int numSamples) noexcept;
     void processFrame() noexcept;
 

@@ -99,3 +99,33 @@ TEST (SpectrobendRealtime, HostTempoChangesNeitherAllocateNorLock)
         ASSERT_EQ (scope.locks(), 0) << i;
     }
 }
+
+TEST (SpectrobendRealtime, HostAutomationOfEveryParameterNeitherAllocatesNorLocks)
+{
+    // As hosts automate: each parameter set through the host's parameter between blocks on the
+    // audio thread, with the housekeeping thread applying the values meanwhile.
+    Spectrobend effect (qor::deliverables::vst3Warp);
+    effect.setPlayConfigDetails (2, 2, 48000.0, 256);
+    effect.prepareToPlay (48000.0, 256);
+    effect.timerCallback(); // the housekeeping thread runs
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto& parameters = effect.getParameters();
+    float v = 0.0f;
+    for (int round = 0; round < 20; ++round)
+        for (auto* p : parameters)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int s = 0; s < 256; ++s)
+                    buffer.setSample (c, s, 0.1f * std::sin (0.01f * float (s + round)));
+            v = v > 1.0f ? 0.0f : v + 0.137f;
+
+            const RealtimeScope scope;
+            p->setValue (v);
+            (void) p->getValue();
+            effect.processBlock (buffer, midi);
+            ASSERT_EQ (scope.allocations(), 0) << p->getName (64);
+            ASSERT_EQ (scope.locks(), 0) << p->getName (64);
+        }
+}
