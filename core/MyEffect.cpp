@@ -45,6 +45,8 @@ MyEffect::MyEffect (const BusesProperties& buses, const qor::Deliverable& d, int
 
 void MyEffect::completeConstruction()
 {
+    // No host listens yet: the latency needs no announcement.
+    setLatencySamples (pendingLatency.load());
     constructionComplete = true;
     StartProcess();
     const std::lock_guard<std::mutex> lock (timerLock);

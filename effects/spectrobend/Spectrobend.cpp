@@ -225,7 +225,6 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
     engine.reset();
     vocoder.requestPhaseReset();
     updateLatency (engine.getLatency());
-    setLatencySamples (engine.getLatency());
     completeConstruction();
 }
 

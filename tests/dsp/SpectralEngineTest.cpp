@@ -1,7 +1,7 @@
 // The shared spectral engine against a plain overlap-add with a naive DFT, at every block size
 // and block sequence a host may use, and the triple buffer the effects hand data over with.
-#include "dsp/Handover.h"
 #include "dsp/SpectralEngine.h"
+#include "dsp/Handover.h"
 
 #include <gtest/gtest.h>
 

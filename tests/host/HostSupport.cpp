@@ -55,6 +55,9 @@ void releasePlugin (std::unique_ptr<juce::AudioPluginInstance>& plugin)
 {
     if (plugin != nullptr)
         plugin->releaseResources();
+    // JUCE's VST3 hosting handles a plug-in's restart request (a latency change) on the message
+    // thread and reaches the deleted instance if it is still queued: deliver it first.
+    dispatchPendingMessages();
     plugin.reset();
     dispatchPendingMessages();
 }
