@@ -159,7 +159,10 @@ MidiView::MidiView (MyEffect* e, juce::Component*)
     content = new MidiViewComponent (effect);
     setContentOwned (content, true);
     setResizable (true, true);
-    centreWithSize (418, 600);
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        centreWithSize (418, 600);
+    else
+        setSize (418, 600);
     setUsingNativeTitleBar (true);
     setAlwaysOnTop (true);
     setVisible (true);

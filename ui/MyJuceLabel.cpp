@@ -26,6 +26,12 @@ void MyJuceLabel::setText (const juce::String& text, bool notify)
         juce::Label::setText (text, notify ? juce::sendNotification : juce::dontSendNotification);
 }
 
+void MyJuceLabel::setEditable (bool editOnSingleClick, bool editOnDoubleClick, bool lossOfFocusDiscards)
+{
+    juce::Label::setEditable (editOnSingleClick, editOnDoubleClick, lossOfFocusDiscards);
+    setWantsKeyboardFocus (false);
+}
+
 void MyJuceLabel::setSyncMode (bool on)
 {
     if (syncMode != on)

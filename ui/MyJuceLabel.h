@@ -21,6 +21,9 @@ public:
 
     /** Sets the text only when it differs (no repaint otherwise). */
     void setText (const juce::String& text, bool notify);
+    /** As juce::Label's, but the label itself never takes the keyboard focus (its text editor
+        does while open). */
+    void setEditable (bool editOnSingleClick, bool editOnDoubleClick = false, bool lossOfFocusDiscards = false);
     void setSyncMode (bool on);
     bool getSyncMode() const noexcept { return syncMode; }
     void SetControlHighliteInfo (bool on, short colourIndex);

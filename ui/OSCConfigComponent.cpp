@@ -110,7 +110,8 @@ void OSCConfigComponent::updateParametersFromFilter()
     const int index = localAddressList != nullptr ? localAddressList->indexOf (endpoint.getLocalIP()) : -1;
     localIPPopup.setValue ((float) index, true);
 
-    oscOn = endpoint.isOSCOn();
+    // A dormant endpoint (never bound) listens to nothing: the panel shows it off.
+    oscOn = endpoint.isOSCOn() && endpoint.isBound();
     enableFields (oscOn);
     onButton.setToggleState (oscOn, juce::dontSendNotification);
 }
@@ -123,6 +124,7 @@ void OSCConfigComponent::open()
     savedLocalIP = endpoint.getLocalIP();
     savedTargetIP = endpoint.getTargetIP();
     savedOn = endpoint.isOSCOn();
+    savedBound = endpoint.isBound();
     updateParametersFromFilter();
     setVisible (true);
     toFront (false);
@@ -133,8 +135,8 @@ void OSCConfigComponent::labelTextChanged (juce::Label* label)
     auto& endpoint = editor->getEffect();
     if (label == &localPortLabel)
     {
-        // A rebind; the endpoint takes it only while on.
-        if (endpoint.isOSCOn())
+        // A rebind, only while remote control is on.
+        if (oscOn)
             endpoint.setLocalPort (juce::jlimit (0, 65535, localPortLabel.getText().getIntValue()));
     }
     else if (label == &remoteIPLabel)
@@ -184,7 +186,9 @@ void OSCConfigComponent::buttonClicked (juce::Button* button)
         endpoint.setTargetIP (savedTargetIP);
         endpoint.setTargetPort (savedTargetPort);
         endpoint.setOSCOn (savedOn);
-        if (savedOn)
+        if (! savedBound)
+            endpoint.closeOSC();
+        else if (savedOn && endpoint.getLocalPort() != savedLocalPort)
             endpoint.setLocalPort (savedLocalPort);
     }
 }

@@ -63,6 +63,7 @@ private:
     int savedLocalPort = 0, savedTargetPort = 0;
     juce::String savedLocalIP, savedTargetIP;
     bool savedOn = false;
+    bool savedBound = false;
 
     juce::Label localTitle, localIPCaption, localPortCaption, localPortLabel;
     MyJucePopup localIPPopup;
