@@ -28,62 +28,101 @@ void drawAboutPicture (juce::Graphics& g, juce::Rectangle<float> area)
     const float sx = area.getWidth() / 530.0f, sy = area.getHeight() / 300.0f;
     const auto at = [&] (float x, float y)
     { return juce::Point<float> (area.getX() + x * sx, area.getY() + y * sy); };
+    const auto box = [&] (float x0, float y0, float x1, float y1)
+    { return juce::Rectangle<float> (at (x0, y0), at (x1, y1)); };
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1c2724), at (0, 0), juce::Colour (0xff07090a), at (0, 300), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1e2a27), at (0, 0), juce::Colour (0xff0c1110), at (0, 190), false));
     g.fillRect (area);
 
-    // A faint frequency grid.
-    g.setColour (juce::Colour (0x14ffffff));
-    for (int i = 1; i < 10; ++i)
-        g.fillRect (juce::Rectangle<float> (at (0, 300.0f * float (i) / 10.0f), at (530, 300.0f * float (i) / 10.0f + 1.0f / sy)).withHeight (1.0f));
+    // A faint frequency grid over the upper part.
+    g.setColour (juce::Colour (0x12ffffff));
+    for (int i = 1; i < 6; ++i)
+        g.fillRect (box (0, 190.0f * (float) i / 6.0f, 530, 190.0f * (float) i / 6.0f).withHeight (juce::jmax (1.0f, sy)));
     for (int i = 1; i < 12; ++i)
     {
-        const float x = 530.0f * std::pow (float (i) / 12.0f, 1.6f);
-        g.fillRect (juce::Rectangle<float> (at (x, 0), at (x, 300)).withWidth (1.0f));
+        const float x = 530.0f * std::pow ((float) i / 12.0f, 1.6f);
+        g.fillRect (box (x, 0, x, 190).withWidth (juce::jmax (1.0f, sx)));
     }
 
-    // The spectrum: bars from the floor, amber at the low end turning to ice blue.
+    // The spectrum standing on the floor at y 186, amber at the low end turning to ice blue,
+    // with a faint reflection below.
     const int bars = 88;
-    const float floorY = 286.0f, span = 150.0f;
+    const float floorY = 186.0f, span = 92.0f;
     for (int b = 0; b < bars; ++b)
     {
-        const float x0 = 14.0f + 502.0f * float (b) / float (bars);
-        const float w = 502.0f / float (bars) - 1.6f;
-        const float h = span * envelope ((float (b) + 0.5f) / float (bars));
-        const auto colour = amber.interpolatedWith (ice, float (b) / float (bars - 1));
-        g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.85f), at (x0, floorY - h), colour.withAlpha (0.10f), at (x0, floorY), false));
-        g.fillRect (juce::Rectangle<float> (at (x0, floorY - h), at (x0 + w, floorY)));
+        const float x0 = 14.0f + 502.0f * (float) b / (float) bars;
+        const float w = 502.0f / (float) bars - 1.6f;
+        const float h = span * envelope (((float) b + 0.5f) / (float) bars);
+        const auto colour = amber.interpolatedWith (ice, (float) b / (float) (bars - 1));
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.9f), at (x0, floorY - h), colour.withAlpha (0.15f), at (x0, floorY), false));
+        g.fillRect (box (x0, floorY - h, x0 + w, floorY));
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.16f), at (x0, floorY + 1.0f), colour.withAlpha (0.0f), at (x0, floorY + h * 0.35f), false));
+        g.fillRect (box (x0, floorY + 1.0f, x0 + w, floorY + 1.0f + h * 0.35f));
     }
 
-    // The warp curve of the family's first effect, from the lower left to the upper right.
+    // The lower band stays dark: the credits are written there.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x00000000), at (0, 186), juce::Colour (0xff000000), at (0, 300), false));
+    g.fillRect (box (0, 186, 530, 300));
+    g.setColour (amber.withAlpha (0.35f));
+    g.fillRect (box (14, floorY, 516, floorY).withHeight (juce::jmax (1.0f, sy)));
+
+    // The warp curve of the family's first effect, rising across the spectrum.
     juce::Path curve;
-    curve.startNewSubPath (at (14, 286));
-    curve.cubicTo (at (150, 270), at (170, 110), at (300, 120));
-    curve.cubicTo (at (420, 128), at (440, 90), at (516, 78));
-    g.setColour (juce::Colours::white.withAlpha (0.22f));
+    curve.startNewSubPath (at (14, 178));
+    curve.cubicTo (at (140, 172), at (180, 112), at (300, 110));
+    curve.cubicTo (at (410, 108), at (440, 84), at (516, 70));
+    g.setColour (juce::Colours::white.withAlpha (0.18f));
     g.strokePath (curve, juce::PathStrokeType (5.0f * sy, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    g.setColour (juce::Colours::white.withAlpha (0.9f));
+    g.setColour (juce::Colours::white.withAlpha (0.92f));
     g.strokePath (curve, juce::PathStrokeType (1.6f * sy, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    for (auto p : { at (150, 233), at (300, 120), at (516, 78) })
+    for (auto p : { at (14, 178), at (300, 110), at (516, 70) })
     {
-        g.setColour (juce::Colours::black.withAlpha (0.6f));
-        g.fillEllipse (juce::Rectangle<float> (7.0f * sy, 7.0f * sy).withCentre (p));
+        const auto dot = juce::Rectangle<float> (7.0f * sy, 7.0f * sy).withCentre (p);
+        g.setColour (juce::Colours::black.withAlpha (0.7f));
+        g.fillEllipse (dot);
         g.setColour (amber);
-        g.drawEllipse (juce::Rectangle<float> (7.0f * sy, 7.0f * sy).withCentre (p), 1.4f * sy);
+        g.drawEllipse (dot, 1.4f * sy);
     }
 
-    // The family's name over the picture, the version line sits below it.
+    // The family's emblem, its name and what it is; the version line sits between them.
+    drawFamilyEmblem (g, box (24, 14, 120, 110));
     auto& fonts = MyArialFont::sShared;
     g.setColour (juce::Colours::white);
     g.setFont (fonts.getArialFont (34.0f * sy, true));
-    g.drawText ("Qor Tools", juce::Rectangle<float> (at (161, 8), at (520, 48)), juce::Justification::bottomLeft, false);
+    g.drawText ("Qor Tools", box (161, 8, 520, 48), juce::Justification::bottomLeft, false);
     g.setColour (amber);
-    g.setFont (fonts.getArialFont (12.0f * sy, false));
-    g.drawText ("SPECTRAL AUDIO EFFECTS", juce::Rectangle<float> (at (163, 66), at (520, 82)), juce::Justification::centredLeft, false);
-    g.setColour (amber.withAlpha (0.6f));
-    g.fillRect (juce::Rectangle<float> (at (163, 84), at (343, 85)).withHeight (juce::jmax (1.0f, sy)));
+    g.setFont (fonts.getArialFont (11.0f * sy, true));
+    g.drawText ("SPECTRAL AUDIO EFFECTS", box (163, 72, 520, 86), juce::Justification::centredLeft, false);
+    g.setColour (amber.withAlpha (0.5f));
+    g.fillRect (box (163, 89, 340, 89).withHeight (juce::jmax (1.0f, sy)));
+}
 
-    drawMakerLogo (g, juce::Rectangle<float> (at (30, 14), at (140, 124)));
+void drawFamilyEmblem (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto r = area.reduced (area.getWidth() * 0.03f);
+    const float s = r.getWidth();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff34433e), r.getTopLeft(), juce::Colour (0xff121816), r.getBottomRight(), false));
+    g.fillRoundedRectangle (r, s * 0.16f);
+    g.setColour (amber.withAlpha (0.6f));
+    g.drawRoundedRectangle (r.reduced (s * 0.015f), s * 0.15f, juce::jmax (1.0f, s * 0.02f));
+
+    // Five bars of a spectrum and the curve that bends it.
+    const auto inner = r.reduced (s * 0.18f);
+    const float heights[] = { 0.45f, 0.8f, 0.6f, 0.95f, 0.5f };
+    const float barW = inner.getWidth() / 5.0f;
+    for (int i = 0; i < 5; ++i)
+    {
+        const float h = inner.getHeight() * heights[i];
+        const auto colour = amber.interpolatedWith (ice, (float) i / 4.0f);
+        g.setColour (colour.withAlpha (0.85f));
+        g.fillRoundedRectangle (inner.getX() + barW * (float) i + barW * 0.18f, inner.getBottom() - h, barW * 0.64f, h, barW * 0.12f);
+    }
+    juce::Path bend;
+    bend.startNewSubPath (inner.getBottomLeft().translated (0.0f, -inner.getHeight() * 0.05f));
+    bend.cubicTo (inner.getX() + inner.getWidth() * 0.45f, inner.getBottom(), inner.getX() + inner.getWidth() * 0.4f,
+                  inner.getY() + inner.getHeight() * 0.1f, inner.getRight(), inner.getY());
+    g.setColour (juce::Colours::white);
+    g.strokePath (bend, juce::PathStrokeType (juce::jmax (1.2f, s * 0.035f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void drawMakerLogo (juce::Graphics& g, juce::Rectangle<float> area)
@@ -99,10 +138,8 @@ void drawMakerLogo (juce::Graphics& g, juce::Rectangle<float> area)
     // A ring with a tail: the "Q" of the maker's name, as a wave leaving the circle.
     const auto centre = r.getCentre().translated (-s * 0.04f, -s * 0.04f);
     const float radius = s * 0.27f, stroke = s * 0.085f;
-    juce::Path ring;
-    ring.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, 0.0f, juce::MathConstants<float>::twoPi, true);
     g.setColour (amber);
-    g.strokePath (ring, juce::PathStrokeType (stroke));
+    g.drawEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre), stroke);
 
     juce::Path tail;
     tail.startNewSubPath (centre.translated (radius * 0.35f, radius * 0.35f));

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /** The framework's pictures, drawn in code so that they stay sharp at every editor size: the about
     box's picture and the maker's logo, the pad's default ball, and a level-meter face for owners
     that want the standard one.
@@ -11,6 +13,9 @@ namespace qor::ui::artwork
 {
 /** The about box's picture, filling area (designed for 530 x 300). */
 void drawAboutPicture (juce::Graphics& g, juce::Rectangle<float> area);
+
+/** The family's emblem (a spectrum and the curve that bends it), filling a square area. */
+void drawFamilyEmblem (juce::Graphics& g, juce::Rectangle<float> area);
 
 /** The maker's logo, filling a square area (designed for 46 x 46). */
 void drawMakerLogo (juce::Graphics& g, juce::Rectangle<float> area);

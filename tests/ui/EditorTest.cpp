@@ -118,15 +118,15 @@ TEST (Editor, TypedTextIsParsedHeldAndNaNRefused)
 {
     UiEffect effect;
     auto editor = openEditor (effect);
-    editor->setParameter (1, "0.25");
-    EXPECT_FLOAT_EQ (effect.getIndexedParameter (1), 0.25f);
-    editor->setParameter (1, "7");
-    EXPECT_FLOAT_EQ (effect.getIndexedParameter (1), 1.0f);
-    editor->setParameter (1, "-3");
-    EXPECT_FLOAT_EQ (effect.getIndexedParameter (1), 0.0f);
-    editor->setParameter (1, "0.5");
-    editor->setParameter (1, "nan");
-    EXPECT_FLOAT_EQ (effect.getIndexedParameter (1), 0.5f);
+    editor->setParameter (0, "0.25");
+    EXPECT_FLOAT_EQ (effect.getIndexedParameter (0), 0.25f);
+    editor->setParameter (0, "7");
+    EXPECT_FLOAT_EQ (effect.getIndexedParameter (0), 1.0f);
+    editor->setParameter (0, "-3");
+    EXPECT_FLOAT_EQ (effect.getIndexedParameter (0), 0.0f);
+    editor->setParameter (0, "0.5");
+    editor->setParameter (0, "nan");
+    EXPECT_FLOAT_EQ (effect.getIndexedParameter (0), 0.5f);
     editor->setParameter (99, "0.5"); // no such parameter: nothing happens
 }
 
@@ -142,6 +142,14 @@ TEST (Editor, ATypedTimeBelowTheRangeGivesTheFloorNotALogOfANegative)
         AgitationSpeedStrToFloat (text, &x);
         EXPECT_EQ (x, 0.0f) << typed;
     }
+
+    // Typed into a time label, through the editor.
+    UiEffect effect;
+    auto editor = openEditor (effect);
+    editor->setParameter (UiEffect::interpolationTime, "2.0");
+    EXPECT_GT (effect.getIndexedParameter (UiEffect::interpolationTime), 0.0f);
+    editor->panel.label.juce::Label::setText ("-10", juce::sendNotificationSync);
+    EXPECT_EQ (effect.getIndexedParameter (UiEffect::interpolationTime), 0.0f);
 }
 
 TEST (Editor, ChangeMessagesRefreshOnceAndStartWithEveryParameterChanged)

@@ -217,13 +217,16 @@ TEST (Snapshots, AboutBoxAndPanels)
     effect.setTargetPort (8000);
     std::unique_ptr<TestEditor> editor (static_cast<TestEditor*> (effect.createEditorIfNeeded()));
     auto& panel = editor->panel;
+    // Fixed layouts: the second size is a screen of twice the density.
     panel.oscPanel.open();
-    twoSizes (panel.oscPanel, "osc-panel", 274, 50);
+    snapshot (panel.oscPanel, "osc-panel-274x50");
+    snapshot (panel.oscPanel, "osc-panel-274x50@2x", 2.0f);
     panel.oscPanel.setVisible (false);
     panel.midiPanel.open();
     effect.setParameterNotifyingHost (2, 0.5f);
     panel.refresh();
-    twoSizes (panel.midiPanel, "midi-panel", 274, 50);
+    snapshot (panel.midiPanel, "midi-panel-274x50");
+    snapshot (panel.midiPanel, "midi-panel-274x50@2x", 2.0f);
 
     MidiBinding cc;
     cc.kind = qor::midiController;
@@ -239,6 +242,7 @@ TEST (Snapshots, AboutBoxAndPanels)
     table.setBounds (0, 0, 418, 200);
     table.setVisible (true);
     snapshot (table, "midi-table-418x200");
+    snapshot (table, "midi-table-418x200@2x", 2.0f);
 }
 
 TEST (Snapshots, WholeEditorAtTwoSizes)

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "OscTestSupport.h"
+#include "core/Utilities.h"
 #include "ui/Artwork.h"
 
 namespace uitest
@@ -9,6 +10,26 @@ namespace uitest
 UiEffect::UiEffect()
 {
     names = { "Gain", "Interpolation Time", "Scale", "Gain Agit" };
+}
+
+juce::String UiEffect::getIndexedParameterText (int index)
+{
+    if (index != interpolationTime)
+        return ProgramEffect::getIndexedParameterText (index);
+    char text[utilTextBufferSize] = {};
+    FloatToInterSpeedStr (getIndexedParameter (index), text);
+    return juce::String (text).trim();
+}
+
+float UiEffect::getIndexedParameterValueFromText (int index, juce::String text)
+{
+    if (index != interpolationTime)
+        return ProgramEffect::getIndexedParameterValueFromText (index, text);
+    char buffer[utilTextBufferSize] = {};
+    text.copyToUTF8 (buffer, sizeof (buffer));
+    float value = 0.0f;
+    InterSpeedStrToFloat (buffer, &value);
+    return value;
 }
 
 UiEffect::~UiEffect()
@@ -112,6 +133,13 @@ TestPanel::TestPanel (TestEditor& e)
     superPreset.addChangeListener (this);
     addAndMakeVisible (pad);
     pad.addListener (this);
+    pad.setBackground (qor::ui::artwork::render (216, 116, 1.0f, [] (juce::Graphics& g, juce::Rectangle<float> r)
+                                                 {
+                                                     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1e2b30), r.getTopLeft(), juce::Colour (0xff0b0f10), r.getBottomRight(), false));
+                                                     g.fillRect (r);
+                                                     g.setColour (juce::Colours::white.withAlpha (0.12f));
+                                                     for (int i = 1; i < 8; ++i)
+                                                         g.drawVerticalLine (i * 27, 0.0f, r.getBottom()); }));
     addAndMakeVisible (meter);
     meter.setImage (qor::ui::artwork::makeMeterFace (12, 140));
 
@@ -151,7 +179,18 @@ void TestPanel::resized()
 
 void TestPanel::paint (juce::Graphics& g)
 {
+    // The frames of an effect panel: dark ground, light value column, grey control areas.
     g.fillAll (juce::Colour (0xff4e564e));
+    const float sx = (float) getWidth() / designWidth, sy = (float) getHeight() / designHeight;
+    const auto area = [&] (float x, float y, float w, float h)
+    { return juce::Rectangle<float> (x * sx, y * sy, w * sx, h * sy); };
+    g.setColour (juce::Colour (0xffededed));
+    g.fillRoundedRectangle (area (12, 12, 396, 30), 2.0f);
+    g.setColour (juce::Colour (0xffbcc0bc));
+    g.fillRoundedRectangle (area (12, 46, 76, 170), 2.0f);
+    g.fillRoundedRectangle (area (292, 194, 104, 26), 2.0f);
+    g.setColour (juce::Colour (0xff8996a0));
+    g.fillRect (area (0, 246, 420, 2));
 }
 
 void TestPanel::paintOverChildren (juce::Graphics& g)

@@ -30,8 +30,14 @@ namespace uitest
 class UiEffect : public ProgramEffect
 {
 public:
+    static constexpr int interpolationTime = 1;
+
     UiEffect();
     ~UiEffect() override;
+
+    /** Parameter 1 is a time, as an interpolation time is: text and parsing of that converter. */
+    juce::String getIndexedParameterText (int index) override;
+    float getIndexedParameterValueFromText (int index, juce::String text) override;
 
     void beginParameterChangeGesture (int index) override;
     void endParameterChangeGesture (int index) override;
