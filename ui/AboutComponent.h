@@ -33,6 +33,7 @@ public:
     static juce::String versionText();
     juce::String getVersionLabelText() const { return versionLabel.getText(); }
 
+    // Message thread: mouse events, painting and keys.
     void mouseDown (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override;
     void resized() override;

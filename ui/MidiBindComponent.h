@@ -20,6 +20,7 @@ public:
     explicit MidiViewComponent (MyEffect* effect);
     ~MidiViewComponent() override;
 
+    // Message thread: the table's questions and clicks, and layout.
     int getNumRows() override { return rowCount; }
     void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
     void paintCell (juce::Graphics&, int row, int column, int width, int height, bool selected) override;
@@ -94,6 +95,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void labelTextChanged (juce::Label*) override {}
 
+    // Message thread: painting and layout.
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -79,6 +79,7 @@ public:
         yellow; any other colour 0). */
     void setControlHighlight (ParameterControlHighlightInfo info) override;
 
+    // Message thread: painting and layout (the panel fills the window, the size is recorded).
     void paint (juce::Graphics&) override {}
     void resized() override;
 

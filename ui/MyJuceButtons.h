@@ -22,6 +22,7 @@ public:
     void SetControlHighliteInfo (bool on, short colourIndex);
     juce::Colour getHighlightColour() const noexcept { return highlightColour; }
 
+    // Message thread: mouse events, painting and keys.
     void mouseUp (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override { return false; }
 

@@ -29,6 +29,7 @@ public:
     void SetControlHighliteInfo (bool on, short colourIndex);
     juce::Colour getHighlightColour() const noexcept { return highlightColour; }
 
+    // Message thread: mouse events, painting and keys.
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

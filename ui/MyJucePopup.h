@@ -42,6 +42,7 @@ public:
     /** The menu's answer: r > 0 chooses item r - 1 and sends a change message; 0 does nothing. */
     void menuResult (int result);
 
+    // Message thread: mouse events, painting and keys.
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override { return false; }

@@ -52,6 +52,7 @@ public:
     /** The context menu of a cell: 1 copy, 2 paste (only for a clipboard text the effect accepts). */
     juce::PopupMenu buildContextMenu (int cell, const juce::String& clipboardText) const;
 
+    // Message thread: mouse events, painting and keys.
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;

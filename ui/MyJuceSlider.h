@@ -57,6 +57,7 @@ public:
     /** The elastic rubber band, in the owner's coordinates (the owner's paintOverChildren). */
     void DrawElas (juce::Graphics& g);
 
+    // Message thread: mouse events, painting and keys.
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

@@ -68,6 +68,7 @@ public:
     /** The rubber band shifted by (dx, dy) from the pad's position in its parent. */
     void DrawElas (juce::Graphics& g, int dx, int dy);
 
+    // Message thread: mouse events, painting and keys.
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

@@ -31,6 +31,7 @@ public:
     int getActiveSlot() const noexcept { return activeSlot; }
     juce::Rectangle<float> getSlotBounds (int slot) const noexcept { return slotRects[(size_t) juce::jlimit (0, numSlots - 1, slot)]; }
 
+    // Message thread: mouse events, painting and keys.
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

@@ -22,6 +22,7 @@ public:
     float getLevel() const noexcept { return level; }
     float getPeak() const noexcept { return peak; }
 
+    // Message thread: painting and keys.
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override { return false; }
 

@@ -38,6 +38,7 @@ public:
     /** Message thread: On/Off, OK, Cancel. */
     void buttonClicked (juce::Button* button) override;
 
+    // Message thread: painting and layout.
     void paint (juce::Graphics&) override;
     void resized() override;
 

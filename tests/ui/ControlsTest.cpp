@@ -404,3 +404,48 @@ TEST (Typeface, UsersAreCountedAndTheLastReleases)
     if (before == 0)
         fonts.releaseFont();
 }
+
+//==============================================================================
+TEST (PanelWiring, EveryGestureTheControlsOpenIsClosedForTheHostAndTheUndoHistory)
+{
+    MenuAnswers answers;
+    UiEffect effect;
+    HostGestures host (effect);
+    std::unique_ptr<TestEditor> editor (static_cast<TestEditor*> (effect.createEditorIfNeeded()));
+    auto& panel = editor->panel;
+
+    // A quick click and a stepping drag on the value label: both ends reach the processor.
+    click (panel.label, 10, 7);
+    const float before = effect.getIndexedParameter (1);
+    press (panel.label, 10, 20);
+    drag (panel.label, 10, 12);
+    drag (panel.label, 10, 4);
+    release (panel.label, 10, 4);
+    EXPECT_NEAR (effect.getIndexedParameter (1), before + 0.02f, 1.0e-6f);
+
+    // A choice and a click on the agitation switch.
+    answers.results = { 3 };
+    press (panel.popup, 5, 5);
+    pump();
+    EXPECT_FLOAT_EQ (effect.getIndexedParameter (2), 1.0f);
+    click (panel.agitButton, 3, 3);
+    EXPECT_FLOAT_EQ (effect.getIndexedParameter (3), 1.0f) << "on, agitation 1";
+
+    EXPECT_TRUE (effect.gesturesBalanced()) << effect.gestures.joinIntoString (", ");
+    EXPECT_EQ (effect.gestures, juce::StringArray ({ "begin 1", "end 1", "begin 1", "end 1", "begin 2", "end 2", "begin 3", "end 3" }));
+    for (int p : { 1, 2, 3 })
+        EXPECT_EQ (host.begins[p], host.ends[p]) << p;
+    EXPECT_EQ (host.begins[1], 2);
+
+    // Undo walks the gestures back, the label's steps as one.
+    ASSERT_TRUE (effect.undo());
+    ASSERT_TRUE (effect.undo());
+    ASSERT_TRUE (effect.undo());
+    EXPECT_NEAR (effect.getIndexedParameter (1), before, 1.0e-6f);
+
+    // A Shift-click on the sync-capable label toggles sync: no gesture at all.
+    effect.gestures.clear();
+    click (panel.label, 10, 7, leftButton (juce::ModifierKeys::shiftModifier));
+    EXPECT_TRUE (effect.gestures.isEmpty());
+    EXPECT_TRUE (panel.label.getSyncMode());
+}
