@@ -17,16 +17,19 @@ void setUpLabel (juce::Label& label, juce::Justification justification, juce::Co
     label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
 }
 
-void setUpLink (juce::HyperlinkButton& link, const juce::String& text, const juce::String& url)
+void setUpLink (juce::HyperlinkButton& link)
 {
-    link.setButtonText (text);
-    link.setURL (juce::URL (url));
-    link.setTooltip (url);
+    // The address is given at construction: JUCE 7.0.5's URL assignment copies an empty block
+    // through memcpy with a null pointer.
+    link.setTooltip (link.getURL().toString (false));
     link.setFont (MyArialFont::sShared.getArialFont (11.0f, false), false, juce::Justification::horizontallyCentred);
 }
 } // namespace
 
 AboutComponent::AboutComponent()
+    : frameworkLink ("Powered by JUCE", juce::URL ("https://juce.com")),
+      siteLink ("oxt-qor.com", juce::URL ("https://www.oxt-qor.com")),
+      storeLink ("Oxt-Qor store", juce::URL ("https://store.oxt-qor.com"))
 {
     setUpLabel (creditsLabel1, juce::Justification::topLeft, juce::Colours::white);
     creditsLabel1.setText ("Signal processing\nOxt-Qor laboratories\n\nUser interface and artwork\nOxt-Qor studio",
@@ -38,9 +41,8 @@ AboutComponent::AboutComponent()
     setUpLabel (versionLabel, juce::Justification::centredLeft, juce::Colour (0xfffcfcfc));
     versionLabel.setText ("version", juce::dontSendNotification);
 
-    setUpLink (frameworkLink, "Powered by JUCE", "https://juce.com");
-    setUpLink (siteLink, "oxt-qor.com", "https://www.oxt-qor.com");
-    setUpLink (storeLink, "Oxt-Qor store", "https://store.oxt-qor.com");
+    for (auto* link : { &frameworkLink, &siteLink, &storeLink })
+        setUpLink (*link);
 
     for (auto* c : std::initializer_list<juce::Component*> { &creditsLabel1, &creditsLabel2, &versionLabel, &frameworkLink, &siteLink, &storeLink })
         addAndMakeVisible (c);

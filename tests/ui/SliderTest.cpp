@@ -216,7 +216,7 @@ TEST (Slider, DrivesTheProcessorsGesturesHostAndUndo)
     auto& slider = static_cast<TestEditor*> (editor.get())->panel.slider;
     slider.createComponentSnapshot (slider.getLocalBounds());
 
-    click (slider, slider.getWidth() / 4.0f, 5);
+    click (slider, (float) slider.getWidth() / 4.0f, 5);
     wheel (slider, 0.1f);
     slider.millisecondCounter = []
     { return juce::Time::getMillisecondCounter() + 10000; };
