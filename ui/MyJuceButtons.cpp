@@ -195,6 +195,7 @@ void MySelectAgitButton::mouseDown (const juce::MouseEvent& e)
 
     auto options = juce::PopupMenu::Options()
                        .withTargetComponent (this)
+                       .withMousePosition()
                        .withItemThatMustBeVisible (1)
                        .withMaximumNumColumns (4)
                        .withStandardItemHeight (16);

@@ -103,6 +103,7 @@ void MyJucePopup::mouseDown (const juce::MouseEvent&)
 
     auto options = juce::PopupMenu::Options()
                        .withTargetComponent (this)
+                       .withMousePosition()
                        .withItemThatMustBeVisible (currentIndex + 1)
                        .withMaximumNumColumns (4)
                        .withStandardItemHeight (16);

@@ -123,6 +123,7 @@ void MyJucePresets::contextMenu (juce::Point<int> position)
     const auto clipboard = qor::ui::getClipboardText();
     auto options = juce::PopupMenu::Options()
                        .withTargetComponent (this)
+                       .withMousePosition()
                        .withItemThatMustBeVisible (1)
                        .withMaximumNumColumns (4)
                        .withStandardItemHeight (15);

@@ -262,3 +262,33 @@ TEST (Snapshots, WholeEditorAtTwoSizes)
     EXPECT_TRUE (near (pixel (small, 30, 27), juce::Colour (0xff555555))) << "the slider's dark part at 0.35";
     EXPECT_TRUE (near (pixel (large, 60, 54), juce::Colour (0xff555555)));
 }
+
+TEST (Snapshots, MenuLook)
+{
+    // The controls' menus, drawn as JUCE draws them with the menu look: black, amber text, the
+    // hovered item on dark red, the current one ticked.
+    auto look = qor::ui::makeMenuLookAndFeel();
+    const int w = 140, itemH = 16, n = 4;
+    juce::Image image (juce::Image::ARGB, w, itemH * n + 8, true);
+    {
+        juce::Graphics g (image);
+        look->drawPopupMenuBackground (g, image.getWidth(), image.getHeight());
+        const auto text = juce::Colour (qor::ui::normalColour);
+        for (int i = 0; i < n; ++i)
+        {
+            juce::Image swatch (juce::Image::RGB, 20, 20, false);
+            swatch.clear (swatch.getBounds(), MySelectAgitButton::agitationColour (i + 1));
+            const juce::DrawableImage icon (swatch);
+            look->drawPopupMenuItem (g, { 0, 4 + i * itemH, w, itemH }, false, true, i == 2, i == 0, false,
+                                     "Agitation " + juce::String (i + 1), {}, i == 0 ? nullptr : &icon, &text);
+        }
+    }
+    const auto file = snapshotFolder().getChildFile ("menu-look.png");
+    snapshotFolder().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    EXPECT_TRUE (near (pixel (image, 2, 4 + 2 * itemH + 8), juce::Colour (qor::ui::menuHighlightColour), 40)) << "the hovered item";
+    EXPECT_TRUE (near (pixel (image, w - 3, 4 + itemH + 8), juce::Colours::black, 16)) << "the background";
+}
