@@ -7,6 +7,11 @@
 
 #if QOR_UI_OPENGL
 #include <juce_opengl/juce_opengl.h>
+
+namespace qor::ui
+{
+bool displayOffersOpenGL();
+}
 #endif
 
 MySlider2DLookAndFeel::MySlider2DLookAndFeel()
@@ -39,21 +44,57 @@ void MySlider2DLookAndFeel::drawLinearSlider (juce::Graphics& g, int, int, int, 
 
 //==============================================================================
 struct MyJuceSlider2D::GLAttachment
-{
 #if QOR_UI_OPENGL
-    explicit GLAttachment (juce::Component& c)
+    : private juce::Timer
+{
+    explicit GLAttachment (juce::Component& c) : pad (c)
     {
         context.setComponentPaintingEnabled (true);
         context.attachTo (c);
+        startTimer (250);
     }
-    ~GLAttachment() { context.detach(); }
-    juce::OpenGLContext context;
-#else
-    explicit GLAttachment (juce::Component&)
+
+    ~GLAttachment() override
     {
+        stopTimer();
+        context.detach();
     }
-#endif
+
+    bool isActive() const noexcept { return ! failed; }
+
+    // Message thread: a pad on screen whose context could not be made paints in software.
+    void timerCallback() override
+    {
+        if (! pad.isShowing())
+        {
+            showingTicks = 0;
+            return;
+        }
+        if (context.getRawContext() != nullptr)
+        {
+            stopTimer();
+            return;
+        }
+        if (++showingTicks >= 8)
+        {
+            stopTimer();
+            context.detach();
+            failed = true;
+            pad.repaint();
+        }
+    }
+
+    juce::Component& pad;
+    juce::OpenGLContext context;
+    int showingTicks = 0;
+    bool failed = false;
 };
+#else
+{
+    explicit GLAttachment (juce::Component&) {}
+    bool isActive() const noexcept { return false; }
+};
+#endif
 
 MyJuceSlider2D::MyJuceSlider2D (const juce::String& name)
     : juce::Slider (name), lookAndFeel (std::make_unique<MySlider2DLookAndFeel>())
@@ -65,7 +106,7 @@ MyJuceSlider2D::MyJuceSlider2D (const juce::String& name)
     setWantsKeyboardFocus (false);
 #if QOR_UI_OPENGL
     // Only where a display can give a context; elsewhere the pad paints in software.
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr && qor::ui::displayOffersOpenGL()
         && juce::SystemStats::getEnvironmentVariable ("QOR_NO_OPENGL", {}).isEmpty())
         openGL = std::make_unique<GLAttachment> (*this);
 #endif
@@ -79,7 +120,7 @@ MyJuceSlider2D::~MyJuceSlider2D()
 
 bool MyJuceSlider2D::isUsingOpenGL() const noexcept
 {
-    return openGL != nullptr;
+    return openGL != nullptr && openGL->isActive();
 }
 
 void MyJuceSlider2D::addListener (juce::Slider::Listener* listener)

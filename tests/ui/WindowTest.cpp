@@ -214,3 +214,23 @@ TEST_F (Windowed, TheAboutBoxOpensOnTopAndClosesOnAClickOutside)
                             { return alive == nullptr; },
                             2000));
 }
+
+TEST_F (Windowed, ThePadLooksTheSameWhetherOpenGLRendersItOrNot)
+{
+    MyJuceSlider2D pad ("pad");
+    pad.setBounds (60, 60, 216, 116);
+    pad.setXValue (0.5f);
+    pad.setYValue (0.5f);
+    pad.addToDesktop (0);
+    pad.setVisible (true);
+    // Long enough for a context to be made, or given up for software painting.
+    pumpUntil ([]
+               { return false; },
+               2500);
+    std::cout << "pad rendering: " << (pad.isUsingOpenGL() ? "OpenGL" : "software") << std::endl;
+
+    const auto image = pad.createComponentSnapshot (pad.getLocalBounds());
+    EXPECT_GT (pixel (image, 106, 56).getBrightness(), 0.5f) << "the ball in the middle";
+    EXPECT_TRUE (near (pixel (image, 10, 10), juce::Colours::black));
+    pad.removeFromDesktop();
+}
