@@ -27,6 +27,10 @@ function(qor_add_juce_library name)
     # JUCE_VST3_CAN_REPLACE_VST2 is a deliverable's choice (qor_add_deliverable): it matters only
     # to the format wrappers compiled into each plug-in.
 
+    if(QOR_UI_OPENGL)
+        target_link_libraries(${name} PRIVATE juce::juce_opengl)
+    endif()
+
     if(ARG_HOSTING)
         target_compile_definitions(${name} PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1)
         # The VST2 interface headers with a fixed-size speaker arrangement (see the header).

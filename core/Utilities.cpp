@@ -319,8 +319,8 @@ float toUnit (const ExponentialFamily& family, float x) noexcept
 
 float fromUnitText (const ExponentialFamily& family, char* text) noexcept
 {
-    const float v = readNumber (text, 0.0f);
-    // A value below the floor takes the log of a negative number: NaN, which clamp01 makes 0.
+    // Below the floor (a typed "-10") the log would take a negative number: held to 0 first.
+    const float v = std::max (readNumber (text, 0.0f), 0.0f);
     return clamp01 (std::log ((v + family.factor) / family.factor) / family.rate);
 }
 

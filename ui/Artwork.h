@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The framework's pictures, drawn in code so that they stay sharp at every editor size: the about
+    box's picture and the maker's logo, the pad's default ball, and a level-meter face for owners
+    that want the standard one.
+
+    Threads: message thread (drawing). */
+namespace qor::ui::artwork
+{
+/** The about box's picture, filling area (designed for 530 x 300). */
+void drawAboutPicture (juce::Graphics& g, juce::Rectangle<float> area);
+
+/** The family's emblem (a spectrum and the curve that bends it), filling a square area. */
+void drawFamilyEmblem (juce::Graphics& g, juce::Rectangle<float> area);
+
+/** The maker's logo, filling a square area (designed for 46 x 46). */
+void drawMakerLogo (juce::Graphics& g, juce::Rectangle<float> area);
+
+/** The pad's ball, filling a square area (designed for 16 x 16). */
+void drawBall (juce::Graphics& g, juce::Rectangle<float> area);
+
+/** A level-meter face growing to the right, or upwards when vertical. */
+void drawMeterFace (juce::Graphics& g, juce::Rectangle<float> area, bool vertical);
+
+/** A width x height ARGB image of what draw paints into (0, 0, width / oversampling,
+    height / oversampling) scaled up by oversampling. */
+juce::Image render (int width, int height, float oversampling,
+                    const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& draw);
+
+/** The ball as the pad's default image: 64 x 64 pixels for a 16-pixel ball, so that it stays
+    sharp on dense screens. */
+juce::Image makeBallImage();
+constexpr int defaultBallSize = 16;
+
+/** A meter face image of the given size. */
+juce::Image makeMeterFace (int width, int height);
+} // namespace qor::ui::artwork

@@ -1,0 +1,172 @@
+#include "ui/MyEditor.h"
+
+#include <cmath>
+
+//==============================================================================
+void MyBoundsConstrainer::setRatioComponent (juce::Component* ratioComp, juce::Component* mainComp)
+{
+    ratioComponent = ratioComp;
+    mainComponent = mainComp;
+    if (ratioComponent != nullptr && mainComponent != nullptr)
+    {
+        widthDiff = mainComponent->getWidth() - ratioComponent->getWidth();
+        heightDiff = mainComponent->getHeight() - ratioComponent->getHeight();
+    }
+}
+
+void MyBoundsConstrainer::resizeStart()
+{
+    if (ratioComponent == nullptr || mainComponent == nullptr)
+        return;
+    widthDiff = mainComponent->getWidth() - ratioComponent->getWidth();
+    heightDiff = mainComponent->getHeight() - ratioComponent->getHeight();
+    if (ratioComponent->getHeight() > 0)
+        ratio = double (float (ratioComponent->getWidth()) / float (ratioComponent->getHeight()));
+}
+
+void MyBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                       const juce::Rectangle<int>& limits, bool stretchingTop, bool stretchingLeft,
+                                       bool stretchingBottom, bool stretchingRight)
+{
+    // The modifier state of this moment, not of an event: Shift may be pressed mid-drag.
+    const bool keepRatio = (alwaysKeepRatio || juce::ModifierKeys::currentModifiers.isShiftDown())
+                           && stretchingBottom && stretchingRight && ratioComponent != nullptr && mainComponent != nullptr;
+    if (keepRatio)
+    {
+        widthDiff = mainComponent->getWidth() - ratioComponent->getWidth();
+        heightDiff = mainComponent->getHeight() - ratioComponent->getHeight() + extraHeight;
+        if (bounds.getWidth() < getMinimumWidth())
+            bounds.setSize (getMinimumWidth(), previous.getHeight());
+        if (bounds.getHeight() < getMinimumHeight())
+            bounds.setSize (previous.getWidth(), getMinimumHeight());
+        const double h = juce::jmax (1, bounds.getHeight());
+        setFixedAspectRatio ((widthDiff - heightDiff * ratio) / h + ratio);
+    }
+    else
+    {
+        setFixedAspectRatio (0.0);
+    }
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, stretchingTop, stretchingLeft,
+                                                   stretchingBottom, stretchingRight);
+}
+
+//==============================================================================
+MyEditor::MyEditor (MyEffect* effectToEdit)
+    : juce::AudioProcessorEditor (effectToEdit), effect (*effectToEdit)
+{
+    lookAndFeel = std::make_unique<MyArialLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    effect.addChangeListener (this);
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 5000);
+    scale = (float) juce::Desktop::getInstance().getGlobalScaleFactor();
+    if (! (scale > 0.0f))
+        scale = 1.0f;
+    effect.initAllParameterChanged (true);
+}
+
+MyEditor::~MyEditor()
+{
+    effect.removeChangeListener (this);
+    setConstrainer (nullptr);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    tooltipWindow.reset();
+    corner.reset();
+    lookAndFeel.reset();
+}
+
+void MyEditor::setPanel (juce::Component& newPanel)
+{
+    panel = &newPanel;
+    designSize = { panel->getWidth(), panel->getHeight() };
+    addAndMakeVisible (*panel);
+
+    if (! effect.IsAS())
+    {
+        corner = std::make_unique<juce::ResizableCornerComponent> (this, &constrainer);
+        addAndMakeVisible (*corner);
+        corner->setSize (12, 12);
+    }
+    constrainer.setMinimumSize (designSize.x, designSize.y);
+    constrainer.setRatioComponent (panel, panel);
+    // JUCE 7 asks the editor's constrainer, not a virtual getter, when the host resizes.
+    setConstrainer (&constrainer);
+
+    const auto size = openingSize (effect.getEditorWidth(), effect.getEditorHeight(), designSize);
+    effect.setEditorSize (size.x, size.y);
+    applySize (size.x, size.y);
+}
+
+juce::Point<int> MyEditor::openingSize (int w, int h, juce::Point<int> design) noexcept
+{
+    if (w <= 0 || w > maxStoredWidth || h < 0 || h > maxStoredHeight)
+        return design;
+    return { juce::jmax (w, design.x), juce::jmax (h, design.y) };
+}
+
+void MyEditor::setParameter (long parameterIndex, juce::String text)
+{
+    const float value = effect.getIndexedParameterValueFromText ((int) parameterIndex, text);
+    if (std::isnan (value))
+        return;
+    effect.setParameterNotifyingHost ((int) parameterIndex, juce::jlimit (0.0f, 1.0f, value));
+}
+
+void MyEditor::setSize (int width, int height)
+{
+    if (width == 0 || height == 0)
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        applySize (width, height);
+        return;
+    }
+
+    // A state restored on the host's thread: the window is touched on the message thread only.
+    juce::Component::SafePointer<MyEditor> safe (this);
+    juce::MessageManager::callAsync ([safe, width, height]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->applySize (width, height); });
+}
+
+void MyEditor::applySize (int width, int height)
+{
+    auto size = juce::Point<int> (width, height);
+    if (panel != nullptr)
+        size = openingSize (width, height, designSize);
+    else if (width <= 0 || height <= 0 || width > maxStoredWidth || height > maxStoredHeight)
+        return;
+    juce::Component::setSize (size.x, size.y);
+}
+
+void MyEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateParametersFromFilter();
+}
+
+void MyEditor::setControlHighlight (ParameterControlHighlightInfo info)
+{
+    short colourIndex = 0;
+    if (info.suggestedColour == juce::Colours::blue)
+        colourIndex = 1;
+    else if (info.suggestedColour == juce::Colours::green)
+        colourIndex = 2;
+    else if (info.suggestedColour == juce::Colours::yellow)
+        colourIndex = 3;
+    SetControlHighliteInfo (info.parameterIndex, info.isHighlighted ? 1 : 0, colourIndex);
+}
+
+void MyEditor::resized()
+{
+    if (panel == nullptr)
+        return;
+
+    const int w = getWidth(), h = getHeight();
+    panel->setSize (w, h);
+    panel->resized();
+    if (corner != nullptr)
+        corner->setTopLeftPosition (w - 12, h - 12);
+    effect.setEditorSize ((int) (float (w) / scale), (int) (float (h) / scale));
+}
