@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Simd.h"
+
 #include <atomic>
 
 /*  Real and complex FFTs of 2^M points on rows of floats, in place.
@@ -67,6 +69,20 @@ int ffts (float* data, long long M, long long rows);
 
 /** Complex inverse transform, scaled by 1/2^M. Results as rffts. */
 int iffts (float* data, long long M, long long rows);
+
+/** The four transforms built for one instruction set, with the checks and results of the
+    functions above; those run the widest set the processor supports (bestSimdLevel). */
+struct FftTransforms
+{
+    int (*rffts) (float* data, long long M, long long rows) noexcept;
+    int (*riffts) (float* data, long long M, long long rows) noexcept;
+    int (*ffts) (float* data, long long M, long long rows) noexcept;
+    int (*iffts) (float* data, long long M, long long rows) noexcept;
+};
+
+/** The transforms of a level, for tests and benchmarks that compare them; null when this
+    processor cannot run them. */
+const FftTransforms* fftTransforms (SimdLevel level) noexcept;
 
 /** Product of two packed spectra of N real points (N a power of two); out may be a or b. */
 void rspectprod (const float* a, const float* b, float* out, long long N);
