@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -192,38 +193,44 @@ void keep (Frame& f)
     benchmark::ClobberMemory();
 }
 
+// On a shared machine the least time of the repetitions (--benchmark_repetitions) is the
+// measure least disturbed by other work.
+double leastOf (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
+
 // Registered before main: libm first, then every level this processor runs.
 const bool registered = []
 {
     for (const auto& b : benches)
     {
-        benchmark::RegisterBenchmark ((std::string ("bins/") + b.name + "/libm").c_str(),
-                                      [&b] (benchmark::State& state)
-                                      {
-                                          Frame& f = frame();
-                                          for (auto _ : state)
-                                          {
-                                              b.libm (f);
-                                              keep (f);
-                                          }
-                                          state.SetItemsProcessed (state.iterations() * bins);
-                                      });
+        auto* libm = benchmark::RegisterBenchmark ((std::string ("bins/") + b.name + "/libm").c_str(),
+                                                   [&b] (benchmark::State& state)
+                                                   {
+                                                       Frame& f = frame();
+                                                       for (auto _ : state)
+                                                       {
+                                                           b.libm (f);
+                                                           keep (f);
+                                                       }
+                                                       state.SetItemsProcessed (state.iterations() * bins);
+                                                   });
+        libm->ComputeStatistics ("min", leastOf);
         for (auto level : { qor::SimdLevel::sse2, qor::SimdLevel::avx2 })
         {
             const auto* table = qor::bins::binKernelTable (level);
             if (table == nullptr)
                 continue;
-            benchmark::RegisterBenchmark ((std::string ("bins/") + b.name + "/" + qor::simdLevelName (level)).c_str(),
-                                          [&b, table] (benchmark::State& state)
-                                          {
-                                              Frame& f = frame();
-                                              for (auto _ : state)
-                                              {
-                                                  b.kernel (*table, f);
-                                                  keep (f);
-                                              }
-                                              state.SetItemsProcessed (state.iterations() * bins);
-                                          });
+            auto* kernel = benchmark::RegisterBenchmark ((std::string ("bins/") + b.name + "/" + qor::simdLevelName (level)).c_str(),
+                                                         [&b, table] (benchmark::State& state)
+                                                         {
+                                                             Frame& f = frame();
+                                                             for (auto _ : state)
+                                                             {
+                                                                 b.kernel (*table, f);
+                                                                 keep (f);
+                                                             }
+                                                             state.SetItemsProcessed (state.iterations() * bins);
+                                                         });
+            kernel->ComputeStatistics ("min", leastOf);
         }
     }
     return true;

@@ -15,6 +15,11 @@ namespace qor
 std::atomic<float*> UtblArray[64] {};
 std::atomic<short*> BRLowArray[32] {};
 
+namespace fft
+{
+std::atomic<float*> spanTwiddles[maxSpanExp + 1] {};
+}
+
 namespace
 {
 
@@ -51,6 +56,27 @@ void fftBRInit (i64 M, short* t)
             if ((i >> b) & 1)
                 r |= pow2 (bits - 1 - b);
         t[i] = short (r);
+    }
+}
+
+// The laid-out twiddles of the spans a transform of 2^M points runs (up to 2^(M-3)), from the
+// size's cosine table. They only save the stages' gathering, so a failed allocation is no error.
+void buildSpanTwiddles (i64 M)
+{
+    const float* t = UtblArray[M].load (std::memory_order_relaxed);
+    if (t == nullptr)
+        return;
+    for (i64 e = 1; e <= M - 3 && e <= fft::maxSpanExp; ++e)
+    {
+        auto& slot = fft::spanTwiddles[e];
+        if (slot.load (std::memory_order_relaxed) != nullptr)
+            continue;
+        const i64 d = pow2 (e);
+        auto* w = static_cast<float*> (std::calloc (size_t (fft::spanTwiddleFloats (d)), sizeof (float)));
+        if (w == nullptr)
+            return;
+        fft::sse2::fillSpanTwiddles (w, t, pow2 (M), d);
+        slot.store (w, std::memory_order_release);
     }
 }
 
@@ -92,11 +118,14 @@ int initLocked (i64 M)
     if (M >= 3)
         buildBitReversal ((M - 1) / 2, M - 1);
 
+    buildSpanTwiddles (M);
     return result;
 }
 
 void freeLocked()
 {
+    for (int e = fft::maxSpanExp; e >= 0; --e)
+        std::free (fft::spanTwiddles[e].exchange (nullptr, std::memory_order_acq_rel));
     for (int k = 31; k >= 0; --k)
         std::free (BRLowArray[k].exchange (nullptr, std::memory_order_acq_rel));
     for (int M = 63; M >= 0; --M)

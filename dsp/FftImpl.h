@@ -6,6 +6,8 @@
 
 #include "dsp/FftDrivers.h"
 
+#include <atomic>
+
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
@@ -366,78 +368,90 @@ void ibfR4 (float* d, i64 m) { radix4Stage<true> (d, m); }
 // Radix-8 stages: three radix-2 levels of spans d, 2d and 4d on every group of 8d values.
 //
 // Column j of a stage needs w0 = W_2d^j, w1 = W_4d^j, w2 = W_8d^j, w3 = W_8d^(j+d); the other
-// four twiddles are w1, w2, w3 times W_4. The twiddles of a block of columns are read once from
-// the cosine table, then every group runs the block, two columns per vector (d is even).
+// four twiddles are w1, w2, w3 times W_4. They depend on the span alone, so fftInit lays them
+// out once per span (spanTwiddles) in the form the butterflies read; a span without such a table
+// has them gathered from the cosine table a block of columns at a time, to the same values.
+// Columns are the outer loop, groups the inner one, two columns per 128-bit vector (d is even)
+// or, with AVX2 and d >= 4, four per 256-bit vector.
 
-constexpr i64 pairBlock = 16; // column pairs per block of twiddles
-
-struct ColumnPairTwiddles
-{
-    TwiddlePair w0, w1, w2, w3;
-};
-
-// e^(-2 pi i p / Ntab), conjugated in the inverse, from the table of Ntab points
-// (quarter = Ntab / 4): cos = t[p] and sin = t[quarter - p] up to a quarter turn, and past it
-// cos = -t[2 quarter - p], sin = t[p - quarter] (p < Ntab / 2).
-template <bool inverse>
+// e^(-2 pi i p / Ntab) from the table of Ntab points (quarter = Ntab / 4): cos = t[p] and
+// sin = t[quarter - p] up to a quarter turn, and past it cos = -t[2 quarter - p],
+// sin = t[p - quarter] (p < Ntab / 2).
 inline Cpx twiddleAt (const float* t, i64 quarter, i64 p) noexcept
 {
     const float c = p <= quarter ? t[p] : -t[2 * quarter - p];
     const float s = p <= quarter ? t[quarter - p] : t[p - quarter];
-    return { c, inverse ? s : -s };
+    return { c, -s };
 }
 
-// For column j, W_8d^j sits at p = j * Ntab / (8d); then w2 is at p, w1 = W_4d^j at 2p,
-// w0 = W_2d^j at 4p (the only one that can pass a quarter turn) and w3 = W_8d^(j+d) at
-// p + Ntab / 8.
-template <bool inverse>
-void gatherTwiddles (ColumnPairTwiddles* tw, const float* t, i64 tableSize, i64 d, i64 j0, i64 pairs)
+inline void putTwiddle (float* lanes, i64 column, Cpx w) noexcept
+{
+    lanes[2 * column] = w.r;
+    lanes[2 * column + 1] = w.r;
+    lanes[8 + 2 * column] = -w.i;
+    lanes[8 + 2 * column + 1] = w.i;
+}
+
+// Forward twiddles of `columns` columns from j0 (a multiple of 4) of span d into the layout of
+// spanTwiddleFloats; a last, partial quad leaves its other lanes alone. For column j, W_8d^j sits
+// at p = j * Ntab / (8d); w2 is at p, w1 = W_4d^j at 2p, w0 = W_2d^j at 4p (the only one that can
+// pass a quarter turn) and w3 = W_8d^(j+d) at p + Ntab / 8.
+void fillTwiddles (float* out, const float* t, i64 tableSize, i64 d, i64 j0, i64 columns) noexcept
 {
     const i64 quarter = tableSize / 4, eighth = tableSize / 8;
     const i64 step = tableSize / (8 * d);
-    const auto at = [t, quarter] (i64 p)
-    { return twiddleAt<inverse> (t, quarter, p); };
     const auto within = [t, quarter] (i64 p) -> Cpx // p <= quarter
+    { return { t[p], -t[quarter - p] }; };
+    for (i64 c = 0; c < columns; ++c)
     {
-        const float s = t[quarter - p];
-        return { t[p], inverse ? s : -s };
-    };
-    for (i64 k = 0; k < pairs; ++k)
+        const i64 p = (j0 + c) * step;
+        float* quad = out + quadFloats * (c / 4);
+        putTwiddle (quad, c % 4, twiddleAt (t, quarter, 4 * p));
+        putTwiddle (quad + 16, c % 4, within (2 * p));
+        putTwiddle (quad + 32, c % 4, within (p));
+        putTwiddle (quad + 48, c % 4, within (p + eighth));
+    }
+}
+
+// The four twiddles of two columns (half 0 or 1 of a quad); the inverse conjugates them.
+template <bool inverse>
+inline void loadTwiddlePairs (const float* quad, int half, TwiddlePair* w) noexcept
+{
+    for (int i = 0; i < 4; ++i)
     {
-        const i64 p = (j0 + 2 * k) * step, q = p + step; // columns j and j + 1
-        tw[k].w0 = twiddlePair (at (4 * p), at (4 * q));
-        tw[k].w1 = twiddlePair (within (2 * p), within (2 * q));
-        tw[k].w2 = twiddlePair (within (p), within (q));
-        tw[k].w3 = twiddlePair (within (p + eighth), within (q + eighth));
+        const float* lanes = quad + 16 * i + 4 * half;
+        w[i].r = loadV (lanes);
+        w[i].iAlt = inverse ? -loadV (lanes + 8) : loadV (lanes + 8);
     }
 }
 
 template <bool inverse>
-inline void radix8Columns (float* __restrict x0, float* __restrict x1, float* __restrict x2, float* __restrict x3,
-                           float* __restrict x4, float* __restrict x5, float* __restrict x6, float* __restrict x7,
-                           const ColumnPairTwiddles* __restrict tw, i64 pairs) noexcept
+inline void radix8Pairs (float* __restrict x0, float* __restrict x1, float* __restrict x2, float* __restrict x3,
+                         float* __restrict x4, float* __restrict x5, float* __restrict x6, float* __restrict x7,
+                         const float* __restrict twiddles, i64 pairs) noexcept
 {
     for (i64 k = 0; k < pairs; ++k)
     {
         const i64 o = 4 * k;
         V4 a0 = loadV (x0 + o), a1 = loadV (x1 + o), a2 = loadV (x2 + o), a3 = loadV (x3 + o);
         V4 a4 = loadV (x4 + o), a5 = loadV (x5 + o), a6 = loadV (x6 + o), a7 = loadV (x7 + o);
-        const ColumnPairTwiddles& w = tw[k];
+        TwiddlePair w[4];
+        loadTwiddlePairs<inverse> (twiddles + quadFloats * (k / 2), int (k % 2), w);
 
-        butterflyV (a0, a1, mulV (a1, w.w0));
-        butterflyV (a2, a3, mulV (a3, w.w0));
-        butterflyV (a4, a5, mulV (a5, w.w0));
-        butterflyV (a6, a7, mulV (a7, w.w0));
+        butterflyV (a0, a1, mulV (a1, w[0]));
+        butterflyV (a2, a3, mulV (a3, w[0]));
+        butterflyV (a4, a5, mulV (a5, w[0]));
+        butterflyV (a6, a7, mulV (a7, w[0]));
 
-        butterflyV (a0, a2, mulV (a2, w.w1));
-        butterflyV (a1, a3, rotV<inverse> (mulV (a3, w.w1)));
-        butterflyV (a4, a6, mulV (a6, w.w1));
-        butterflyV (a5, a7, rotV<inverse> (mulV (a7, w.w1)));
+        butterflyV (a0, a2, mulV (a2, w[1]));
+        butterflyV (a1, a3, rotV<inverse> (mulV (a3, w[1])));
+        butterflyV (a4, a6, mulV (a6, w[1]));
+        butterflyV (a5, a7, rotV<inverse> (mulV (a7, w[1])));
 
-        butterflyV (a0, a4, mulV (a4, w.w2));
-        butterflyV (a1, a5, mulV (a5, w.w3));
-        butterflyV (a2, a6, rotV<inverse> (mulV (a6, w.w2)));
-        butterflyV (a3, a7, rotV<inverse> (mulV (a7, w.w3)));
+        butterflyV (a0, a4, mulV (a4, w[2]));
+        butterflyV (a1, a5, mulV (a5, w[3]));
+        butterflyV (a2, a6, rotV<inverse> (mulV (a6, w[2])));
+        butterflyV (a3, a7, rotV<inverse> (mulV (a7, w[3])));
 
         storeV (x0 + o, a0);
         storeV (x1 + o, a1);
@@ -450,27 +464,126 @@ inline void radix8Columns (float* __restrict x0, float* __restrict x1, float* __
     }
 }
 
+#if defined(__AVX2__)
+typedef float V8 __attribute__ ((vector_size (32)));
+
+inline V8 loadV8 (const float* p) noexcept
+{
+    V8 v;
+    memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline void storeV8 (float* p, V8 v) noexcept { memcpy (p, &v, sizeof (v)); }
+
+inline V8 swapReIm8 (V8 v) noexcept { return __builtin_shufflevector (v, v, 1, 0, 3, 2, 5, 4, 7, 6); }
+
+struct TwiddleQuad
+{
+    V8 r, iAlt;
+};
+
+inline V8 mulV8 (V8 v, const TwiddleQuad& w) noexcept { return v * w.r + swapReIm8 (v) * w.iAlt; }
+
+template <bool inverse>
+inline V8 rotV8 (V8 v) noexcept
+{
+    return swapReIm8 (v) * (inverse ? V8 { -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f } : V8 { 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f });
+}
+
+inline void butterflyV8 (V8& a, V8& b, V8 t) noexcept
+{
+    b = a - t;
+    a = a + t;
+}
+
+template <bool inverse>
+inline void radix8Quads (float* __restrict x0, float* __restrict x1, float* __restrict x2, float* __restrict x3,
+                         float* __restrict x4, float* __restrict x5, float* __restrict x6, float* __restrict x7,
+                         const float* __restrict twiddles, i64 quads) noexcept
+{
+    for (i64 k = 0; k < quads; ++k)
+    {
+        const i64 o = 8 * k;
+        V8 a0 = loadV8 (x0 + o), a1 = loadV8 (x1 + o), a2 = loadV8 (x2 + o), a3 = loadV8 (x3 + o);
+        V8 a4 = loadV8 (x4 + o), a5 = loadV8 (x5 + o), a6 = loadV8 (x6 + o), a7 = loadV8 (x7 + o);
+        TwiddleQuad w[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const float* lanes = twiddles + quadFloats * k + 16 * i;
+            w[i].r = loadV8 (lanes);
+            w[i].iAlt = inverse ? -loadV8 (lanes + 8) : loadV8 (lanes + 8);
+        }
+
+        butterflyV8 (a0, a1, mulV8 (a1, w[0]));
+        butterflyV8 (a2, a3, mulV8 (a3, w[0]));
+        butterflyV8 (a4, a5, mulV8 (a5, w[0]));
+        butterflyV8 (a6, a7, mulV8 (a7, w[0]));
+
+        butterflyV8 (a0, a2, mulV8 (a2, w[1]));
+        butterflyV8 (a1, a3, rotV8<inverse> (mulV8 (a3, w[1])));
+        butterflyV8 (a4, a6, mulV8 (a6, w[1]));
+        butterflyV8 (a5, a7, rotV8<inverse> (mulV8 (a7, w[1])));
+
+        butterflyV8 (a0, a4, mulV8 (a4, w[2]));
+        butterflyV8 (a1, a5, mulV8 (a5, w[3]));
+        butterflyV8 (a2, a6, rotV8<inverse> (mulV8 (a6, w[2])));
+        butterflyV8 (a3, a7, rotV8<inverse> (mulV8 (a7, w[3])));
+
+        storeV8 (x0 + o, a0);
+        storeV8 (x1 + o, a1);
+        storeV8 (x2 + o, a2);
+        storeV8 (x3 + o, a3);
+        storeV8 (x4 + o, a4);
+        storeV8 (x5 + o, a5);
+        storeV8 (x6 + o, a6);
+        storeV8 (x7 + o, a7);
+    }
+}
+#endif
+
+constexpr i64 blockColumns = 32; // columns per block of gathered twiddles
+
+// One radix-8 stage of span d over a row of n points; the table holds tableSize points.
+template <bool inverse>
+void radix8Stage (float* data, i64 n, const float* t, i64 tableSize, i64 d) noexcept
+{
+    const int spanExp = __builtin_ctzll ((unsigned long long) d);
+    const float* laidOut = spanExp <= maxSpanExp ? spanTwiddles[spanExp].load (std::memory_order_acquire) : nullptr;
+    float gathered[blockColumns / 4 * quadFloats];
+
+    for (i64 j0 = 0; j0 < d; j0 += blockColumns)
+    {
+        const i64 columns = d - j0 < blockColumns ? d - j0 : blockColumns;
+        const float* twiddles = laidOut != nullptr ? laidOut + quadFloats * (j0 / 4) : gathered;
+        if (laidOut == nullptr)
+            fillTwiddles (gathered, t, tableSize, d, j0, columns);
+
+        for (i64 group = 0; group < n; group += 8 * d)
+        {
+            float* g = data + 2 * (group + j0);
+#if defined(__AVX2__)
+            if (d >= 4)
+            {
+                radix8Quads<inverse> (g, g + 2 * d, g + 4 * d, g + 6 * d, g + 8 * d, g + 10 * d, g + 12 * d, g + 14 * d,
+                                      twiddles, columns / 4);
+                continue;
+            }
+#endif
+            radix8Pairs<inverse> (g, g + 2 * d, g + 4 * d, g + 6 * d, g + 8 * d, g + 10 * d, g + 12 * d, g + 14 * d,
+                                  twiddles, columns / 2);
+        }
+    }
+}
+
 // stageCount radix-8 stages from span d on a row of 2^m points; the table holds
 // 2^m * tableStride points.
 template <bool inverse>
 void radix8Stages (float* data, i64 m, const float* t, i64 tableStride, i64 d, i64 stageCount)
 {
     const i64 n = pow2 (m);
-    ColumnPairTwiddles tw[pairBlock];
     for (; stageCount > 0; --stageCount, d *= 8)
-    {
-        for (i64 j0 = 0; j0 < d; j0 += 2 * pairBlock)
-        {
-            const i64 pairs = (d - j0) / 2 < pairBlock ? (d - j0) / 2 : pairBlock;
-            gatherTwiddles<inverse> (tw, t, n * tableStride, d, j0, pairs);
-            for (i64 group = 0; group < n; group += 8 * d)
-            {
-                float* g = data + 2 * (group + j0);
-                radix8Columns<inverse> (g, g + 2 * d, g + 4 * d, g + 6 * d, g + 8 * d, g + 10 * d, g + 12 * d,
-                                        g + 14 * d, tw, pairs);
-            }
-        }
-    }
+        radix8Stage<inverse> (data, n, t, n * tableStride, d);
 }
 
 void bfstages (float* d, i64 m, const float* t, i64 tableStride, i64 span, i64 stageCount)
@@ -606,6 +719,34 @@ inline void splitFour (float* d, i64 k, i64 mirror, const float* cosines, const 
     storeV (d + 2 * (mirror - 1), __builtin_shufflevector (yr, yi, 1, 5, 0, 4));
 }
 
+#if defined(__AVX2__)
+// Bins k .. k+7 and their mirrors N/2-k .. N/2-k-7 at once.
+template <bool inverse>
+inline void splitEight (float* d, i64 k, i64 mirror, const float* cosines, const float* sines, float scale) noexcept
+{
+    const V8 a0 = loadV8 (d + 2 * k), a1 = loadV8 (d + 2 * k + 8);
+    const V8 b0 = loadV8 (d + 2 * (mirror - 7)), b1 = loadV8 (d + 2 * (mirror - 3));
+    const V8 ar = __builtin_shufflevector (a0, a1, 0, 2, 4, 6, 8, 10, 12, 14);
+    const V8 ai = __builtin_shufflevector (a0, a1, 1, 3, 5, 7, 9, 11, 13, 15);
+    const V8 br = __builtin_shufflevector (b0, b1, 14, 12, 10, 8, 6, 4, 2, 0);
+    const V8 bi = __builtin_shufflevector (b0, b1, 15, 13, 11, 9, 7, 5, 3, 1);
+    const V8 c = loadV8 (cosines), sDown = loadV8 (sines - 7);
+    const V8 s = __builtin_shufflevector (sDown, sDown, 7, 6, 5, 4, 3, 2, 1, 0);
+
+    V8 xr, xi, yr, yi;
+    splitMath<inverse> (ar, ai, br, bi, c, s, xr, xi, yr, yi);
+    xr *= scale;
+    xi *= scale;
+    yr *= scale;
+    yi *= scale;
+
+    storeV8 (d + 2 * k, __builtin_shufflevector (xr, xi, 0, 8, 1, 9, 2, 10, 3, 11));
+    storeV8 (d + 2 * k + 8, __builtin_shufflevector (xr, xi, 4, 12, 5, 13, 6, 14, 7, 15));
+    storeV8 (d + 2 * (mirror - 7), __builtin_shufflevector (yr, yi, 7, 15, 6, 14, 5, 13, 4, 12));
+    storeV8 (d + 2 * (mirror - 3), __builtin_shufflevector (yr, yi, 3, 11, 2, 10, 1, 9, 0, 8));
+}
+#endif
+
 // One split over a row of N real points (N >= 8) with the cosine table of N points.
 // dcScale applies to DC and Nyquist, scale to the other bins.
 template <bool inverse>
@@ -623,6 +764,10 @@ void splitStage (float* d, i64 N, const float* t, float dcScale, float scale)
     middle[1] = -2.0f * scale * middle[1];
 
     i64 k = 1;
+#if defined(__AVX2__)
+    for (; k + 7 < quarter; k += 8)
+        splitEight<inverse> (d, k, n - k, t + k, t + quarter - k, scale);
+#endif
     for (; k + 3 < quarter; k += 4)
         splitFour<inverse> (d, k, n - k, t + k, t + quarter - k, scale);
     for (; k < quarter; ++k)
@@ -790,6 +935,11 @@ void riffts1 (float* d, i64 M, i64 rows, const float* t, const short* br)
 }
 
 } // namespace
+
+void fillSpanTwiddles (float* out, const float* cosines, long long tableSize, long long d) noexcept
+{
+    fillTwiddles (out, cosines, tableSize, d, 0, d);
+}
 
 extern const Drivers drivers;
 const Drivers drivers { ffts1, iffts1, rffts1, riffts1 };
