@@ -1,5 +1,6 @@
 // The transforms of every instruction set against a naive DFT, with guard bands around the rows.
 #include "dsp/Fft.h"
+#include "dsp/FftDrivers.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,72 @@ TEST_P (FftLevels, RowsAreTransformedAsIfAlone)
             ASSERT_EQ (transforms->rffts (one.data(), M, 1), qor::fftOk);
             EXPECT_EQ (0, std::memcmp (one.data(), all.data() + r * N, N * sizeof (float))) << "row " << r;
         }
+    }
+}
+
+// The radix-8 twiddles laid out by fftInit and those gathered from the cosine table where a
+// span has none give the same transforms, bit for bit.
+TEST_P (FftLevels, GatheredTwiddlesEqualLaidOutOnes)
+{
+    for (int M = 4; M <= maxM; ++M)
+    {
+        SCOPED_TRACE ("M = " + std::to_string (M));
+        const auto x = randomRow (2 * pow2 (M), unsigned (M + 600));
+        std::vector<float> laidOut[4] = { x, x, x, x }, gathered[4] = { x, x, x, x };
+        const auto runAll = [this, M] (std::vector<float>* rows)
+        {
+            transforms->rffts (rows[0].data(), M, 1);
+            transforms->riffts (rows[1].data(), M, 1);
+            transforms->ffts (rows[2].data(), M, 1);
+            transforms->iffts (rows[3].data(), M, 1);
+        };
+        runAll (laidOut);
+
+        float* taken[qor::fft::maxSpanExp + 1];
+        for (int e = 0; e <= qor::fft::maxSpanExp; ++e)
+            taken[e] = qor::fft::spanTwiddles[e].exchange (nullptr);
+        runAll (gathered);
+        for (int e = 0; e <= qor::fft::maxSpanExp; ++e)
+            qor::fft::spanTwiddles[e].store (taken[e]);
+
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (laidOut[i], gathered[i]) << "transform " << i;
+    }
+}
+
+// Sizes beyond the DFT's reach: round trips, and a cosine that lands in its bin alone. Complex
+// rows of 2^16 points have a span (2^13) without laid-out twiddles.
+TEST_P (FftLevels, LargeSizesRoundTripAndFindTheirTone)
+{
+    qor::FftTables large (17);
+    ASSERT_TRUE (large.ok());
+    for (int M = 14; M <= 17; ++M)
+    {
+        SCOPED_TRACE ("M = " + std::to_string (M));
+        const size_t N = pow2 (M), bin = N / 3 + 1;
+        std::vector<float> tone (N);
+        for (size_t i = 0; i < N; ++i)
+            tone[i] = float (std::cos (2.0 * pi * double ((i * bin) % N) / double (N)));
+        auto x = tone;
+        ASSERT_EQ (transforms->rffts (x.data(), M, 1), qor::fftOk);
+        std::vector<double> expected (N, 0.0);
+        expected[2 * bin] = double (N) / 2.0;
+        EXPECT_LT (relativeError (x, expected), tolerance);
+        ASSERT_EQ (transforms->riffts (x.data(), M, 1), qor::fftOk);
+        EXPECT_LT (relativeError (x, std::vector<double> (tone.begin(), tone.end())), tolerance);
+
+        // The complex transform of 2^M points on the tone as real parts.
+        std::vector<float> z (2 * N, 0.0f);
+        for (size_t i = 0; i < N; ++i)
+            z[2 * i] = tone[i];
+        ASSERT_EQ (transforms->ffts (z.data(), M, 1), qor::fftOk);
+        std::vector<double> spectrum (2 * N, 0.0);
+        spectrum[2 * bin] = double (N) / 2.0;
+        spectrum[2 * (N - bin)] = double (N) / 2.0;
+        EXPECT_LT (relativeError (z, spectrum), tolerance);
+        ASSERT_EQ (transforms->iffts (z.data(), M, 1), qor::fftOk);
+        for (size_t i = 0; i < N; ++i)
+            ASSERT_NEAR (z[2 * i], tone[i], 1.0e-5) << i;
     }
 }
 
