@@ -42,6 +42,7 @@ void fillSpanTwiddles (float* out, const float* cosines, long long tableSize, lo
 namespace avx2
 {
 extern const Drivers drivers;
+void fillSpanTwiddles (float* out, const float* cosines, long long tableSize, long long d) noexcept;
 }
 
 } // namespace qor::fft
