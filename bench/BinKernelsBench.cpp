@@ -1,5 +1,6 @@
 // The bin kernels on one frame's bins (1024, an FFT of 2048 points), on each instruction set,
-// against the scalar libm loop a phase vocoder would otherwise run.
+// against the scalar libm loop a phase vocoder would otherwise run on the same layout (which the
+// compiler vectorises where it can: power, complexGain).
 #include "dsp/BinKernels.h"
 
 #include <benchmark/benchmark.h>
@@ -70,16 +71,16 @@ const KernelBench benches[] = {
     { "magnitude",
       [] (Frame& f)
       {
-          for (int k = 0; k < bins; ++k)
-              f.out1[size_t (k)] = std::sqrt (f.re[size_t (k)] * f.re[size_t (k)] + f.im[size_t (k)] * f.im[size_t (k)]);
+          for (size_t k = 0; k < bins; ++k)
+              f.out1[k] = std::sqrt (f.spectrum[2 * k] * f.spectrum[2 * k] + f.spectrum[2 * k + 1] * f.spectrum[2 * k + 1]);
       },
       [] (const qor::bins::BinKernelTable& t, Frame& f)
       { t.magnitude (f.out1.data(), f.spectrum.data(), bins); } },
     { "power",
       [] (Frame& f)
       {
-          for (int k = 0; k < bins; ++k)
-              f.out1[size_t (k)] = f.re[size_t (k)] * f.re[size_t (k)] + f.im[size_t (k)] * f.im[size_t (k)];
+          for (size_t k = 0; k < bins; ++k)
+              f.out1[k] = f.spectrum[2 * k] * f.spectrum[2 * k] + f.spectrum[2 * k + 1] * f.spectrum[2 * k + 1];
       },
       [] (const qor::bins::BinKernelTable& t, Frame& f)
       { t.power (f.out1.data(), f.spectrum.data(), bins); } },

@@ -16,7 +16,8 @@
       the processor supports (bestSimdLevel); binKernelTable gives a chosen one.
     - Error bounds are against the exact result of the float (or double) inputs and hold on
       every supported instruction set; results of different sets may differ within them.
-      Phases are in radians and their errors are angles (modulo 2 pi).
+      Relative bounds hold for results in the normal float range; below it add 2^-150 (half
+      the smallest subnormal). Phases are in radians and their errors are angles (modulo 2 pi).
 */
 
 namespace qor::bins
@@ -31,8 +32,9 @@ namespace qor::bins
     hypot, also beside an infinite part); an infinite part otherwise gives +Inf. */
 void magnitude (float* mag, const float* spectrum, int bins) noexcept;
 
-/** power[k] = re[k]^2 + im[k]^2, bounds as magnitude; +Inf when the result exceeds the float
-    range, NaN for a NaN part. */
+/** power[k] = re[k]^2 + im[k]^2 in float: relative error below 1.2e-7 plus 2^-148 absolute (the
+    squares' underflow); +Inf exactly when the result exceeds the float range, NaN for a NaN
+    part. */
 void power (float* power, const float* spectrum, int bins) noexcept;
 
 /** mag[k] as magnitude, phase[k] = atan2 (im[k], re[k]) in [-pi, pi] with error below 3.0e-7 rad
@@ -70,7 +72,7 @@ void polarToRect (float* spectrum, const float* mag, const double* phase, int bi
 
 /** spectrum bin k = dry * (spectrum bin k) + (wet * mag[k]) * (cos (phase[k]), sin (phase[k])):
     the dry/wet mix of a resynthesis into the input spectrum, in place. Each part within
-    |wet * mag[k]| * 1.8e-7 + |dry * part| * 1.2e-7 + 1 ulp of the result. */
+    2.4e-7 |wet * mag[k]| + 1.2e-7 |dry * part| + 6.0e-8 |result|. */
 void mixPolar (float* spectrum, float dry, const float* mag, const float* phase, float wet, int bins) noexcept;
 
 /** The same from double phases. */
@@ -86,7 +88,7 @@ void mixPolar (float* spectrum, float dry, const float* mag, const double* phase
 void wrapPhase (float* dst, const float* src, int n) noexcept;
 
 /** dst[k] = src[k] wrapped to (-pi, pi]: every result lies in [-pid, pid] (pid the double below
-    pi), error below 4.5e-16 rad for |src| <= 2^25; beyond, as the float version. dst may be src. */
+    pi), error below 1.0e-15 rad for |src| <= 2^25; beyond, as the float version. dst may be src. */
 void wrapPhase (double* dst, const double* src, int n) noexcept;
 
 /** Deviation of each bin's phase advance from the advance of its bin's centre frequency:
@@ -95,8 +97,9 @@ void wrapPhase (double* dst, const double* src, int n) noexcept;
 void phaseDeviation (float* dst, const float* phase, const float* previous, double binAdvance, int firstBin,
                      int n) noexcept;
 
-/** Phase accumulation: acc[k] = wrap (acc[k] + increment[k] * scale) in double, bounds as
-    wrapPhase (double). A NaN or infinite sum leaves NaN. */
+/** Phase accumulation: acc[k] = wrap (acc[k] + increment[k] * scale). The sum is formed in double
+    (its rounding, within one ulp of the product plus one of the sum, comes first), then wrapped
+    as wrapPhase (double). A NaN or infinite sum leaves NaN. */
 void advancePhase (double* acc, const float* increment, double scale, int n) noexcept;
 
 //==================================================================================================

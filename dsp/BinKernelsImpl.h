@@ -286,8 +286,8 @@ inline void forBlocks (int n, Block&& block) noexcept
 }
 
 //==================================================================================================
-// Magnitude and power in float; lanes whose squares would overflow or lose bits to underflow
-// take double, where nothing can.
+// Magnitude and power in float; for the magnitude, lanes whose squares would overflow or lose
+// bits to underflow take double, where nothing can.
 
 #if defined(__AVX2__)
 inline VF sqrtV (VF v) noexcept
@@ -315,12 +315,6 @@ __attribute__ ((noinline, cold)) VF magnitudeWide (VF re, VF im) noexcept
     return joinHalves (sqrtV (rl * rl + il * il), sqrtV (rh * rh + ih * ih));
 }
 
-__attribute__ ((noinline, cold)) VF powerWide (VF re, VF im) noexcept
-{
-    const VD rl = lowHalf (re), rh = highHalf (re), il = lowHalf (im), ih = highHalf (im);
-    return joinHalves (rl * rl + il * il, rh * rh + ih * ih);
-}
-
 QOR_INLINE VF magnitudeV (VF re, VF im) noexcept
 {
     const VF m = sqrtV (re * re + im * im);
@@ -328,12 +322,9 @@ QOR_INLINE VF magnitudeV (VF re, VF im) noexcept
     return anyLane (wide) ? select (wide, magnitudeWide (re, im), m) : m;
 }
 
-QOR_INLINE VF powerV (VF re, VF im) noexcept
-{
-    const VF p = re * re + im * im;
-    const VI wide = outsideSquareRange (re, im);
-    return anyLane (wide) ? select (wide, powerWide (re, im), p) : p;
-}
+// Overflow gives +Inf only when the exact result is beyond the float range; underflow costs at
+// most 2^-150 per square, within the stated floor.
+QOR_INLINE VF powerV (VF re, VF im) noexcept { return re * re + im * im; }
 
 //==================================================================================================
 // atan2: the ratio of the smaller to the larger part, brought under tan(pi/8) by the angle

@@ -43,6 +43,6 @@ namespace avx2
 {
 extern const Drivers drivers;
 void fillSpanTwiddles (float* out, const float* cosines, long long tableSize, long long d) noexcept;
-}
+} // namespace avx2
 
 } // namespace qor::fft

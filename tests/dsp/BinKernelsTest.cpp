@@ -275,9 +275,9 @@ TEST_P (BinKernels, PowerMatchesTheDoubleSquareSum)
         else
         {
             const double error = std::fabs (double (pw[i]) - exact);
-            if (exact >= double (FLT_MIN))
+            if (exact >= 0x1p-100)
                 maxError = std::max (maxError, error / exact);
-            ASSERT_LE (error, std::max (1.2e-7 * exact, 0x1p-150)) << x[i] << ", " << y[i];
+            ASSERT_LE (error, 1.2e-7 * exact + 0x1p-148) << x[i] << ", " << y[i];
         }
     }
     report ("power (relative)", maxError, x.size());
