@@ -1,5 +1,6 @@
-// Cost of the real FFT round trip the phase vocoder runs per frame (rffts then riffts), against
-// FFTW's r2c and c2r plans of the same size for reference.
+// Cost of the real FFT round trip the phase vocoder runs per frame (rffts then riffts), and of the
+// forward transform alone, on each instruction set, against FFTW's r2c and c2r plans of the same
+// size (FFTW_MEASURE) for reference.
 #include "dsp/Fft.h"
 
 #include <benchmark/benchmark.h>
