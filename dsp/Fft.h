@@ -20,7 +20,13 @@
     The transforms read process-wide tables (cosines per size, bit-reversal indices) that only
     fftInit builds. Build every size you may use before audio starts, preferably by holding an
     FftTables; a transform never allocates, locks or builds anything. Sizes that need no table
-    (real M <= 4, complex M <= 3) work without fftInit.
+    (real M <= 4, complex M <= 3) work without fftInit. fftInit (M) also lays out the radix-8
+    twiddles of the spans up to 2^(M-3) (at most 2^12; 128 KiB for M up to 13), which only
+    spares the transforms gathering them from the cosine table; results are the same without.
+
+    Instruction sets
+    The transforms run the widest set the processor supports (SSE2 or AVX2 with FMA, see
+    dsp/Simd.h); the sets' results agree within float rounding.
 
     Threading
     - fftInit, fftFree and FftTables serialise on one mutex; they are not for the audio thread.
