@@ -1,5 +1,6 @@
-// Cost of the real FFT round trip the phase vocoder runs per frame (rffts then riffts), against
-// FFTW's r2c and c2r plans of the same size for reference.
+// Cost of the real FFT round trip the phase vocoder runs per frame (rffts then riffts), and of the
+// forward transform alone, on each instruction set, against FFTW's r2c and c2r plans of the same
+// size (FFTW_MEASURE) for reference.
 #include "dsp/Fft.h"
 
 #include <benchmark/benchmark.h>
@@ -34,22 +35,31 @@ void setCounters (benchmark::State& state, size_t n)
     state.counters["N"] = double (n);
 }
 
+// range (0) is M, range (1) the instruction set (0 baseline, 1 AVX2).
+const qor::FftTransforms* transformsFor (benchmark::State& state)
+{
+    const auto* t = qor::fftTransforms (state.range (1) == 0 ? qor::SimdLevel::sse2 : qor::SimdLevel::avx2);
+    if (t == nullptr)
+        state.SkipWithError ("this processor cannot run the level");
+    else if (! tables().ok())
+        state.SkipWithError ("FFT tables could not be built");
+    return tables().ok() ? t : nullptr; // null after either error
+}
+
 } // namespace
 
 static void BM_QorRealRoundTrip (benchmark::State& state)
 {
-    if (! tables().ok())
-    {
-        state.SkipWithError ("FFT tables could not be built");
+    const auto* fft = transformsFor (state);
+    if (fft == nullptr)
         return;
-    }
     const auto M = state.range (0);
     const size_t n = size_t (1) << M;
     auto x = testSignal (n);
     for (auto _ : state)
     {
-        qor::rffts (x.data(), M, 1);
-        qor::riffts (x.data(), M, 1);
+        fft->rffts (x.data(), M, 1);
+        fft->riffts (x.data(), M, 1);
         benchmark::DoNotOptimize (x.data());
         benchmark::ClobberMemory();
     }
@@ -58,11 +68,9 @@ static void BM_QorRealRoundTrip (benchmark::State& state)
 
 static void BM_QorRealForward (benchmark::State& state)
 {
-    if (! tables().ok())
-    {
-        state.SkipWithError ("FFT tables could not be built");
+    const auto* fft = transformsFor (state);
+    if (fft == nullptr)
         return;
-    }
     const auto M = state.range (0);
     const size_t n = size_t (1) << M;
     const auto input = testSignal (n);
@@ -70,7 +78,7 @@ static void BM_QorRealForward (benchmark::State& state)
     for (auto _ : state)
     {
         std::copy (input.begin(), input.end(), x.begin()); // rffts works in place
-        qor::rffts (x.data(), M, 1);
+        fft->rffts (x.data(), M, 1);
         benchmark::DoNotOptimize (x.data());
         benchmark::ClobberMemory();
     }
@@ -131,7 +139,11 @@ static void BM_FftwRealForward (benchmark::State& state)
     fftwf_free (x);
 }
 
-BENCHMARK (BM_QorRealRoundTrip)->DenseRange (minM, maxM);
-BENCHMARK (BM_FftwRealRoundTrip)->DenseRange (minM, maxM);
-BENCHMARK (BM_QorRealForward)->DenseRange (minM, maxM);
-BENCHMARK (BM_FftwRealForward)->DenseRange (minM, maxM);
+// On a shared machine the least time of the repetitions (--benchmark_repetitions) is the
+// measure least disturbed by other work.
+static double leastOf (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
+
+BENCHMARK (BM_QorRealRoundTrip)->ArgsProduct ({ benchmark::CreateDenseRange (minM, maxM, 1), { 0, 1 } })->ComputeStatistics ("min", leastOf);
+BENCHMARK (BM_FftwRealRoundTrip)->DenseRange (minM, maxM)->ComputeStatistics ("min", leastOf);
+BENCHMARK (BM_QorRealForward)->ArgsProduct ({ benchmark::CreateDenseRange (minM, maxM, 1), { 0, 1 } })->ComputeStatistics ("min", leastOf);
+BENCHMARK (BM_FftwRealForward)->DenseRange (minM, maxM)->ComputeStatistics ("min", leastOf);

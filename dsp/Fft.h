@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Simd.h"
+
 #include <atomic>
 
 /*  Real and complex FFTs of 2^M points on rows of floats, in place.
@@ -18,7 +20,13 @@
     The transforms read process-wide tables (cosines per size, bit-reversal indices) that only
     fftInit builds. Build every size you may use before audio starts, preferably by holding an
     FftTables; a transform never allocates, locks or builds anything. Sizes that need no table
-    (real M <= 4, complex M <= 3) work without fftInit.
+    (real M <= 4, complex M <= 3) work without fftInit. fftInit (M) also lays out the radix-8
+    twiddles of the spans up to 2^(M-3) (at most 2^12; 128 KiB for M up to 13), which only
+    spares the transforms gathering them from the cosine table; results are the same without.
+
+    Instruction sets
+    The transforms run the widest set the processor supports (SSE2 or AVX2 with FMA, see
+    dsp/Simd.h); the sets' results agree within float rounding.
 
     Threading
     - fftInit, fftFree and FftTables serialise on one mutex; they are not for the audio thread.
@@ -67,6 +75,20 @@ int ffts (float* data, long long M, long long rows);
 
 /** Complex inverse transform, scaled by 1/2^M. Results as rffts. */
 int iffts (float* data, long long M, long long rows);
+
+/** The four transforms built for one instruction set, with the checks and results of the
+    functions above; those run the widest set the processor supports (bestSimdLevel). */
+struct FftTransforms
+{
+    int (*rffts) (float* data, long long M, long long rows) noexcept;
+    int (*riffts) (float* data, long long M, long long rows) noexcept;
+    int (*ffts) (float* data, long long M, long long rows) noexcept;
+    int (*iffts) (float* data, long long M, long long rows) noexcept;
+};
+
+/** The transforms of a level, for tests and benchmarks that compare them; null when this
+    processor cannot run them. */
+const FftTransforms* fftTransforms (SimdLevel level) noexcept;
 
 /** Product of two packed spectra of N real points (N a power of two); out may be a or b. */
 void rspectprod (const float* a, const float* b, float* out, long long N);
