@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <limits>
 
 namespace
@@ -25,7 +27,9 @@ bool samePreset (const ProgramEffect::Preset& x, const ProgramEffect::Preset& y)
 
 juce::File scratchFile (const char* name)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qor-preset-test-" + juce::String (name));
+    // One file per process: several test runs may share the temporary folder.
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile ("qor-preset-test-" + juce::String (name) + "-" + juce::String ((int) ::getpid()));
 }
 } // namespace
 
