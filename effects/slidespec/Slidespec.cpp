@@ -461,15 +461,9 @@ void Slidespec::setRealtimeValue (int index, float v) noexcept
                 ratio = ratioOf (v);
             }
             break;
-        case pLockScale:
-            values[pLockScale] = v;
-            scaleLocked = v > 0.5f;
-            break;
-        case pLockShift:
-            values[pLockShift] = v;
-            shiftLocked = v > 0.5f;
-            break;
         default:
+            // The locks change on the control side only: a lock that arrived after a value must
+            // not make the control side refuse that value, which the frames already play.
             break;
     }
 }
@@ -487,25 +481,29 @@ void Slidespec::setBands (float v)
 
 void Slidespec::setShift (float v)
 {
-    if (! shiftLocked.load())
-    {
-        currentRecord().shift = v;
-        values[pFreqShift] = v;
-        shiftHz = shiftOf (v);
+    auto& program = currentRecord();
+    // Locked, the value stays the program's, also where the audio thread already took a host's.
+    const bool locked = shiftLocked.load();
+    if (! locked)
+        program.shift = v;
+    values[pFreqShift] = program.shift;
+    shiftHz = shiftOf (program.shift);
+    if (! locked)
         resetAgitation (pFreqShift);
-    }
     // Also while locked: a shift set always restarts the output phases.
     phaseResetPending = true;
 }
 
 void Slidespec::setScale (float v)
 {
-    if (scaleLocked.load())
-        return;
-    currentRecord().scale = v;
-    values[pFreqScale] = v;
-    ratio = ratioOf (v);
-    resetAgitation (pFreqScale);
+    auto& program = currentRecord();
+    const bool locked = scaleLocked.load();
+    if (! locked)
+        program.scale = v;
+    values[pFreqScale] = program.scale;
+    ratio = ratioOf (program.scale);
+    if (! locked)
+        resetAgitation (pFreqScale);
 }
 
 void Slidespec::setAgitationSpeedParameter (int group, int index, float v)

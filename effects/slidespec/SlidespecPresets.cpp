@@ -11,8 +11,6 @@
 namespace
 {
 constexpr int numGroups = 4;
-constexpr int agitationAmplitudeParameters[numGroups] = { Slidespec::pAgitation1Ampl, Slidespec::pAgitation2Ampl,
-                                                          Slidespec::pAgitation3Ampl, Slidespec::pAgitation4Ampl };
 constexpr int agitationSpeedParameters[numGroups] = { Slidespec::pAgitation1Speed, Slidespec::pAgitation2Speed,
                                                       Slidespec::pAgitation3Speed, Slidespec::pAgitation4Speed };
 

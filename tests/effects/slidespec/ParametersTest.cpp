@@ -366,6 +366,33 @@ TEST (SlidespecParameters, LocksHoldAgainstEverySingleSetButNotAgainstRecall)
     EXPECT_NEAR (effect.getRatio(), 2.0f, 1e-5f);
 }
 
+TEST (SlidespecParameters, AHostsValueAndLockInOneBlockAreTakenInTurn)
+{
+    // A host automating the shift, then its lock, before the control side applies them: the
+    // shift is taken (it came unlocked), the lock holds from then on, and both sides agree.
+    Slidespec effect (qor::deliverables::vst3Shift);
+    effect.getParameters()[P::pFreqShift]->setValue (0.7f);
+    effect.getParameters()[P::pLockShift]->setValue (1.0f);
+    const float hz = effect.getShiftHz();
+    {
+        const MyEffect::ScopedControl control (effect);
+    }
+    EXPECT_TRUE (effect.isShiftLocked());
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.7f);
+    EXPECT_EQ (effect.getProgram (0).shift, 0.7f);
+    EXPECT_EQ (effect.getShiftHz(), hz);
+
+    // Locked: the audio thread keeps the program's shift, and so does the control side.
+    effect.getParameters()[P::pFreqShift]->setValue (0.1f);
+    EXPECT_EQ (effect.getShiftHz(), hz);
+    {
+        const MyEffect::ScopedControl control (effect);
+    }
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.7f);
+    EXPECT_EQ (effect.getProgram (0).shift, 0.7f);
+    EXPECT_EQ (effect.getShiftHz(), hz);
+}
+
 TEST (SlidespecParameters, ValuesFromOutsideTheRange)
 {
     ClockedSlidespec effect;
