@@ -427,3 +427,25 @@ TEST (Slidespec, BusesAndAaxIdentifiers)
     EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::stereo(), Set::mono(), true), int (qor::fourCC ("sdAs")));
     EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::create5point1(), Set::stereo(), false), int (qor::fourCC ("unkw")));
 }
+
+TEST (Slidespec, DestructionWaitsForTheHousekeepingStep)
+{
+    // The housekeeping thread glides and agitates while the instance goes: nothing it touches may
+    // go first (the sanitizer tree sees any use after release).
+    for (int round = 0; round < 24; ++round)
+    {
+        auto effect = makeEffect (qor::deliverables::vst3Shift, 2, 256);
+        effect->timerCallback(); // the housekeeping thread runs
+        effect->setIndexedParameter (P::pAgitation1Ampl, 1.0f);
+        effect->setIndexedParameter (P::pAgitation, 1.0f);
+        effect->setIndexedParameter (P::pShiftAgit, 1.0f);
+        effect->setIndexedParameter (P::pMixAgit, 1.0f);
+        // Agitation waits while a recall glides: every other round has one.
+        effect->setIndexedParameter (P::pInterSpeed, 1.0f);
+        if (round % 2 == 1)
+            effect->setIndexedParameter (P::pPreset, float (round % 16) / 15.0f);
+        process (*effect, sine (256 * (round % 5 + 1), 440.0, 44100.0), 2, 256);
+        juce::Thread::sleep (round % 4 * 12);
+        effect.reset();
+    }
+}
