@@ -1,0 +1,610 @@
+#include "effects/slidespec/Slidespec.h"
+
+#include "core/Utilities.h"
+#include "effects/slidespec/SlidespecConverters.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int numFftSizes = Slidespec::maxFftOrder - Slidespec::minFftOrder + 1;
+constexpr double neutralTolerance = 0.0001;
+
+/** A Hann window sampled at half-sample offsets, applied before the transform and after the
+    inverse: at a hop of N/4 the squared windows overlap-add to 1.5. */
+double analysisWindow (int k, int n)
+{
+    return 0.5 * (1.0 - std::cos ((double (k) + 0.5) * 6.283185307179586 / double (float (n))));
+}
+
+/** The agitation group whose amplitude (speed) parameter index is, or -1. */
+int amplitudeGroup (int index) noexcept
+{
+    switch (index)
+    {
+        case Slidespec::pAgitation1Ampl: return 0;
+        case Slidespec::pAgitation2Ampl: return 1;
+        case Slidespec::pAgitation3Ampl: return 2;
+        case Slidespec::pAgitation4Ampl: return 3;
+        default: return -1;
+    }
+}
+
+int speedGroup (int index) noexcept
+{
+    switch (index)
+    {
+        case Slidespec::pAgitation1Speed: return 0;
+        case Slidespec::pAgitation2Speed: return 1;
+        case Slidespec::pAgitation3Speed: return 2;
+        case Slidespec::pAgitation4Speed: return 3;
+        default: return -1;
+    }
+}
+
+float clampedOrZero (float v) noexcept
+{
+    return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
+}
+
+float shiftOf (float v) noexcept
+{
+    float hz = 0.0f;
+    FloatToShift (v, &hz);
+    return hz;
+}
+
+float ratioOf (float v) noexcept
+{
+    float r = 1.0f;
+    FloatToScaleT (v, &r);
+    return r;
+}
+
+/** The FFT order a Bands value selects, or -1 for a value that selects none. */
+int bandsOrder (float v) noexcept
+{
+    const int i = FloatToIndexPopup (v, numFftSizes);
+    return i >= 0 && i < numFftSizes ? Slidespec::minFftOrder + i : -1;
+}
+
+template <typename Converter>
+juce::String convert (Converter&& c, float v)
+{
+    char text[utilTextBufferSize] {};
+    c (v, text);
+    return juce::String (text);
+}
+
+template <typename Parser>
+float parse (Parser&& p, const juce::String& text)
+{
+    char buffer[64] {};
+    text.copyToUTF8 (buffer, sizeof (buffer));
+    float v = 0.0f;
+    p (buffer, &v);
+    return v;
+}
+
+//==============================================================================
+Slidespec& self (MyEffect& e)
+{
+    return static_cast<Slidespec&> (e);
+}
+
+template <void (*Converter) (float, char*)>
+juce::String textOf (MyEffect&, int, float v)
+{
+    return convert (Converter, v);
+}
+
+template <void (*Parser) (char*, float*)>
+float valueOf (MyEffect&, int, const juce::String& t)
+{
+    return parse (Parser, t);
+}
+
+/** A two-state text and its parser: the texts read back, a number is taken as a value. */
+template <const char* On, const char* Off>
+float switchValue (MyEffect&, int, const juce::String& t)
+{
+    const auto text = t.trim();
+    if (text.equalsIgnoreCase (On))
+        return 1.0f;
+    if (text.equalsIgnoreCase (Off))
+        return 0.0f;
+    return clampedOrZero (text.getFloatValue());
+}
+
+constexpr char onText[] = "on", offText[] = "off", lockedText[] = "L", unlockedText[] = "U";
+
+// Each text shows what the processor does with the value: LoadSpeed acts from 0.5, the locks,
+// the agitation switch and the agitation choices above it.
+juce::String onFromHalf (MyEffect&, int, float v) { return v < 0.5f ? offText : onText; }
+juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? onText : offText; }
+juce::String lockText (MyEffect&, int, float v) { return v > 0.5f ? lockedText : unlockedText; }
+
+juce::String presetText (MyEffect&, int, float v)
+{
+    char text[utilTextBufferSize] {};
+    mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
+    return text;
+}
+
+// Preset and SuperSlider texts may name positions outside the travel: both index tables.
+float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
+float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
+
+juce::String superSliderText (MyEffect& e, int, float v)
+{
+    char text[utilTextBufferSize] {};
+    e.getSuperText (v, text);
+    return text;
+}
+
+juce::String interSpeedText (MyEffect& e, int index, float v) { return self (e).syncedText (index, v, e.GetSyncMode (index)); }
+
+juce::String bandsText (MyEffect&, int, float v)
+{
+    const int order = bandsOrder (v);
+    return order < 0 ? juce::String() : juce::String ((1 << order) / 2);
+}
+
+float bandsValue (MyEffect&, int, const juce::String& t)
+{
+    // The nearest of the six sizes to the number of bands typed.
+    const float bands = t.getFloatValue();
+    if (! (bands > 0.0f))
+        return 0.0f;
+    const int i = juce::jlimit (0, numFftSizes - 1, int (std::lround (std::log2 (double (bands) / 128.0))));
+    return IndexPopupToFloat (i, numFftSizes);
+}
+
+using Row = qor::ParameterRow;
+constexpr int cont = qor::continuousSteps;
+const auto percent = textOf<FloatToPerCentStr>;
+const auto percentValue = valueOf<PerCentStrToFloat>;
+const auto ampl = textOf<FloatToAgitationAmplStr>;
+const auto amplValue = valueOf<AgitationAmplStrToFloat>;
+const auto speed = textOf<FloatToAgitationSpeedStr>;
+const auto speedValue = valueOf<AgitationSpeedStrToFloat>;
+const auto onOffValue = switchValue<onText, offText>;
+const auto lockValue = switchValue<lockedText, unlockedText>;
+
+const Row slidespecParameters[Slidespec::numParameters] = {
+    { "Preset", 0.0f, 16, true, presetText, presetValue },
+    { "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue },
+    { "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> },
+    { "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue },
+    { "Bands", 0.5f, cont, false, bandsText, bandsValue },
+    { "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> },
+    { "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> },
+    { "Mix", 1.0f, cont, false, percent, percentValue },
+    { "Lock Scale", 0.0f, 2, true, lockText, lockValue },
+    { "Lock Shift", 0.0f, 2, true, lockText, lockValue },
+    { "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue },
+    { "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue },
+    { "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
+    { "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
+    { "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
+    { "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue },
+    { "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue },
+    { "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue },
+};
+} // namespace
+
+//==============================================================================
+juce::AudioProcessor::BusesProperties Slidespec::busesFor (const qor::Deliverable& d)
+{
+    const auto set = d.maxInputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    return BusesProperties().withInput ("Input", set, true).withOutput ("Output", set, true);
+}
+
+Slidespec::Slidespec (const qor::Deliverable& d)
+    : MyEffect (busesFor (d), d),
+      programs (new SlidespecProgram[programsPerEffect]),
+      records (new PresetRecords()),
+      engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
+{
+    // The base starts stopped; processing starts at the end of construction.
+    shownSpectrum.assign (SlidespecShift::maxFftSize, 0.0f);
+
+    for (int k = 0; k < programsPerEffect; ++k)
+        slidespec::initProgram (programs[(size_t) k]);
+    for (int i = 0; i < numPresets; ++i)
+        slidespec::InitPreset (records->working[(size_t) i], i);
+
+    useParameterTable (slidespecParameters, numParameters);
+    createParameters (numParameters);
+    createSyncControls();
+    for (int i = 0; i < numParameters; ++i)
+        values[(size_t) i] = getIndexedDefaultValue (i);
+    const auto neutral = slidespec::factoryValues (0);
+    values[pFreqScale] = neutral.scale;
+    values[pFreqShift] = neutral.shift;
+    values[pMix] = neutral.mix;
+    ratio = ratioOf (neutral.scale);
+    shiftHz = shiftOf (neutral.shift);
+
+    SetUtilSampleRate (44100);
+    InitMIDI();
+    {
+        const ScopedControl control (*this);
+        superSliderActive = true;
+        applyProgram (0);
+        setIndexedParameter (pSuperSlider, 0.0f);
+    }
+
+    // Nothing processes yet: this thread stands in for the audio thread.
+    followSettings();
+    engine.reset();
+    updateLatency (engine.getLatency());
+    completeConstruction();
+}
+
+Slidespec::~Slidespec()
+{
+    // Nothing may still run a block or a housekeeping step when the members go.
+    StopProcess();
+    stopHousekeeping();
+}
+
+juce::AudioProcessor* createSlidespec (const qor::Deliverable& deliverable)
+{
+    return new Slidespec (deliverable);
+}
+
+bool Slidespec::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return ! in.isDisabled() && ! out.isDisabled()
+           && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo())
+           && in == out;
+}
+
+juce::int32 Slidespec::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet&,
+                                                       bool idForAudioSuite) const
+{
+    switch (mainInput.size())
+    {
+        case 1: return juce::int32 (qor::fourCC (idForAudioSuite ? "sdAm" : "sd M"));
+        case 2: return juce::int32 (qor::fourCC (idForAudioSuite ? "sdAs" : "sd S"));
+        default: return juce::int32 (qor::fourCC ("unkw"));
+    }
+}
+
+juce::AudioProcessorEditor* Slidespec::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void Slidespec::prepareEffect (double sampleRate, int)
+{
+    SetUtilSampleRate (sampleRate < 22000.0 ? 44100 : long (sampleRate));
+
+    // No block runs during preparation: this thread acts as the audio thread, so the latency
+    // the host reads next is the delay it gets.
+    followSettings();
+    resetPending = false;
+    engine.reset();
+    updateLatency (engine.getLatency());
+}
+
+void Slidespec::followSettings() noexcept
+{
+    const int order = fftOrder.load();
+    engine.configure (order, (1 << order) / 4);
+}
+
+void Slidespec::framingRestarted (bool) noexcept
+{
+    // The rings restart empty: the output phases start again from the analysed ones.
+    shifter.reset();
+    phaseResetPending = true;
+}
+
+void Slidespec::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), isStereo() ? 2 : 1));
+    if (n <= 0 || channels == 0)
+        return;
+
+    followSettings();
+    if (resetPending.exchange (false))
+        engine.reset();
+
+    // At the neutral setting the output phases follow the input at the first frame of every
+    // block, so that the output reproduces the input.
+    if (std::abs (double (values[pFreqScale].load()) - 0.5) < neutralTolerance
+        && std::abs (double (values[pFreqShift].load()) - 0.5) < neutralTolerance)
+        phaseResetPending = true;
+
+    frame = SlidespecShift::Frame { engine.getFftSize(), getSampleRate(), ratio.load(), shiftHz.load(),
+                                    values[pMix].load(), isBypassedBlock(), false };
+
+    float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
+    engine.process (io, channels, n);
+    updateLatency (engine.getLatency());
+}
+
+void Slidespec::processFrame (float* const* in, float* const* out, int numChannels) noexcept
+{
+    // Read once per frame: both channels of a frame take the same reset.
+    frame.phaseReset = phaseResetPending.exchange (false);
+    auto& shown = display.write();
+    for (int c = 0; c < numChannels; ++c)
+        shifter.Traitement (in[c], out[c], c, frame, shown.spectrum.data());
+    shown.fftSize = frame.fftSize;
+    shown.frames = ++framesHandedOver;
+    display.publish();
+}
+
+//==============================================================================
+void Slidespec::takeSpectrum()
+{
+    if (shownFftSize != 0 && ! display.hasNews())
+        return;
+    const auto& latest = display.read();
+    shownFftSize = latest.fftSize > 0 ? latest.fftSize : getFftSize();
+    shownFrames = latest.frames;
+    std::copy (latest.spectrum.begin(), latest.spectrum.begin() + shownFftSize, shownSpectrum.begin());
+}
+
+const float* Slidespec::GetSpectrum (long* numBins)
+{
+    takeSpectrum();
+    if (numBins != nullptr)
+        *numBins = shownFftSize / 2;
+    return shownSpectrum.data();
+}
+
+int64_t Slidespec::getSpectrumFrameCount() noexcept
+{
+    takeSpectrum();
+    return shownFrames;
+}
+
+//==============================================================================
+void Slidespec::interpolTask()
+{
+    if (alfa.load() < 1.0f)
+        DoInterpolation();
+}
+
+float Slidespec::getIndexedParameter (int index)
+{
+    if (const int g = amplitudeGroup (index); g >= 0)
+        return agitationAmplitude[(size_t) g].load();
+    if (const int g = speedGroup (index); g >= 0)
+        return agitationSpeed[(size_t) g].load();
+
+    switch (index)
+    {
+        case pLoadSpeed: return loadSpeed.load() ? 1.0f : 0.0f;
+        case pAgitation: return agitationSwitch.load();
+        default: return isValidIndex (index) ? values[(size_t) index].load() : 0.0f;
+    }
+}
+
+juce::String Slidespec::syncedText (int index, float value, bool synced)
+{
+    if (synced)
+    {
+        char text[utilTextBufferSize] {};
+        SyncToDelaiStr (index, text);
+        return text;
+    }
+    return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
+}
+
+juce::String Slidespec::getIndexedParameterText (int index)
+{
+    switch (index)
+    {
+        case pLoadSpeed: return loadSpeed.load() ? onText : offText;
+        case pAgitation: return agitationOn.load() ? onText : offText;
+        case pLockScale: return scaleLocked.load() ? lockedText : unlockedText;
+        case pLockShift: return shiftLocked.load() ? lockedText : unlockedText;
+        case pInterSpeed:
+        case pAgitation1Speed:
+        case pAgitation2Speed:
+        case pAgitation3Speed:
+        case pAgitation4Speed:
+            return syncedText (index, getIndexedParameter (index), GetSyncMode (index));
+        default:
+            return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
+    }
+}
+
+float Slidespec::convertKeyBoardValue (int index, int note, int referenceNote)
+{
+    if (index != pFreqScale)
+        return float (note) / 127.0f;
+    char text[utilTextBufferSize] {};
+    mySprintf (text, "%f", float (note - referenceNote));
+    float v = 0.5f;
+    ScaleTStrToFloat (text, &v);
+    return v;
+}
+
+//==============================================================================
+void Slidespec::setRealtimeValue (int index, float v) noexcept
+{
+    // What the frames read of a host's value takes effect at the next block; the records,
+    // agitation and tempo sync follow on the control side.
+    switch (index)
+    {
+        case pMix:
+            values[pMix] = v;
+            break;
+        case pFreqShift:
+            if (! shiftLocked.load())
+            {
+                values[pFreqShift] = v;
+                shiftHz = shiftOf (v);
+            }
+            phaseResetPending = true;
+            break;
+        case pFreqScale:
+            if (! scaleLocked.load())
+            {
+                values[pFreqScale] = v;
+                ratio = ratioOf (v);
+            }
+            break;
+        default:
+            // The locks change on the control side only: a lock that arrived after a value must
+            // not make the control side refuse that value, which the frames already play.
+            break;
+    }
+}
+
+void Slidespec::setBands (float v)
+{
+    currentRecord().bands = v;
+    values[pBands] = v;
+    if (const int order = bandsOrder (v); order >= 0)
+        fftOrder = order;
+    // A new size restarts the framing at the audio thread's next block; the same size starts
+    // the output phases again from the analysed ones.
+    phaseResetPending = true;
+}
+
+void Slidespec::setShift (float v)
+{
+    auto& program = currentRecord();
+    // Locked, the value stays the program's, also where the audio thread already took a host's.
+    const bool locked = shiftLocked.load();
+    if (! locked)
+        program.shift = v;
+    values[pFreqShift] = program.shift;
+    shiftHz = shiftOf (program.shift);
+    if (! locked)
+        resetAgitation (pFreqShift);
+    // Also while locked: a shift set always restarts the output phases.
+    phaseResetPending = true;
+}
+
+void Slidespec::setScale (float v)
+{
+    auto& program = currentRecord();
+    const bool locked = scaleLocked.load();
+    if (! locked)
+        program.scale = v;
+    values[pFreqScale] = program.scale;
+    ratio = ratioOf (program.scale);
+    if (! locked)
+        resetAgitation (pFreqScale);
+}
+
+void Slidespec::setAgitationSpeedParameter (int group, int index, float v)
+{
+    const float w = SearchSyncValue (index, v);
+    slidespec::speedOf (currentRecord(), group) = w;
+    setAgitationGroupSpeed (group, w);
+}
+
+void Slidespec::setIndexedParameter (int index, float v)
+{
+    // Values from hosts, texts and remote controls are held to 0..1 here, a NaN taking the
+    // default, before any of them indexes a preset, a slot or a table.
+    if (! isValidIndex (index))
+        return;
+    v = std::isnan (v) ? getIndexedDefaultValue (index) : juce::jlimit (0.0f, 1.0f, v);
+    const ScopedControl control (*this);
+
+    NonInterpolateParameter (index, true);
+    auto& program = currentRecord();
+
+    if (const int g = amplitudeGroup (index); g >= 0)
+    {
+        slidespec::amplitudeOf (program, g) = v;
+        setAgitationGroupAmplitude (g, v);
+        updateEditor();
+        return;
+    }
+    if (const int g = speedGroup (index); g >= 0)
+    {
+        setAgitationSpeedParameter (g, index, v);
+        updateEditor();
+        return;
+    }
+
+    switch (index)
+    {
+        case pPreset:
+            values[pPreset] = v;
+            updatePresetStatus = true;
+            SetPreset (long (15.0f * v), 0);
+            break;
+        case pSuperSlider:
+            program.superSlider = v;
+            values[pSuperSlider] = v;
+            if (superSliderActive)
+                MakeSuperSlider();
+            superSliderActive = true;
+            break;
+        case pInterSpeed:
+        {
+            const float w = SearchSyncValue (pInterSpeed, v);
+            program.interSpeed = w;
+            values[pInterSpeed] = w;
+            setInterpolationSpeed (w);
+            break;
+        }
+        case pLoadSpeed:
+            loadSpeed = v >= 0.5f;
+            program.loadSpeed = loadSpeed ? 1 : 0;
+            break;
+        case pBands:
+            setBands (v);
+            break;
+        case pFreqShift:
+            setShift (v);
+            break;
+        case pFreqScale:
+            setScale (v);
+            break;
+        case pMix:
+            program.mix = v;
+            values[pMix] = v;
+            resetAgitation (pMix);
+            break;
+        case pLockScale:
+            program.lockScale = v;
+            values[pLockScale] = v;
+            scaleLocked = v > 0.5f;
+            break;
+        case pLockShift:
+            program.lockShift = v;
+            values[pLockShift] = v;
+            shiftLocked = v > 0.5f;
+            break;
+        case pAgitation:
+            program.agitation = v;
+            agitationSwitch = v;
+            agitationOn = v > 0.5f;
+            break;
+        case pScaleAgit:
+            program.scaleAgit = values[pScaleAgit] = setAgitationForParam (pFreqScale, pScaleAgit, v);
+            break;
+        case pShiftAgit:
+            program.shiftAgit = values[pShiftAgit] = setAgitationForParam (pFreqShift, pShiftAgit, v);
+            break;
+        case pMixAgit:
+            program.mixAgit = values[pMixAgit] = setAgitationForParam (pMix, pMixAgit, v);
+            break;
+        default:
+            break;
+    }
+    updateEditor();
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "core/SyncControl.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <cstdint>
+
+/*  The records of Slidespec's programs and presets. They are written byte for byte into every
+    saved state, so their layout is fixed (offsets asserted below). Live records are in host byte
+    order; SwapToBig makes the big-endian copy a state carries, SwapToHost undoes it.
+
+    Records read from outside (states, old records, preset texts) go through limitProgram or
+    limitPreset before use: every value the effect reads is then in its range.
+*/
+
+constexpr int slidespecNumParameters = 22;
+constexpr int slidespecNumPresets = 16;
+constexpr int slidespecNumSuperSlots = 8;
+/** Sync records a program or preset carries; only the first slidespecNumParameters are used. */
+constexpr int slidespecSyncRecords = 32;
+/** The parameters that can follow the host's tempo: InterSpeed and the four agitation speeds. */
+constexpr int slidespecSyncedParameters[] = { 2, 11, 19, 20, 21 };
+
+struct SlidespecPreset
+{
+    int32_t state; // 0 repeat stopped, 1 stored by the user, 2 factory or reset, 3 repeating
+    float bands, mix, scale, shift, lockScale, lockShift, interSpeed;
+    uint8_t reserved1[32];
+    float agitAmpl1, agitSpeed1, agitation, scaleAgit, shiftAgit, mixAgit;
+    float agitAmpl2, agitAmpl3, agitAmpl4, agitSpeed2, agitSpeed3, agitSpeed4;
+    uint8_t reserved2[8];
+    SyncControl sync[slidespecSyncRecords];
+};
+
+struct SlidespecProgram
+{
+    int32_t header; // always 1, host order
+    float superSlider, interSpeed, bands, mix;
+    uint8_t loadSpeed;
+    uint8_t padding[3];
+    float scale, shift, lockScale, lockShift;
+    uint8_t reserved1[32];
+    float agitAmpl1, agitSpeed1, agitation, scaleAgit, shiftAgit, mixAgit;
+    float agitAmpl2, agitAmpl3, agitAmpl4, agitSpeed2, agitSpeed3, agitSpeed4;
+    uint8_t reserved2[8];
+    int32_t superState[slidespecNumSuperSlots];
+    SyncControl sync[slidespecSyncRecords];
+    SlidespecPreset presets[slidespecNumPresets];
+    char name[24];
+    int32_t editorWidth, editorHeight;
+
+    /** Every field a state stores big-endian, reversed. */
+    void SwapToBig() noexcept;
+    /** The reverse, unless the record reads as host order already (editorWidth 1..9999). */
+    void SwapToHost() noexcept;
+};
+
+/** The previous program format, read only (big-endian). */
+struct SlidespecOldPreset
+{
+    int32_t state;
+    float bands, mix, scale, shift, lockScale, lockShift, interSpeed;
+    SyncControl sync[35];
+};
+
+struct SlidespecOldProgram
+{
+    float superSlider, interSpeed, bands, mix;
+    uint8_t loadSpeed;
+    uint8_t padding[3];
+    float scale, shift, lockScale, lockShift;
+    int32_t superState[slidespecNumSuperSlots];
+    SyncControl sync[35];
+    SlidespecOldPreset presets[slidespecNumPresets];
+    char name[24];
+};
+
+static_assert (sizeof (SlidespecPreset) == 504, "stored record");
+static_assert (sizeof (SlidespecProgram) == 8640, "stored record");
+static_assert (sizeof (SlidespecOldPreset) == 452, "stored record");
+static_assert (sizeof (SlidespecOldProgram) == 7744, "stored record");
+static_assert (offsetof (SlidespecPreset, interSpeed) == 28 && offsetof (SlidespecPreset, agitAmpl1) == 64
+                   && offsetof (SlidespecPreset, mixAgit) == 84 && offsetof (SlidespecPreset, agitSpeed4) == 108
+                   && offsetof (SlidespecPreset, sync) == 120,
+               "preset layout");
+static_assert (offsetof (SlidespecProgram, loadSpeed) == 20 && offsetof (SlidespecProgram, scale) == 24
+                   && offsetof (SlidespecProgram, lockShift) == 36 && offsetof (SlidespecProgram, agitAmpl1) == 72
+                   && offsetof (SlidespecProgram, agitSpeed4) == 116 && offsetof (SlidespecProgram, superState) == 128
+                   && offsetof (SlidespecProgram, sync) == 160 && offsetof (SlidespecProgram, presets) == 544
+                   && offsetof (SlidespecProgram, name) == 8608 && offsetof (SlidespecProgram, editorWidth) == 8632,
+               "program layout");
+static_assert (offsetof (SlidespecOldProgram, superState) == 36 && offsetof (SlidespecOldProgram, sync) == 68
+                   && offsetof (SlidespecOldProgram, presets) == 488 && offsetof (SlidespecOldProgram, name) == 7720
+                   && offsetof (SlidespecOldPreset, sync) == 32,
+               "old program layout");
+
+namespace slidespec
+{
+/** The amplitude and speed fields of agitation group g (0..3) of a program or preset record. */
+template <typename Record>
+float& amplitudeOf (Record& r, int group) noexcept
+{
+    float* fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
+    return *fields[juce::jlimit (0, 3, group)];
+}
+
+template <typename Record>
+float& speedOf (Record& r, int group) noexcept
+{
+    float* fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
+    return *fields[juce::jlimit (0, 3, group)];
+}
+
+/** The knob values of factory preset `index` (0..15): scale, shift, mix. */
+struct FactoryValues
+{
+    float scale, shift, mix;
+};
+FactoryValues factoryValues (int index);
+
+/** Factory preset `index` (0..15) with state 2; reserved bytes zero. */
+void InitPreset (SlidespecPreset& preset, int index);
+
+/** A new program: the constructor values, the factory presets, the name "Init Slidespec". */
+void initProgram (SlidespecProgram& program);
+
+/** A record written before agitations 2 to 4 existed (state version 102), brought up to date. */
+void upgradeFrom102 (SlidespecProgram& program) noexcept;
+
+/** Reads a record of the previous format into target (host order): the fields both formats
+    have, converted from big-endian; tempo sync beyond the old nine records, agitation and the
+    editor size get their defaults; the header word, the name and the reserved bytes keep
+    target's values. */
+void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram* old) noexcept;
+
+/** Holds every field of a record from outside to its range (host order): values to 0..1,
+    super-slider slots outside -1..15 to -1, states to 0..3, sync records sanitised, the name cut
+    at a character boundary, editor sizes to 0..8192. False (record partly changed) when a value
+    the effect uses is NaN. */
+bool limitPreset (SlidespecPreset& preset) noexcept;
+bool limitProgram (SlidespecProgram& program) noexcept;
+
+/** The name as text: UTF-8 when it is, else each byte as a Latin-1 character. */
+juce::String programName (const SlidespecProgram& program);
+/** Stores text as UTF-8, whole characters only, at most 23 bytes and the terminator. */
+void setProgramName (SlidespecProgram& program, const juce::String& text);
+} // namespace slidespec

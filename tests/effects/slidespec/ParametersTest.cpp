@@ -1,0 +1,457 @@
+// The 22 parameters as hosts see them: names, steps, texts, parsing, defaults, what setting each
+// one stores, the locks, and values from outside the range.
+#include "SlidespecTestSupport.h"
+
+#include "core/Utilities.h"
+#include "effects/slidespec/SlidespecConverters.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+using namespace sstest;
+using P = Slidespec;
+
+namespace
+{
+struct Shape
+{
+    int index;
+    const char* name;
+    bool discrete;
+    int steps;
+    float defaultValue;
+};
+
+const Shape shapes[] = {
+    { P::pPreset, "Preset", true, 16, 0.0f },
+    { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
+    { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },
+    { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
+    { P::pBands, "Bands", false, 1024, 0.5f },
+    { P::pFreqShift, "Freq Shift", false, 1024, 0.5f },
+    { P::pFreqScale, "Freq Scale", false, 1024, 0.5f },
+    { P::pMix, "Mix", false, 1024, 1.0f },
+    { P::pLockScale, "Lock Scale", true, 2, 0.0f },
+    { P::pLockShift, "Lock Shift", true, 2, 0.0f },
+    { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
+    { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
+    { P::pAgitation, "Agitation", true, 2, 0.0f },
+    { P::pScaleAgit, "Scale Agit", true, 8, 0.0f },
+    { P::pShiftAgit, "Shift Agit", true, 8, 0.0f },
+    { P::pMixAgit, "Mix Agit", true, 8, 0.0f },
+    { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
+    { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
+    { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
+    { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
+    { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
+    { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
+};
+} // namespace
+
+TEST (SlidespecParameters, NamesStepsAndDefaults)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    ASSERT_EQ (effect.getParameters().size(), P::numParameters);
+    static_assert (std::size (shapes) == P::numParameters, "one row per parameter");
+
+    for (int i = 0; i < P::numParameters; ++i)
+    {
+        const auto& s = shapes[i];
+        ASSERT_EQ (s.index, i);
+        auto* parameter = effect.getParameters()[i];
+        EXPECT_EQ (parameter->getName (64), juce::String (s.name)) << i;
+        EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID, juce::String (i));
+        EXPECT_EQ (parameter->isDiscrete(), s.discrete) << s.name;
+        EXPECT_EQ (parameter->getNumSteps(), s.steps) << s.name;
+        EXPECT_NEAR (parameter->getDefaultValue(), s.defaultValue, 1e-6f) << s.name;
+        EXPECT_EQ (parameter->isMetaParameter(), i <= P::pSuperSlider) << s.name;
+        EXPECT_TRUE (parameter->isAutomatable()) << s.name;
+        // A new instance stands at the defaults.
+        EXPECT_NEAR (effect.getIndexedParameter (i), s.defaultValue, 1e-6f) << s.name;
+    }
+    EXPECT_TRUE (effect.isPreset (P::pPreset));
+    EXPECT_TRUE (effect.isSuperSlider (P::pSuperSlider));
+    EXPECT_TRUE (effect.isAgitatorParam (P::pAgitation1Ampl) && effect.isAgitatorParam (P::pAgitation1Speed));
+    EXPECT_FALSE (effect.isAgitatorParam (P::pAgitation2Ampl));
+    EXPECT_TRUE (effect.getIndexedParameterStat (P::pFreqShift) && effect.getIndexedParameterStat (P::pFreqScale));
+    EXPECT_FALSE (effect.getIndexedParameterStat (P::pMix));
+
+    for (int outside : { -1, int (P::numParameters), 1000 })
+    {
+        EXPECT_EQ (effect.getIndexedParameterName (outside), "");
+        EXPECT_EQ (effect.getIndexedParameterText (outside), " ");
+        EXPECT_EQ (effect.getIndexedParameterTextFromValue (outside, 0.5f, 64), " ");
+        EXPECT_EQ (effect.getIndexedParameter (outside), 0.0f);
+        EXPECT_EQ (effect.getIndexedParameterNumSteps (outside), 1024);
+        EXPECT_FALSE (effect.getIndexedParameterDiscrete (outside));
+        EXPECT_EQ (effect.getIndexedDefaultValue (outside), 0.0f);
+        const auto before = parameterValues (effect);
+        effect.setIndexedParameter (outside, 0.7f);
+        EXPECT_EQ (parameterValues (effect), before);
+    }
+}
+
+TEST (SlidespecParameters, TextsForChosenValuesAndParsingBack)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    struct Case
+    {
+        int index;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { P::pPreset, 0.0f, " 1" },
+        { P::pPreset, 14.0f / 15.0f, "15" },
+        { P::pPreset, 1.0f, "16" },
+        { P::pSuperSlider, 0.0f, " 1.00" },
+        { P::pSuperSlider, 0.5f, " 4.50" },
+        { P::pSuperSlider, 1.0f, " 8.00" },
+        { P::pInterSpeed, 0.0f, "0.0 s" },
+        { P::pInterSpeed, 1.0f / 15.0f, "1.3 s" },
+        { P::pInterSpeed, 1.0f, "60.0 s" },
+        { P::pLoadSpeed, 0.49f, "off" },
+        { P::pLoadSpeed, 0.5f, "on" },
+        { P::pBands, 0.0f, "128" },
+        { P::pBands, 0.2f, "256" },
+        { P::pBands, 0.3f, "512" },
+        { P::pBands, 0.5f, "1024" },
+        { P::pBands, 0.8f, "2048" },
+        { P::pBands, 1.0f, "4096" },
+        { P::pFreqShift, 0.5f, "  -0.0" },
+        { P::pFreqShift, 0.75f, " 476.8" },
+        { P::pFreqShift, 0.0f, "-4000.0" },
+        { P::pFreqShift, 1.0f, "4000.0" },
+        { P::pFreqScale, 0.5f, "0.00" },
+        { P::pFreqScale, 0.0f, "-12.00" },
+        { P::pFreqScale, 0.75f, "6.00" },
+        { P::pMix, 0.25f, " 25 %" },
+        { P::pMix, 1.0f, "100 %" },
+        { P::pLockScale, 0.5f, "U" },
+        { P::pLockScale, 0.51f, "L" },
+        { P::pLockShift, 1.0f, "L" },
+        { P::pLockShift, 0.0f, "U" },
+        { P::pAgitation1Ampl, 0.5f, "11.9 %" },
+        { P::pAgitation4Ampl, 1.0f, "100.0 %" },
+        { P::pAgitation1Speed, 0.5f, "2.85 s" },
+        { P::pAgitation3Speed, 1.0f, "60.00 s" },
+        // The switch acts above 0.5, and so the text says.
+        { P::pAgitation, 0.0f, "off" },
+        { P::pAgitation, 0.01f, "off" },
+        { P::pAgitation, 0.5f, "off" },
+        { P::pAgitation, 0.51f, "on" },
+        { P::pScaleAgit, 6.0f / 7.0f, "on" },
+        { P::pShiftAgit, 3.0f / 7.0f, "off" },
+        { P::pMixAgit, 1.0f, "on" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " at " << c.value;
+
+    // Every text reads back to a value that shows the same text (the super slider shows a preset
+    // number but reads a position).
+    for (const auto& c : cases)
+    {
+        if (c.index == P::pSuperSlider)
+            continue;
+        const float parsed = effect.getIndexedParameterValueFromText (c.index, c.text);
+        EXPECT_GE (parsed, 0.0f);
+        EXPECT_LE (parsed, 1.0f);
+        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, parsed, 64), juce::String (c.text)) << c.index << " " << c.text;
+    }
+
+    // Positions outside the travel are held to it before they index anything.
+    EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pPreset, "40"), 1.0f);
+    EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pPreset, "-3"), 0.0f);
+    EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pSuperSlider, "3"), 1.0f);
+    EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pSuperSlider, "0.25"), 0.25f);
+    EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pBands, "100000"), 1.0f);
+    EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pBands, "-5"), 0.0f);
+    EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pFreqShift, "100000"), 1.0f);
+    EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pFreqScale, "nan"), 0.5f);
+}
+
+TEST (SlidespecParameters, CurrentTextsShowWhatTheProcessorDoes)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    struct Case
+    {
+        int index;
+        float value;
+        const char* text;
+        std::function<bool (Slidespec&)> acting;
+    };
+    const Case cases[] = {
+        { P::pLoadSpeed, 0.5f, "on", [] (Slidespec& e)
+          { return e.isLoadSpeedOn(); } },
+        { P::pLoadSpeed, 0.49f, "off", [] (Slidespec& e)
+          { return ! e.isLoadSpeedOn(); } },
+        { P::pLockScale, 0.5f, "U", [] (Slidespec& e)
+          { return ! e.isScaleLocked(); } },
+        { P::pLockScale, 0.6f, "L", [] (Slidespec& e)
+          { return e.isScaleLocked(); } },
+        { P::pLockShift, 0.6f, "L", [] (Slidespec& e)
+          { return e.isShiftLocked(); } },
+    };
+    for (const auto& c : cases)
+    {
+        effect.setIndexedParameter (c.index, c.value);
+        EXPECT_EQ (effect.getIndexedParameterText (c.index), juce::String (c.text)) << c.index << " at " << c.value;
+        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index;
+        EXPECT_TRUE (c.acting (effect)) << c.index << " at " << c.value;
+        EXPECT_EQ (effect.getIndexedParameter (c.index), c.index == P::pLoadSpeed ? (c.value >= 0.5f ? 1.0f : 0.0f) : c.value);
+    }
+    effect.setIndexedParameter (P::pLockScale, 0.0f);
+    effect.setIndexedParameter (P::pLockShift, 0.0f);
+
+    // The agitation switch's current text reads the switch itself.
+    effect.setIndexedParameter (P::pAgitation, 0.3f);
+    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "off");
+    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation), 0.3f);
+    effect.setIndexedParameter (P::pAgitation, 0.7f);
+    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "on");
+    effect.setIndexedParameter (P::pAgitation, 0.0f);
+
+    // Synced without a host tempo (a whole note of 4 s): the 1.3 s shown snap to a quarter note.
+    EXPECT_EQ (effect.getIndexedParameterText (P::pInterSpeed), "1.3 s");
+    ASSERT_TRUE (effect.SetSyncMode (P::pInterSpeed, true));
+    EXPECT_EQ (effect.getIndexedParameterText (P::pInterSpeed), "1/4");
+    EXPECT_EQ (effect.getIndexedParameterTextFromValue (P::pInterSpeed, 0.5f, 64), "1/4");
+    EXPECT_EQ (effect.getProgram (0).sync[P::pInterSpeed].on, 1);
+    EXPECT_EQ (effect.getProgram (0).sync[P::pInterSpeed].note, 8);
+
+    effect.setIndexedParameter (P::pAgitation3Speed, 0.5f);
+    ASSERT_TRUE (effect.SetSyncMode (P::pAgitation3Speed, true));
+    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation3Speed), "T/1");
+    EXPECT_EQ (effect.getIndexedParameterTextFromValue (P::pAgitation3Speed, 0.5f, 64), "2.85 s"); // always the time
+    EXPECT_EQ (effect.getProgram (0).sync[P::pAgitation3Speed].on, 1);
+
+    // Not sync-able: the request is refused, the text stays the value's.
+    EXPECT_TRUE (effect.SetSyncMode (P::pMix, true));
+    EXPECT_FALSE (effect.GetSyncMode (P::pMix));
+}
+
+TEST (SlidespecParameters, SettingStoresIntoTheCurrentProgram)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    effect.setCurrentProgram (3);
+    using Field = std::function<float (const SlidespecProgram&)>;
+    struct Case
+    {
+        int index;
+        float value;
+        Field field;
+    };
+    const Case cases[] = {
+        { P::pSuperSlider, 0.3f, [] (auto& p)
+          { return p.superSlider; } },
+        { P::pInterSpeed, 0.4f, [] (auto& p)
+          { return p.interSpeed; } },
+        { P::pLoadSpeed, 1.0f, [] (auto& p)
+          { return float (p.loadSpeed); } },
+        { P::pBands, 0.2f, [] (auto& p)
+          { return p.bands; } },
+        { P::pFreqShift, 0.35f, [] (auto& p)
+          { return p.shift; } },
+        { P::pFreqScale, 0.65f, [] (auto& p)
+          { return p.scale; } },
+        { P::pMix, 0.45f, [] (auto& p)
+          { return p.mix; } },
+        { P::pLockScale, 1.0f, [] (auto& p)
+          { return p.lockScale; } },
+        { P::pLockShift, 0.75f, [] (auto& p)
+          { return p.lockShift; } },
+        { P::pAgitation1Ampl, 0.15f, [] (auto& p)
+          { return p.agitAmpl1; } },
+        { P::pAgitation1Speed, 0.25f, [] (auto& p)
+          { return p.agitSpeed1; } },
+        { P::pAgitation, 1.0f, [] (auto& p)
+          { return p.agitation; } },
+        { P::pScaleAgit, 1.0f, [] (auto& p)
+          { return p.scaleAgit; } },
+        { P::pShiftAgit, 6.0f / 7.0f, [] (auto& p)
+          { return p.shiftAgit; } },
+        { P::pMixAgit, 5.0f / 7.0f, [] (auto& p)
+          { return p.mixAgit; } },
+        { P::pAgitation2Ampl, 0.35f, [] (auto& p)
+          { return p.agitAmpl2; } },
+        { P::pAgitation3Ampl, 0.45f, [] (auto& p)
+          { return p.agitAmpl3; } },
+        { P::pAgitation4Ampl, 0.55f, [] (auto& p)
+          { return p.agitAmpl4; } },
+        { P::pAgitation2Speed, 0.65f, [] (auto& p)
+          { return p.agitSpeed2; } },
+        { P::pAgitation3Speed, 0.75f, [] (auto& p)
+          { return p.agitSpeed3; } },
+        { P::pAgitation4Speed, 0.85f, [] (auto& p)
+          { return p.agitSpeed4; } },
+    };
+    for (const auto& c : cases)
+    {
+        effect.setIndexedParameter (c.index, c.value);
+        EXPECT_FLOAT_EQ (c.field (effect.getProgram (3)), c.value) << c.index;
+        EXPECT_FLOAT_EQ (effect.getIndexedParameter (c.index), c.value) << c.index;
+        EXPECT_NE (c.field (effect.getProgram (0)), c.value) << "program 0 untouched, " << c.index;
+    }
+}
+
+TEST (SlidespecParameters, ShiftScaleAndBandsReachTheProcessing)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    EXPECT_EQ (effect.getFftSize(), 2048);
+    EXPECT_EQ (effect.getRatio(), 1.0f);
+    EXPECT_EQ (effect.getShiftHz(), 0.0f);
+
+    effect.setIndexedParameter (P::pFreqShift, 0.75f);
+    EXPECT_NEAR (effect.getShiftHz(), 476.8f, 0.05f);
+    effect.setIndexedParameter (P::pFreqScale, 1.0f);
+    EXPECT_NEAR (effect.getRatio(), 2.0f, 1e-6f);
+
+    const std::pair<float, int> sizes[] = { { 0.0f, 256 }, { 0.1f, 512 }, { 0.3f, 1024 }, { 0.5f, 2048 }, { 0.7f, 4096 }, { 1.0f, 8192 } };
+    for (const auto& [value, size] : sizes)
+    {
+        effect.setIndexedParameter (P::pBands, value);
+        EXPECT_EQ (effect.getFftSize(), size) << value;
+    }
+
+    // A note sets the scale it is away from the reference, in semitones.
+    EXPECT_FLOAT_EQ (effect.convertKeyBoardValue (P::pFreqScale, 67, 60), 0.5f + 7.0f / 24.0f);
+    EXPECT_FLOAT_EQ (effect.convertKeyBoardValue (P::pFreqScale, 30, 60), 0.0f);
+    EXPECT_FLOAT_EQ (effect.convertKeyBoardValue (P::pMix, 127, 60), 1.0f);
+}
+
+TEST (SlidespecParameters, LocksHoldAgainstEverySingleSetButNotAgainstRecall)
+{
+    ClockedSlidespec effect;
+    effect.setIndexedParameter (P::pFreqShift, 0.7f);
+    effect.setIndexedParameter (P::pFreqScale, 0.6f);
+    effect.setIndexedParameter (P::pLockShift, 1.0f);
+    effect.setIndexedParameter (P::pLockScale, 1.0f);
+    const float hz = effect.getShiftHz(), ratio = effect.getRatio();
+
+    // The editor, a host's automation, a text.
+    effect.setIndexedParameter (P::pFreqShift, 0.1f);
+    effect.setIndexedParameter (P::pFreqScale, 0.9f);
+    effect.setParameterNotifyingHost (P::pFreqShift, 0.2f);
+    effect.getParameters()[P::pFreqShift]->setValue (0.3f);
+    effect.getParameters()[P::pFreqScale]->setValue (0.3f);
+    EXPECT_EQ (effect.getShiftHz(), hz); // the audio thread's part holds too
+    EXPECT_EQ (effect.getRatio(), ratio);
+    effect.step (3.0); // the parked values are applied
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.7f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqScale), 0.6f);
+    EXPECT_EQ (effect.getProgram (0).shift, 0.7f);
+    EXPECT_EQ (effect.getShiftHz(), hz);
+    EXPECT_EQ (effect.getRatio(), ratio);
+
+    // Agitation moves locked values no more than the user does.
+    effect.setIndexedParameter (P::pAgitation1Ampl, 1.0f);
+    effect.setIndexedParameter (P::pAgitation, 1.0f);
+    effect.setIndexedParameter (P::pShiftAgit, 1.0f);
+    effect.setIndexedParameter (P::pScaleAgit, 1.0f);
+    for (int i = 0; i < 10; ++i)
+        effect.step (3.0);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.7f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqScale), 0.6f);
+    effect.setIndexedParameter (P::pAgitation, 0.0f);
+
+    // A preset recall moves them, the locks with them (the factory preset is unlocked).
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    effect.setIndexedParameter (P::pPreset, 2.0f / 15.0f);
+    effect.step (3.0);
+    EXPECT_FALSE (effect.isShiftLocked());
+    EXPECT_FALSE (effect.isScaleLocked());
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqScale), effect.getWorkingPreset (2).scale);
+    EXPECT_NEAR (effect.getRatio(), 2.0f, 1e-5f);
+}
+
+TEST (SlidespecParameters, AHostsValueAndLockInOneBlockAreTakenInTurn)
+{
+    // A host automating the shift, then its lock, before the control side applies them: the
+    // shift is taken (it came unlocked), the lock holds from then on, and both sides agree.
+    Slidespec effect (qor::deliverables::vst3Shift);
+    effect.getParameters()[P::pFreqShift]->setValue (0.7f);
+    effect.getParameters()[P::pLockShift]->setValue (1.0f);
+    const float hz = effect.getShiftHz();
+    {
+        const MyEffect::ScopedControl control (effect);
+    }
+    EXPECT_TRUE (effect.isShiftLocked());
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.7f);
+    EXPECT_EQ (effect.getProgram (0).shift, 0.7f);
+    EXPECT_EQ (effect.getShiftHz(), hz);
+
+    // Locked: the audio thread keeps the program's shift, and so does the control side.
+    effect.getParameters()[P::pFreqShift]->setValue (0.1f);
+    EXPECT_EQ (effect.getShiftHz(), hz);
+    {
+        const MyEffect::ScopedControl control (effect);
+    }
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.7f);
+    EXPECT_EQ (effect.getProgram (0).shift, 0.7f);
+    EXPECT_EQ (effect.getShiftHz(), hz);
+}
+
+TEST (SlidespecParameters, ValuesFromOutsideTheRange)
+{
+    ClockedSlidespec effect;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    // A negative preset recalls the first one, a preset above 1 the last.
+    effect.setIndexedParameter (P::pPreset, -3.0f);
+    EXPECT_EQ (effect.getInterpolationTarget(), 0);
+    EXPECT_EQ (effect.getIndexedParameter (P::pPreset), 0.0f);
+    effect.setIndexedParameter (P::pPreset, 9.0f);
+    EXPECT_EQ (effect.getInterpolationTarget(), 15);
+    effect.StopInterpolation();
+
+    // A super slider above 1 stands on the last slot.
+    effect.setIndexedParameter (P::pSuperSlider, 4.0f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pSuperSlider), 1.0f);
+
+    // NaN takes the default.
+    effect.setIndexedParameter (P::pBands, 0.0f);
+    ASSERT_EQ (effect.getFftSize(), 256);
+    effect.setIndexedParameter (P::pBands, nan);
+    EXPECT_EQ (effect.getIndexedParameter (P::pBands), 0.5f);
+    EXPECT_EQ (effect.getFftSize(), 2048);
+    effect.setIndexedParameter (P::pMix, 0.3f);
+    effect.setIndexedParameter (P::pMix, nan);
+    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 1.0f);
+    effect.setIndexedParameter (P::pFreqShift, nan);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.5f);
+    effect.setIndexedParameter (P::pFreqShift, -2.0f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.0f);
+    EXPECT_NEAR (effect.getShiftHz(), -4000.0f, 0.01f);
+
+    // Hosts: NaN is refused, values are held to the range before anything uses them.
+    effect.getParameters()[P::pMix]->setValue (nan);
+    effect.getParameters()[P::pFreqScale]->setValue (3.0f);
+    EXPECT_FLOAT_EQ (effect.getRatio(), 2.0f);
+    effect.step (3.0);
+    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 1.0f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqScale), 1.0f);
+
+    // An interpolation time of 0 makes recalls immediate.
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    EXPECT_EQ (effect.getAlfaStep(), 1.0f);
+}
+
+TEST (SlidespecParameters, HostAutomationReachesTheAudioThreadAtOnce)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    effect.getParameters()[P::pFreqShift]->setValue (0.75f);
+    effect.getParameters()[P::pFreqScale]->setValue (0.25f);
+    effect.getParameters()[P::pMix]->setValue (0.4f);
+    // Before any holder of the control lock applied them.
+    EXPECT_NEAR (effect.getShiftHz(), 476.8f, 0.05f);
+    EXPECT_NEAR (effect.getRatio(), std::pow (2.0f, -0.5f), 1e-6f);
+    EXPECT_EQ (effect.getParameters()[P::pMix]->getValue(), 0.4f);
+    EXPECT_EQ (effect.getProgram (0).mix, 1.0f);
+    {
+        const MyEffect::ScopedControl control (effect);
+        EXPECT_EQ (effect.getProgram (0).mix, 0.4f);
+        EXPECT_EQ (effect.getProgram (0).shift, 0.75f);
+    }
+}

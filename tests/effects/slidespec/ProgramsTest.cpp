@@ -1,0 +1,392 @@
+// Programs and presets: the stored records, the factory presets, program switching and names,
+// storing, resetting, pasting and the random presets 14 and 15.
+#include "SlidespecTestSupport.h"
+
+#include "core/Utilities.h"
+#include "effects/slidespec/SlidespecConverters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace sstest;
+using P = Slidespec;
+
+namespace
+{
+std::vector<uint8_t> bytesOf (const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*> (data);
+    return { p, p + size };
+}
+
+uint32_t bigEndianWordAt (const std::vector<uint8_t>& bytes, size_t offset)
+{
+    return (uint32_t (bytes[offset]) << 24) | (uint32_t (bytes[offset + 1]) << 16) | (uint32_t (bytes[offset + 2]) << 8) | bytes[offset + 3];
+}
+
+uint32_t bitsOf (float v)
+{
+    uint32_t b;
+    std::memcpy (&b, &v, sizeof (b));
+    return b;
+}
+
+std::unique_ptr<SlidespecProgram> newProgram()
+{
+    auto p = std::make_unique<SlidespecProgram>();
+    slidespec::initProgram (*p);
+    return p;
+}
+
+float fromText (void (*parse) (char*, float*), const char* text)
+{
+    char buffer[16] {};
+    std::strncpy (buffer, text, sizeof (buffer) - 1);
+    float v = 0.0f;
+    parse (buffer, &v);
+    return v;
+}
+} // namespace
+
+TEST (SlidespecRecords, BigEndianCopyPutsEveryStoredFieldInItsPlace)
+{
+    auto program = newProgram();
+    program->bands = 0.25f;
+    program->loadSpeed = 1;
+    program->shift = 0.625f;
+    program->lockShift = 1.0f;
+    program->mixAgit = 0.5f;
+    program->agitSpeed4 = 0.75f;
+    program->superState[1] = -1;
+    program->editorWidth = 640;
+    program->editorHeight = 380;
+    program->presets[15].state = 3;
+    program->presets[15].shift = 0.125f;
+    program->presets[15].agitAmpl3 = 0.375f;
+    program->presets[15].sync[21].count = 7;
+
+    auto copy = *program;
+    copy.SwapToBig();
+    const auto bytes = bytesOf (&copy, sizeof (copy));
+
+    struct Field
+    {
+        size_t offset;
+        uint32_t bigEndian;
+    };
+    const size_t preset15 = 544 + 15 * 504;
+    const Field fields[] = {
+        { 8, bitsOf (1.0f / 15.0f) },
+        { 12, bitsOf (0.25f) },
+        { 16, bitsOf (1.0f) },
+        { 28, bitsOf (0.625f) },
+        { 36, bitsOf (1.0f) },
+        { 92, bitsOf (0.5f) },
+        { 116, bitsOf (0.75f) },
+        { 128 + 4, 0xffffffffu },
+        { 128 + 28, 7 },
+        { 160 + 2 * 12 + 4, 1 }, // InterSpeed's sync count
+        { 160 + 11 * 12 + 8, 4 },
+        { 8632, 640 },
+        { 8636, 380 },
+        { preset15, 3 },
+        { preset15 + 16, bitsOf (0.125f) },
+        { preset15 + 92, bitsOf (0.375f) },
+        { preset15 + 120 + 21 * 12 + 4, 7 },
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ (bigEndianWordAt (bytes, f.offset), f.bigEndian) << f.offset;
+
+    // Host order stays host order: the header word, LoadSpeed, the able flags and the name.
+    EXPECT_EQ (copy.header, 1);
+    EXPECT_EQ (bytes[20], 1);
+    EXPECT_EQ (bytes[160 + 2 * 12], 1);
+    EXPECT_STREQ (copy.name, "Init Slidespec");
+
+    copy.SwapToHost();
+    EXPECT_EQ (bytesOf (&copy, sizeof (copy)), bytesOf (program.get(), sizeof (*program)));
+
+    // A record whose editor width reads 1..9999 is already in host order.
+    auto hostOrder = *program;
+    hostOrder.SwapToHost();
+    EXPECT_EQ (bytesOf (&hostOrder, sizeof (hostOrder)), bytesOf (program.get(), sizeof (*program)));
+}
+
+TEST (SlidespecRecords, TheDefaultProgramAndTheFactoryPresets)
+{
+    struct Row
+    {
+        const char* scale;
+        const char* shift;
+    };
+    const Row rows[16] = {
+        { "1", "0" }, { "1.5", "0" }, { "2", "0" }, { ".75", "0" }, { ".5", "0" }, { "1", "1" }, { "1", "100" }, { "1", "500" }, { "1", "-100" }, { "1", "-500" }, { "1", "-1000" }, { "1", "0" }, { "1", "0" }, { "1", "0" }, { "1", "0" }, { "1", "0" }
+    };
+
+    Slidespec effect (qor::deliverables::vst3Shift);
+    for (int k = 0; k < 5; ++k)
+    {
+        const auto& p = effect.getProgram (k);
+        EXPECT_EQ (p.header, 1);
+        EXPECT_EQ (p.bands, 0.5f);
+        EXPECT_EQ (p.mix, 1.0f);
+        EXPECT_EQ (p.scale, 0.5f);
+        EXPECT_EQ (p.shift, 0.5f);
+        EXPECT_FLOAT_EQ (p.interSpeed, 1.0f / 15.0f);
+        EXPECT_EQ (p.loadSpeed, 0);
+        EXPECT_EQ (effect.getProgramName (k), "Init Slidespec");
+        for (int s = 0; s < 8; ++s)
+            EXPECT_EQ (p.superState[s], s);
+        for (int i = 0; i < P::numParameters; ++i)
+        {
+            const bool synced = i == P::pInterSpeed || i == P::pAgitation1Speed || i >= P::pAgitation2Speed;
+            EXPECT_EQ (p.sync[i].able, synced ? 1 : 0) << i;
+            EXPECT_EQ (p.sync[i].count, 1);
+            EXPECT_EQ (p.sync[i].note, 4);
+        }
+    }
+
+    for (int i = 0; i < P::numPresets; ++i)
+        for (const auto* preset : { &effect.getWorkingPreset (i), &effect.getProgram (4).presets[i] })
+        {
+            EXPECT_EQ (preset->state, 2) << i;
+            EXPECT_EQ (preset->bands, 0.5f) << i;
+            EXPECT_EQ (preset->mix, 1.0f) << i;
+            EXPECT_EQ (preset->scale, fromText (ScaleStrToFloat, rows[i].scale)) << i;
+            EXPECT_EQ (preset->shift, fromText (ShiftStrToFloat, rows[i].shift)) << i;
+            EXPECT_FLOAT_EQ (preset->interSpeed, 1.0f / 15.0f) << i;
+            EXPECT_EQ (preset->lockScale + preset->lockShift, 0.0f) << i;
+            EXPECT_EQ (preset->agitAmpl1 + preset->agitSpeed4 + preset->agitation + preset->scaleAgit + preset->mixAgit, 0.0f) << i;
+            EXPECT_EQ (preset->sync[P::pAgitation2Speed].able, 1) << i;
+            EXPECT_EQ (preset->sync[P::pMix].able, 0) << i;
+        }
+
+    // What the factory presets do: a fifth up, an octave up and down, shifts in Hz.
+    float ratio = 0.0f, hz = 0.0f;
+    FloatToScaleT (effect.getWorkingPreset (1).scale, &ratio);
+    EXPECT_NEAR (ratio, 1.5f, 1e-4f);
+    FloatToScaleT (effect.getWorkingPreset (4).scale, &ratio);
+    EXPECT_NEAR (ratio, 0.5f, 1e-6f);
+    FloatToShift (effect.getWorkingPreset (10).shift, &hz);
+    EXPECT_NEAR (hz, -1000.0f, 0.05f);
+    FloatToShift (effect.getWorkingPreset (5).shift, &hz);
+    EXPECT_NEAR (hz, 1.0f, 0.01f);
+}
+
+TEST (SlidespecPrograms, SwitchingAppliesEachProgramsValuesAndSlots)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    effect.setCurrentProgram (1);
+    effect.setIndexedParameter (P::pMix, 0.3f);
+    effect.setIndexedParameter (P::pFreqShift, 0.8f);
+    effect.setIndexedParameter (P::pBands, 0.0f);
+    effect.setIndexedParameter (P::pLoadSpeed, 1.0f);
+    effect.setIndexedParameter (P::pAgitation2Ampl, 0.4f);
+    effect.setSuperState (3, 12);
+
+    effect.setCurrentProgram (2);
+    EXPECT_EQ (effect.getCurrentProgram(), 2);
+    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 1.0f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.5f);
+    EXPECT_EQ (effect.getFftSize(), 2048);
+    EXPECT_FALSE (effect.isLoadSpeedOn());
+    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation2Ampl), 0.0f);
+    EXPECT_EQ (effect.getSuperState (3), 3);
+
+    effect.setCurrentProgram (1);
+    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.3f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.8f);
+    EXPECT_EQ (effect.getFftSize(), 256);
+    EXPECT_TRUE (effect.isLoadSpeedOn());
+    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation2Ampl), 0.4f);
+    EXPECT_EQ (effect.getSuperState (3), 12);
+    EXPECT_EQ (effect.getProgram (1).superState[3], 12);
+
+    // Indices outside 0..4 are ignored.
+    for (int outside : { -1, 5, 1000 })
+    {
+        effect.setCurrentProgram (outside);
+        EXPECT_EQ (effect.getCurrentProgram(), 1);
+        effect.changeProgramName (outside, "x");
+        EXPECT_EQ (effect.getProgramName (outside), "");
+    }
+    EXPECT_EQ (effect.getNumPrograms(), 5);
+}
+
+TEST (SlidespecPrograms, NamesAreCutToTheirRecord)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    effect.changeProgramName (2, "A name of thirty characters xx");
+    EXPECT_EQ (effect.getProgramName (2), "A name of thirty charac");
+    EXPECT_EQ (effect.getProgram (2).name[23], 0);
+    // Never inside a character.
+    effect.changeProgramName (3, juce::String::repeatedString ("a", 22) + juce::String::charToString (0xe9));
+    EXPECT_EQ (effect.getProgramName (3), juce::String::repeatedString ("a", 22));
+    effect.changeProgramName (4, juce::String::fromUTF8 ("D\xc3\xa9"
+                                                         "calage"));
+    EXPECT_EQ (effect.getProgramName (4), juce::String::fromUTF8 ("D\xc3\xa9"
+                                                                  "calage"));
+}
+
+TEST (SlidespecPresets, StoreRecallResetAndStates)
+{
+    ClockedSlidespec effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    effect.setIndexedParameter (P::pMix, 0.4f);
+    effect.setIndexedParameter (P::pFreqScale, 0.3f);
+    effect.setIndexedParameter (P::pLockShift, 1.0f);
+    effect.setIndexedParameter (P::pAgitation3Speed, 0.2f);
+    effect.SetPreset (9, 1);
+
+    const auto& stored = effect.getWorkingPreset (9);
+    EXPECT_EQ (stored.state, 1);
+    EXPECT_EQ (stored.mix, 0.4f);
+    EXPECT_EQ (stored.scale, 0.3f);
+    EXPECT_EQ (stored.lockShift, 1.0f);
+    EXPECT_EQ (stored.agitSpeed3, 0.2f);
+    EXPECT_EQ (stored.interSpeed, 0.0f);
+    EXPECT_EQ (std::memcmp (&effect.getProgram (0).presets[9], &stored, sizeof (stored)), 0);
+
+    int states[16] {};
+    effect.getPresetStates (states);
+    EXPECT_EQ (states[9], 1);
+    EXPECT_EQ (states[8], 2);
+
+    effect.setIndexedParameter (P::pLockShift, 0.0f);
+    effect.setIndexedParameter (P::pMix, 1.0f);
+    effect.setIndexedParameter (P::pFreqScale, 0.5f);
+    effect.setIndexedParameter (P::pPreset, 9.0f / 15.0f);
+    effect.step (3.0);
+    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.4f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqScale), 0.3f);
+    EXPECT_TRUE (effect.isShiftLocked());
+
+    effect.SetPreset (9, 2);
+    EXPECT_EQ (effect.getWorkingPreset (9).state, 2);
+    EXPECT_EQ (effect.getWorkingPreset (9).mix, 1.0f);
+    EXPECT_EQ (effect.getProgram (0).presets[9].state, 2);
+
+    // Action 4, actions beyond 5 and slots beyond 15 change nothing.
+    const auto before = effect.getWorkingPreset (3);
+    for (auto [slot, action] : { std::pair<long, long> { 3, 4 }, { 3, 6 }, { 16, 1 }, { -1, 1 }, { 3, -1 } })
+        effect.SetPreset (slot, action);
+    EXPECT_EQ (std::memcmp (&effect.getWorkingPreset (3), &before, sizeof (before)), 0);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+}
+
+TEST (SlidespecPresets, APastedPresetIsStoredInBothCopiesAndRecalled)
+{
+    ClockedSlidespec effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    effect.setIndexedParameter (P::pFreqShift, 0.9f);
+    effect.SetPreset (2, 1);
+    const auto text = effect.getPresetString (2);
+    ASSERT_TRUE (effect.isPresetStringValid (text));
+    effect.SetPreset (2, 2);
+    effect.setIndexedParameter (P::pFreqShift, 0.5f);
+
+    ASSERT_TRUE (effect.setPresetString (6, text));
+    EXPECT_EQ (effect.getWorkingPreset (6).state, 1);
+    EXPECT_EQ (effect.getWorkingPreset (6).shift, 0.9f);
+    EXPECT_EQ (effect.getProgram (0).presets[6].shift, 0.9f);
+    EXPECT_EQ (effect.getInterpolationTarget(), 6);
+    effect.step (3.0);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.9f);
+}
+
+TEST (SlidespecPresets, Presets14And15GlideToRandomVariations)
+{
+    std::srand (11);
+    for (int preset : { 14, 15 })
+        for (int trial = 0; trial < 20; ++trial)
+        {
+            ClockedSlidespec effect;
+            effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+            effect.setIndexedParameter (P::pMix, 0.6f);
+            effect.setIndexedParameter (P::pFreqScale, 0.3f);
+            effect.setIndexedParameter (P::pFreqShift, 0.98f);
+            effect.setIndexedParameter (P::pBands, 0.1f);
+            effect.setIndexedParameter (P::pPreset, float (preset) / 15.0f);
+            effect.step (3.0);
+
+            const float scale = effect.getIndexedParameter (P::pFreqScale), shift = effect.getIndexedParameter (P::pFreqShift);
+            if (preset == 14)
+            {
+                EXPECT_LE (std::abs (scale - 0.3f), 0.05f + 1e-6f);
+                EXPECT_LE (shift, 1.0f);
+                EXPECT_GE (shift, 0.93f - 1e-6f);
+            }
+            EXPECT_TRUE (scale != 0.3f || shift != 0.98f) << preset;
+            // Everything else stays.
+            EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.6f);
+            EXPECT_EQ (effect.getFftSize(), 512);
+            EXPECT_EQ (effect.getWorkingPreset (preset).state, 2);
+        }
+
+    // Preset 15 draws over the whole range.
+    float low = 1.0f, high = 0.0f;
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        ClockedSlidespec effect;
+        effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+        effect.setIndexedParameter (P::pPreset, 1.0f);
+        effect.step (3.0);
+        low = std::min (low, effect.getIndexedParameter (P::pFreqShift));
+        high = std::max (high, effect.getIndexedParameter (P::pFreqShift));
+    }
+    EXPECT_LT (low, 0.2f);
+    EXPECT_GT (high, 0.8f);
+
+    // Once stored, preset 15 holds its values.
+    ClockedSlidespec effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    effect.setIndexedParameter (P::pFreqShift, 0.7f);
+    effect.SetPreset (15, 1);
+    effect.setIndexedParameter (P::pFreqShift, 0.5f);
+    effect.setIndexedParameter (P::pPreset, 1.0f);
+    effect.step (3.0);
+    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.7f);
+}
+
+TEST (SlidespecPresets, ARepeatedRandomRecallStartsAgainUntilStopped)
+{
+    std::srand (5);
+    ClockedSlidespec effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.1f);
+    effect.SetPreset (15, 3);
+    EXPECT_EQ (effect.getWorkingPreset (15).state, 3);
+
+    // Each completed glide starts a new one towards a new target.
+    std::vector<float> arrivals;
+    for (int i = 0; i < 400 && arrivals.size() < 3; ++i)
+    {
+        const float before = effect.getAlfa();
+        effect.step (3.0);
+        if (effect.getAlfa() < before)
+            arrivals.push_back (effect.getIndexedParameter (P::pFreqShift));
+    }
+    ASSERT_EQ (arrivals.size(), 3u);
+    EXPECT_NE (arrivals[0], arrivals[1]);
+    EXPECT_LT (effect.getAlfa(), 1.0f);
+
+    // Another preset interrupts the repetition; preset 15 still in state 3 repeats again.
+    effect.setIndexedParameter (P::pPreset, 0.0f);
+    EXPECT_EQ (effect.getWorkingPreset (15).state, 3);
+    for (int i = 0; i < 200; ++i)
+        effect.step (3.0);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+    effect.setIndexedParameter (P::pPreset, 1.0f);
+    for (int i = 0; i < 200; ++i)
+        effect.step (3.0);
+    EXPECT_LT (effect.getAlfa(), 1.0f);
+
+    // Stopping ends it and leaves the preset stopped.
+    effect.StopInterpolation();
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+    EXPECT_EQ (effect.getWorkingPreset (15).state, 0);
+    for (int i = 0; i < 50; ++i)
+        effect.step (3.0);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+}

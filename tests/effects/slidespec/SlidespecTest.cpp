@@ -1,0 +1,451 @@
+// The sound of the shift: tones moved to f·2^(k/12) + s, shifts beyond the spectrum, the exact
+// delay at every block size, the dry path, bypass, FFT size changes and long runs.
+#include "SlidespecTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+using namespace sstest;
+using P = Slidespec;
+
+namespace
+{
+/** Sines on bin centres of every FFT size from 256 up: removing each frame's DC and Nyquist bins
+    takes nothing away from them once the frames are past the onset. */
+std::vector<float> sumOfSines (int length, double sampleRate)
+{
+    std::vector<float> x ((size_t) length);
+    const double base = sampleRate / 256.0;
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = double (i) / sampleRate;
+        x[(size_t) i] = float (0.3 * std::sin (twoPi * 3.0 * base * t) + 0.2 * std::sin (twoPi * 7.0 * base * t + 1.0)
+                               + 0.1 * std::sin (twoPi * 20.0 * base * t + 2.0));
+    }
+    return x;
+}
+
+double errorDecibels (const std::vector<float>& out, const std::vector<float>& in, int latency, double gain, size_t from)
+{
+    double err = 0.0, ref = 0.0;
+    for (size_t i = from + (size_t) latency; i < out.size(); ++i)
+    {
+        const double expected = gain * double (in[i - (size_t) latency]);
+        err += (double (out[i]) - expected) * (double (out[i]) - expected);
+        ref += expected * expected;
+    }
+    return 10.0 * std::log10 (err / ref + 1e-30);
+}
+
+void setShiftAndScale (Slidespec& effect, double hz, double semitones)
+{
+    effect.setIndexedParameter (P::pFreqShift, effect.getIndexedParameterValueFromText (P::pFreqShift, juce::String (hz)));
+    effect.setIndexedParameter (P::pFreqScale, effect.getIndexedParameterValueFromText (P::pFreqScale, juce::String (semitones)));
+}
+} // namespace
+
+//==============================================================================
+struct ToneCase
+{
+    double sampleRate;
+    double hz;
+    double shift;     // Hz
+    double semitones; // scale
+};
+
+class SlidespecTone : public ::testing::TestWithParam<ToneCase>
+{
+};
+
+TEST_P (SlidespecTone, ComesOutAtTheScaledAndShiftedFrequency)
+{
+    const auto c = GetParam();
+    auto effect = makeEffect (qor::deliverables::vst3Shift, 2, 512, c.sampleRate);
+    setShiftAndScale (*effect, c.shift, c.semitones);
+    // The converters reach the asked values to far better than the tolerance.
+    ASSERT_NEAR (effect->getShiftHz(), c.shift, 0.05);
+    ASSERT_NEAR (effect->getRatio(), std::pow (2.0, c.semitones / 12.0), 1e-5);
+
+    const int length = int (3.5 * c.sampleRate);
+    const auto run = process (*effect, sine (length, c.hz, c.sampleRate), 2, 512);
+    const double expected = c.hz * std::pow (2.0, c.semitones / 12.0) + c.shift;
+    const size_t from = size_t (1.5 * c.sampleRate), window = 65536;
+    for (const auto& out : run.out)
+    {
+        const double found = dominantFrequency (out, from, window, c.sampleRate, expected - 40.0, expected + 40.0);
+        EXPECT_NEAR (found, expected, 0.5) << c.hz << " Hz, shift " << c.shift << ", " << c.semitones << " semitones";
+        // The tone carries the output: no other component of note.
+        const double tone = level (out, from, window, found, c.sampleRate);
+        EXPECT_GT (tone, 0.7 * std::sqrt (2.0) * rms (out, from, window));
+        // Not the input's level in general: scaled up, the source spreads over every second
+        // bin, and how those add up depends on the phases the last reset took.
+        EXPECT_GT (tone, 0.05);
+    }
+}
+
+static const ToneCase toneCases[] = {
+    { 44100.0, 1000.0, 100.0, 0.0 },
+    { 44100.0, 1000.0, -300.0, 0.0 },
+    { 44100.0, 440.0, 0.0, 12.0 },
+    { 44100.0, 2000.0, 0.0, -12.0 },
+    { 44100.0, 1000.0, 0.0, 7.0 },
+    { 44100.0, 500.0, 250.0, 5.0 },
+    { 44100.0, 3000.0, -1000.0, -5.0 },
+    { 44100.0, 6000.0, 4000.0, 0.0 },
+    { 48000.0, 1000.0, 100.0, 0.0 },
+    { 48000.0, 5000.0, -2500.0, 0.0 },
+    { 48000.0, 440.0, 0.0, 12.0 },
+    { 48000.0, 3520.0, 0.0, -7.0 },
+    { 48000.0, 750.0, 1.0, 3.0 },
+    { 48000.0, 1200.0, -500.0, -12.0 },
+};
+INSTANTIATE_TEST_SUITE_P (Table, SlidespecTone, ::testing::ValuesIn (toneCases));
+
+TEST (Slidespec, ShiftsBeyondTheSpectrumGiveSilence)
+{
+    struct Case
+    {
+        double sampleRate, hz, shift, semitones;
+    };
+    const Case cases[] = {
+        { 44100.0, 1000.0, -4000.0, 0.0 },   // below DC: nothing wraps round
+        { 44100.0, 3000.0, -3500.0, 0.0 },   // just below
+        { 44100.0, 20000.0, 4000.0, 0.0 },   // above Nyquist
+        { 48000.0, 15000.0, 0.0, 12.0 },     // scaled beyond Nyquist
+        { 48000.0, 2000.0, -2500.0, -12.0 }, // scaled down, then below DC
+    };
+    for (const auto& c : cases)
+    {
+        auto effect = makeEffect (qor::deliverables::vst3Shift, 1, 512, c.sampleRate);
+        setShiftAndScale (*effect, c.shift, c.semitones);
+        const auto in = sine (int (2.0 * c.sampleRate), c.hz, c.sampleRate);
+        const auto run = process (*effect, in, 1, 512);
+        const size_t from = size_t (c.sampleRate), length = size_t (0.9 * c.sampleRate);
+        EXPECT_LT (rms (run.out[0], from, length), 1e-5 * rms (in, from, length)) << c.hz << " Hz, shift " << c.shift;
+    }
+}
+
+//==============================================================================
+TEST (Slidespec, AnImpulseComesOutAtTheReportedLatencyWhateverTheBlockSize)
+{
+    // The latency is the FFT size, whatever the host's blocks: also blocks larger than a frame.
+    for (float bands : { 0.0f, 0.5f, 1.0f })
+        for (int blockSize : { 32, 441, 512, 1000, 2048, 4096 })
+            for (float mix : { 0.0f, 1.0f })
+            {
+                auto effect = makeEffect (qor::deliverables::vst3Shift, 1, blockSize);
+                effect->setIndexedParameter (P::pBands, bands);
+                effect->setIndexedParameter (P::pMix, mix);
+                effect->prepareToPlay (44100.0, blockSize);
+                const int n = effect->getFftSize();
+                ASSERT_EQ (effect->getLatencySamples(), n);
+
+                const int at = 3 * 8192 + 17;
+                std::vector<float> in ((size_t) (at + 2 * 8192 + 4096 * 2), 0.0f);
+                in[(size_t) at] = 1.0f;
+                const auto run = process (*effect, in, 1, blockSize);
+                const auto& out = run.out[0];
+                const auto peak = std::max_element (out.begin(), out.end(), [] (float a, float b)
+                                                    { return std::abs (a) < std::abs (b); });
+                EXPECT_EQ (peak - out.begin(), at + n) << "block " << blockSize << ", N " << n << ", mix " << mix;
+                EXPECT_NEAR (*peak, dryGain, 0.03) << "block " << blockSize << ", N " << n << ", mix " << mix;
+                EXPECT_EQ (effect->getLatencySamples(), n);
+            }
+}
+
+struct DryCase
+{
+    const qor::Deliverable* deliverable;
+    int channels;
+    int blockSize;
+    bool bypassed;
+    float mix;
+};
+
+class SlidespecDry : public ::testing::TestWithParam<DryCase>
+{
+};
+
+TEST_P (SlidespecDry, IsTheInputDelayedByTheLatencyAtTheDryGain)
+{
+    const auto c = GetParam();
+    auto effect = makeEffect (*c.deliverable, c.channels, c.blockSize);
+    // Away from the neutral setting, so that only the dry path can give back the input.
+    effect->setIndexedParameter (P::pFreqShift, 0.8f);
+    effect->setIndexedParameter (P::pMix, c.mix);
+    const int latency = effect->getLatencySamples();
+    ASSERT_EQ (latency, 2048);
+
+    const auto in = sumOfSines (32768 + 4096, 44100.0);
+    const auto run = process (*effect, in, c.channels, c.blockSize, c.bypassed);
+    for (int ch = 0; ch < c.channels; ++ch)
+    {
+        const auto& out = run.out[(size_t) ch];
+        for (int i = 0; i < latency; ++i)
+            ASSERT_EQ (out[(size_t) i], 0.0f) << "sample " << i;
+        // From the first frame that does not overlap the onset.
+        EXPECT_LT (errorDecibels (out, in, latency, dryGain, 2048), -90.0) << "channel " << ch;
+    }
+}
+
+static const DryCase dryCases[] = {
+    { &qor::deliverables::vst3Shift, 2, 32, false, 0.0f },
+    { &qor::deliverables::vst3Shift, 2, 512, true, 1.0f },
+    { &qor::deliverables::vst3Shift, 1, 1000, false, 0.0f },
+    { &qor::deliverables::vstSlidespecStereo, 2, 441, true, 0.3f },
+    { &qor::deliverables::vstSlidespecStereo, 2, 4096, false, 0.0f },
+};
+INSTANTIATE_TEST_SUITE_P (BlockSizes, SlidespecDry, ::testing::ValuesIn (dryCases));
+
+TEST (Slidespec, TheNeutralSettingReproducesTheInput)
+{
+    for (int blockSize : { 64, 512, 3000 })
+    {
+        auto effect = makeEffect (qor::deliverables::vst3Shift, 2, blockSize);
+        ASSERT_EQ (effect->getIndexedParameter (P::pMix), 1.0f);
+        const auto in = sumOfSines (32768 + 6000, 44100.0);
+        const auto run = process (*effect, in, 2, blockSize);
+        EXPECT_LT (errorDecibels (run.out[0], in, 2048, dryGain, 2048), -60.0) << blockSize;
+    }
+}
+
+TEST (Slidespec, MixBlendsTheDryAndTheShiftedTone)
+{
+    auto effect = makeEffect (qor::deliverables::vst3Shift, 1, 512);
+    setShiftAndScale (*effect, 200.0, 0.0);
+    effect->setIndexedParameter (P::pMix, 0.25f);
+    const auto run = process (*effect, sine (2 * 65536, 1000.0, 44100.0), 1, 512);
+    const double dry = level (run.out[0], 65536, 32768, 1000.0, 44100.0);
+    const double wet = level (run.out[0], 65536, 32768, 1200.0, 44100.0);
+    EXPECT_NEAR (dry, 0.75 * dryGain * 0.5, 0.01);
+    EXPECT_NEAR (wet / dry, 1.0 / 3.0, 0.05);
+}
+
+//==============================================================================
+TEST (Slidespec, MonoTreatsOneChannelAndStereoChannelsStayIdentical)
+{
+    auto mono = makeEffect (qor::deliverables::vst3Shift, 1, 512);
+    auto stereo = makeEffect (qor::deliverables::vstSlidespecStereo, 2, 512);
+    for (auto* e : { mono.get(), stereo.get() })
+        setShiftAndScale (*e, 150.0, 2.0);
+    const auto in = sine (32768, 700.0, 44100.0);
+    const auto a = process (*mono, in, 1, 512);
+    const auto b = process (*stereo, in, 2, 512);
+    EXPECT_EQ (b.out[0], b.out[1]);
+    EXPECT_EQ (a.out[0], b.out[0]);
+}
+
+TEST (Slidespec, AnUnpreparedInstanceProducesNoNaN)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    effect.setIndexedParameter (P::pFreqShift, 0.9f);
+    const auto run = process (effect, sine (16384, 1000.0, 44100.0), 2, 512);
+    for (float v : run.out[0])
+        ASSERT_TRUE (std::isfinite (v));
+}
+
+TEST (Slidespec, FftSizeChangesUnderContinuousAudioStayCleanAndReportTheNewLatency)
+{
+    const float sizes[] = { 0.0f, 1.0f, 0.4f, 0.2f, 0.8f, 0.6f, 0.5f };
+    for (int blockSize : { 256, 1024, 2048 })
+    {
+        auto effect = makeEffect<ClockedSlidespec> (qor::deliverables::vst3Shift, 2, blockSize);
+        setShiftAndScale (*effect, 50.0, 1.0);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        long long t = 0;
+        float steadyPeak = 0.0f, peak = 0.0f;
+        const int blocksPerSize = 65536 / blockSize;
+        for (size_t k = 0; k <= std::size (sizes); ++k)
+        {
+            for (int b = 0; b < blocksPerSize; ++b)
+            {
+                for (int i = 0; i < blockSize; ++i, ++t)
+                    for (int ch = 0; ch < 2; ++ch)
+                        buffer.setSample (ch, i, float (0.5 * std::sin (twoPi * 440.0 * double (t) / 44100.0)));
+                effect->processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const float v = buffer.getSample (ch, i);
+                        ASSERT_TRUE (std::isfinite (v));
+                        (k == 0 ? steadyPeak : peak) = juce::jmax (k == 0 ? steadyPeak : peak, std::abs (v));
+                    }
+            }
+            EXPECT_EQ (effect->getPendingLatency(), effect->getFftSize()) << blockSize;
+            if (k == std::size (sizes))
+                break;
+            effect->setIndexedParameter (P::pBands, sizes[k]);
+            ASSERT_EQ (effect->getFftSize(), 256 << int (5.0f * sizes[k] + 0.5f));
+        }
+        ASSERT_GT (steadyPeak, 0.1f);
+        // Small sizes resolve the tone less well: some ripple, but no burst at a change.
+        EXPECT_LE (peak, steadyPeak * 1.2f) << blockSize;
+    }
+}
+
+namespace
+{
+/** Energy left after removing the best-fitting sine at hz, relative to the signal, in dB. */
+double residualDecibels (const std::vector<float>& x, double hz, double sampleRate)
+{
+    double cc = 0, ss = 0, cs = 0, xc = 0, xs = 0, xx = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double c = std::cos (twoPi * hz * double (i) / sampleRate), s = std::sin (twoPi * hz * double (i) / sampleRate);
+        cc += c * c;
+        ss += s * s;
+        cs += c * s;
+        xc += x[i] * c;
+        xs += x[i] * s;
+        xx += double (x[i]) * x[i];
+    }
+    const double det = cc * ss - cs * cs;
+    const double a = (xc * ss - xs * cs) / det, b = (xs * cc - xc * cs) / det;
+    double residual = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double e = x[i] - a * std::cos (twoPi * hz * double (i) / sampleRate) - b * std::sin (twoPi * hz * double (i) / sampleRate);
+        residual += e * e;
+    }
+    return 10.0 * std::log10 (residual / xx);
+}
+} // namespace
+
+TEST (Slidespec, OutputPhasesKeepTheirPrecisionOverMinutesOfAudio)
+{
+    // At 8192 points a high bin's accumulated phase passes millions of radians within minutes; a
+    // phase kept in float would by then move in steps of a radian.
+    auto effect = makeEffect (qor::deliverables::vst3Shift, 1, 1024);
+    effect->setIndexedParameter (P::pBands, 1.0f);
+    effect->prepareToPlay (44100.0, 1024);
+    ASSERT_EQ (effect->getFftSize(), 8192);
+    const double binWidth = 44100.0 / 8192.0;
+    const double hz = 1500.0 * binWidth;
+    // A shift of a whole number of bins keeps the shifted tone on a bin centre.
+    effect->setIndexedParameter (P::pFreqShift, effect->getIndexedParameterValueFromText (P::pFreqShift, juce::String (40.0 * binWidth)));
+    const double out = hz + double (effect->getShiftHz());
+
+    const size_t total = 8u << 20, window = 32768;
+    juce::AudioBuffer<float> buffer (1, 1024);
+    juce::MidiBuffer midi;
+    std::vector<float> early, late;
+    for (size_t pos = 0; pos < total; pos += 1024)
+    {
+        for (int i = 0; i < 1024; ++i)
+            buffer.setSample (0, i, float (0.5 * std::sin (twoPi * hz * double (pos + (size_t) i) / 44100.0)));
+        effect->processBlock (buffer, midi);
+        const float* o = buffer.getReadPointer (0);
+        if (pos >= 65536 && pos < 65536 + window)
+            early.insert (early.end(), o, o + 1024);
+        else if (pos >= total - window)
+            late.insert (late.end(), o, o + 1024);
+    }
+    const double before = residualDecibels (early, out, 44100.0);
+    const double after = residualDecibels (late, out, 44100.0);
+    EXPECT_LT (before, -30.0);
+    EXPECT_LT (after, before + 3.0) << "before " << before;
+}
+
+TEST (Slidespec, RecoversFromABlockOfBadSamples)
+{
+    constexpr int blockSize = 512, badBlock = 16, numBlocks = 64;
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e25f })
+    {
+        std::vector<std::vector<float>> outputs;
+        for (bool withBadBlock : { false, true })
+        {
+            auto effect = makeEffect (qor::deliverables::vst3Shift, 2, blockSize);
+            setShiftAndScale (*effect, -120.0, 3.0);
+            std::mt19937 rng (5);
+            std::uniform_real_distribution<float> u (-0.3f, 0.3f);
+            std::vector<float> out;
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (c, i, withBadBlock && b == badBlock ? bad : u (rng));
+                effect->processBlock (buffer, midi);
+                out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+            }
+            outputs.push_back (std::move (out));
+        }
+        const size_t recovered = size_t ((badBlock + 1) * blockSize + 3 * 2048);
+        for (size_t i = 0; i < outputs[1].size(); ++i)
+            ASSERT_TRUE (std::isfinite (outputs[1][i])) << i;
+        const size_t length = outputs[1].size() - recovered;
+        EXPECT_NEAR (20.0 * std::log10 (rms (outputs[1], recovered, length) / rms (outputs[0], recovered, length)), 0.0, 1.0);
+    }
+}
+
+TEST (Slidespec, TheDisplaySpectrumShowsTheOutput)
+{
+    auto effect = makeEffect (qor::deliverables::vst3Shift, 2, 512);
+    long bins = 0;
+    const float* spectrum = effect->GetSpectrum (&bins);
+    EXPECT_EQ (bins, 1024);
+    EXPECT_EQ (spectrum[0], 0.0f);
+
+    setShiftAndScale (*effect, 500.0, 0.0);
+    const auto before = effect->getSpectrumFrameCount();
+    process (*effect, sine (16384, 1000.0, 44100.0), 2, 512);
+    EXPECT_GT (effect->getSpectrumFrameCount(), before);
+    spectrum = effect->GetSpectrum (&bins);
+    ASSERT_EQ (bins, 1024);
+    int peak = 1;
+    for (int k = 1; k < bins; ++k)
+        if (spectrum[2 * k] > spectrum[2 * peak])
+            peak = k;
+    EXPECT_NEAR (peak, 1500.0 * 2048.0 / 44100.0, 1.0);
+}
+
+TEST (Slidespec, BusesAndAaxIdentifiers)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    using Set = juce::AudioChannelSet;
+    auto layout = [] (Set in, Set out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+    EXPECT_TRUE (effect.checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_TRUE (effect.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
+    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::disabled(), Set::stereo())));
+    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
+
+    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::mono(), Set::mono(), false), int (qor::fourCC ("sd M")));
+    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::mono(), Set::mono(), true), int (qor::fourCC ("sdAm")));
+    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::stereo(), Set::stereo(), false), int (qor::fourCC ("sd S")));
+    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::stereo(), Set::mono(), true), int (qor::fourCC ("sdAs")));
+    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::create5point1(), Set::stereo(), false), int (qor::fourCC ("unkw")));
+}
+
+TEST (Slidespec, DestructionWaitsForTheHousekeepingStep)
+{
+    // The housekeeping thread glides and agitates while the instance goes: nothing it touches may
+    // go first (the sanitizer tree sees any use after release).
+    for (int round = 0; round < 24; ++round)
+    {
+        auto effect = makeEffect (qor::deliverables::vst3Shift, 2, 256);
+        effect->timerCallback(); // the housekeeping thread runs
+        effect->setIndexedParameter (P::pAgitation1Ampl, 1.0f);
+        effect->setIndexedParameter (P::pAgitation, 1.0f);
+        effect->setIndexedParameter (P::pShiftAgit, 1.0f);
+        effect->setIndexedParameter (P::pMixAgit, 1.0f);
+        // Agitation waits while a recall glides: every other round has one.
+        effect->setIndexedParameter (P::pInterSpeed, 1.0f);
+        if (round % 2 == 1)
+            effect->setIndexedParameter (P::pPreset, float (round % 16) / 15.0f);
+        process (*effect, sine (256 * (round % 5 + 1), 440.0, 44100.0), 2, 256);
+        juce::Thread::sleep (round % 4 * 12);
+        effect.reset();
+    }
+}

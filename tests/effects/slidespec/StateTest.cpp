@@ -1,0 +1,544 @@
+// State chunks: round trips, the codes of every deliverable, the previous program format, the
+// version upgrade, refused and limited chunks, and the comparison with a stored program.
+#include "SlidespecTestSupport.h"
+
+#include "core/StateFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+using namespace sstest;
+using P = Slidespec;
+
+namespace
+{
+const qor::Deliverable* const slidespecDeliverables[] = { &qor::deliverables::vst3Shift, &qor::deliverables::vstSlidespecStereo };
+
+constexpr size_t fullStateSize = 43664;
+constexpr size_t programStateSize = 9104;
+constexpr size_t programBlock = 4 + 12 + 4; // where the program records start
+constexpr size_t programSize = 8640;
+static_assert (fullStateSize == 4 + 12 + 4 + 5 * programSize + 4 + 22 * 20, "the full state's layout");
+static_assert (programStateSize == 4 + 12 + 4 + programSize + 4 + 22 * 20, "the program state's layout");
+
+juce::MemoryBlock fullState (Slidespec& e)
+{
+    juce::MemoryBlock m;
+    e.getStateInformation (m);
+    return m;
+}
+
+juce::MemoryBlock programState (Slidespec& e)
+{
+    juce::MemoryBlock m;
+    e.getCurrentProgramStateInformation (m);
+    return m;
+}
+
+/** Sets every value of the current program away from its default. */
+void changeEverything (Slidespec& e)
+{
+    const std::pair<int, float> values[] = {
+        { P::pInterSpeed, 0.3f },
+        { P::pLoadSpeed, 1.0f },
+        { P::pBands, 0.2f },
+        { P::pFreqShift, 0.7f },
+        { P::pFreqScale, 0.35f },
+        { P::pMix, 0.6f },
+        { P::pLockShift, 1.0f },
+        { P::pAgitation1Ampl, 0.1f },
+        { P::pAgitation1Speed, 0.2f },
+        { P::pAgitation2Ampl, 0.3f },
+        { P::pAgitation3Ampl, 0.4f },
+        { P::pAgitation4Ampl, 0.5f },
+        { P::pAgitation2Speed, 0.6f },
+        { P::pAgitation3Speed, 0.7f },
+        { P::pAgitation4Speed, 0.8f },
+        { P::pMixAgit, 5.0f / 7.0f },
+    };
+    for (const auto& [index, value] : values)
+        e.setIndexedParameter (index, value);
+    e.SetPreset (3, 1);
+    e.setSuperState (6, -1);
+    // 1.41 s snaps to a half-note triplet (1.33 s), which shows as "1.3 s": reloading must not
+    // snap it again from that text.
+    e.setIndexedParameter (P::pInterSpeed, 0.07f);
+    e.SetSyncMode (P::pInterSpeed, true);
+    e.changeProgramName (e.getCurrentProgram(), "Shifted");
+    e.setMidiBinding (4, MidiBinding { 1, 3, 21, 60, 0 });
+    e.setEditorSize (640, 400);
+}
+
+void writeWord (juce::MemoryBlock& m, size_t offset, uint32_t bigEndian)
+{
+    const uint8_t b[] = { uint8_t (bigEndian >> 24), uint8_t (bigEndian >> 16), uint8_t (bigEndian >> 8), uint8_t (bigEndian) };
+    std::memcpy (static_cast<uint8_t*> (m.getData()) + offset, b, 4);
+}
+
+void writeHostWord (juce::MemoryBlock& m, size_t offset, uint32_t value)
+{
+    std::memcpy (static_cast<uint8_t*> (m.getData()) + offset, &value, 4);
+}
+} // namespace
+
+TEST (SlidespecState, SizesAndTheHeaderOfThisDeliverable)
+{
+    for (const auto* d : slidespecDeliverables)
+    {
+        Slidespec effect (*d);
+        const auto full = fullState (effect);
+        const auto one = programState (effect);
+        EXPECT_EQ (full.getSize(), fullStateSize) << d->identifier;
+        EXPECT_EQ (one.getSize(), programStateSize) << d->identifier;
+
+        qor::StateBlocks blocks;
+        ASSERT_TRUE (qor::splitState (full.getData(), full.getSize(), blocks));
+        EXPECT_EQ (blocks.header.maker, qor::fourCC ("Qor "));
+        EXPECT_EQ (blocks.header.plugin, d->effectCode);
+        EXPECT_EQ (blocks.header.version, 103u);
+        EXPECT_EQ (blocks.programSize, 5 * programSize);
+        EXPECT_EQ (blocks.midiSize, 22u * 20u);
+        EXPECT_EQ (effect.getProgramSize(), 8652);
+        EXPECT_EQ (effect.getProgramID(), int (qor::fourCC ("SlsQ")));
+        EXPECT_EQ (effect.getPresetSize(), 504);
+    }
+    EXPECT_EQ (qor::deliverables::vst3Shift.effectCode, qor::fourCC ("SlsQ"));
+    EXPECT_EQ (qor::deliverables::vstSlidespecStereo.effectCode, qor::fourCC ("QoSs"));
+}
+
+TEST (SlidespecState, RoundTripGivesBackTheBytesTheValuesAndTheSound)
+{
+    auto original = makeEffect (qor::deliverables::vst3Shift, 2, 512);
+    original->setCurrentProgram (2);
+    changeEverything (*original);
+    const auto full = fullState (*original);
+    const auto one = programState (*original);
+
+    auto restored = makeEffect (qor::deliverables::vst3Shift, 2, 512);
+    restored->setCurrentProgram (2);
+    restored->setStateInformation (full.getData(), (int) full.getSize());
+    ASSERT_TRUE (restored->wasLastStateAccepted());
+
+    EXPECT_EQ (fullState (*restored), full);
+    EXPECT_EQ (programState (*restored), one);
+    EXPECT_EQ (parameterValues (*restored), parameterValues (*original));
+    EXPECT_EQ (restored->getProgramName (2), "Shifted");
+    EXPECT_EQ (restored->getIndexedParameterText (P::pInterSpeed), "T/2");
+    EXPECT_EQ (restored->getSuperState (6), -1);
+    EXPECT_EQ (restored->getMidiBinding (4)->number, 21);
+    EXPECT_EQ (restored->getEditorWidth(), 640);
+    EXPECT_EQ (restored->getEditorHeight(), 400);
+    EXPECT_EQ (restored->getFftSize(), 512);
+    EXPECT_TRUE (restored->isShiftLocked());
+    EXPECT_EQ (std::memcmp (&restored->getWorkingPreset (3), &original->getWorkingPreset (3), sizeof (SlidespecPreset)), 0);
+
+    // Both from their start: the same input gives the same output.
+    original->prepareToPlay (44100.0, 512);
+    restored->prepareToPlay (44100.0, 512);
+    EXPECT_EQ (restored->getLatencySamples(), 512);
+    const auto in = sine (32768, 1234.0, 44100.0);
+    EXPECT_EQ (process (*original, in, 2, 512).out, process (*restored, in, 2, 512).out);
+
+    // The current program alone, into another program of a third instance.
+    Slidespec third (qor::deliverables::vst3Shift);
+    third.setCurrentProgram (4);
+    third.setCurrentProgramStateInformation (one.getData(), (int) one.getSize());
+    ASSERT_TRUE (third.wasLastStateAccepted());
+    EXPECT_EQ (third.getIndexedParameter (P::pMix), 0.6f);
+    EXPECT_EQ (third.getProgramName (4), "Shifted");
+    EXPECT_EQ (third.getProgramName (2), "Init Slidespec");
+}
+
+TEST (SlidespecState, AStateOfAnyBuildLoadsIntoEveryOther)
+{
+    for (uint32_t code : { qor::fourCC ("SlsQ"), qor::fourCC ("QoSs"), qor::fourCC ("QoSm") })
+    {
+        Slidespec source (qor::deliverables::vst3Shift);
+        source.setIndexedParameter (P::pFreqShift, 0.42f);
+        auto full = fullState (source);
+        auto one = programState (source);
+        writeWord (full, 8, code);
+        writeWord (one, 8, code);
+        for (const auto* reader : slidespecDeliverables)
+        {
+            Slidespec target (*reader);
+            target.setStateInformation (full.getData(), (int) full.getSize());
+            EXPECT_TRUE (target.wasLastStateAccepted()) << qor::fourCCToString (code) << " into " << reader->identifier;
+            EXPECT_EQ (target.getIndexedParameter (P::pFreqShift), 0.42f);
+
+            Slidespec other (*reader);
+            other.setCurrentProgramStateInformation (one.getData(), (int) one.getSize());
+            EXPECT_TRUE (other.wasLastStateAccepted()) << qor::fourCCToString (code) << " into " << reader->identifier;
+            EXPECT_EQ (other.getIndexedParameter (P::pFreqShift), 0.42f);
+        }
+    }
+}
+
+TEST (SlidespecState, PreviousProgramFormatIsConvertedEachProgramFromItsOwnRecord)
+{
+    Slidespec effect (qor::deliverables::vstSlidespecStereo);
+    effect.setMidiBinding (1, MidiBinding { 1, 2, 33, 60, 0 });
+    effect.setIndexedParameter (P::pAgitation3Ampl, 0.6f);
+    effect.setEditorSize (700, 500);
+    for (int k = 0; k < 5; ++k)
+        effect.changeProgramName (k, "Kept " + juce::String (k));
+
+    const auto old = oldRecord (0.3f);
+    effect.setCurrentProgramStateInformation (&old, (int) sizeof (old));
+    ASSERT_TRUE (effect.wasLastStateAccepted());
+
+    const auto& p = effect.getProgram (0);
+    EXPECT_EQ (p.mix, 0.3f);
+    EXPECT_EQ (p.interSpeed, 0.4f);
+    EXPECT_EQ (p.bands, 0.2f);
+    EXPECT_EQ (p.loadSpeed, 1);
+    EXPECT_EQ (p.scale, 0.75f);
+    EXPECT_EQ (p.shift, 0.6f);
+    EXPECT_EQ (p.lockScale, 1.0f);
+    EXPECT_EQ (p.superState[0], 7);
+    EXPECT_EQ (p.sync[2].count, 2);
+    EXPECT_EQ (p.sync[2].note, 8);
+    EXPECT_EQ (p.sync[15].count, 1);
+    EXPECT_EQ (p.presets[5].state, 1);
+    EXPECT_FLOAT_EQ (p.presets[7].scale, 0.35f);
+    EXPECT_EQ (p.presets[7].interSpeed, 0.1f);
+    EXPECT_EQ (p.presets[7].agitAmpl2, 0.0f);
+    EXPECT_EQ (p.agitAmpl3, 0.0f); // the old format has no agitation
+    EXPECT_EQ (p.editorWidth, 0);
+    EXPECT_EQ (effect.getProgramName (0), "Kept 0");
+    // Applied at once; the bindings stay.
+    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.3f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation3Ampl), 0.0f);
+    EXPECT_TRUE (effect.isScaleLocked());
+    EXPECT_EQ (effect.getFftSize(), 512);
+    EXPECT_EQ (effect.getMidiBinding (1)->number, 33);
+
+    // Five records for all programs: each program from its own record, each keeping its name.
+    std::vector<SlidespecOldProgram> five;
+    for (int k = 0; k < 5; ++k)
+    {
+        five.push_back (oldRecord (0.1f * float (k + 1)));
+        five.back().presets[2].scale = qor::SwapFloatToBig (0.01f * float (k));
+    }
+    effect.setStateInformation (five.data(), (int) (five.size() * sizeof (SlidespecOldProgram)));
+    ASSERT_TRUE (effect.wasLastStateAccepted());
+    for (int k = 0; k < 5; ++k)
+    {
+        EXPECT_FLOAT_EQ (effect.getProgram (k).mix, 0.1f * float (k + 1)) << k;
+        EXPECT_FLOAT_EQ (effect.getProgram (k).presets[2].scale, 0.01f * float (k)) << k;
+        EXPECT_EQ (effect.getProgramName (k), "Kept " + juce::String (k));
+    }
+    EXPECT_EQ (effect.getMidiBinding (1)->number, 33);
+
+    // A value that is not a number refuses the record.
+    auto bad = oldRecord (0.9f);
+    bad.presets[3].shift = qor::SwapFloatToBig (std::numeric_limits<float>::quiet_NaN());
+    const auto before = fullState (effect);
+    effect.setCurrentProgramStateInformation (&bad, (int) sizeof (bad));
+    EXPECT_FALSE (effect.wasLastStateAccepted());
+    EXPECT_EQ (fullState (effect), before);
+}
+
+TEST (SlidespecState, VersionsOfTheHeader)
+{
+    Slidespec source (qor::deliverables::vst3Shift);
+    source.setIndexedParameter (P::pAgitation2Ampl, 0.5f);
+    source.setIndexedParameter (P::pAgitation4Speed, 0.5f);
+    source.setIndexedParameter (P::pAgitation1Ampl, 0.25f);
+    source.SetPreset (9, 1);
+    const auto full = fullState (source);
+    const auto one = programState (source);
+
+    struct Case
+    {
+        uint32_t version;
+        bool accepted, upgraded;
+    };
+    const Case cases[] = {
+        { 100, false, false },
+        { 101, false, false },
+        { 102, true, true },
+        { 103, true, false },
+        { 104, true, false },
+    };
+    for (const auto& c : cases)
+        for (bool all : { true, false })
+        {
+            auto chunk = all ? full : one;
+            writeWord (chunk, 4 + 8, c.version);
+            Slidespec target (qor::deliverables::vst3Shift);
+            if (all)
+                target.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            else
+                target.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+            ASSERT_EQ (target.wasLastStateAccepted(), c.accepted) << c.version << " " << all;
+            if (! c.accepted)
+                continue;
+            const auto& p = target.getProgram (0);
+            EXPECT_EQ (p.agitAmpl2, c.upgraded ? 0.0f : 0.5f) << c.version;
+            EXPECT_EQ (p.agitSpeed4, c.upgraded ? 0.0f : 0.5f) << c.version;
+            EXPECT_EQ (p.agitAmpl1, 0.25f) << c.version; // group 1 existed
+            EXPECT_EQ (p.presets[9].agitAmpl2, c.upgraded ? 0.0f : 0.5f) << c.version;
+            EXPECT_EQ (p.presets[9].agitAmpl1, 0.25f) << c.version;
+            for (const auto* sync : { p.sync, p.presets[9].sync })
+            {
+                EXPECT_EQ (sync[11].able, 1) << c.version;
+                EXPECT_EQ (sync[19].able, 1) << c.version;
+                EXPECT_EQ (sync[16].able, 0) << c.version;
+            }
+        }
+}
+
+TEST (SlidespecState, RefusedChunksLeaveTheInstanceUnchanged)
+{
+    Slidespec source (qor::deliverables::vst3Shift);
+    source.setIndexedParameter (P::pMix, 0.2f);
+    const auto full = fullState (source);
+    const auto one = programState (source);
+
+    using Edit = std::function<void (juce::MemoryBlock&)>;
+    struct Case
+    {
+        const char* name;
+        bool all;
+        Edit edit;
+    };
+    const Case cases[] = {
+        { "empty", true, [] (auto& m)
+          { m.setSize (0); } },
+        { "header only", true, [] (auto& m)
+          { m.setSize (16); } },
+        { "cut in the program block", true, [] (auto& m)
+          { m.setSize (fullStateSize / 2); } },
+        { "cut in the MIDI block", true, [] (auto& m)
+          { m.setSize (fullStateSize - 3); } },
+        { "cut by one byte, one program", false, [] (auto& m)
+          { m.setSize (programStateSize - 1); } },
+        { "block length beyond the end", true, [] (auto& m)
+          { writeHostWord (m, 16, 0x7fffff00); } },
+        { "negative block length", true, [] (auto& m)
+          { writeHostWord (m, 16, 0xfffffff0); } },
+        { "a header of 8 bytes", false, [] (auto& m)
+          { writeHostWord (m, 0, 8); } },
+        { "foreign maker", true, [] (auto& m)
+          { writeWord (m, 4, qor::fourCC ("Abcd")); } },
+        { "the other maker of the suite", true, [] (auto& m)
+          { writeWord (m, 4, qor::fourCC ("aQOR")); } },
+        { "Spectrobend's code", true, [] (auto& m)
+          { writeWord (m, 8, qor::fourCC ("Sb Q")); } },
+        { "another effect's code", false, [] (auto& m)
+          { writeWord (m, 8, qor::fourCC ("QoCS")); } },
+        { "four programs in the block", true, [] (auto& m)
+          {
+              writeHostWord (m, 16, uint32_t (4 * programSize));
+              m.removeSection (programBlock + 4 * programSize, programSize); } },
+        { "a program and a byte", false, [] (auto& m)
+          {
+              writeHostWord (m, 16, uint32_t (programSize + 1));
+              m.insert ("x", 1, programBlock + programSize); } },
+        { "one program given to the full reader", true, [&] (auto& m)
+          { m = one; } },
+        { "all programs given to the program reader", false, [&] (auto& m)
+          { m = full; } },
+        { "a value that is not a number", true, [] (auto& m)
+          { writeWord (m, programBlock + 3 * programSize + 28, 0x7fc00000); } },
+        { "a preset value that is not a number", false, [] (auto& m)
+          { writeWord (m, programBlock + 544 + 9 * 504 + 12, 0xffc00001); } },
+        { "an agitation value that is not a number", false, [] (auto& m)
+          { writeWord (m, programBlock + 96, 0x7fc00000); } },
+        { "MIDI records cut", true, [] (auto& m)
+          {
+              writeHostWord (m, programBlock + 5 * programSize, 21 * 20 + 7);
+              m.setSize (fullStateSize - 13); } },
+        { "previous format one byte short", false, [] (auto& m)
+          { m.setSize (7743); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Slidespec target (qor::deliverables::vstSlidespecStereo);
+        target.setCurrentProgram (1);
+        target.setIndexedParameter (P::pFreqScale, 0.6f);
+        target.setMidiBinding (2, MidiBinding { 1, 5, 7, 60, 0 });
+        target.setEditorSize (600, 400);
+        const auto before = fullState (target);
+        const auto values = parameterValues (target);
+
+        auto chunk = c.all ? full : one;
+        c.edit (chunk);
+        if (c.all)
+            target.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        else
+            target.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_FALSE (target.wasLastStateAccepted()) << c.name;
+        EXPECT_EQ (fullState (target), before) << c.name;
+        EXPECT_EQ (parameterValues (target), values) << c.name;
+        EXPECT_EQ (target.getCurrentProgram(), 1) << c.name;
+        EXPECT_EQ (target.getEditorWidth(), 600) << c.name;
+    }
+
+    Slidespec target (qor::deliverables::vst3Shift);
+    const auto before = fullState (target);
+    target.setStateInformation (nullptr, 100);
+    target.setCurrentProgramStateInformation (full.getData(), -5);
+    EXPECT_EQ (fullState (target), before);
+}
+
+TEST (SlidespecState, TheReadersLeaveTheHostsBufferAlone)
+{
+    Slidespec source (qor::deliverables::vst3Shift);
+    const auto full = fullState (source);
+    auto copy = full;
+    Slidespec target (qor::deliverables::vst3Shift);
+    target.setStateInformation (copy.getData(), (int) copy.getSize());
+    ASSERT_TRUE (target.wasLastStateAccepted());
+    EXPECT_EQ (copy, full);
+}
+
+TEST (SlidespecState, StoredValuesAreHeldToTheirRanges)
+{
+    Slidespec source (qor::deliverables::vst3Shift);
+    const auto one = programState (source);
+
+    using Edit = std::function<void (juce::MemoryBlock&)>;
+    using Check = std::function<void (Slidespec&)>;
+    struct Case
+    {
+        const char* name;
+        Edit edit;
+        Check check;
+    };
+    const size_t record = programBlock;
+    const Case cases[] = {
+        { "super-slider slot 16", [&] (auto& m)
+          { writeWord (m, record + 128 + 8, 16); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getSuperState (2), -1); } },
+        { "super-slider slot -9", [&] (auto& m)
+          { writeWord (m, record + 128 + 12, 0xfffffff7); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getSuperState (3), -1); } },
+        { "mix 7", [&] (auto& m)
+          { writeWord (m, record + 16, 0x40e00000); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getIndexedParameter (P::pMix), 1.0f); } },
+        { "shift -inf", [&] (auto& m)
+          { writeWord (m, record + 28, 0xff800000); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getIndexedParameter (P::pFreqShift), 0.0f); } },
+        { "preset state 9", [&] (auto& m)
+          { writeWord (m, record + 544 + 2 * 504, 9); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getWorkingPreset (2).state, 3); } },
+        { "LoadSpeed byte 7", [&] (auto& m)
+          { static_cast<uint8_t*> (m.getData())[record + 20] = 7; },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgram (0).loadSpeed, 1); EXPECT_TRUE (e.isLoadSpeedOn()); } },
+        { "editor 100000 wide", [&] (auto& m)
+          { writeWord (m, record + 8632, 100000); writeWord (m, record + 8636, 500); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getEditorWidth(), 8192); EXPECT_EQ (e.getEditorHeight(), 500); } },
+        { "name without its end", [&] (auto& m)
+          { std::memset (static_cast<char*> (m.getData()) + record + 8608, 'x', 24); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgramName (0), juce::String::repeatedString ("x", 23)); } },
+        { "name cut inside a character", [&] (auto& m)
+          {
+              auto* name = static_cast<char*> (m.getData()) + record + 8608;
+              std::memset (name, 'y', 22);
+              name[22] = char (0xc3); // an e acute that does not fit
+              name[23] = char (0xa9); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgramName (0), juce::String::repeatedString ("y", 22)); } },
+        { "name in Latin-1", [&] (auto& m)
+          { std::memcpy (static_cast<char*> (m.getData()) + record + 8608, "Caf\xe9", 5); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgramName (0), juce::String ("Caf") + juce::String::charToString (0xe9)); } },
+        { "sync note 40", [&] (auto& m)
+          { writeWord (m, record + 160 + 11 * 12 + 8, 40); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgram (0).sync[11].note, 5); } },
+        { "sync count -3", [&] (auto& m)
+          { writeWord (m, record + 160 + 19 * 12 + 4, 0xfffffffd); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgram (0).sync[19].count, 0); } },
+        { "preset sync flag 9", [&] (auto& m)
+          { static_cast<uint8_t*> (m.getData())[record + 544 + 120 + 2 * 12 + 1] = 9; },
+          [] (auto& e)
+          { EXPECT_EQ (e.getWorkingPreset (0).sync[2].on, 1); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Slidespec target (qor::deliverables::vst3Shift);
+        auto chunk = one;
+        c.edit (chunk);
+        target.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+        ASSERT_TRUE (target.wasLastStateAccepted()) << c.name;
+        c.check (target);
+
+        // What was held to its range reads back as it was written.
+        const auto written = programState (target);
+        Slidespec again (qor::deliverables::vst3Shift);
+        again.setCurrentProgramStateInformation (written.getData(), (int) written.getSize());
+        EXPECT_EQ (programState (again), written) << c.name;
+    }
+}
+
+TEST (SlidespecState, ARecordAlreadyInHostOrderIsReadAsItIs)
+{
+    Slidespec source (qor::deliverables::vst3Shift);
+    source.setIndexedParameter (P::pFreqShift, 0.3f);
+    source.setIndexedParameter (P::pAgitation2Speed, 0.8f);
+    source.setSuperState (4, 11);
+    auto chunk = programState (source);
+
+    // The record as a host-order writer leaves it: width 1..9999 read in host order.
+    SlidespecProgram record = source.getProgram (0);
+    record.editorWidth = 520;
+    record.editorHeight = 380;
+    std::memcpy (static_cast<uint8_t*> (chunk.getData()) + programBlock, &record, sizeof (record));
+
+    Slidespec target (qor::deliverables::vst3Shift);
+    target.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+    ASSERT_TRUE (target.wasLastStateAccepted());
+    EXPECT_EQ (target.getIndexedParameter (P::pFreqShift), 0.3f);
+    EXPECT_EQ (target.getIndexedParameter (P::pAgitation2Speed), 0.8f);
+    EXPECT_EQ (target.getSuperState (4), 11);
+    EXPECT_EQ (target.getEditorWidth(), 520);
+}
+
+TEST (SlidespecState, ComparesAStoredProgramWithTheCurrentOne)
+{
+    Slidespec effect (qor::deliverables::vst3Shift);
+    effect.setIndexedParameter (P::pFreqScale, 0.3f);
+    const auto one = programState (effect);
+    EXPECT_TRUE (effect.compareStateInformation (one.getData(), (int) one.getSize()));
+
+    // Neither agitation, nor the presets, nor InterSpeed are compared.
+    effect.setIndexedParameter (P::pAgitation2Ampl, 0.9f);
+    effect.setIndexedParameter (P::pInterSpeed, 0.9f);
+    effect.SetPreset (4, 1);
+    EXPECT_TRUE (effect.compareStateInformation (one.getData(), (int) one.getSize()));
+
+    for (auto [index, value] : { std::pair<int, float> { P::pFreqShift, 0.4f }, { P::pMix, 0.2f }, { P::pBands, 0.0f }, { P::pLockScale, 1.0f } })
+    {
+        Slidespec other (qor::deliverables::vst3Shift);
+        other.setIndexedParameter (P::pFreqScale, 0.3f);
+        EXPECT_TRUE (other.compareStateInformation (one.getData(), (int) one.getSize()));
+        other.setIndexedParameter (index, value);
+        EXPECT_FALSE (other.compareStateInformation (one.getData(), (int) one.getSize())) << index;
+    }
+
+    const auto full = fullState (effect);
+    EXPECT_FALSE (effect.compareStateInformation (full.getData(), (int) full.getSize()));
+    EXPECT_FALSE (effect.compareStateInformation (one.getData(), 40));
+
+    // A record of the previous format compares too, and nothing changes.
+    const auto old = oldRecord (1.0f);
+    const auto before = fullState (effect);
+    EXPECT_FALSE (effect.compareStateInformation (&old, (int) sizeof (old)));
+    EXPECT_EQ (fullState (effect), before);
+}

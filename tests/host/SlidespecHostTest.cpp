@@ -1,0 +1,708 @@
+// The two Slidespec plug-ins as built, loaded through JUCE's VST3 and VST2 hosting and checked
+// from the outside: parameters and texts, tones moved to f·2^(k/12) + s, the exact delay at
+// every block size, the dry path and bypass, the locks, recall glides, the super slider, the
+// random presets, and real-time safety.
+#include "HostedInstanceTest.h"
+#include "RealtimeCharging.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+namespace
+{
+using qorhost::Format;
+using Kind = RealtimeEvent::Kind;
+
+constexpr double hostRate = 44100.0;
+constexpr int numEffectParameters = 22;
+
+// The effect's parameters, by index.
+enum Index
+{
+    presetIndex = 0,
+    superSliderIndex = 1,
+    interSpeedIndex = 2,
+    loadSpeedIndex = 3,
+    bandsIndex = 4,
+    shiftIndex = 5,
+    scaleIndex = 6,
+    mixIndex = 7,
+    lockScaleIndex = 8,
+    lockShiftIndex = 9,
+    agitationIndex = 12,
+};
+
+constexpr int defaultFftSize = 2048;
+constexpr int latencyQuietMs = 150;
+constexpr int latencyTimeoutMs = 3000;
+// The dry path: the Hann window twice at a hop of N/4 overlap-adds to 1.5; bins leave at √2/2.
+constexpr float dryGain = float (1.5 * 0.7071067811865476);
+constexpr double twoPi = 6.283185307179586;
+
+//==============================================================================
+// The knob values of shifts and scales, and back (the effect's converters, restated).
+constexpr double shiftFactor = 74.62944380432972;
+
+float shiftValue (double hz)
+{
+    const double t = std::log ((std::abs (hz) + shiftFactor) / shiftFactor) * 0.25;
+    return float (hz < 0.0 ? (1.0 - t) * 0.5 : t * 0.5 + 0.5);
+}
+
+double shiftHz (float x)
+{
+    const double d = x > 0.5f ? (double (x) - 0.5) * 2.0 : 1.0 - 2.0 * double (x);
+    const double hz = std::exp (4.0 * d) * shiftFactor - shiftFactor;
+    return x > 0.5f ? hz : -hz;
+}
+
+float scaleValue (double semitones) { return float (semitones / 24.0 + 0.5); }
+double ratioOf (float x) { return std::pow (2.0, (double (x) - 0.5) * 2.0); }
+
+/** The interpolation time of an InterSpeed value, in seconds. */
+double interSpeedSeconds (float x) { return 9.391058 * (std::exp (2.0 * double (x)) - 1.0); }
+
+//==============================================================================
+// Measurement.
+
+/** Magnitude of the Hann-windowed DTFT of channel 0 of x over [from, from + length) at hz. */
+double level (const juce::AudioBuffer<float>& x, int channel, int from, int length, double hz, double rate)
+{
+    std::complex<double> acc;
+    const auto rotation = std::polar (1.0, -twoPi * hz / rate);
+    std::complex<double> turn (1.0, 0.0);
+    const float* data = x.getReadPointer (channel);
+    for (int i = 0; i < length; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (twoPi * double (i) / double (length));
+        acc += w * double (data[from + i]) * turn;
+        turn *= rotation;
+    }
+    return 4.0 * std::abs (acc) / double (length);
+}
+
+/** The frequency of the strongest sine in [lowHz, highHz]: the peak of the windowed DTFT on a
+    grid, narrowed down by golden-section search. */
+double dominantFrequency (const juce::AudioBuffer<float>& x, int channel, int from, int length, double rate, double lowHz, double highHz)
+{
+    const double coarse = rate / double (length);
+    double best = lowHz, bestLevel = -1.0;
+    for (double f = lowHz; f <= highHz; f += coarse / 2.0)
+        if (const double l = level (x, channel, from, length, f, rate); l > bestLevel)
+        {
+            bestLevel = l;
+            best = f;
+        }
+    double a = best - coarse, b = best + coarse;
+    for (int i = 0; i < 40; ++i)
+    {
+        const double c = b - 0.6180339887498949 * (b - a), d = a + 0.6180339887498949 * (b - a);
+        if (level (x, channel, from, length, c, rate) > level (x, channel, from, length, d, rate))
+            b = d;
+        else
+            a = c;
+    }
+    return 0.5 * (a + b);
+}
+
+double rms (const juce::AudioBuffer<float>& x, int channel, int from, int length)
+{
+    double sum = 0.0;
+    for (int i = from; i < from + length; ++i)
+        sum += double (x.getSample (channel, i)) * double (x.getSample (channel, i));
+    return std::sqrt (sum / double (length));
+}
+
+juce::AudioBuffer<float> sineSignal (int channels, int length, double hz, double rate)
+{
+    juce::AudioBuffer<float> x (channels, length);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < length; ++i)
+            x.setSample (c, i, float (0.5 * std::sin (twoPi * hz * double (i) / rate)));
+    return x;
+}
+
+/** Error of output against gain × input delayed by delay, over the output from `from` on, in dB. */
+double delayedErrorDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, int delay, float gain, int from)
+{
+    double error = 0.0, reference = 0.0;
+    for (int c = 0; c < output.getNumChannels(); ++c)
+        for (int n = juce::jmax (from, delay); n < output.getNumSamples(); ++n)
+        {
+            const double expected = double (gain) * input.getSample (c, n - delay);
+            error += (output.getSample (c, n) - expected) * (output.getSample (c, n) - expected);
+            reference += expected * expected;
+        }
+    return 10.0 * std::log10 (error / reference + 1e-30);
+}
+
+//==============================================================================
+/** An allocation or lock that JUCE's own wrapper makes in every process call, outside the
+    project's code: excluded from the real-time rule by the name of the function charged. */
+struct FrameworkCall
+{
+    Kind kind;
+    std::vector<const char*> callers;
+
+    bool matches (const qorhost::ChargedEvent& e) const
+    {
+        return e.kind == kind && std::any_of (callers.begin(), callers.end(), [&] (const char* c)
+                                              { return e.caller.find (c) != std::string::npos; });
+    }
+};
+
+struct SlidespecCase
+{
+    const char* label;
+    Format format;
+    const char* path;
+    const char* name;
+    /** Once each per process call: the wrapper's callback lock and, for VST3, the by-value copy
+        of a channel mapping (allocated and freed) while it maps the host's buffers. */
+    std::vector<FrameworkCall> frameworkCalls;
+};
+
+void PrintTo (const SlidespecCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+const SlidespecCase slidespecCases[] {
+    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, "Qor Shift", { { Kind::lock, { "JuceVST3Component::processAudio<float>" } }, { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } }, { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } } } },
+    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, "Qor Shift Stereo", { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
+};
+
+class SlidespecHosted : public qorhost::HostedInstanceTest<SlidespecCase>
+{
+protected:
+    SlidespecHosted() : HostedInstanceTest (numEffectParameters, hostRate) {}
+
+    void prepareAt (double rate, int blockSize, bool offline = false)
+    {
+        plugin->releaseResources();
+        plugin->setNonRealtime (offline);
+        plugin->prepareToPlay (rate, blockSize);
+    }
+
+    /** Processes silence until a change the housekeeping thread takes over has ended at the
+        expected latency. */
+    int settle (int blockSize, int expected)
+    {
+        return qorhost::settleLatency (*plugin, blockSize, expected, latencyQuietMs, latencyTimeoutMs);
+    }
+
+    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input, int blockSize, bool bypassedCall = false)
+    {
+        return qorhost::processInBlocks (*plugin, input, blockSize, bypassedCall);
+    }
+
+    /** Sets a value as a host's automation does and lets the plug-in take it over: offline, the
+        next block applies it; live, the housekeeping step within a few tens of milliseconds. */
+    void setAndApply (int index, float value, int blockSize = 512)
+    {
+        setParameter (index, value);
+        juce::AudioBuffer<float> silent (2, blockSize);
+        silent.clear();
+        juce::MidiBuffer midi;
+        qorhost::pollUntil ([&]
+                            { return std::abs (parameter (index).getValue() - value) < 1e-6f; },
+                            1000,
+                            [&]
+                            { plugin->processBlock (silent, midi); });
+        // Whatever a live housekeeping step still has to do.
+        for (int i = 0; i < 4; ++i)
+        {
+            silent.clear();
+            plugin->processBlock (silent, midi);
+        }
+        juce::Thread::sleep (3 * 30);
+        qorhost::dispatchPendingMessages();
+    }
+
+    /** The tone at hz through the plug-in: its frequency near expected, the tone's level and the
+        output's overall level, measured after the output settled. */
+    struct ToneResult
+    {
+        double frequency, tone, overall;
+    };
+
+    ToneResult measureTone (double hz, double expected, double rate)
+    {
+        const int length = int (2.0 * rate) / 512 * 512;
+        const auto out = run (sineSignal (2, length, hz, rate), 512);
+        // Both channels alike.
+        for (int i = 0; i < length; ++i)
+            if (out.getSample (0, i) != out.getSample (1, i))
+            {
+                ADD_FAILURE() << "the channels differ at sample " << i;
+                break;
+            }
+        const int from = int (1.0 * rate), window = 32768;
+        const double found = dominantFrequency (out, 0, from, window, rate, expected - 30.0, expected + 30.0);
+        return { found, level (out, 0, from, window, found, rate), std::sqrt (2.0) * rms (out, 0, from, window) };
+    }
+};
+
+//==============================================================================
+TEST_P (SlidespecHosted, LoadsHeadlessWithItsParameters)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (std::getenv ("DISPLAY"), nullptr);
+    EXPECT_EQ (plugin->getName(), juce::String (c.name));
+    EXPECT_FALSE (plugin->getPluginDescription().isInstrument);
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (plugin->getPluginDescription().manufacturerName, "Oxt-Qor");
+
+    const char* const names[numEffectParameters] {
+        "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "Bands", "Freq Shift", "Freq Scale", "Mix", "Lock Scale",
+        "Lock Shift", "Agitation 1 Ampl", "Agitation 1 Speed", "Agitation", "Scale Agit", "Shift Agit", "Mix Agit",
+        "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl", "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed"
+    };
+    const auto& params = plugin->getParameters();
+    for (int i = 0; i < numEffectParameters; ++i)
+    {
+        EXPECT_TRUE (qorhost::isIndexedParameter (params[i], i, names[i]));
+        EXPECT_TRUE (params[i]->isAutomatable()) << names[i];
+    }
+
+    // What the wrapper adds after the effect's own: VST3's "Bypass", then a "Program" parameter
+    // for the effect's programs, then JUCE's MIDI controller emulation unless the build turns it
+    // off. The VST2 host lists nothing more.
+    int next = numEffectParameters;
+    if (c.format == Format::vst3)
+    {
+        ASSERT_GT (params.size(), next);
+        EXPECT_EQ (params[next], plugin->getBypassParameter());
+        EXPECT_EQ (params[next]->getName (1024), juce::String ("Bypass"));
+        ++next;
+        if (next < params.size() && params[next]->getName (1024) == "Program")
+            ++next;
+    }
+    const int extras = params.size() - next;
+    EXPECT_TRUE (extras == 0 || (c.format == Format::vst3 && extras == 16 * 130)) << extras << " more parameters";
+    EXPECT_EQ (plugin->getNumPrograms(), 5);
+}
+
+TEST_P (SlidespecHosted, TextsOfTheParametersAsTheHostShowsThem)
+{
+    struct Case
+    {
+        int index;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { presetIndex, 1.0f, "16" },
+        { interSpeedIndex, 1.0f / 15.0f, "1.3 s" },
+        { loadSpeedIndex, 0.5f, "on" },
+        { bandsIndex, 0.0f, "128" },
+        { bandsIndex, 1.0f, "4096" },
+        { shiftIndex, 0.75f, " 476.8" },
+        { shiftIndex, 0.0f, "-4000.0" },
+        { scaleIndex, 0.0f, "-12.00" },
+        { scaleIndex, 0.75f, "6.00" },
+        { mixIndex, 0.25f, " 25 %" },
+        { lockScaleIndex, 1.0f, "L" },
+        { lockShiftIndex, 0.5f, "U" },
+        { 10, 0.5f, "11.9 %" },
+        { 11, 0.5f, "2.85 s" },
+        { agitationIndex, 0.3f, "off" },
+        { agitationIndex, 0.8f, "on" },
+        { 13, 6.0f / 7.0f, "on" },
+        { 15, 3.0f / 7.0f, "off" },
+    };
+
+    prepareAt (hostRate, 512, true);
+    for (const auto& c : cases)
+    {
+        auto& p = parameter (c.index);
+        if (GetParam().format == Format::vst3)
+        {
+            // Any value's text, and the value of a text, straight from the plug-in.
+            EXPECT_EQ (p.getText (c.value, 64).trimEnd(), juce::String (c.text).trimEnd()) << c.index << " at " << c.value;
+            const float parsed = p.getValueForText (c.text);
+            EXPECT_EQ (p.getText (parsed, 64).trimEnd(), juce::String (c.text).trimEnd()) << c.index << " " << c.text;
+        }
+        else
+        {
+            // VST2 knows only the current value's text.
+            setAndApply (c.index, c.value);
+            EXPECT_EQ (p.getCurrentValueAsText().trim(), juce::String (c.text).trim()) << c.index << " at " << c.value;
+        }
+    }
+}
+
+//==============================================================================
+struct ToneCase
+{
+    double rate, hz, shift, semitones;
+};
+
+const ToneCase toneCases[] = {
+    { 44100.0, 1000.0, 100.0, 0.0 },
+    { 44100.0, 1000.0, -300.0, 0.0 },
+    { 44100.0, 440.0, 0.0, 12.0 },
+    { 44100.0, 2000.0, 0.0, -12.0 },
+    { 44100.0, 500.0, 250.0, 5.0 },
+    { 44100.0, 3000.0, -1000.0, -5.0 },
+    { 48000.0, 1000.0, 100.0, 0.0 },
+    { 48000.0, 5000.0, -2500.0, 0.0 },
+    { 48000.0, 3520.0, 0.0, -7.0 },
+    { 48000.0, 750.0, 1.0, 3.0 },
+    { 48000.0, 1200.0, -500.0, -12.0 },
+};
+
+TEST_P (SlidespecHosted, ATableOfTonesComesOutScaledAndShifted)
+{
+    for (const auto& c : toneCases)
+    {
+        SCOPED_TRACE (juce::String (c.hz) + " Hz at " + juce::String (c.rate) + ", shift " + juce::String (c.shift) + " Hz, "
+                      + juce::String (c.semitones) + " semitones");
+        prepareAt (c.rate, 512, true);
+        setAndApply (shiftIndex, shiftValue (c.shift));
+        setAndApply (scaleIndex, scaleValue (c.semitones));
+        const double expected = c.hz * std::pow (2.0, c.semitones / 12.0) + c.shift;
+        const auto r = measureTone (c.hz, expected, c.rate);
+        EXPECT_NEAR (r.frequency, expected, 0.5);
+        EXPECT_GT (r.tone, 0.7 * r.overall);
+        EXPECT_GT (r.tone, 0.05);
+    }
+}
+
+TEST_P (SlidespecHosted, ShiftsBeyondTheSpectrumGiveSilence)
+{
+    const ToneCase cases[] = {
+        { 44100.0, 1000.0, -4000.0, 0.0 },
+        { 44100.0, 20000.0, 4000.0, 0.0 },
+        { 48000.0, 15000.0, 0.0, 12.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.hz) + " Hz, shift " + juce::String (c.shift) + ", " + juce::String (c.semitones) + " semitones");
+        prepareAt (c.rate, 512, true);
+        setAndApply (shiftIndex, shiftValue (c.shift));
+        setAndApply (scaleIndex, scaleValue (c.semitones));
+        const int length = int (2.0 * c.rate) / 512 * 512;
+        const auto in = sineSignal (2, length, c.hz, c.rate);
+        const auto out = run (in, 512);
+        const int from = int (c.rate), window = int (0.9 * c.rate);
+        EXPECT_LT (rms (out, 0, from, window), 1e-5 * rms (in, 0, from, window));
+        EXPECT_LT (rms (out, 1, from, window), 1e-5 * rms (in, 1, from, window));
+    }
+}
+
+TEST_P (SlidespecHosted, TheLocksHold)
+{
+    prepareAt (hostRate, 512, true);
+    setAndApply (shiftIndex, shiftValue (200.0));
+    setAndApply (scaleIndex, scaleValue (2.0));
+    setAndApply (lockShiftIndex, 1.0f);
+    setAndApply (lockScaleIndex, 1.0f);
+    // Automation of locked values: the sound stays where the locks hold it.
+    setAndApply (shiftIndex, shiftValue (-700.0));
+    setAndApply (scaleIndex, scaleValue (-9.0));
+    const double expected = 1000.0 * std::pow (2.0, 2.0 / 12.0) + 200.0;
+    EXPECT_NEAR (measureTone (1000.0, expected, hostRate).frequency, expected, 0.5);
+
+    // Unlocked, the next value takes effect.
+    setAndApply (lockShiftIndex, 0.0f);
+    setAndApply (shiftIndex, shiftValue (-700.0));
+    const double shifted = 1000.0 * std::pow (2.0, 2.0 / 12.0) - 700.0;
+    EXPECT_NEAR (measureTone (1000.0, shifted, hostRate).frequency, shifted, 0.5);
+}
+
+//==============================================================================
+TEST_P (SlidespecHosted, AnImpulseComesOutAtTheReportedLatencyAtEveryBlockSize)
+{
+    for (const float bands : { 0.5f, 0.0f, 1.0f })
+    {
+        setParameter (bandsIndex, bands);
+        const int fftSize = 256 << int (5.0f * bands + 0.5f);
+        for (const int blockSize : { 32, 441, 512, 1000, 2048, 4096 })
+        {
+            SCOPED_TRACE ("FFT size " + std::to_string (fftSize) + ", host block size " + std::to_string (blockSize));
+            prepareAt (hostRate, blockSize);
+            ASSERT_EQ (settle (blockSize, fftSize), fftSize);
+            // From a fresh start: the delay's silence ahead of the impulse.
+            prepareAt (hostRate, blockSize);
+            ASSERT_EQ (plugin->getLatencySamples(), fftSize);
+
+            const int at = 3 * 8192 + 17;
+            const int length = (at + 3 * 8192) / blockSize * blockSize + blockSize;
+            juce::AudioBuffer<float> in (2, length);
+            in.clear();
+            in.setSample (0, at, 1.0f);
+            in.setSample (1, at, -0.5f);
+            const auto out = run (in, blockSize);
+            for (int c = 0; c < 2; ++c)
+            {
+                const float* o = out.getReadPointer (c);
+                const auto peak = std::max_element (o, o + length, [] (float a, float b)
+                                                    { return std::abs (a) < std::abs (b); });
+                EXPECT_EQ (peak - o, at + fftSize) << "channel " << c;
+                EXPECT_NEAR (*peak, (c == 0 ? 1.0f : -0.5f) * dryGain, 0.03f) << "channel " << c;
+            }
+        }
+    }
+}
+
+TEST_P (SlidespecHosted, DryMixAndBypassGiveTheInputDelayedAtTheDryGain)
+{
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr) << "JUCE's hosting exposes a bypass for every format";
+
+    enum class Way
+    {
+        mixAtZero,
+        bypassParameter,
+        processBlockBypassed
+    };
+    // A shifted wet path: only the dry path gives the input back.
+    setParameter (shiftIndex, shiftValue (300.0));
+    for (const auto way : { Way::mixAtZero, Way::bypassParameter, Way::processBlockBypassed })
+        for (const int blockSize : { 32, 441, 1000, 4096 })
+        {
+            SCOPED_TRACE ("way " + std::to_string (int (way)) + ", block size " + std::to_string (blockSize));
+            setParameter (mixIndex, way == Way::mixAtZero ? 0.0f : 1.0f);
+            bypass->setValue (way == Way::bypassParameter ? 1.0f : 0.0f);
+            prepareAt (hostRate, blockSize);
+            ASSERT_EQ (settle (blockSize, defaultFftSize), defaultFftSize);
+            prepareAt (hostRate, blockSize);
+
+            // Sines on bin centres leave no DC or Nyquist in a frame once the frames are past
+            // their onset, so the dry path gives them back exactly from there on.
+            constexpr int fadeIn = 8192;
+            const int length = (fadeIn + 6 * 8192) / blockSize * blockSize;
+            const auto in = qorhost::makeBinCentredSignal (2, length, hostRate, fadeIn);
+            const auto out = run (in, blockSize, way == Way::processBlockBypassed);
+            EXPECT_LT (qorhost::peak (out, 0, defaultFftSize), 1e-6f);
+            EXPECT_LT (delayedErrorDb (out, in, defaultFftSize, dryGain, fadeIn + 3 * defaultFftSize), -90.0);
+            EXPECT_EQ (plugin->getLatencySamples(), defaultFftSize);
+        }
+    bypass->setValue (0.0f);
+}
+
+//==============================================================================
+TEST_P (SlidespecHosted, RecallGlidesOverTheSetTime)
+{
+    constexpr double hz = 1000.0;
+    constexpr int blockSize = 512;
+    // Rendered offline: every block runs the housekeeping step, so the glide follows the audio.
+    prepareAt (hostRate, blockSize, true);
+    const float interSpeed = 0.1f;
+    setAndApply (interSpeedIndex, interSpeed);
+    const double seconds = interSpeedSeconds (interSpeed);
+    ASSERT_NEAR (seconds, 2.0792, 0.001);
+
+    // Factory preset 7: a shift of +500 Hz, from the neutral setting.
+    setParameter (presetIndex, 7.0f / 15.0f);
+    const int length = int ((seconds + 1.5) * hostRate) / blockSize * blockSize;
+    const auto out = run (sineSignal (2, length, hz, hostRate), blockSize);
+
+    const float target = shiftValue (500.0);
+    const auto shiftAt = [&] (double t) // the shift the blocks at input time t applied
+    {
+        const double p = juce::jlimit (0.0, 1.0, t / seconds);
+        return shiftHz (float (0.5 + p * (double (target) - 0.5)));
+    };
+    // The first block took the recall over; steps come at most 3 ticks apart.
+    const double start = double (blockSize) / hostRate, stepLag = 3.0 / 60.0;
+    const int window = 2048;
+    for (const double fraction : { 0.3, 0.6, 0.9 })
+    {
+        const double t = fraction * seconds;
+        const int from = int ((t + start) * hostRate) + defaultFftSize - window / 2;
+        const double span = double (window) / hostRate;
+        const double low = hz + shiftAt (t - span / 2.0 - stepLag), high = hz + shiftAt (t + span / 2.0);
+        const double found = dominantFrequency (out, 0, from, window, hostRate, low - 60.0, high + 60.0);
+        EXPECT_GE (found, low - 8.0) << "at " << fraction << " of the glide";
+        EXPECT_LE (found, high + 8.0) << "at " << fraction << " of the glide";
+    }
+    // Arrived, and the host hears where.
+    const double final = dominantFrequency (out, 0, length - 65536, 65536, hostRate, hz + 450.0, hz + 550.0);
+    EXPECT_NEAR (final, hz + shiftHz (target), 0.5);
+    EXPECT_TRUE (qorhost::pollUntil ([&]
+                                     { return std::abs (parameter (shiftIndex).getValue() - target) < 1e-6f; },
+                                     2000));
+}
+
+TEST_P (SlidespecHosted, TheSuperSliderMorphsBetweenItsSlots)
+{
+    constexpr double hz = 1000.0;
+    prepareAt (hostRate, 512, true);
+    struct Case
+    {
+        float position;
+        double expected;
+    };
+    // The factory presets on the slots: 2 an octave up, 7 +500 Hz, 5 +1 Hz and 6 +100 Hz.
+    const Case cases[] = {
+        { 2.0f / 7.0f, 2.0 * hz },
+        { 1.0f, hz + shiftHz (shiftValue (500.0)) },
+        { 5.5f / 7.0f, hz + shiftHz (float (0.5 * (double (shiftValue (1.0)) + double (shiftValue (100.0))))) },
+        { 0.0f, hz },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("position " + std::to_string (c.position));
+        setAndApply (superSliderIndex, c.position);
+        EXPECT_NEAR (measureTone (hz, c.expected, hostRate).frequency, c.expected, 0.5);
+    }
+}
+
+TEST_P (SlidespecHosted, Presets14And15GlideToRandomVariations)
+{
+    constexpr double hz = 3000.0;
+    prepareAt (hostRate, 512, true);
+    setAndApply (interSpeedIndex, 0.0f);
+    setAndApply (mixIndex, 0.8f);
+
+    const auto values = [&]
+    { return std::pair<float, float> { parameter (scaleIndex).getValue(), parameter (shiftIndex).getValue() }; };
+    /** Recalls a preset and waits until the host hears of the new values. */
+    const auto recall = [&] (float presetValue)
+    {
+        const auto before = values();
+        setParameter (presetIndex, presetValue);
+        return qorhost::pollUntil ([&]
+                                   { return values() != before; },
+                                   2000,
+                                   [&]
+                                   { run (sineSignal (2, 512, hz, hostRate), 512); });
+    };
+
+    // Hosts pass only changes of a value on: preset 14 comes between two recalls of preset 15.
+    std::vector<std::pair<float, float>> drawn;
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE (recall (1.0f)) << "round " << round;
+        drawn.push_back (values());
+        // Everything else stays.
+        EXPECT_EQ (parameter (mixIndex).getValue(), 0.8f);
+        EXPECT_EQ (parameter (bandsIndex).getValue(), 0.5f);
+
+        const auto [scale, shift] = drawn.back();
+        const double expected = hz * ratioOf (scale) + shiftHz (shift);
+        if (expected > 100.0 && expected < 20000.0)
+        {
+            EXPECT_NEAR (measureTone (hz, expected, hostRate).frequency, expected, 0.5) << "round " << round;
+        }
+
+        // Preset 14: at most 0.05 from where the values were.
+        ASSERT_TRUE (recall (14.0f / 15.0f)) << "round " << round;
+        EXPECT_LE (std::abs (values().first - scale), 0.05f + 1e-6f);
+        EXPECT_LE (std::abs (values().second - shift), 0.05f + 1e-6f);
+        EXPECT_EQ (parameter (mixIndex).getValue(), 0.8f);
+    }
+    EXPECT_NE (drawn[0], drawn[1]);
+    EXPECT_NE (drawn[1], drawn[2]);
+}
+
+//==============================================================================
+/** Events the hooks charged over a run of process calls. */
+struct RealtimeReport
+{
+    int calls = 0;
+    int unrecorded = 0;
+    std::vector<int> frameworkCalls; // per entry of the case's known framework calls
+    std::vector<qorhost::ChargedEvent> project, unexplained;
+};
+
+TEST_P (SlidespecHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
+{
+    const auto& c = GetParam();
+    const qorhost::LoadedModuleSymbols symbols (c.path);
+    ASSERT_TRUE (symbols.isValid()) << symbols.getError();
+    const auto host = qorhost::LoadedModuleSymbols::ofThisProgram();
+    ASSERT_TRUE (host.isValid()) << host.getError();
+
+    constexpr int warmUpCalls = 8;
+    constexpr int measuredCalls = 16;
+    std::vector<RealtimeEvent> log (1024);
+    RealtimeReport report;
+    report.frameworkCalls.assign (c.frameworkCalls.size(), 0);
+
+    setParameter (mixIndex, 0.5f); // dry and wet paths both at work
+    setParameter (shiftIndex, 0.7f);
+    setParameter (scaleIndex, 0.6f);
+
+    for (const float bands : { 0.0f, 1.0f })
+    {
+        setParameter (bandsIndex, bands);
+        const int fftSize = 256 << int (5.0f * bands + 0.5f);
+        for (const int blockSize : { 32, 1024, 4096 })
+            for (const bool bypassed : { false, true })
+            {
+                SCOPED_TRACE ("FFT size " + std::to_string (fftSize) + ", block size " + std::to_string (blockSize));
+                plugin->getBypassParameter()->setValue (bypassed ? 1.0f : 0.0f);
+                prepareAt (hostRate, blockSize);
+                ASSERT_EQ (settle (blockSize, fftSize), fftSize);
+
+                auto buffer = sineSignal (2, (warmUpCalls + measuredCalls) * blockSize, 440.0, hostRate);
+                juce::MidiBuffer midi;
+                midi.ensureSize (256);
+                for (int i = 0; i < warmUpCalls + measuredCalls; ++i)
+                {
+                    juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, i * blockSize, blockSize);
+                    const bool measured = i >= warmUpCalls;
+                    int recorded = 0, seen = 0;
+                    {
+                        RealtimeScope scope (log);
+                        plugin->processBlock (block, midi);
+                        recorded = scope.recorded();
+                        seen = scope.allocations() + scope.deallocations() + scope.locks();
+                    }
+                    qorhost::dispatchPendingMessages();
+                    if (! measured)
+                        continue;
+
+                    ++report.calls;
+                    report.unrecorded += seen - recorded;
+                    for (auto& e : qorhost::chargeEvents (log, recorded, symbols, host))
+                    {
+                        if (e.owner == qorhost::Owner::host)
+                            continue;
+                        if (e.owner == qorhost::Owner::project)
+                        {
+                            report.project.push_back (std::move (e));
+                            continue;
+                        }
+                        const auto known = std::find_if (c.frameworkCalls.begin(), c.frameworkCalls.end(), [&] (const FrameworkCall& f)
+                                                         { return f.matches (e); });
+                        if (known == c.frameworkCalls.end())
+                            report.unexplained.push_back (std::move (e));
+                        else
+                            ++report.frameworkCalls[(size_t) std::distance (c.frameworkCalls.begin(), known)];
+                    }
+                }
+            }
+    }
+    plugin->getBypassParameter()->setValue (0.0f);
+
+    EXPECT_EQ (report.unrecorded, 0) << "events the log had no room for";
+    const auto describe = [] (const std::vector<qorhost::ChargedEvent>& events)
+    {
+        std::string text;
+        for (size_t i = 0; i < juce::jmin (events.size(), size_t (4)); ++i)
+            text += std::string (qorhost::kindName (events[i].kind)) + " charged to " + events[i].caller + "\n" + events[i].stack;
+        return text;
+    };
+    EXPECT_TRUE (report.project.empty()) << report.project.size() << " allocations or locks in the project's code, the first:\n"
+                                         << describe (report.project);
+    EXPECT_TRUE (report.unexplained.empty()) << report.unexplained.size() << " framework allocations or locks not known to be JUCE's per-call work:\n"
+                                             << describe (report.unexplained);
+    for (size_t i = 0; i < c.frameworkCalls.size(); ++i)
+        EXPECT_EQ (report.frameworkCalls[i], report.calls) << qorhost::kindName (c.frameworkCalls[i].kind) << " in " << c.frameworkCalls[i].callers.front();
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, SlidespecHosted, ::testing::ValuesIn (slidespecCases),
+                          [] (const ::testing::TestParamInfo<SlidespecCase>& row)
+                          { return std::string (row.param.label); });
+} // namespace
