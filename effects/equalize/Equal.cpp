@@ -498,6 +498,8 @@ void Equal::applyProgramValues (const EqualProgram& program)
     // A program's right curve is its own: copying the left one over it (as a glide into a
     // linked preset does) would change the stored program at every selection.
     applyVector (EqualStereoLayout::vectorOf (program), false);
+    // Nothing hangs on the hidden value; the live one follows the program so that both agree.
+    setIndexedParameter (pFftSize, program.reservedParameter);
     setIndexedParameter (pInterSpeed, program.interSpeed);
     setIndexedParameter (pLoadSpeed, program.loadSpeed != 0 ? 1.0f : 0.0f);
     setIndexedParameter (pAgitation, program.agitation);
