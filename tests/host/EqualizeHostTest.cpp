@@ -217,11 +217,14 @@ TEST_P (EqualizeHosted, BypassKeepsTheLevelAndTheLatency)
     EXPECT_EQ (plugin->getLatencySamples(), latency);
 }
 
-TEST_P (EqualizeHosted, LinkMirrorsTheOtherCurve)
+/** The stereo plug-in's two curves. */
+class EqualizeStereoHosted : public EqualizeHosted
+{
+};
+
+TEST_P (EqualizeStereoHosted, LinkAndCopyMirrorTheOtherCurve)
 {
     const auto& c = GetParam();
-    if (c.linkIndex < 0)
-        GTEST_SKIP() << "the mono equaliser has one curve";
     setParameter (c.linkIndex, 1.0f);
     setParameter (c.bandOne + 9, 0.25f);
     EXPECT_TRUE (qorhost::pollUntil ([&]
@@ -349,6 +352,9 @@ TEST_P (EqualizeHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, EqualizeHosted, ::testing::ValuesIn (equalizeCases),
+                          [] (const ::testing::TestParamInfo<EqualizeCase>& row)
+                          { return std::string (row.param.label); });
+INSTANTIATE_TEST_SUITE_P (Deliverables, EqualizeStereoHosted, ::testing::Values (equalizeCases[0]),
                           [] (const ::testing::TestParamInfo<EqualizeCase>& row)
                           { return std::string (row.param.label); });
 } // namespace
