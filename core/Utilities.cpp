@@ -345,19 +345,29 @@ void stepText (char* text, bool up, bool large, const ExponentialFamily& family)
     stepText (text, up, large ? family.largeStep : family.smallStep, 0.0f, family.ceiling, family.format);
 }
 
-void writeGainDb (char* text, float dB) noexcept
+void writeGainDb (char* text, float dB, bool withUnit) noexcept
 {
     // The bottom of the range is written without padding, as the editors show it.
     if (dB == gainFloorDb)
-        writeLiteral (text, "-96 dB");
+        writeLiteral (text, withUnit ? "-96 dB" : "-96");
     else
-        mySprintf (text, "%4.0f dB", dB);
+        mySprintf (text, withUnit ? "%4.0f dB" : "%4.0f", dB);
 }
 
-void stepGainAC (char* text, bool up, float step) noexcept
+void stepGainAC (char* text, bool up, float step, bool withUnit) noexcept
 {
     const float dB = startsWithMinusInfinity (text) ? gainFloorDb : readNumber (text, gainFloorDb);
-    writeGainDb (text, up ? std::min (gainCeilingDb, dB + step) : std::max (gainFloorDb, dB - step));
+    writeGainDb (text, up ? std::min (gainCeilingDb, dB + step) : std::max (gainFloorDb, dB - step), withUnit);
+}
+
+void writeGainAC (float x, char* text, bool withUnit) noexcept
+{
+    const float clamped = clamp01 (x);
+
+    if (clamped <= 0.0f)
+        writeLiteral (text, withUnit ? "-96 dB" : "-96");
+    else
+        mySprintf (text, withUnit ? "%4.0f dB" : "%4.0f", toFloat (ConvertRange (clamped, gainFloorDb, gainCeilingDb)));
 }
 
 } // namespace
@@ -611,15 +621,7 @@ void DecPerCent (char* text, bool large) { stepText (text, false, large ? 5.0f :
 void IncPerCent (char* text, bool large) { stepText (text, true, large ? 5.0f : 1.0f, 0.0f, 100.0f, "%3.0f %%"); }
 
 //==============================================================================
-void FloatToGainACStr (float x, char* text)
-{
-    const float clamped = clamp01 (x);
-
-    if (clamped <= 0.0f)
-        writeLiteral (text, "-96 dB");
-    else
-        mySprintf (text, "%4.0f dB", toFloat (ConvertRange (clamped, gainFloorDb, gainCeilingDb)));
-}
+void FloatToGainACStr (float x, char* text) { writeGainAC (x, text, true); }
 
 void GainACStrToFloat (char* text, float* x)
 {
@@ -631,8 +633,12 @@ void GainACStrToFloat (char* text, float* x)
     *x = clamp01 (value);
 }
 
-void DecGainAC (char* text, bool large) { stepGainAC (text, false, large ? 6.0f : 1.0f); }
-void IncGainAC (char* text, bool large) { stepGainAC (text, true, large ? 6.0f : 1.0f); }
+void DecGainAC (char* text, bool large) { stepGainAC (text, false, large ? 6.0f : 1.0f, true); }
+void IncGainAC (char* text, bool large) { stepGainAC (text, true, large ? 6.0f : 1.0f, true); }
+
+void FloatToGainACNoUnitStr (float x, char* text) { writeGainAC (x, text, false); }
+void DecGainACNoUnit (char* text, bool large) { stepGainAC (text, false, large ? 6.0f : 1.0f, false); }
+void IncGainACNoUnit (char* text, bool large) { stepGainAC (text, true, large ? 6.0f : 1.0f, false); }
 
 void FloatToACGain (float x, float* gain)
 {

@@ -152,6 +152,13 @@ void DecGainAC (char* text, bool large);
 void IncGainAC (char* text, bool large);
 void FloatToACGain (float x, float* gain);
 
+/*  GainAC without the unit, as the level controls of the equalisers and Contrast show it:
+    "%4.0f", x = 0 written "-96". GainACStrToFloat reads these texts too.
+*/
+void FloatToGainACNoUnitStr (float x, char* text);
+void DecGainACNoUnit (char* text, bool large);
+void IncGainACNoUnit (char* text, bool large);
+
 /*  Frequency steps (the effects parse frequencies themselves): 1 Hz / 100 Hz, 0..22050 Hz,
     written with "%f" (six decimals).
 */

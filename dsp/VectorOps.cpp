@@ -1,6 +1,7 @@
 #include "dsp/VectorOps.h"
 
 #include <cmath>
+#include <limits>
 
 namespace qor::vec
 {
@@ -140,6 +141,22 @@ void sqrt (const float* x, float* dst, int n) noexcept
 {
     unary (x, dst, n, [] (float v)
            { return std::sqrt (v); });
+}
+
+void pairPower (const float* __restrict pairs, float* __restrict dst, int numPairs) noexcept
+{
+    for (int i = 0; i < numPairs; ++i)
+        dst[i] = pairs[2 * i] * pairs[2 * i] + pairs[2 * i + 1] * pairs[2 * i + 1];
+}
+
+float maximum (const float* a, int n) noexcept
+{
+    if (n <= 0)
+        return 0.0f;
+    float m = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < n; ++i)
+        m = a[i] > m ? a[i] : m;
+    return m;
 }
 
 } // namespace qor::vec

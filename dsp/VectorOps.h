@@ -43,4 +43,11 @@ void sin (const float* x, float* dst, int n) noexcept;
 /** dst = sqrt (x) (vvsqrtf) */
 void sqrt (const float* x, float* dst, int n) noexcept;
 
+/** dst[i] = pairs[2i]^2 + pairs[2i + 1]^2 for i < numPairs: the squared magnitudes of
+    interleaved complex values (vDSP_zvmags on a split pair). dst must not overlap pairs. */
+void pairPower (const float* pairs, float* dst, int numPairs) noexcept;
+
+/** The largest of a[0 .. n - 1] (vDSP_maxv); 0 for n <= 0. NaN entries are skipped. */
+float maximum (const float* a, int n) noexcept;
+
 } // namespace qor::vec

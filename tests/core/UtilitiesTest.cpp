@@ -121,6 +121,7 @@ const NamedWriter allWriters[] = {
     { "PerCent", FloatToPerCentStr },
     { "PerCentNoUnit", FloatToPerCentNoUnitStr },
     { "GainAC", FloatToGainACStr },
+    { "GainACNoUnit", FloatToGainACNoUnitStr },
 };
 
 const NamedParser allParsers[] = {
@@ -142,6 +143,8 @@ const NamedStep allSteps[] = {
     { "IncPerCent", IncPerCent },
     { "DecGainAC", DecGainAC },
     { "IncGainAC", IncGainAC },
+    { "DecGainACNoUnit", DecGainACNoUnit },
+    { "IncGainACNoUnit", IncGainACNoUnit },
     { "DecFreq", DecFreq },
     { "IncFreq", IncFreq },
 };
@@ -536,6 +539,11 @@ TEST (Utilities, ValueToText)
         { FloatToGainACStr, 96.0f / 108.0f, "   0 dB" },
         { FloatToGainACStr, 1.0f, "  12 dB" },
         { FloatToGainACStr, 0.885f, "  -0 dB" }, // printf's sign of a value rounding to zero
+        { FloatToGainACNoUnitStr, 0.0f, "-96" },
+        { FloatToGainACNoUnitStr, 0.001f, " -96" }, // the number, not the floor text
+        { FloatToGainACNoUnitStr, 0.5f, " -42" },
+        { FloatToGainACNoUnitStr, 96.0f / 108.0f, "   0" },
+        { FloatToGainACNoUnitStr, 1.0f, "  12" },
         // Out of range and NaN: the text of the nearest end, NaN counting as 0.
         { FloatToInterSpeedStr, nan, "0.0 s" },
         { FloatToInterSpeedStr, 2.0f, "60.0 s" },
@@ -546,6 +554,8 @@ TEST (Utilities, ValueToText)
         { FloatToGainACStr, nan, "-96 dB" },
         { FloatToGainACStr, -0.5f, "-96 dB" },
         { FloatToGainACStr, 5.0f, "  12 dB" },
+        { FloatToGainACNoUnitStr, nan, "-96" },
+        { FloatToGainACNoUnitStr, 5.0f, "  12" },
     };
 
     for (const auto& c : cases)
@@ -586,6 +596,8 @@ TEST (Utilities, TextToValue)
         { GainACStrToFloat, " -42 dB", 0.5f },
         { GainACStrToFloat, "20", 1.0f },
         { GainACStrToFloat, "-200", 0.0f },
+        { GainACStrToFloat, "-96.5", 0.0f },
+        { GainACStrToFloat, "  12", 1.0f },
         // No number, NaN and infinities: the floor, or the clamped end.
         { InterSpeedStrToFloat, "abc", 0.0f },
         { AgitationSpeedStrToFloat, "nan", 0.0f },
@@ -632,6 +644,7 @@ TEST (Utilities, TextRoundTripIsStable)
         { "PerCent", FloatToPerCentStr, PerCentStrToFloat },
         { "PerCentNoUnit", FloatToPerCentNoUnitStr, PerCentStrToFloat },
         { "GainAC", FloatToGainACStr, GainACStrToFloat },
+        { "GainACNoUnit", FloatToGainACNoUnitStr, GainACStrToFloat },
     };
 
     // The text shows the value to its resolution: once read back, a value is a fixed point of
@@ -699,6 +712,14 @@ TEST (Utilities, StepsAtFloorCeilingAndBetween)
         { IncGainAC, minusInfinity, false, " -95 dB" },
         { IncGainAC, "-102", true, "-96 dB" }, // lands exactly on the floor from below
         { IncGainAC, "-200", false, "-199 dB" },
+        // Without the unit; the large step is 6 dB upwards as well as downwards.
+        { DecGainACNoUnit, "-93", true, "-96" },
+        { DecGainACNoUnit, "0", true, "  -6" },
+        { IncGainACNoUnit, "11", false, "  12" },
+        { IncGainACNoUnit, "  12", false, "  12" },
+        { IncGainACNoUnit, "   0", true, "   6" },
+        { IncGainACNoUnit, "-96", true, " -90" },
+        { DecGainACNoUnit, "nan", false, "-96" },
 
         { IncFreq, "22049.5", true, "22050.000000" },
         { IncFreq, "440", false, "441.000000" },

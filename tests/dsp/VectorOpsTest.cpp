@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -162,6 +163,43 @@ TEST (VectorOps, NonPositiveCountsWriteNothing)
             c.run (a.data(), b.data(), dst.data(), n);
             EXPECT_EQ (dst, std::vector<float> (4, canary)) << c.name << ", n = " << n;
         }
+}
+
+TEST (VectorOps, PairPowerIsTheSquaredMagnitudeOfEachPair)
+{
+    for (int n : counts)
+    {
+        const auto pairs = randomFloats (size_t (2 * n), -10.0f, 10.0f, unsigned (n) + 3);
+        std::vector<float> dst (size_t (n) + 1, canary);
+        qor::vec::pairPower (pairs.data(), dst.data(), n);
+        for (size_t i = 0; i < size_t (n); ++i)
+        {
+            const double re = pairs[2 * i], im = pairs[2 * i + 1];
+            ASSERT_NEAR (dst[i], re * re + im * im, 1.0e-6 * (re * re + im * im + 1.0)) << "pair " << i;
+        }
+        EXPECT_EQ (dst[size_t (n)], canary) << "wrote past the count";
+    }
+}
+
+TEST (VectorOps, MaximumOfEveryCountAndPosition)
+{
+    for (int n : counts)
+    {
+        if (n == 0)
+            continue;
+        auto a = randomFloats (size_t (n), -10.0f, -1.0f, unsigned (n) + 4);
+        EXPECT_EQ (qor::vec::maximum (a.data(), n), *std::max_element (a.begin(), a.end())) << "all negative, n = " << n;
+        for (int at : { 0, n / 2, n - 1 })
+        {
+            auto b = a;
+            b[size_t (at)] = 5.0f;
+            EXPECT_EQ (qor::vec::maximum (b.data(), n), 5.0f) << "n = " << n << ", at " << at;
+        }
+    }
+    const float withNaN[] = { 1.0f, std::nanf (""), 3.0f, 2.0f };
+    EXPECT_EQ (qor::vec::maximum (withNaN, 4), 3.0f);
+    EXPECT_EQ (qor::vec::maximum (withNaN, 0), 0.0f);
+    EXPECT_EQ (qor::vec::maximum (withNaN, -3), 0.0f);
 }
 
 } // namespace

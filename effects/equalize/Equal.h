@@ -1,0 +1,129 @@
+#pragma once
+
+#include "effects/equalize/EqualProcessor.h"
+
+#include <array>
+
+/** The stereo equaliser's records and the vector of values its glides, super slider and
+    programs apply: both levels, the left and right band gains, the agitation amplitudes,
+    speeds and switch, the four agitation modes and Link. */
+struct EqualStereoLayout
+{
+    using Program = EqualProgram;
+    using Preset = EqualPreset;
+    using OldProgram = EqualOldProgram;
+
+    static constexpr int numParameters = equalStereoParameters;
+    static constexpr int numCurves = 2;
+    static constexpr int vectorSize = 78;
+    static constexpr int firstModeEntry = 73;
+    static constexpr int numModeEntries = 4;
+    static constexpr int linkEntry = 77;
+    /** Moving the super slider during a glide ends the glide. */
+    static constexpr bool superSliderEndsGlide = true;
+
+    static constexpr int agitationSwitch = 79;
+    static constexpr int amplitudeParameters[4] = { 77, 84, 85, 86 };
+    static constexpr int speedParameters[4] = { 78, 87, 88, 89 };
+    static constexpr int syncedParameters[5] = { 2, 78, 87, 88, 89 };
+    static constexpr uint32_t stateCodes[3] = { qor::fourCC ("EGAL"), qor::fourCC ("EquS"), qor::fourCC ("Eq Q") };
+    static constexpr uint32_t programID = qor::fourCC ("eq S");
+
+    /** The parameter of each vector entry. */
+    static const std::array<int, vectorSize> vectorParameters;
+
+    static std::array<float, vectorSize> vectorOf (const Preset& preset) noexcept;
+    static std::array<float, vectorSize> vectorOf (const Program& program) noexcept;
+    static void setVector (Preset& preset, const std::array<float, vectorSize>& values) noexcept;
+    static float& fftSizeField (Program& program) noexcept { return program.reservedParameter; }
+    /** Equal in what a program sounds like: levels, band gains and the hidden value. */
+    static bool sameSound (const Program& a, const Program& b) noexcept;
+};
+
+/** The stereo equaliser: a curve of 31 third-octave band gains and an output level per channel,
+    with Link (each write mirrored to the other curve), Copy L->R, Copy R->L and Flip.
+
+    Threads: as EqualProcessor; a host's automation of a band, gain or level reaches the frames
+    at once (setRealtimeValue), mirrored when linked.
+*/
+class Equal : public EqualProcessor<EqualStereoLayout>
+{
+public:
+    enum Parameter
+    {
+        pCopyLeftToRight = 5,
+        pCopyRightToLeft,
+        pFlip,
+        pLink,
+        pLeftGain,
+        pRightGain,
+        pLeftLevel,
+        pRightLevel,
+        pLeftBand,
+        pRightBand,
+        pLeftBand1,
+        pRightBand1 = pLeftBand1 + numBands,
+        pAgitation1Ampl = pRightBand1 + numBands,
+        pAgitation1Speed,
+        pAgitation,
+        pLeftGainsAgit,
+        pRightGainsAgit,
+        pLeftLevelAgit,
+        pRightLevelAgit,
+        pAgitation2Ampl,
+        pAgitation3Ampl,
+        pAgitation4Ampl,
+        pAgitation2Speed,
+        pAgitation3Speed,
+        pAgitation4Speed,
+        numStereoParameters
+    };
+    static_assert (numStereoParameters == equalStereoParameters && pAgitation1Ampl == 77, "the parameter table");
+
+    /** acceptMono: the describing instance of a build that offers both layouts (AAX) also
+        accepts mono in and out; other builds accept stereo only. */
+    Equal (const qor::Deliverable& deliverable, bool acceptMono);
+    ~Equal() override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void releaseResources() override {}
+    juce::AudioProcessorEditor* createEditor() override;
+
+    //==============================================================================
+    float getIndexedParameter (int index) override;
+    void setIndexedParameter (int index, float value) override;
+    juce::String getIndexedParameterText (int index) override;
+    bool isMetaIndexedParameter (int index) const override;
+    bool getIndexedParameterStat (int index) override { return index >= pLeftBand1 && index < pAgitation1Ampl; }
+    /** Audio thread: band gains and levels of a host's value take effect at the next frame. */
+    void setRealtimeValue (int index, float value) noexcept override;
+
+    void setAllParameter (const Vector& values) override;
+
+    /** The selected band of a curve (0 left, 1 right), 0..30. */
+    int getSelectedBand (int curve) const noexcept { return selectedBand[(size_t) juce::jlimit (0, 1, curve)].load(); }
+    bool isLinked() const noexcept { return link.load(); }
+    bool acceptsMono() const noexcept { return acceptMono; }
+
+    /** Band levels of the left and right output (message thread). */
+    const float* GetSignal0() { return bandLevels (0); }
+    const float* GetSignal1() { return bandLevels (1); }
+
+private:
+    void applyProgramValues (const EqualProgram& program) override;
+    bool getStepFunctions (int index, bool up, void (*&step) (char*, bool), void (*&parse) (char*, float*)) override;
+
+    /** Applies a vector; linkCopiesLeft: while linked, the right curve takes the left one. */
+    void applyVector (const Vector& values, bool linkCopiesLeft);
+    /** Band k of a curve (0 left, 1 right): value, program field and gain. */
+    void setBandValue (int curve, int band, float value);
+    /** Writes of linked controls end by setting the other curve's same control. */
+    void mirror (int index, float value);
+    void copyCurve (bool leftToRight);
+
+    const bool acceptMono;
+    std::array<std::atomic<int>, 2> selectedBand {};
+    std::atomic<bool> link { false };
+    bool linkGuard = true; // control side: false while a mirrored write runs
+    std::atomic<bool> copyLeftToRight { false }, copyRightToLeft { false }, flip { false };
+};

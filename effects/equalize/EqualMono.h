@@ -1,0 +1,96 @@
+#pragma once
+
+#include "effects/equalize/EqualProcessor.h"
+
+#include <array>
+
+/** The mono equaliser's records and the vector its glides, super slider and programs apply:
+    the level, the band gains, the agitation amplitudes, speeds and switch, the two modes. */
+struct EqualMonoLayout
+{
+    using Program = EqualMonoProgram;
+    using Preset = EqualMonoPreset;
+    using OldProgram = EqualMonoOldProgram;
+
+    static constexpr int numParameters = equalMonoParameters;
+    static constexpr int numCurves = 1;
+    static constexpr int vectorSize = 43;
+    static constexpr int firstModeEntry = 41;
+    static constexpr int numModeEntries = 2;
+    static constexpr int linkEntry = -1;
+    static constexpr bool superSliderEndsGlide = false;
+
+    static constexpr int agitationSwitch = 41;
+    static constexpr int amplitudeParameters[4] = { 39, 44, 45, 46 };
+    static constexpr int speedParameters[4] = { 40, 47, 48, 49 };
+    static constexpr int syncedParameters[5] = { 2, 40, 47, 48, 49 };
+    static constexpr uint32_t stateCodes[3] = { qor::fourCC ("Eq Q"), qor::fourCC ("QEMO"), qor::fourCC ("EquM") };
+    static constexpr uint32_t programID = qor::fourCC ("eq M");
+
+    static const std::array<int, vectorSize> vectorParameters;
+
+    static std::array<float, vectorSize> vectorOf (const Preset& preset) noexcept;
+    static std::array<float, vectorSize> vectorOf (const Program& program) noexcept;
+    static void setVector (Preset& preset, const std::array<float, vectorSize>& values) noexcept;
+    static float& fftSizeField (Program& program) noexcept { return program.fftSizeParameter; }
+    static bool sameSound (const Program& a, const Program& b) noexcept;
+};
+
+/** The mono equaliser: one curve of 31 third-octave band gains and an output level.
+
+    Threads: as EqualProcessor; a host's automation of a band, the gain or the level reaches the
+    frames at once (setRealtimeValue).
+*/
+class EqualMono : public EqualProcessor<EqualMonoLayout>
+{
+public:
+    enum Parameter
+    {
+        pGain = 5,
+        pLevel,
+        pBand,
+        pBand1,
+        pAgitation1Ampl = pBand1 + numBands,
+        pAgitation1Speed,
+        pAgitation,
+        pGainsAgit,
+        pLevelAgit,
+        pAgitation2Ampl,
+        pAgitation3Ampl,
+        pAgitation4Ampl,
+        pAgitation2Speed,
+        pAgitation3Speed,
+        pAgitation4Speed,
+        numMonoParameters
+    };
+    static_assert (numMonoParameters == equalMonoParameters && pAgitation1Ampl == 39, "the parameter table");
+
+    explicit EqualMono (const qor::Deliverable& deliverable);
+    ~EqualMono() override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void releaseResources() override {}
+    juce::AudioProcessorEditor* createEditor() override;
+
+    //==============================================================================
+    float getIndexedParameter (int index) override;
+    void setIndexedParameter (int index, float value) override;
+    juce::String getIndexedParameterText (int index) override;
+    bool isMetaIndexedParameter (int index) const override;
+    /** Audio thread: band gains and the level of a host's value take effect at the next frame. */
+    void setRealtimeValue (int index, float value) noexcept override;
+
+    void setAllParameter (const Vector& values) override;
+
+    int getSelectedBand() const noexcept { return selectedBand.load(); }
+
+    /** Band levels of the output (message thread). */
+    const float* GetSignal() { return bandLevels (0); }
+
+private:
+    void applyProgramValues (const EqualMonoProgram& program) override;
+    bool getStepFunctions (int index, bool up, void (*&step) (char*, bool), void (*&parse) (char*, float*)) override;
+    void setBandValue (int band, float value);
+
+    std::atomic<int> selectedBand { 0 };
+};

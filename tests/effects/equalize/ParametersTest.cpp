@@ -1,0 +1,467 @@
+// The 90 stereo and 50 mono parameters as hosts see them (names, steps, defaults, texts,
+// parsing), what setting each one does, and Link, Copy and Flip.
+#include "EqualizeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace eqtest;
+using S = Equal;
+using M = EqualMono;
+
+namespace
+{
+struct Shape
+{
+    int index;
+    const char* name;
+    bool discrete;
+    int steps;
+    float defaultValue;
+    bool meta;
+};
+
+const Shape stereoShapes[] = {
+    { 0, "Preset", true, 16, 0.0f, true },
+    { 1, "SuperSlider", false, 1024, 0.0f, true },
+    { 2, "InterSpeed", false, 1024, 1.0f / 15.0f, false },
+    { 3, "LoadSpeed", true, 2, 0.0f, false },
+    { 4, "reserved", false, 1024, 0.6f, false },
+    { 5, "Copy L->R", true, 2, 0.0f, false },
+    { 6, "Copy R->L", true, 2, 0.0f, false },
+    { 7, "Flip", true, 2, 0.0f, false },
+    { 8, "Link", true, 2, 0.0f, false },
+    { 9, "Left Gain", false, 1024, 0.7102459f, true },
+    { 10, "Right Gain", false, 1024, 0.7102459f, true },
+    { 11, "Left Level", false, 1024, 0.8888889f, false },
+    { 12, "Right Level", false, 1024, 0.8888889f, false },
+    { 13, "Left Band", false, 1024, 0.0f, true },
+    { 14, "Right Band", false, 1024, 0.0f, true },
+    { 15, "Left Band  1", false, 1024, 0.7102459f, false },
+    { 24, "Left Band 10", false, 1024, 0.7102459f, false },
+    { 45, "Left Band 31", false, 1024, 0.7102459f, false },
+    { 46, "Right Band  1", false, 1024, 0.7102459f, false },
+    { 76, "Right Band 31", false, 1024, 0.7102459f, false },
+    { 77, "Agitation 1 Ampl", false, 1024, 0.0f, false },
+    { 78, "Agitation 1 Speed", false, 1024, 0.0f, false },
+    { 79, "Agitation", true, 2, 0.0f, false },
+    { 80, "Left Gains Agit", true, 8, 0.0f, false },
+    { 81, "Right Gains Agit", true, 8, 0.0f, false },
+    { 82, "Left Level Agit", true, 8, 0.0f, false },
+    { 83, "Right Level Agit", true, 8, 0.0f, false },
+    { 84, "Agitation 2 Ampl", false, 1024, 0.0f, false },
+    { 86, "Agitation 4 Ampl", false, 1024, 0.0f, false },
+    { 87, "Agitation 2 Speed", false, 1024, 0.0f, false },
+    { 89, "Agitation 4 Speed", false, 1024, 0.0f, false },
+};
+
+const Shape monoShapes[] = {
+    { 0, "Preset", false, 16, 0.0f, true },
+    { 1, "SuperSlider", false, 1024, 0.0f, true },
+    { 2, "InterSpeed", false, 1024, 1.0f / 15.0f, false },
+    { 3, "LoadSpeed", true, 2, 0.0f, false },
+    { 4, "FFT Size", false, 1024, 0.6f, false },
+    { 5, "Gain", false, 1024, 0.7102459f, true },
+    { 6, "Level", false, 1024, 0.8888889f, false },
+    { 7, "Band", false, 1024, 0.0f, true },
+    { 8, "Band  1", false, 1024, 0.7102459f, false },
+    { 38, "Band 31", false, 1024, 0.7102459f, false },
+    { 39, "Agitation 1 Ampl", false, 1024, 0.0f, false },
+    { 40, "Agitation 1 Speed", false, 1024, 0.0f, false },
+    { 41, "Agitation", true, 2, 0.0f, false },
+    { 42, "Gains Agit", true, 8, 0.0f, false },
+    { 43, "Level Agit", true, 8, 0.0f, false },
+    { 44, "Agitation 2 Ampl", false, 1024, 0.0f, false },
+    { 49, "Agitation 4 Speed", false, 1024, 0.0f, false },
+};
+
+void expectShapes (MyEffect& effect, const Shape* shapes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto& s = shapes[i];
+        SCOPED_TRACE (s.name);
+        auto* p = effect.getParameters()[s.index];
+        EXPECT_EQ (p->getName (64), juce::String (s.name));
+        EXPECT_EQ (p->isDiscrete(), s.discrete);
+        EXPECT_EQ (p->getNumSteps(), s.steps);
+        EXPECT_EQ (p->getDefaultValue(), s.defaultValue);
+        EXPECT_EQ (p->isMetaParameter(), s.meta);
+        EXPECT_EQ (static_cast<QorParameter*> (p)->getParameterID(), juce::String (s.index));
+    }
+}
+} // namespace
+
+TEST (EqualParameters, StereoTable)
+{
+    Equal effect (qor::deliverables::vstEqualizeStereo, false);
+    ASSERT_EQ (effect.getParameters().size(), 90);
+    expectShapes (effect, stereoShapes, std::size (stereoShapes));
+    for (int i = 0; i < 90; ++i)
+    {
+        EXPECT_EQ (effect.getIndexedParameterStat (i), i >= 15 && i <= 76) << i;
+        EXPECT_EQ (effect.isAgitatorParam (i), i == 77 || i == 78) << i;
+        // A fresh instance reads its defaults (a band selection reads as its band's number).
+        if (i != S::pLeftBand && i != S::pRightBand)
+        {
+            EXPECT_EQ (effect.getIndexedParameter (i), effect.getIndexedDefaultValue (i)) << i;
+        }
+    }
+    // Outside the table.
+    EXPECT_EQ (effect.getIndexedParameterName (90), juce::String());
+    EXPECT_EQ (effect.getIndexedParameterTextFromValue (90, 0.5f, 64), juce::String (" "));
+    EXPECT_EQ (effect.getIndexedDefaultValue (90), 0.0f);
+    EXPECT_EQ (effect.getIndexedParameter (90), 0.0f);
+    effect.setIndexedParameter (90, 0.5f);
+    effect.setIndexedParameter (-1, 0.5f);
+}
+
+TEST (EqualParameters, MonoTable)
+{
+    EqualMono effect (qor::deliverables::vstEqualize);
+    ASSERT_EQ (effect.getParameters().size(), 50);
+    expectShapes (effect, monoShapes, std::size (monoShapes));
+    for (int i = 0; i < 50; ++i)
+    {
+        EXPECT_FALSE (effect.getIndexedParameterStat (i)) << i;
+        EXPECT_EQ (effect.isAgitatorParam (i), i == 39 || i == 40) << i;
+    }
+    EXPECT_EQ (effect.getIndexedParameterName (50), juce::String());
+    EXPECT_EQ (effect.getIndexedParameterTextFromValue (50, 0.2f, 64), juce::String (" "));
+}
+
+TEST (EqualParameters, Texts)
+{
+    Equal effect (qor::deliverables::vstEqualizeStereo, false);
+    const struct
+    {
+        int index;
+        float value;
+        const char* text;
+    } fromValue[] = {
+        { S::pPreset, 0.0f, " 1" },
+        { S::pPreset, 1.0f, "16" },
+        { S::pPreset, 0.33f, " 6" },
+        { S::pInterSpeed, 0.0f, "0.0 s" },
+        { S::pLoadSpeed, 0.4f, "off" },
+        { S::pLoadSpeed, 0.5f, "on" },
+        { S::pFftSize, 0.6f, "   1" },
+        { S::pCopyLeftToRight, 1.0f, " " },
+        { S::pFlip, 1.0f, " " },
+        { S::pLink, 0.3f, "unlinked" },
+        { S::pLink, 0.7f, "linked" },
+        { S::pLeftGain, 0.0f, "-96" },
+        { S::pRightBand1 + 3, 1.0f, " 12" },
+        { S::pLeftLevel, 0.0f, "-96" },
+        { S::pRightLevel, 1.0f, "  12" },
+        { S::pLeftLevel, 0.8888889f, "   0" },
+        { S::pLeftBand, 0.0f, " 0" },
+        { S::pLeftBand, 1.0f, "31" },
+        { S::pRightBand, 0.5f, "16" },
+        { S::pAgitation, 0.0f, "off" },
+        { S::pAgitation, 0.1f, "on" },
+        { S::pLeftGainsAgit, 0.5f, "off" },
+        { S::pLeftGainsAgit, 6.0f / 7.0f, "on" },
+        { S::pAgitation1Ampl, 1.0f, "100.0 %" },
+        { S::pAgitation3Speed, 0.5f, "2.85 s" },
+    };
+    for (const auto& c : fromValue)
+        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " " << c.value;
+
+    // Current texts.
+    EXPECT_EQ (effect.getIndexedParameterText (S::pFftSize), "4096");
+    effect.setIndexedParameter (S::pFftSize, 0.1f);
+    EXPECT_EQ (effect.getIndexedParameterText (S::pFftSize), "4096");
+    EXPECT_EQ (effect.getIndexedParameterText (S::pLeftBand), " 1:   20");
+    effect.setIndexedParameter (S::pLeftBand, 18.0f / 31.0f);
+    EXPECT_EQ (effect.getIndexedParameterText (S::pLeftBand), "18: 1000");
+    effect.setIndexedParameter (S::pRightBand, 1.0f);
+    EXPECT_EQ (effect.getIndexedParameterText (S::pRightBand), "31:20000");
+    EXPECT_EQ (effect.getIndexedParameterText (S::pLink), "unlinked");
+    EXPECT_EQ (effect.getIndexedParameterText (S::pCopyRightToLeft), " ");
+    effect.setIndexedParameter (S::pAgitation, 0.6f);
+    EXPECT_EQ (effect.getIndexedParameterText (S::pAgitation), "on");
+    EXPECT_EQ (effect.getIndexedParameterText (S::pLeftGain), "  0");
+
+    EqualMono mono (qor::deliverables::vstEqualize);
+    EXPECT_EQ (mono.getIndexedParameterText (M::pFftSize), "4096");
+    mono.setIndexedParameter (M::pBand, 1.0f);
+    EXPECT_EQ (mono.getIndexedParameterText (M::pBand), "31:20000");
+    EXPECT_EQ (mono.getIndexedParameterText (M::pLevel), "   0");
+}
+
+TEST (EqualParameters, Parsing)
+{
+    Equal effect (qor::deliverables::vstEqualizeStereo, false);
+    const struct
+    {
+        int index;
+        const char* text;
+        float value;
+    } cases[] = {
+        { S::pPreset, "6", 5.0f / 15.0f },
+        { S::pPreset, "40", 1.0f },
+        { S::pPreset, "-3", 0.0f },
+        { S::pSuperSlider, "0.25", 0.25f },
+        { S::pFftSize, "0.3", 0.3f },
+        { S::pLeftGain, "0", 0.7102459f },
+        { S::pRightBand1, "30", 1.0f },
+        { S::pLeftLevel, "-96", 0.0f },
+        { S::pLeftLevel, "0", 0.8888889f },
+        { S::pLeftBand, "1", 0.5f / 31.0f },
+        { S::pRightBand, "31", 30.5f / 31.0f },
+        { S::pRightBand, "0", 0.0f },
+        { S::pLink, "linked", 1.0f },
+        { S::pLoadSpeed, "off", 0.0f },
+        { S::pAgitation1Ampl, "100 %", 1.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (effect.getIndexedParameterValueFromText (c.index, c.text), c.value) << c.index << " \"" << c.text << "\"";
+
+    // A band number read back selects that band.
+    for (int n = 1; n <= 31; ++n)
+    {
+        effect.setIndexedParameter (S::pLeftBand, effect.getIndexedParameterValueFromText (S::pLeftBand, juce::String (n)));
+        EXPECT_EQ (effect.getSelectedBand (0), n - 1) << n;
+    }
+}
+
+TEST (EqualParameters, BandSelection)
+{
+    Equal effect (qor::deliverables::vstEqualizeStereo, false);
+    const struct
+    {
+        float value;
+        int band;
+    } cases[] = { { 0.0f, 0 }, { 1.0f / 31.0f, 0 }, { 2.0f / 31.0f, 1 }, { 1.0f, 30 }, { 17.6f / 31.0f, 17 }, { 5.0f, 30 }, { -2.0f, 0 } };
+    for (const auto& c : cases)
+    {
+        effect.setIndexedParameter (S::pLeftBand, c.value);
+        EXPECT_EQ (effect.getSelectedBand (0), c.band) << c.value;
+        // Read back, the value selects the same band.
+        const float back = effect.getIndexedParameter (S::pLeftBand);
+        EXPECT_FLOAT_EQ (back, float (c.band + 1) / 31.0f);
+        effect.setIndexedParameter (S::pLeftBand, back);
+        EXPECT_EQ (effect.getSelectedBand (0), c.band) << c.value;
+    }
+
+    // A gain write goes to the selected band; a band write selects its band.
+    effect.setIndexedParameter (S::pLeftBand, 4.0f / 31.0f);
+    effect.setIndexedParameter (S::pLeftGain, 0.3f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pLeftBand1 + 3), 0.3f);
+    EXPECT_EQ (effect.getProgram (0).bandsLeft[3], 0.3f);
+    effect.setIndexedParameter (S::pRightBand1 + 12, 0.4f);
+    EXPECT_EQ (effect.getSelectedBand (1), 12);
+    EXPECT_EQ (effect.getIndexedParameter (S::pRightGain), 0.4f);
+    EXPECT_EQ (effect.getBandGain (1, 12), bandFactor (0.4f));
+
+    // Values from outside are held to the range before anything is indexed; NaN changes nothing.
+    effect.setIndexedParameter (S::pRightBand, 7.5f);
+    EXPECT_EQ (effect.getSelectedBand (1), 30);
+    effect.setIndexedParameter (S::pRightGain, std::nanf (""));
+    EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 30), 0.7102459f);
+    effect.setIndexedParameter (S::pRightGain, 4.0f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 30), 1.0f);
+}
+
+TEST (EqualParameters, LevelsAndTheirProgramFields)
+{
+    Equal effect (qor::deliverables::vstEqualizeStereo, false);
+    effect.setIndexedParameter (S::pRightLevel, 0.25f);
+    EXPECT_EQ (effect.getProgram (0).levelRight, 0.25f);
+    EXPECT_EQ (effect.getLevelGain (1), levelFactor (0.25f));
+    EXPECT_EQ (effect.getIndexedParameter (S::pLeftLevel), 0.8888889f);
+
+    effect.setIndexedParameter (S::pInterSpeed, 0.2f);
+    effect.setIndexedParameter (S::pLoadSpeed, 1.0f);
+    effect.setIndexedParameter (S::pFftSize, 0.3f);
+    effect.setIndexedParameter (S::pAgitation3Ampl, 0.4f);
+    effect.setIndexedParameter (S::pAgitation2Speed, 0.5f);
+    effect.setIndexedParameter (S::pAgitation, 1.0f);
+    effect.setIndexedParameter (S::pRightLevelAgit, 1.0f);
+    const auto& p = effect.getProgram (0);
+    EXPECT_EQ (p.interSpeed, 0.2f);
+    EXPECT_EQ (p.loadSpeed, 1);
+    EXPECT_EQ (p.reservedParameter, 0.3f);
+    EXPECT_EQ (p.agitAmpl[1], 0.4f);
+    EXPECT_EQ (p.agitSpeed[0], 0.5f);
+    EXPECT_EQ (p.agitation, 1.0f);
+    EXPECT_EQ (p.agitModes[3], 1.0f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pAgitation3Ampl), 0.4f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pAgitation2Speed), 0.5f);
+    EXPECT_EQ (effect.getAgitationForParameter (S::pRightLevel), 0);
+
+    // Left gains' agitation takes every left band into the group.
+    effect.setIndexedParameter (S::pLeftGainsAgit, 5.0f / 7.0f); // on, group 3
+    for (int k = 0; k < 31; ++k)
+        EXPECT_EQ (effect.getAgitationForParameter (S::pLeftBand1 + k), 2) << k;
+    EXPECT_EQ (effect.getAgitationForParameter (S::pRightBand1), -1);
+    effect.setIndexedParameter (S::pLeftGainsAgit, 2.0f / 7.0f); // off
+    EXPECT_EQ (effect.getAgitationForParameter (S::pLeftBand1 + 30), -1);
+
+    EqualMono mono (qor::deliverables::vstEqualize);
+    mono.setIndexedParameter (M::pGainsAgit, 1.0f);
+    for (int k = 0; k < 31; ++k)
+        EXPECT_EQ (mono.getAgitationForParameter (M::pBand1 + k), 0) << k;
+    EXPECT_EQ (mono.getProgram (0).gainsMode, 1.0f);
+    mono.setIndexedParameter (M::pLevelAgit, 6.0f / 7.0f);
+    EXPECT_EQ (mono.getAgitationForParameter (M::pLevel), 1);
+    EXPECT_EQ (mono.getProgram (0).levelMode, 6.0f / 7.0f);
+}
+
+TEST (EqualParameters, LinkMirrorsEveryCurveControl)
+{
+    Equal effect (qor::deliverables::vstEqualizeStereo, false);
+    // Switching Link on does not make the curves equal.
+    effect.setIndexedParameter (S::pLeftBand1 + 2, 0.1f);
+    effect.setIndexedParameter (S::pLink, 1.0f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 2), 0.7102459f);
+    EXPECT_EQ (effect.getProgram (0).link, 1);
+
+    effect.setIndexedParameter (S::pLeftBand1 + 9, 0.2f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 9), 0.2f);
+    EXPECT_EQ (effect.getSelectedBand (0), 9);
+    EXPECT_EQ (effect.getSelectedBand (1), 9);
+    EXPECT_EQ (effect.getBandGain (1, 9), bandFactor (0.2f));
+
+    effect.setIndexedParameter (S::pRightLevel, 1.0f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pLeftLevel), 1.0f);
+    EXPECT_EQ (effect.getLevelGain (0), levelFactor (1.0f));
+
+    // The gain of the selected band takes the other curve's selection along.
+    effect.setIndexedParameter (S::pLeftBand, 4.0f / 31.0f);
+    effect.setIndexedParameter (S::pRightBand, 8.0f / 31.0f);
+    effect.setIndexedParameter (S::pLeftGain, 0.6f);
+    EXPECT_EQ (effect.getSelectedBand (1), 3);
+    EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 3), 0.6f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 7), 0.7102459f);
+
+    // Unlinked: each curve on its own.
+    effect.setIndexedParameter (S::pLink, 0.0f);
+    effect.setIndexedParameter (S::pRightBand1 + 20, 0.9f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pLeftBand1 + 20), 0.7102459f);
+}
+
+TEST (EqualParameters, CopyAndFlip)
+{
+    Equal effect (qor::deliverables::vstEqualizeStereo, false);
+    for (int k = 0; k < 31; ++k)
+    {
+        effect.setIndexedParameter (S::pLeftBand1 + k, float (k) / 31.0f);
+        effect.setIndexedParameter (S::pRightBand1 + k, 1.0f - float (k) / 62.0f);
+    }
+    const auto left = [&] (int k)
+    { return effect.getIndexedParameter (S::pLeftBand1 + k); };
+    const auto right = [&] (int k)
+    { return effect.getIndexedParameter (S::pRightBand1 + k); };
+
+    // Flip exchanges the curves on each rise above 0.5: written 1, 1, 0, 1 it exchanges twice.
+    effect.setIndexedParameter (S::pFlip, 1.0f);
+    EXPECT_EQ (left (5), 1.0f - 5.0f / 62.0f);
+    EXPECT_EQ (right (5), 5.0f / 31.0f);
+    EXPECT_EQ (effect.getBandGain (0, 5), bandFactor (1.0f - 5.0f / 62.0f));
+    effect.setIndexedParameter (S::pFlip, 1.0f);
+    EXPECT_EQ (left (5), 1.0f - 5.0f / 62.0f);
+    effect.setIndexedParameter (S::pFlip, 0.0f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pFlip), 0.0f);
+    effect.setIndexedParameter (S::pFlip, 1.0f);
+    EXPECT_EQ (left (5), 5.0f / 31.0f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pFlip), 1.0f);
+    // Exactly 0.5 sets the state without exchanging.
+    effect.setIndexedParameter (S::pFlip, 0.0f);
+    effect.setIndexedParameter (S::pFlip, 0.5f);
+    EXPECT_EQ (left (5), 5.0f / 31.0f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pFlip), 1.0f);
+
+    // Copy L->R on every write of 0.5 or more; 0.4 does nothing and reads 0.
+    effect.setIndexedParameter (S::pCopyLeftToRight, 0.4f);
+    EXPECT_EQ (right (7), 1.0f - 7.0f / 62.0f);
+    EXPECT_EQ (effect.getIndexedParameter (S::pCopyLeftToRight), 0.0f);
+    effect.setIndexedParameter (S::pCopyLeftToRight, 1.0f);
+    for (int k = 0; k < 31; ++k)
+        EXPECT_EQ (right (k), left (k)) << k;
+    EXPECT_EQ (effect.getSelectedBand (1), 30);
+    EXPECT_EQ (effect.getProgram (0).bandsRight[7], 7.0f / 31.0f);
+
+    effect.setIndexedParameter (S::pRightBand1 + 7, 0.05f);
+    effect.setIndexedParameter (S::pCopyRightToLeft, 1.0f);
+    EXPECT_EQ (left (7), 0.05f);
+    EXPECT_EQ (effect.getSelectedBand (0), 30);
+
+    // Linked, a flip leaves both curves holding the former left one.
+    effect.setIndexedParameter (S::pRightBand1 + 1, 0.9f);
+    effect.setIndexedParameter (S::pLink, 1.0f);
+    effect.setIndexedParameter (S::pFlip, 0.0f);
+    const float formerLeft = left (1);
+    effect.setIndexedParameter (S::pFlip, 1.0f);
+    EXPECT_EQ (left (1), formerLeft);
+    EXPECT_EQ (right (1), formerLeft);
+}
+
+TEST (EqualParameters, PresetParameterRecallsThePresetItsTextShows)
+{
+    ClockedEqual effect;
+    for (int k = 0; k < 16; ++k)
+    {
+        // k / 15 as a host computes it may fall just short of k.
+        const float v = float (k) * (1.0f / 15.0f);
+        effect.setIndexedParameter (S::pPreset, v);
+        EXPECT_EQ (effect.getRecalledPreset(), k) << k;
+        EXPECT_EQ (effect.getIndexedParameterText (S::pPreset).getIntValue(), k + 1) << k;
+        EXPECT_TRUE (effect.getUpdatePresetStatus());
+    }
+    effect.setIndexedParameter (S::pPreset, 0.33f); // shown as 6
+    EXPECT_EQ (effect.getRecalledPreset(), 5);
+}
+
+TEST (EqualParameters, LabelStepsReachEveryQuantity)
+{
+    Equal effect (qor::deliverables::vstEqualizeStereo, false);
+    // Level: the large step is 6 dB up as well as down.
+    effect.setIndexedParameter (S::pLeftLevel, levelKnob ("-6"));
+    EXPECT_TRUE (effect.stepParameterText (S::pLeftLevel, true, true));
+    EXPECT_EQ (effect.getIndexedParameterText (S::pLeftLevel), "   0");
+    EXPECT_TRUE (effect.stepParameterText (S::pLeftLevel, false, false));
+    EXPECT_EQ (effect.getIndexedParameterText (S::pLeftLevel), "  -1");
+
+    // Band gain: 3 dB with the large step.
+    effect.setIndexedParameter (S::pRightBand1 + 4, bandKnob ("-1"));
+    EXPECT_TRUE (effect.stepParameterText (S::pRightGain, true, true));
+    EXPECT_NEAR (GainDecibels (effect.getIndexedParameter (S::pRightBand1 + 4)), 2.0, 1e-3);
+
+    // Band number.
+    effect.setIndexedParameter (S::pLeftBand, 30.0f / 31.0f);
+    EXPECT_TRUE (effect.stepParameterText (S::pLeftBand, true, true));
+    EXPECT_EQ (effect.getSelectedBand (0), 30);
+    EXPECT_TRUE (effect.stepParameterText (S::pLeftBand, false, false));
+    EXPECT_EQ (effect.getSelectedBand (0), 29);
+
+    // Every agitation group's amplitude and speed steps, not the first group's alone.
+    for (int index : { int (S::pAgitation1Ampl), int (S::pAgitation2Ampl), int (S::pAgitation3Ampl), int (S::pAgitation4Ampl) })
+    {
+        EXPECT_TRUE (effect.stepParameterText (index, true, true)) << index;
+        EXPECT_EQ (effect.getIndexedParameterText (index), "1.0 %") << index;
+    }
+    for (int index : { int (S::pAgitation1Speed), int (S::pAgitation2Speed), int (S::pAgitation3Speed), int (S::pAgitation4Speed) })
+    {
+        EXPECT_TRUE (effect.stepParameterText (index, true, true)) << index;
+        EXPECT_EQ (effect.getIndexedParameterText (index), "1.00 s") << index;
+    }
+
+    // A synced speed steps its note value.
+    ASSERT_TRUE (effect.SetSyncMode (S::pAgitation3Speed, true));
+    ASSERT_TRUE (effect.GetSyncMode (S::pAgitation3Speed));
+    const int note = effect.GetSyncNote (S::pAgitation3Speed), count = effect.GetSyncNombre (S::pAgitation3Speed);
+    EXPECT_TRUE (effect.stepParameterText (S::pAgitation3Speed, true, false));
+    EXPECT_TRUE (effect.GetSyncNote (S::pAgitation3Speed) != note || effect.GetSyncNombre (S::pAgitation3Speed) != count);
+
+    // Nothing to step.
+    EXPECT_FALSE (effect.stepParameterText (S::pFlip, true, false));
+    EXPECT_FALSE (effect.stepParameterText (S::pLeftBand1, true, false));
+    EXPECT_FALSE (effect.stepParameterText (90, true, false));
+
+    EqualMono mono (qor::deliverables::vstEqualize);
+    for (int index : { int (M::pAgitation2Ampl), int (M::pAgitation4Speed), int (M::pLevel), int (M::pGain), int (M::pBand), int (M::pInterSpeed) })
+        EXPECT_TRUE (mono.stepParameterText (index, true, false)) << index;
+    EXPECT_EQ (mono.getIndexedParameterText (M::pLevel), "   1");
+    EXPECT_EQ (mono.getIndexedParameterText (M::pAgitation2Ampl), "0.1 %");
+}

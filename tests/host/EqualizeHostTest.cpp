@@ -1,0 +1,360 @@
+// The two Zoravevu plug-ins as built, loaded through JUCE's VST2 hosting and checked from the
+// outside: their parameters, a tone at a band's centre at three sample rates, the flat curve's
+// exact delay at every host block size, bypass, Link, state, and real-time safety.
+#include "HostedInstanceTest.h"
+#include "RealtimeCharging.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+namespace
+{
+using qorhost::Format;
+using Kind = RealtimeEvent::Kind;
+
+constexpr double defaultRate = 44100.0;
+constexpr int latency = 4096;
+constexpr int latencyQuietMs = 150;
+constexpr int latencyTimeoutMs = 3000;
+
+struct EqualizeCase
+{
+    const char* label;
+    Format format;
+    const char* path;
+    const char* name;
+    int channels;
+    int numParameters;
+    // Indices of the controls the tests drive.
+    int bandOne, levelIndex, linkIndex;
+};
+
+void PrintTo (const EqualizeCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+const EqualizeCase equalizeCases[] {
+    { "VST2Stereo", Format::vst2, QOR_EQUALIZE_VST2_STEREO_PATH, "Qor Zoravevu Stereo", 2, 90, 15, 11, 8 },
+    { "VST2Mono", Format::vst2, QOR_EQUALIZE_VST2_PATH, "Qor Zoravevu", 1, 50, 8, 6, -1 },
+};
+
+/** The knob value of a band gain and of a level in dB, and the linear gain of a knob value. */
+float bandValue (double dB) { return float (std::log ((dB - 25.45792009535704) / -121.45792009535704) / -2.2); }
+float levelValue (double dB) { return float ((dB + 96.0) / 108.0); }
+double bandGainDb (float x) { return 25.45792009535704 - 121.45792009535704 * std::exp (-2.2 * double (x)); }
+double levelGainDb (float x) { return 20.0 * (-4.8 + 5.4 * double (x)); }
+
+std::vector<juce::String> expectedNames (const EqualizeCase& c)
+{
+    std::vector<juce::String> names;
+    if (c.channels == 2)
+    {
+        for (auto* n : { "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "reserved", "Copy L->R", "Copy R->L", "Flip", "Link",
+                         "Left Gain", "Right Gain", "Left Level", "Right Level", "Left Band", "Right Band" })
+            names.push_back (n);
+        for (auto* side : { "Left", "Right" })
+            for (int k = 1; k <= 31; ++k)
+                names.push_back (juce::String (side) + " Band " + juce::String (k).paddedLeft (' ', 2));
+        for (auto* n : { "Agitation 1 Ampl", "Agitation 1 Speed", "Agitation", "Left Gains Agit", "Right Gains Agit",
+                         "Left Level Agit", "Right Level Agit", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl",
+                         "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed" })
+            names.push_back (n);
+    }
+    else
+    {
+        for (auto* n : { "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "FFT Size", "Gain", "Level", "Band" })
+            names.push_back (n);
+        for (int k = 1; k <= 31; ++k)
+            names.push_back ("Band " + juce::String (k).paddedLeft (' ', 2));
+        for (auto* n : { "Agitation 1 Ampl", "Agitation 1 Speed", "Agitation", "Gains Agit", "Level Agit", "Agitation 2 Ampl",
+                         "Agitation 3 Ampl", "Agitation 4 Ampl", "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed" })
+            names.push_back (n);
+    }
+    return names;
+}
+
+double toneAmplitude (const juce::AudioBuffer<float>& x, int channel, int start, double hz, double rate)
+{
+    double s = 0.0, c = 0.0;
+    const int length = x.getNumSamples() - start;
+    for (int i = 0; i < length; ++i)
+    {
+        const double phase = juce::MathConstants<double>::twoPi * hz * double (start + i) / rate;
+        s += double (x.getSample (channel, start + i)) * std::sin (phase);
+        c += double (x.getSample (channel, start + i)) * std::cos (phase);
+    }
+    return 2.0 * std::sqrt (s * s + c * c) / double (length);
+}
+
+//==============================================================================
+class EqualizeHosted : public qorhost::HostedInstanceTest<EqualizeCase>
+{
+protected:
+    EqualizeHosted() : HostedInstanceTest (50, defaultRate) {}
+
+    void prepareAt (double rate, int blockSize)
+    {
+        plugin->releaseResources();
+        plugin->prepareToPlay (rate, blockSize);
+    }
+
+    int prepareAndSettle (int blockSize)
+    {
+        prepare (blockSize);
+        return qorhost::settleLatency (*plugin, blockSize, latency, latencyQuietMs, latencyTimeoutMs);
+    }
+
+    juce::AudioBuffer<float> signalFor (int blockSize) const
+    {
+        return qorhost::makeBinCentredSignal (GetParam().channels, qorhost::measurementLength (blockSize, latency + 8192), defaultRate, 0);
+    }
+};
+
+TEST_P (EqualizeHosted, ListsItsParametersByIndex)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (plugin->getName(), juce::String (c.name));
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), c.channels);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), c.channels);
+    EXPECT_EQ (plugin->getLatencySamples(), latency);
+
+    const auto names = expectedNames (c);
+    ASSERT_EQ ((int) names.size(), c.numParameters);
+    const auto& params = plugin->getParameters();
+    ASSERT_GE (params.size(), c.numParameters);
+    for (int i = 0; i < c.numParameters; ++i)
+    {
+        EXPECT_TRUE (qorhost::isIndexedParameter (params[i], i, names[(size_t) i]));
+        EXPECT_EQ (qorhost::rawVst2ParameterName (*plugin, i), names[(size_t) i]) << i;
+        EXPECT_TRUE (params[i]->isAutomatable()) << i;
+    }
+    // The VST2 host lists nothing more than the effect's own.
+    EXPECT_EQ (params.size(), c.numParameters);
+
+    // Texts as the host shows them.
+    EXPECT_EQ (parameter (4).getCurrentValueAsText().trim(), "4096");
+    EXPECT_EQ (parameter (c.levelIndex).getCurrentValueAsText().trim(), "0");
+    EXPECT_EQ (parameter (c.bandOne).getCurrentValueAsText().trim(), "0");
+    setParameter (c.bandOne, 0.0f);
+    EXPECT_EQ (parameter (c.bandOne).getCurrentValueAsText().trim(), "-96");
+    if (c.linkIndex >= 0)
+    {
+        EXPECT_EQ (parameter (c.linkIndex).getCurrentValueAsText().trim(), "unlinked");
+    }
+}
+
+TEST_P (EqualizeHosted, AToneAtABandCentreTakesTheBandGainAndTheLevel)
+{
+    const auto& c = GetParam();
+    const int band = 23; // 4 kHz
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (double dB : { -12.0, 6.0, 12.0 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (dB) + " dB");
+            const float gain = bandValue (dB), level = levelValue (-6.0);
+            setParameter (c.bandOne + band, gain);
+            setParameter (c.levelIndex, level);
+            prepareAt (rate, 512);
+            qorhost::flushDelay (*plugin, 512, 2 * latency);
+
+            const double amplitude = 0.25;
+            juce::AudioBuffer<float> input (c.channels, 512 * int (rate / 512.0));
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                    input.setSample (ch, i, float (amplitude * std::sin (juce::MathConstants<double>::twoPi * 4000.0 * i / rate)));
+            const auto output = qorhost::processInBlocks (*plugin, input, 512);
+
+            const double expected = bandGainDb (gain) + levelGainDb (level);
+            EXPECT_NEAR (20.0 * std::log10 (toneAmplitude (output, 0, 3 * latency, 4000.0, rate) / amplitude), expected, 0.1);
+            if (c.channels == 2) // the right curve and level as they were
+            {
+                EXPECT_NEAR (20.0 * std::log10 (toneAmplitude (output, 1, 3 * latency, 4000.0, rate) / amplitude), 0.0, 0.1);
+            }
+        }
+}
+
+TEST_P (EqualizeHosted, FlatCurvesGiveTheInputDelayedByTheReportedLatencyAtEveryBlockSize)
+{
+    for (const int blockSize : { 32, 441, 512, 1000, 4096 })
+    {
+        SCOPED_TRACE ("host block size " + std::to_string (blockSize));
+        ASSERT_EQ (prepareAndSettle (blockSize), latency);
+        qorhost::flushDelay (*plugin, blockSize, latency);
+        const auto input = signalFor (blockSize);
+        EXPECT_TRUE (qorhost::isDelayedCopy (qorhost::processInBlocks (*plugin, input, blockSize), input, latency, 1.0f));
+        EXPECT_EQ (plugin->getLatencySamples(), latency);
+    }
+}
+
+TEST_P (EqualizeHosted, BypassKeepsTheLevelAndTheLatency)
+{
+    const auto& c = GetParam();
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    const float level = levelValue (-6.0);
+    const float gain = float (std::pow (10.0, levelGainDb (level) / 20.0));
+    for (int k = 0; k < 31; k += 3)
+        setParameter (c.bandOne + k, 0.0f);
+    setParameter (c.levelIndex, level);
+    if (c.channels == 2)
+        setParameter (c.levelIndex + 1, level); // the right level
+
+    const int blockSize = 441;
+    ASSERT_EQ (prepareAndSettle (blockSize), latency);
+    bypass->setValue (1.0f);
+    qorhost::flushDelay (*plugin, blockSize, 2 * latency);
+    auto input = signalFor (blockSize);
+    EXPECT_TRUE (qorhost::isDelayedCopy (qorhost::processInBlocks (*plugin, input, blockSize), input, latency, gain));
+    EXPECT_EQ (plugin->getLatencySamples(), latency);
+    bypass->setValue (0.0f);
+
+    qorhost::flushDelay (*plugin, blockSize, 2 * latency);
+    EXPECT_TRUE (qorhost::isDelayedCopy (qorhost::processInBlocks (*plugin, input, blockSize, true), input, latency, gain));
+    EXPECT_EQ (plugin->getLatencySamples(), latency);
+}
+
+/** The stereo plug-in's two curves. */
+class EqualizeStereoHosted : public EqualizeHosted
+{
+};
+
+TEST_P (EqualizeStereoHosted, LinkAndCopyMirrorTheOtherCurve)
+{
+    const auto& c = GetParam();
+    setParameter (c.linkIndex, 1.0f);
+    setParameter (c.bandOne + 9, 0.25f);
+    EXPECT_TRUE (qorhost::pollUntil ([&]
+                                     { return std::abs (parameter (c.bandOne + 31 + 9).getValue() - 0.25f) < 1.0e-6f; },
+                                     1000));
+    // Copy L->R (parameter 5) brings the whole left curve over.
+    setParameter (c.linkIndex, 0.0f);
+    setParameter (c.bandOne + 3, 0.125f);
+    setParameter (5, 1.0f);
+    EXPECT_TRUE (qorhost::pollUntil ([&]
+                                     { return std::abs (parameter (c.bandOne + 31 + 3).getValue() - 0.125f) < 1.0e-6f; },
+                                     1000));
+}
+
+TEST_P (EqualizeHosted, StateRoundTripRestoresParametersAndSound)
+{
+    const auto& c = GetParam();
+    struct Value
+    {
+        int index;
+        float saved, changed;
+    };
+    const Value values[] {
+        { 2, 0.4f, 0.1f },                    // InterSpeed
+        { 3, 1.0f, 0.0f },                    // LoadSpeed
+        { c.levelIndex, 0.6f, 0.2f },         // level
+        { c.bandOne, 0.3f, 0.9f },            // band 1
+        { c.bandOne + 30, 0.95f, 0.05f },     // band 31
+        { c.numParameters - 1, 0.45f, 0.15f } // agitation 4 speed
+    };
+    for (const auto& v : values)
+        setParameter (v.index, v.saved);
+
+    juce::MemoryBlock state, program;
+    plugin->getStateInformation (state);
+    plugin->getCurrentProgramStateInformation (program);
+    ASSERT_GT (state.getSize(), program.getSize());
+
+    for (const auto& v : values)
+        setParameter (v.index, v.changed);
+    plugin->setStateInformation (state.getData(), int (state.getSize()));
+    qorhost::dispatchPendingMessages();
+    for (const auto& v : values)
+        EXPECT_NEAR (parameter (v.index).getValue(), v.saved, 1.0e-6f) << parameter (v.index).getName (64);
+
+    juce::MemoryBlock again;
+    plugin->getStateInformation (again);
+    EXPECT_EQ (again, state);
+
+    for (const auto& v : values)
+        setParameter (v.index, v.changed);
+    plugin->setCurrentProgramStateInformation (program.getData(), int (program.getSize()));
+    qorhost::dispatchPendingMessages();
+    for (const auto& v : values)
+        EXPECT_NEAR (parameter (v.index).getValue(), v.saved, 1.0e-6f) << parameter (v.index).getName (64);
+
+    // A damaged state changes nothing.
+    juce::MemoryBlock cut (state.getData(), state.getSize() / 2);
+    plugin->setStateInformation (cut.getData(), int (cut.getSize()));
+    qorhost::dispatchPendingMessages();
+    for (const auto& v : values)
+        EXPECT_NEAR (parameter (v.index).getValue(), v.saved, 1.0e-6f) << parameter (v.index).getName (64);
+}
+
+TEST_P (EqualizeHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
+{
+    const auto& c = GetParam();
+    const qorhost::LoadedModuleSymbols symbols (c.path);
+    ASSERT_TRUE (symbols.isValid()) << symbols.getError();
+    const auto host = qorhost::LoadedModuleSymbols::ofThisProgram();
+    ASSERT_TRUE (host.isValid()) << host.getError();
+
+    std::vector<RealtimeEvent> log (1024);
+    int calls = 0, wrapperLocks = 0;
+    std::vector<qorhost::ChargedEvent> project, unexplained;
+    for (const int blockSize : { 32, 1024, 4096 })
+        for (bool bypassed : { false, true })
+        {
+            SCOPED_TRACE ("block size " + std::to_string (blockSize));
+            ASSERT_EQ (prepareAndSettle (blockSize), latency);
+            const auto input = signalFor (blockSize);
+            juce::AudioBuffer<float> buffer (input);
+            juce::MidiBuffer midi;
+            midi.ensureSize (256);
+            const int total = juce::jmin (24, buffer.getNumSamples() / blockSize);
+            for (int i = 0; i < total; ++i)
+            {
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), i * blockSize, blockSize);
+                // A host's automation between blocks, on the audio thread.
+                parameter (c.bandOne + i % 31).setValue (float (i % 7) / 7.0f);
+                int recorded = 0;
+                {
+                    RealtimeScope scope (log);
+                    if (bypassed)
+                        plugin->processBlockBypassed (block, midi);
+                    else
+                        plugin->processBlock (block, midi);
+                    recorded = scope.recorded();
+                }
+                qorhost::dispatchPendingMessages();
+                if (i < 8)
+                    continue;
+                ++calls;
+                for (auto& e : qorhost::chargeEvents (log, recorded, symbols, host))
+                {
+                    if (e.owner == qorhost::Owner::project)
+                        project.push_back (std::move (e));
+                    else if (e.owner == qorhost::Owner::framework)
+                    {
+                        if (e.kind == Kind::lock && e.caller.find ("JuceVSTWrapper::internalProcessReplacing<float>") != std::string::npos)
+                            ++wrapperLocks;
+                        else
+                            unexplained.push_back (std::move (e));
+                    }
+                }
+            }
+        }
+
+    EXPECT_TRUE (project.empty()) << project.size() << " allocations or locks in the project's code, the first charged to "
+                                  << (project.empty() ? std::string() : project.front().caller + "\n" + project.front().stack);
+    EXPECT_TRUE (unexplained.empty()) << unexplained.size() << " framework events, the first charged to "
+                                      << (unexplained.empty() ? std::string() : unexplained.front().caller);
+    // JUCE's wrapper takes its callback lock once a call: the hooks do see into the plug-in.
+    EXPECT_EQ (wrapperLocks, calls);
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, EqualizeHosted, ::testing::ValuesIn (equalizeCases),
+                          [] (const ::testing::TestParamInfo<EqualizeCase>& row)
+                          { return std::string (row.param.label); });
+INSTANTIATE_TEST_SUITE_P (Deliverables, EqualizeStereoHosted, ::testing::Values (equalizeCases[0]),
+                          [] (const ::testing::TestParamInfo<EqualizeCase>& row)
+                          { return std::string (row.param.label); });
+} // namespace
