@@ -402,6 +402,13 @@ void MyEffect::notifyHostLater (int index) noexcept
     anyHostNotificationDue = true;
 }
 
+void MyEffect::notifyHostOfAllParameters() noexcept
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (! isPreset (i))
+            notifyHostLater (i);
+}
+
 void MyEffect::reportToHost()
 {
     if (const int latency = pendingLatency.load(); latency != getLatencySamples())

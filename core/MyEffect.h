@@ -140,6 +140,9 @@ public:
     /** Any thread: the host is told the parameter's current value at the next timer tick (a
         recall's glide ends on the housekeeping thread, which never calls the host itself). */
     void notifyHostLater (int index) noexcept;
+    /** After a program change the host did not make itself (its state restore needs none): every
+        value but the preset selection, whose echo would recall a preset. */
+    void notifyHostOfAllParameters() noexcept;
 
     /** Changed flags, one per parameter: read and clear (false outside 0..n-1). */
     bool isParameterChanged (int index);

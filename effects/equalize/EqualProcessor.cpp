@@ -74,6 +74,7 @@ void EqualProcessor<Layout>::setCurrentProgram (int p)
         return;
     const ScopedControl control (*this);
     applyProgram (p);
+    notifyHostOfAllParameters();
 }
 
 template <typename Layout>
@@ -107,9 +108,6 @@ void EqualProcessor<Layout>::applyProgram (int p)
     for (int i : Layout::syncedParameters)
         SetSyncMode (i, GetSyncMode (i));
     setSyncUpdating (wasUpdating);
-
-    for (int i = 0; i < numParameters; ++i)
-        notifyHostLater (i);
 }
 
 //==============================================================================

@@ -63,6 +63,7 @@ void Slidespec::setCurrentProgram (int p)
     {
         const ScopedControl control (*this);
         applyProgram (p);
+        notifyHostOfAllParameters();
     }
 }
 
@@ -103,10 +104,6 @@ void Slidespec::applyProgram (int p)
     SetAgitation();
     for (int i : slidespecSyncedParameters)
         SetSyncMode (i, GetSyncMode (i));
-
-    // The host shows the program's values.
-    for (int i = pInterSpeed; i < numParameters; ++i)
-        notifyHostLater (i);
 
     setSyncUpdating (wasUpdating);
 }

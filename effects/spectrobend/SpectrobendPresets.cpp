@@ -65,6 +65,7 @@ void Spectrobend::setCurrentProgram (int p)
     {
         const ScopedControl control (*this);
         applyProgram (p);
+        notifyHostOfAllParameters();
     }
 }
 
