@@ -13,8 +13,9 @@ constexpr int familyLogoWidth = 128, familyLogoHeight = 27;
 constexpr int effectNameWidth = 92, effectNameHeight = 25;
 constexpr int makerLogoSize = 46;
 constexpr int signatureWidth = 31, signatureHeight = 14;
-/** The curve's background is rendered this large and scaled down to the curve editor. */
-constexpr int curveBackgroundSize = 1024;
+/** The curve's background is rendered this large and scaled to the curve editor (it holds
+    gradients only, which stay smooth when scaled up). */
+constexpr int curveBackgroundSize = 512;
 
 /** The product family's logo: its emblem and "Qor Tools". */
 juce::Image makeFamilyLogo();

@@ -12,6 +12,9 @@ void dress (OpenEditor& e)
     auto& fx = *e.effect;
     const PointF curve[] = { { 0.0f, 0.0f, 0, {} }, { 0.42f, 0.3f, 0, {} }, { 0.5f, 0.55f, 1, {} }, { 0.9f, 0.8f, 0, {} }, { 1.0f, 1.0f, 0, {} } };
     fx.SetPointsGraph (curve, 5, 2);
+    // As the panel follows an edit: the selected point's frequencies.
+    fx.setParameterNotifyingHost (Spectrobend::pInputFrequency, 0.5f);
+    fx.setParameterNotifyingHost (Spectrobend::pOutputFrequency, 0.55f);
     fx.setIndexedParameter (Spectrobend::pInterpolation, 1.0f);
     fx.setIndexedParameter (Spectrobend::pScale, 0.5f);
     fx.setIndexedParameter (Spectrobend::pMix, 1.0f);
@@ -41,8 +44,8 @@ TEST (SpectrobendSnapshots, DesignSizeTwiceAndAFreeSize)
     for (const auto& s : sizes)
     {
         OpenEditor e;
-        dress (e);
         e.editor->setSize (s.w, s.h);
+        dress (e);
         ASSERT_EQ (e.editor->getWidth(), s.w);
         ASSERT_EQ (e.editor->getHeight(), s.h);
         const auto image = snapshot (*e.editor, s.name, s.scale);
