@@ -383,6 +383,13 @@ TEST (SpectrobendEditor, ValueLabelsStepTypeAndSwitchTempoSync)
     EXPECT_EQ (countBetween (fx.gestures, "begin 6"), 1);
     EXPECT_EQ (countBetween (fx.gestures, "end 6"), 1);
     EXPECT_EQ (host.ends[P::pGain], 1);
+    e.editor->updateParametersFromFilter();
+    click (*p.undoButton, 5, 5);
+    e.editor->updateParametersFromFilter();
+    EXPECT_EQ (p.gainLabel->getText().trim(), "0 dB") << "undo restores a step";
+    click (*p.redoButton, 5, 5);
+    e.editor->updateParametersFromFilter();
+    EXPECT_EQ (p.gainLabel->getText().trim(), "1 dB");
     dragBy (*p.gainLabel, -6.0f, juce::ModifierKeys::commandModifier);
     e.editor->updateParametersFromFilter();
     EXPECT_EQ (p.gainLabel->getText().trim(), "7 dB");
@@ -462,6 +469,20 @@ TEST (SpectrobendEditor, ThePresetStripRecallsStopsAndTheSelectorSetsTheSlots)
     pump();
     EXPECT_EQ (fx.gestures.size(), 0) << "a caption click only stops the recall";
     EXPECT_EQ (fx.getAlfa(), 1.0f);
+
+    // Command-click stores into a cell: the strip shows the stored cell at the next refresh, though
+    // no parameter changed.
+    int states[16] {};
+    fx.getPresetStates (states);
+    const int stateBefore = states[4];
+    const auto cell4 = p.presets->getCellBounds (4).getCentre();
+    click (*p.presets, cell4.x, cell4.y, leftButton (juce::ModifierKeys::commandModifier));
+    pump();
+    fx.getPresetStates (states);
+    EXPECT_NE (states[4], stateBefore);
+    fx.isParameterChanged (P::pPreset);
+    e.editor->updateParametersFromFilter();
+    EXPECT_EQ (p.presets->getState (4), states[4]);
 
     // Dragging a super-preset box steps the slot's preset.
     const auto slot = p.superPreset->getSlotBounds (3).getCentre();
