@@ -762,6 +762,9 @@ void SpectrobendComponent::refreshCurve()
 void SpectrobendComponent::updateParametersFromFilter()
 {
     auto& fx = effect();
+    // A setter flags its parameter before it stores the value: under the control lock no flag is
+    // read, and cleared, between the two.
+    const MyEffect::ScopedControl control (fx);
     const auto v = [&fx] (int i)
     { return fx.getIndexedParameter (i); };
     const auto t = [&fx] (int i)

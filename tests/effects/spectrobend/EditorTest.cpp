@@ -607,6 +607,46 @@ TEST (SpectrobendEditor, HostAutomationMovesTheControlsAtTheNextRefresh)
     }
 }
 
+TEST (SpectrobendEditor, ARefreshNeverLosesAValueTheHousekeepingAppliesMeanwhile)
+{
+    // A value applied on another thread flags its parameter and then stores it: a refresh
+    // reading between the two would take the flag with the old value, and the new value would
+    // never reach the control. The host side applies values one by one while the editor keeps
+    // refreshing; after each, two more refreshes must show it.
+    OpenEditor e;
+    auto& fx = *e.effect;
+    auto& p = e.panel();
+    constexpr int rounds = 4000;
+    std::atomic<int> applied { 0 }, checked { 0 };
+    std::thread host ([&]
+                      {
+                          for (int i = 1; i <= rounds; ++i)
+                          {
+                              fx.getParameters()[P::pScale]->setValue ((i % 2) == 0 ? 0.0f : 1.0f);
+                              {
+                                  const MyEffect::ScopedControl apply (fx);
+                              }
+                              applied = i;
+                              while (checked.load() < i)
+                                  std::this_thread::yield();
+                          } });
+    int lost = 0;
+    while (checked.load() < rounds)
+    {
+        e.editor->updateParametersFromFilter();
+        const int a = applied.load();
+        if (a > checked.load())
+        {
+            e.editor->updateParametersFromFilter();
+            e.editor->updateParametersFromFilter();
+            lost += p.scalePopup->getCurrentIndex() != ((a % 2) == 0 ? 0 : 2) ? 1 : 0;
+            checked = a;
+        }
+    }
+    host.join();
+    EXPECT_EQ (lost, 0);
+}
+
 TEST (SpectrobendEditor, ARefreshWithNoFlagStillReloadsTheCurvePresetsSlotsAndUndo)
 {
     OpenEditor e;
