@@ -8,7 +8,7 @@ packages=(
     juce-modules-source fst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
-    liblo-tools xvfb x11-utils fonts-liberation fonts-dejavu-core
+    liblo-tools xvfb x11-utils libxtst-dev fonts-liberation fonts-dejavu-core
     valgrind locales libfftw3-dev
 )
 

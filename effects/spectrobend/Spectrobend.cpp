@@ -1,6 +1,7 @@
 #include "effects/spectrobend/Spectrobend.h"
 
 #include "core/Utilities.h"
+#include "effects/spectrobend/SpectrobendEditor.h"
 
 #include <cmath>
 #include <cstring>
@@ -250,7 +251,7 @@ bool Spectrobend::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* Spectrobend::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SpectrobendEditor (this);
 }
 
 //==============================================================================

@@ -109,6 +109,10 @@ public:
     int getProgramSize() override { return int (sizeof (stateHeader) + sizeof (SpectrobendProgram)); }
     int getProgramID() override { return int (qor::fourCC ("QoWa")); }
 
+    /** Message thread: true once after a state brought an editor size (the open editor takes
+        it at its next tick when the state arrived on another thread). */
+    bool takeEditorSizeFromState() noexcept { return editorSizeFromState.exchange (false); }
+
     /** Whether the last chunk given to a reader was accepted. */
     bool wasLastStateAccepted() const noexcept { return lastStateAccepted; }
 
@@ -257,6 +261,7 @@ private:
     };
     std::unique_ptr<PresetRecords> records;
     bool lastStateAccepted = false;
+    std::atomic<bool> editorSizeFromState { false };
 
     std::atomic<int> fftSize { 2048 };
     std::atomic<int> overlapCount { 8 };

@@ -2,6 +2,8 @@
 
 #include "effects/spectrobend/Spectrobend.h"
 
+#include "ui/MyEditor.h"
+
 #include <cstring>
 
 namespace
@@ -126,8 +128,10 @@ bool Spectrobend::readState (const void* data, int size, bool allPrograms)
     const auto& current = currentRecord();
     selectedPoint = juce::jlimit (0, ZizuCurve::maxPoints - 1, int (current.selectedPointValue));
     setEditorSize (current.editorWidth, current.editorHeight);
+    // The window is resized on the message thread only, and through the editor's bounds.
+    editorSizeFromState = true;
     if (juce::MessageManager::existsAndIsCurrentThread())
-        if (auto* editor = getActiveEditor(); editor != nullptr && getEditorWidth() != 0 && getEditorHeight() != 0)
+        if (auto* editor = dynamic_cast<MyEditor*> (getActiveEditor()); editor != nullptr && takeEditorSizeFromState())
             editor->setSize (getEditorWidth(), getEditorHeight());
     applyMidiBindings (std::move (midi));
 

@@ -48,8 +48,10 @@ private:
 
 int main (int argc, char** argv)
 {
+#if ! QOR_HOST_WINDOWED
     // The host must work where CI runs it: with no display at all, whichever way it is started.
     unsetenv ("DISPLAY");
+#endif
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment);

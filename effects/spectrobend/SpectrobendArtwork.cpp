@@ -1,0 +1,89 @@
+#include "effects/spectrobend/SpectrobendArtwork.h"
+
+#include "ui/Artwork.h"
+#include "ui/MyArialFont.h"
+
+namespace spectrobend::artwork
+{
+namespace
+{
+const juce::Colour amber (0xffffd79d);
+const juce::Colour ice (0xff9dd1ff);
+constexpr float density = 2.0f;
+
+juce::Image renderAt (int width, int height, void (*draw) (juce::Graphics&, juce::Rectangle<float>))
+{
+    return qor::ui::artwork::render ((int) ((float) width * density), (int) ((float) height * density), density,
+                                     [draw] (juce::Graphics& g, juce::Rectangle<float> r)
+                                     { draw (g, r); });
+}
+} // namespace
+
+void drawFamilyLogo (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const float h = area.getHeight();
+    qor::ui::artwork::drawFamilyEmblem (g, area.withWidth (h));
+    auto& fonts = MyArialFont::sShared;
+    g.setColour (juce::Colours::white);
+    g.setFont (fonts.getArialFont (h * 0.62f, true));
+    g.drawText ("Qor Tools", area.withTrimmedLeft (h * 1.22f), juce::Justification::centredLeft, false);
+}
+
+void drawEffectName (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const float h = area.getHeight();
+    auto& fonts = MyArialFont::sShared;
+    const auto textArea = area.withHeight (h * 0.74f);
+    g.setColour (amber);
+    g.setFont (fonts.getArialFont (h * 0.6f, true));
+    g.drawText ("Spectrobend", textArea, juce::Justification::centred, false);
+
+    // The name's underline bends like the effect's curve.
+    const float y = area.getY() + h * 0.84f, x0 = area.getX() + area.getWidth() * 0.08f, x1 = area.getRight() - area.getWidth() * 0.08f;
+    juce::Path bend;
+    bend.startNewSubPath (x0, y + h * 0.06f);
+    bend.cubicTo (x0 + (x1 - x0) * 0.45f, y + h * 0.08f, x0 + (x1 - x0) * 0.55f, y - h * 0.1f, x1, y - h * 0.08f);
+    g.setColour (ice.withAlpha (0.85f));
+    g.strokePath (bend, juce::PathStrokeType (juce::jmax (1.0f, h * 0.06f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void drawSignature (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    auto& fonts = MyArialFont::sShared;
+    g.setColour (juce::Colour (0xffc9cec9));
+    g.setFont (fonts.getArialFont (area.getHeight() * 0.68f, false));
+    g.drawText ("by Oxt", area, juce::Justification::centred, false);
+}
+
+void drawCurveBackground (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff111b28), area.getTopLeft(), juce::Colour (0xff070b11), area.getBottomLeft(), false));
+    g.fillRect (area);
+
+    // Light from the low corner, where the curve starts.
+    const auto corner = area.getBottomLeft();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x30426aa8), corner, juce::Colour (0x00426aa8),
+                                             corner.translated (area.getWidth() * 0.95f, -area.getHeight() * 0.95f), true));
+    g.fillRect (area);
+
+    // A faint edge, so the square reads as a surface.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x00000000), area.getCentre(), juce::Colour (0x38000000),
+                                             area.getTopRight(), true));
+    g.fillRect (area);
+}
+
+juce::Image makeFamilyLogo() { return renderAt (familyLogoWidth, familyLogoHeight, drawFamilyLogo); }
+juce::Image makeEffectName() { return renderAt (effectNameWidth, effectNameHeight, drawEffectName); }
+juce::Image makeSignature() { return renderAt (signatureWidth, signatureHeight, drawSignature); }
+
+juce::Image makeMakerLogo()
+{
+    return renderAt (makerLogoSize, makerLogoSize, [] (juce::Graphics& g, juce::Rectangle<float> r)
+                     { qor::ui::artwork::drawMakerLogo (g, r); });
+}
+
+juce::Image makeCurveBackground()
+{
+    return qor::ui::artwork::render (curveBackgroundSize, curveBackgroundSize, 1.0f, drawCurveBackground);
+}
+} // namespace spectrobend::artwork
