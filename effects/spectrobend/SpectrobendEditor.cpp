@@ -310,6 +310,11 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
 SpectrobendComponent::~SpectrobendComponent()
 {
     fileChooser.reset();
+    // A gesture still open ends with the panel (a wheel's lasts half a second after its last
+    // step): the host would otherwise wait for its end for good.
+    for (auto* s : { superSlider.get(), interSpeedSlider.get(), gainSlider.get(), mixSlider.get(), smoothSlider.get() })
+        if (s->isDragging())
+            sliderDragEnded (s);
     curveControl->removeChangeListener (this);
 }
 
