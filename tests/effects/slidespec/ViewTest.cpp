@@ -54,6 +54,8 @@ TEST (SlidespecView, StartsSilentWithOneColumnPerPixel)
     for (float y : v.getCurve())
         ASSERT_EQ (y, 252.0f) << "silence lies on the bottom edge";
     EXPECT_EQ (juce::Colour (SlidespecView::lineColour), juce::Colour (127, 175, 255));
+    // The pad's one context, where a display gives one; here, without one, software.
+    EXPECT_FALSE (v.isUsingOpenGL());
 }
 
 TEST (SlidespecView, LevelsSpan96DecibelsFromTheTopEdge)
