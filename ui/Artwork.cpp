@@ -149,6 +149,22 @@ void drawMakerLogo (juce::Graphics& g, juce::Rectangle<float> area)
     g.strokePath (tail, juce::PathStrokeType (stroke * 0.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+void drawFamilyLogo (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const float h = area.getHeight();
+    drawFamilyEmblem (g, area.withWidth (h));
+    g.setColour (juce::Colours::white);
+    g.setFont (MyArialFont::sShared.getArialFont (h * 0.62f, true));
+    g.drawText ("Qor Tools", area.withTrimmedLeft (h * 1.22f), juce::Justification::centredLeft, false);
+}
+
+void drawSignature (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour (juce::Colour (0xffc9cec9));
+    g.setFont (MyArialFont::sShared.getArialFont (area.getHeight() * 0.68f, false));
+    g.drawText ("by Oxt", area, juce::Justification::centred, false);
+}
+
 void drawBall (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto r = area.reduced (area.getWidth() * 0.06f);

@@ -20,6 +20,13 @@ void drawFamilyEmblem (juce::Graphics& g, juce::Rectangle<float> area);
 /** The maker's logo, filling a square area (designed for 46 x 46). */
 void drawMakerLogo (juce::Graphics& g, juce::Rectangle<float> area);
 
+/** The family's logo as the panels show it at their bottom left: the emblem and "Qor Tools"
+    (designed for 128 x 27). */
+void drawFamilyLogo (juce::Graphics& g, juce::Rectangle<float> area);
+
+/** The maker's signature, "by Oxt" (designed for 31 x 14). */
+void drawSignature (juce::Graphics& g, juce::Rectangle<float> area);
+
 /** The pad's ball, filling a square area (designed for 16 x 16). */
 void drawBall (juce::Graphics& g, juce::Rectangle<float> area);
 

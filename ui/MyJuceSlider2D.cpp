@@ -33,7 +33,9 @@ void MySlider2DLookAndFeel::drawLinearSlider (juce::Graphics& g, int, int, int, 
     if (scaledBackground.isValid())
         g.drawImageAt (scaledBackground, 0, 0);
 
-    const auto* pad = dynamic_cast<MyJuceSlider2D*> (&slider);
+    auto* pad = dynamic_cast<MyJuceSlider2D*> (&slider);
+    if (pad != nullptr)
+        pad->paintUnderBall (g);
     const double X = pad != nullptr ? pad->xValue : 0.0, Y = pad != nullptr ? pad->yValue : 0.0;
     const int left = (int) (X * travelWidth), top = (int) ((1.0 - Y) * travelHeight);
     // The default ball is drawn from a finer picture; a smooth reduction keeps it round.
@@ -150,10 +152,18 @@ void MyJuceSlider2D::setBounds (int x, int y, int w, int h)
 
 void MyJuceSlider2D::SetImage (const juce::Image& ball)
 {
-    if (! ball.isValid())
+    SetImage (ball, ball.getWidth());
+}
+
+void MyJuceSlider2D::SetImage (const juce::Image& ball, int size)
+{
+    if (! ball.isValid() || size <= 0)
         return;
     lookAndFeel->ballImage = ball;
-    lookAndFeel->ballSize = ball.getWidth();
+    lookAndFeel->ballSize = size;
+    // The travel depends on the ball: a pad laid out before its ball came must follow.
+    rescaleBackground();
+    repaint();
 }
 
 void MyJuceSlider2D::setBackground (const juce::Image& background)

@@ -51,6 +51,8 @@ public:
     void setBounds (int x, int y, int w, int h);
     /** The ball picture; its width is the ball size. */
     void SetImage (const juce::Image& ball);
+    /** The ball picture drawn size pixels wide (a finer picture stays sharp on dense screens). */
+    void SetImage (const juce::Image& ball, int size);
     void setBackground (const juce::Image& background);
     void setXValue (float value);
     void setYValue (float value);
@@ -64,6 +66,10 @@ public:
     bool isElastic() const noexcept { return elasticOn; }
     int getAxisLock() const noexcept { return axisLock; }
     bool isUsingOpenGL() const noexcept;
+
+    /** Message thread, while painting: what a derived pad draws over the background and under
+        the ball (its own coordinates). */
+    virtual void paintUnderBall (juce::Graphics&) {}
 
     /** The rubber band shifted by (dx, dy) from the pad's position in its parent. */
     void DrawElas (juce::Graphics& g, int dx, int dy);

@@ -99,6 +99,38 @@ void askOkCancel (const juce::String& title, const juce::String& message, juce::
                                                                              { answer (result != 0); }));
 }
 
+juce::File documentationFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory).getChildFile ("Documentation").getChildFile ("Qor Tools");
+}
+
+juce::File documentationFile (const juce::File& folder, const juce::String& language)
+{
+    const auto french = folder.getChildFile ("Qor Tools Zt_Fr.pdf");
+    const auto english = folder.getChildFile ("Qor Tools Zt_Eng.pdf");
+    const bool isFrench = language.equalsIgnoreCase ("fr") || language.equalsIgnoreCase ("fra") || language.equalsIgnoreCase ("fre");
+    if (isFrench && french.existsAsFile())
+        return french;
+    if (english.existsAsFile())
+        return english;
+    return {};
+}
+
+void chooseConfigurationFile (std::unique_ptr<juce::FileChooser>& holder, bool save, juce::Component& owner,
+                              std::function<void (const juce::File&)> done)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    holder = std::make_unique<juce::FileChooser> (juce::translate (save ? "Save configuration" : "Load configuration"), folder, "*.qor");
+    const int flags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                           : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    juce::Component::SafePointer<juce::Component> safe (&owner);
+    // Message thread: the chooser's answer, only while its owner exists.
+    holder->launchAsync (flags, [safe, done = std::move (done)] (const juce::FileChooser& chooser)
+                         {
+                             if (safe != nullptr && done)
+                                 done (chooser.getResult()); });
+}
+
 juce::String getClipboardText()
 {
     if (auto& p = clipboardPresenter(); p.read)

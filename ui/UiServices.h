@@ -40,6 +40,19 @@ void showMenu (juce::PopupMenu menu, juce::PopupMenu::Options options, juce::Com
 void askOkCancel (const juce::String& title, const juce::String& message, juce::Component& owner,
                   std::function<void (bool)> done);
 
+/** The folder of the suite's manuals: "Documentation/Qor Tools" in the system's common
+    application-data folder. */
+juce::File documentationFolder();
+/** The manual to open for a user language, from folder: the French one for French ("fr", "fra",
+    "fre", any case) when it exists, else the English one when it exists, else none. */
+juce::File documentationFile (const juce::File& folder, const juce::String& userLanguage);
+
+/** Asks the user for a configuration file (*.qor, starting in the documents folder) to write
+    (save) or to read, without a modal loop; done gets it on the message thread, an empty file
+    when cancelled, and only while owner exists. holder keeps the chooser alive meanwhile. */
+void chooseConfigurationFile (std::unique_ptr<juce::FileChooser>& holder, bool save, juce::Component& owner,
+                              std::function<void (const juce::File&)> done);
+
 juce::String getClipboardText();
 void setClipboardText (const juce::String& text);
 

@@ -2,6 +2,7 @@
 
 #include "core/Utilities.h"
 #include "effects/slidespec/SlidespecConverters.h"
+#include "effects/slidespec/SlidespecEditor.h"
 
 #include <cmath>
 
@@ -280,7 +281,9 @@ juce::int32 Slidespec::getAAXPluginIDForMainBusConfig (const juce::AudioChannelS
 
 juce::AudioProcessorEditor* Slidespec::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    auto* editor = new SlidespecEditor (this);
+    RefreshHighlight (editor);
+    return editor;
 }
 
 //==============================================================================

@@ -108,6 +108,9 @@ public:
 
     /** Whether the last chunk given to a reader was accepted. */
     bool wasLastStateAccepted() const noexcept { return lastStateAccepted; }
+    /** Message thread: whether an accepted state brought an editor size since the last call
+        (the open editor applies it, bounded, at its next tick). */
+    bool takeEditorSizeFromState() noexcept { return editorSizeFromState.exchange (false); }
 
     //==============================================================================
     // Presets, recall and super slider.
@@ -224,6 +227,7 @@ private:
     };
     std::unique_ptr<PresetRecords> records;
     bool lastStateAccepted = false;
+    std::atomic<bool> editorSizeFromState { false };
 
     SlidespecShift shifter;
     SlidespecShift::Frame frame {}; // audio thread: this block's settings

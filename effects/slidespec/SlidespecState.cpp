@@ -2,6 +2,8 @@
 
 #include "effects/slidespec/Slidespec.h"
 
+#include "ui/MyEditor.h"
+
 #include <cstring>
 
 namespace
@@ -116,8 +118,10 @@ bool Slidespec::readState (const void* data, int size, bool allPrograms)
 
     const auto& current = currentRecord();
     setEditorSize (current.editorWidth, current.editorHeight);
+    // The window is resized on the message thread only, and through the editor's bounds.
+    editorSizeFromState = true;
     if (juce::MessageManager::existsAndIsCurrentThread())
-        if (auto* editor = getActiveEditor(); editor != nullptr && getEditorWidth() != 0 && getEditorHeight() != 0)
+        if (auto* editor = dynamic_cast<MyEditor*> (getActiveEditor()); editor != nullptr && takeEditorSizeFromState())
             editor->setSize (getEditorWidth(), getEditorHeight());
     applyMidiBindings (std::move (midi));
 

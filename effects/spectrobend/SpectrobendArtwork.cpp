@@ -21,12 +21,7 @@ juce::Image renderAt (int width, int height, void (*draw) (juce::Graphics&, juce
 
 void drawFamilyLogo (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const float h = area.getHeight();
-    qor::ui::artwork::drawFamilyEmblem (g, area.withWidth (h));
-    auto& fonts = MyArialFont::sShared;
-    g.setColour (juce::Colours::white);
-    g.setFont (fonts.getArialFont (h * 0.62f, true));
-    g.drawText ("Qor Tools", area.withTrimmedLeft (h * 1.22f), juce::Justification::centredLeft, false);
+    qor::ui::artwork::drawFamilyLogo (g, area);
 }
 
 void drawEffectName (juce::Graphics& g, juce::Rectangle<float> area)
@@ -49,10 +44,7 @@ void drawEffectName (juce::Graphics& g, juce::Rectangle<float> area)
 
 void drawSignature (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    auto& fonts = MyArialFont::sShared;
-    g.setColour (juce::Colour (0xffc9cec9));
-    g.setFont (fonts.getArialFont (area.getHeight() * 0.68f, false));
-    g.drawText ("by Oxt", area, juce::Justification::centred, false);
+    qor::ui::artwork::drawSignature (g, area);
 }
 
 void drawCurveBackground (juce::Graphics& g, juce::Rectangle<float> area)

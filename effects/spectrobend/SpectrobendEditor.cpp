@@ -297,19 +297,7 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
     oscPanel->setVisible (false);
 
     chooseFile = [this] (bool save, std::function<void (const juce::File&)> done)
-    {
-        const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-        fileChooser = std::make_unique<juce::FileChooser> (juce::translate (save ? "Save configuration" : "Load configuration"),
-                                                           folder, "*.qor");
-        const int chooserFlags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                                      : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-        juce::Component::SafePointer<SpectrobendComponent> safe (this);
-        // Message thread: the chooser's answer, only while the panel exists.
-        fileChooser->launchAsync (chooserFlags, [safe, done = std::move (done)] (const juce::FileChooser& chooser)
-                                  {
-                                      if (safe != nullptr)
-                                          done (chooser.getResult()); });
-    };
+    { qor::ui::chooseConfigurationFile (fileChooser, save, *this, std::move (done)); };
 
     initDefaultValues();
     updateParametersFromFilter();
@@ -322,6 +310,11 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
 SpectrobendComponent::~SpectrobendComponent()
 {
     fileChooser.reset();
+    // A gesture still open ends with the panel (a wheel's lasts half a second after its last
+    // step): the host would otherwise wait for its end for good.
+    for (auto* s : { superSlider.get(), interSpeedSlider.get(), gainSlider.get(), mixSlider.get(), smoothSlider.get() })
+        if (s->isDragging())
+            sliderDragEnded (s);
     curveControl->removeChangeListener (this);
 }
 
@@ -691,19 +684,12 @@ void SpectrobendComponent::buttonClicked (juce::Button* b)
 //==============================================================================
 juce::File SpectrobendComponent::documentationFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory).getChildFile ("Documentation").getChildFile ("Qor Tools");
+    return qor::ui::documentationFolder();
 }
 
 juce::File SpectrobendComponent::documentationFile (const juce::File& folder, const juce::String& language)
 {
-    const auto french = folder.getChildFile ("Qor Tools Zt_Fr.pdf");
-    const auto english = folder.getChildFile ("Qor Tools Zt_Eng.pdf");
-    const bool isFrench = language.equalsIgnoreCase ("fr") || language.equalsIgnoreCase ("fra") || language.equalsIgnoreCase ("fre");
-    if (isFrench && french.existsAsFile())
-        return french;
-    if (english.existsAsFile())
-        return english;
-    return {};
+    return qor::ui::documentationFile (folder, language);
 }
 
 void SpectrobendComponent::openDocumentation()

@@ -2,13 +2,7 @@
 // editor in a real window (run under Xvfb by tests/ui/run-under-xvfb.sh), driven with the
 // pointer through the X server's test extension and read back from the screen. Pictures of the
 // hosted window go to build/tests/host/snapshots/.
-#include "HostSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "HostWindow.h"
 
 #include <cmath>
 #include <complex>
@@ -16,6 +10,8 @@
 
 namespace
 {
+using namespace qorhost;
+
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
 constexpr int mixIndex = 5;
@@ -28,83 +24,6 @@ juce::Rectangle<int> curveArea (int W, int H) { return { 20, 5, W - 292, H - 119
 juce::Rectangle<int> gainSliderArea (int W) { return { W - 258, 17, 104, 14 }; }
 juce::Rectangle<int> mixSliderArea (int W) { return { W - 259, 52, 104, 14 }; }
 
-/** The X server the plug-in's window lives on, for the pointer and the screen. */
-class Screen
-{
-public:
-    Screen() : display (XOpenDisplay (nullptr)) {}
-    ~Screen()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    bool isOpen() const { return display != nullptr; }
-
-    bool hasTestExtension() const
-    {
-        int event = 0, error = 0, major = 0, minor = 0;
-        return display != nullptr && XTestQueryExtension (display, &event, &error, &major, &minor);
-    }
-
-    void moveTo (juce::Point<int> p)
-    {
-        XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
-        XSync (display, False);
-    }
-
-    void button (bool down)
-    {
-        XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
-        XSync (display, False);
-    }
-
-    /** The screen's pixels in area. */
-    juce::Image grab (juce::Rectangle<int> area)
-    {
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-        auto* x = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), (unsigned) area.getWidth(),
-                             (unsigned) area.getHeight(), AllPlanes, ZPixmap);
-        if (x == nullptr)
-            return image;
-        for (int j = 0; j < area.getHeight(); ++j)
-            for (int i = 0; i < area.getWidth(); ++i)
-            {
-                const auto v = XGetPixel (x, i, j);
-                image.setPixelAt (i, j, juce::Colour ((juce::uint8) ((v >> 16) & 0xff), (juce::uint8) ((v >> 8) & 0xff), (juce::uint8) (v & 0xff)));
-            }
-        XDestroyImage (x);
-        return image;
-    }
-
-private:
-    Display* display;
-};
-
-/** Gestures and values the host's view of a parameter receives. */
-struct ParameterWatch : juce::AudioProcessorParameter::Listener
-{
-    explicit ParameterWatch (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~ParameterWatch() override { parameter.removeListener (this); }
-    void parameterValueChanged (int, float v) override
-    {
-        ++changes;
-        last = v;
-    }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-
-    juce::AudioProcessorParameter& parameter;
-    int changes = 0, begins = 0, ends = 0;
-    float last = -1.0f;
-};
-
-void keepDispatching (int ms)
-{
-    qorhost::pollUntil ([]
-                        { return false; },
-                        ms);
-}
-
 double level (const juce::AudioBuffer<float>& x, int from, int length, double hz)
 {
     std::complex<double> acc;
@@ -116,104 +35,17 @@ double level (const juce::AudioBuffer<float>& x, int from, int length, double hz
     return std::abs (acc);
 }
 
-juce::File snapshotFolder()
-{
-    return juce::File (QOR_HOST_SNAPSHOT_DIR);
-}
-
-void save (const juce::Image& image, const juce::String& name)
-{
-    snapshotFolder().createDirectory();
-    const auto file = snapshotFolder().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    if (out.openedOk())
-        png.writeImageToStream (image, out);
-}
-
 //==============================================================================
-class SpectrobendWindowed : public ::testing::Test
+class SpectrobendWindowed : public WindowedPluginTest
 {
 protected:
-    void SetUp() override
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || ! screen.isOpen()
-            || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "no display (run through run-under-xvfb.sh)";
-        ASSERT_TRUE (screen.hasTestExtension());
-        plugin = load();
-        ASSERT_NE (plugin, nullptr);
-    }
-
-    void TearDown() override
-    {
-        closeWindow();
-        qorhost::releasePlugin (plugin);
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        juce::String error;
-        auto p = qorhost::loadPlugin (qorhost::Format::vst3, QOR_SPECTROBEND_VST3_PATH, error);
-        EXPECT_NE (p, nullptr) << error;
-        return p;
-    }
-
-    /** The plug-in's editor in a window of its own at (40, 40), as a host shows it. */
-    juce::AudioProcessorEditor* openWindow (juce::AudioPluginInstance& p)
-    {
-        window.reset (p.createEditorIfNeeded());
-        if (window == nullptr)
-            return nullptr;
-        window->setTopLeftPosition (origin.x, origin.y);
-        window->addToDesktop (0);
-        window->setVisible (true);
-        // The plug-in paints on this thread once its window is attached.
-        keepDispatching (600);
-        return window.get();
-    }
-
-    void closeWindow()
-    {
-        window.reset();
-        qorhost::dispatchPendingMessages();
-    }
-
-    juce::Point<int> onScreen (juce::Point<int> p) const { return origin + p; }
-
-    juce::Image grabWindow()
-    {
-        return screen.grab ({ origin.x, origin.y, window->getWidth(), window->getHeight() });
-    }
-
-    /** A press at from, a drag through the middle to to and a release, with the pointer. */
-    void dragWithPointer (juce::Point<int> from, juce::Point<int> to)
-    {
-        screen.moveTo (onScreen (from) + juce::Point<int> (1, 1));
-        keepDispatching (60);
-        screen.moveTo (onScreen (from));
-        keepDispatching (60);
-        screen.button (true);
-        keepDispatching (60);
-        screen.moveTo (onScreen ((from + to) / 2));
-        keepDispatching (60);
-        screen.moveTo (onScreen (to));
-        keepDispatching (60);
-        screen.button (false);
-        keepDispatching (200);
-    }
+    SpectrobendWindowed() : WindowedPluginTest (Format::vst3, QOR_SPECTROBEND_VST3_PATH) {}
 
     void prepare (juce::AudioPluginInstance& p)
     {
         p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
         p.prepareToPlay (sampleRate, blockSize);
     }
-
-    Screen screen;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::unique_ptr<juce::AudioProcessorEditor> window;
-    const juce::Point<int> origin { 40, 40 };
 };
 } // namespace
 
@@ -224,20 +56,20 @@ TEST_F (SpectrobendWindowed, TheEditorOpensAtTheSizeItsStateStored)
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getWidth(), 540);
     EXPECT_EQ (first->getHeight(), 380);
-    save (grabWindow(), "vst3-editor-540x380");
+    saveSnapshot (grabWindow(), "vst3-editor-540x380");
     first->setSize (800, 600);
     keepDispatching (300);
     EXPECT_EQ (first->getWidth(), 800);
     juce::MemoryBlock state;
     plugin->getStateInformation (state);
     closeWindow();
-    qorhost::releasePlugin (plugin);
+    releasePlugin (plugin);
 
     // Another instance restores it and opens at that size.
     plugin = load();
     ASSERT_NE (plugin, nullptr);
     plugin->setStateInformation (state.getData(), (int) state.getSize());
-    qorhost::dispatchPendingMessages();
+    dispatchPendingMessages();
     auto* second = openWindow (*plugin);
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (second->getWidth(), 800);
@@ -246,7 +78,7 @@ TEST_F (SpectrobendWindowed, TheEditorOpensAtTheSizeItsStateStored)
     // The screen shows the panel at that size: its ground at the bottom, the light parameter
     // column, the curve's dark field.
     const auto shot = grabWindow();
-    save (shot, "vst3-editor-800x600");
+    saveSnapshot (shot, "vst3-editor-800x600");
     const auto near = [] (juce::Colour a, juce::Colour b)
     { return std::abs (a.getRed() - b.getRed()) < 12 && std::abs (a.getGreen() - b.getGreen()) < 12 && std::abs (a.getBlue() - b.getBlue()) < 12; };
     EXPECT_TRUE (near (shot.getPixelAt (800 - 130, 600 - 30), juce::Colour (0xff4e564e))) << shot.getPixelAt (670, 570).toDisplayString (false);
@@ -257,7 +89,7 @@ TEST_F (SpectrobendWindowed, TheEditorOpensAtTheSizeItsStateStored)
 TEST_F (SpectrobendWindowed, APointerDragOnTheCurveChangesTheSoundAndTheHostSeesIt)
 {
     prepare (*plugin);
-    qorhost::setHostedParameter (*plugin, mixIndex, 1.0f);
+    setHostedParameter (*plugin, mixIndex, 1.0f);
     ASSERT_NE (openWindow (*plugin), nullptr);
     // A curve of even height, so that its middle is a whole pixel.
     window->setSize (540, 381);
@@ -271,19 +103,19 @@ TEST_F (SpectrobendWindowed, APointerDragOnTheCurveChangesTheSoundAndTheHostSees
     // The upper end of the identity, dragged down to half its height: 3000 Hz goes to 1500 Hz.
     dragWithPointer (curve.getTopLeft() + juce::Point<int> (curve.getWidth() - 1, 1),
                      curve.getTopLeft() + juce::Point<int> (curve.getWidth(), curve.getHeight() / 2));
-    EXPECT_TRUE (qorhost::pollUntil ([&]
-                                     { return std::abs (output.last - 0.5f) < 1.0e-6f; },
-                                     2000))
+    EXPECT_TRUE (pollUntil ([&]
+                            { return std::abs (output.last - 0.5f) < 1.0e-6f; },
+                            2000))
         << "the host's view of the selected point's output: " << output.last;
     EXPECT_FLOAT_EQ (plugin->getParameters()[outputFrequencyIndex]->getValue(), 0.5f);
     EXPECT_FLOAT_EQ (input.last, 1.0f);
-    save (grabWindow(), "vst3-editor-curve-halved");
+    saveSnapshot (grabWindow(), "vst3-editor-curve-halved");
 
     juce::AudioBuffer<float> tone (2, 65536);
     for (int i = 0; i < tone.getNumSamples(); ++i)
         for (int c = 0; c < 2; ++c)
             tone.setSample (c, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 3000.0 * i / sampleRate));
-    const auto out = qorhost::processInBlocks (*plugin, tone, blockSize);
+    const auto out = processInBlocks (*plugin, tone, blockSize);
     const double at1500 = level (out, 32768, 16384, 1500.0), at3000 = level (out, 32768, 16384, 3000.0);
     EXPECT_GT (at1500, 0.01 * level (tone, 32768, 16384, 3000.0));
     EXPECT_LT (20.0 * std::log10 (at3000 / at1500), -50.0);
@@ -299,9 +131,9 @@ TEST_F (SpectrobendWindowed, ASliderDragIsOneHostGestureAndAutomationMovesTheSli
     const float before = plugin->getParameters()[gainIndex]->getValue();
     const auto slider = gainSliderArea (W);
     dragWithPointer (slider.getCentre(), slider.getCentre() + juce::Point<int> (-30, 0));
-    EXPECT_TRUE (qorhost::pollUntil ([&]
-                                     { return gain.ends > 0; },
-                                     2000));
+    EXPECT_TRUE (pollUntil ([&]
+                            { return gain.ends > 0; },
+                            2000));
     EXPECT_EQ (gain.begins, 1);
     EXPECT_EQ (gain.ends, 1);
     EXPECT_GT (gain.changes, 0);
@@ -316,12 +148,12 @@ TEST_F (SpectrobendWindowed, ASliderDragIsOneHostGestureAndAutomationMovesTheSli
     const float darkBefore = juce::jmin (track().getPixelAt (0, 0).getBrightness(), track().getPixelAt (0, 1).getBrightness());
     EXPECT_LT (darkBefore, 0.5f) << "Mix starts at 100 %: the track is dark all along";
 
-    qorhost::setHostedParameter (*plugin, mixIndex, 0.3f);
-    EXPECT_TRUE (qorhost::pollUntil ([&]
-                                     {
+    setHostedParameter (*plugin, mixIndex, 0.3f);
+    EXPECT_TRUE (pollUntil ([&]
+                            {
                                          const auto t = track();
                                          return juce::jmin (t.getPixelAt (0, 0).getBrightness(), t.getPixelAt (0, 1).getBrightness()) > 0.7f; },
-                                     3000))
+                            3000))
         << "the slider follows the host's value at the next refresh";
-    save (grabWindow(), "vst3-editor-mix-automated");
+    saveSnapshot (grabWindow(), "vst3-editor-mix-automated");
 }

@@ -335,3 +335,48 @@ TEST (Pad, TheBallIsDrawnAtTheValue)
     EXPECT_TRUE (near (pixel (image, 20, 100), juce::Colours::black)) << "the background is black";
     EXPECT_GT (pixel (image, 208, 8).getBrightness(), 0.5f) << "the ball in the top-right corner";
 }
+
+TEST (Pad, ABallOfItsOwnSizeSetsTheTravelEvenAfterTheLayout)
+{
+    // A fine 64-pixel picture drawn as a 24-pixel ball, given after the pad was placed.
+    PadFixture f;
+    juce::Image ball (juce::Image::ARGB, 64, 64, true);
+    ball.clear (ball.getBounds(), juce::Colours::red);
+    f.pad.SetImage (ball, 24);
+    click (f.pad, 216 - 12, 12);
+    EXPECT_DOUBLE_EQ (f.pad.xValue, 1.0) << "the ball's centre reaches the right end 12 pixels in";
+    EXPECT_DOUBLE_EQ (f.pad.yValue, 1.0);
+    const auto image = f.pad.createComponentSnapshot (f.pad.getLocalBounds());
+    EXPECT_TRUE (near (pixel (image, 216 - 2, 22), juce::Colours::red));
+    EXPECT_TRUE (near (pixel (image, 216 - 26, 22), juce::Colours::black)) << "24 pixels wide, not 64";
+
+    // A picture's own width is its size otherwise; a bad size or picture changes nothing.
+    f.pad.SetImage (ball);
+    click (f.pad, 216 - 32, 32);
+    EXPECT_DOUBLE_EQ (f.pad.xValue, 1.0);
+    f.pad.SetImage (ball, 0);
+    f.pad.SetImage (juce::Image(), 10);
+    click (f.pad, 108, 58);
+    EXPECT_NEAR (f.pad.xValue, 0.5, 0.01);
+}
+
+TEST (Pad, ADerivedPadDrawsBetweenTheBackgroundAndTheBall)
+{
+    struct Striped : MyJuceSlider2D
+    {
+        Striped() : MyJuceSlider2D ("striped") {}
+        void paintUnderBall (juce::Graphics& g) override
+        {
+            g.setColour (juce::Colours::green);
+            g.fillRect (0, 50, getWidth(), 16);
+        }
+    };
+    Striped pad;
+    pad.setBounds (0, 0, 216, 116);
+    pad.setXValue (0.5f);
+    pad.setYValue (0.5f);
+    const auto image = pad.createComponentSnapshot (pad.getLocalBounds());
+    EXPECT_TRUE (near (pixel (image, 20, 58), juce::Colours::green));
+    EXPECT_FALSE (near (pixel (image, 108, 58), juce::Colours::green)) << "the ball lies over it";
+    EXPECT_TRUE (near (pixel (image, 20, 20), juce::Colours::black));
+}

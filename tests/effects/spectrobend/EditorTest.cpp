@@ -880,6 +880,27 @@ TEST (SpectrobendEditor, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
     EXPECT_EQ (e.editor->getHeight(), 380);
 }
 
+TEST (SpectrobendEditor, ClosingTheEditorEndsAWheelGestureStillOpen)
+{
+    // A wheel's gesture ends half a second after its last step: a window closed meanwhile
+    // must not leave the host waiting for that end.
+    for (int index : { (int) P::pMix, (int) P::pSuperSlider, (int) P::pSmooth })
+    {
+        SCOPED_TRACE (index);
+        OpenEditor e;
+        HostView host (*e.effect);
+        auto& p = e.panel();
+        auto* s = index == P::pMix ? p.mixSlider.get() : index == P::pSuperSlider ? p.superSlider.get()
+                                                                                  : p.smoothSlider.get();
+        wheel (*s, 0.1f);
+        ASSERT_EQ (host.begins[index], 1);
+        ASSERT_EQ (host.ends[index], 0);
+        e.closeEditor();
+        EXPECT_EQ (host.ends[index], 1);
+        EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
+    }
+}
+
 TEST (SpectrobendEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 {
     RecordingSpectrobend fx;

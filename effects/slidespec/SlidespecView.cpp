@@ -1,0 +1,136 @@
+#include "effects/slidespec/SlidespecView.h"
+
+#include "effects/slidespec/SlidespecArtwork.h"
+
+#include <cmath>
+
+SlidespecView::SlidespecView()
+    : MyJuceSlider2D ("noName")
+{
+}
+
+SlidespecView::~SlidespecView() = default;
+
+void SlidespecView::setBounds (int x, int y, int width, int height)
+{
+    MyJuceSlider2D::setBounds (x, y, width, height);
+    columns = juce::jmax (0, width);
+    curve.assign ((size_t) columns, (float) juce::jmax (0, height));
+    computeCurve();
+    holding = true;
+    holdStart = millisecondCounter();
+}
+
+void SlidespecView::endHoldIfDue()
+{
+    if (holding && millisecondCounter() - holdStart >= holdMs)
+        holding = false;
+}
+
+void SlidespecView::timerCallback()
+{
+    endHoldIfDue();
+    MyJuceSlider2D::timerCallback();
+}
+
+void SlidespecView::setSpectrum (const float* spectrum, long numBins)
+{
+    // A fresh instance has handed nothing over yet, or its FFT size is not known: silence.
+    const long n = spectrum != nullptr ? juce::jlimit (0L, 1L << 20, numBins) : 0L;
+    spectrumCopy.resize ((size_t) n);
+    for (long j = 0; j < n; ++j)
+        spectrumCopy[(size_t) j] = spectrum[2 * j];
+    computeCurve();
+    endHoldIfDue();
+    if (! holding)
+        repaint();
+}
+
+void SlidespecView::computeCurve()
+{
+    const int W = columns;
+    const float H = (float) juce::jmax (0, getHeight());
+    if (W < 1)
+        return;
+
+    const long n = (long) spectrumCopy.size();
+    const float k = (float) (1.0 / ((double) n * 20.0));
+    const float nf = (float) n, wf = (float) W;
+    for (int i = 0; i < W; ++i)
+    {
+        float y = H;
+        // Neighbouring columns share their boundary bin; no column reads beyond the last bin.
+        const long first = (long) ((float) i * nf / wf);
+        const long last = juce::jmin (n - 1, (long) ((float) (i + 1) * nf / wf));
+        if (n > 0 && first <= last)
+        {
+            float m = 0.0f;
+            for (long j = first; j <= last; ++j)
+            {
+                const float a = std::abs (spectrumCopy[(size_t) j] * k);
+                if (a > m) // a value that is not a number is never the loudest
+                    m = a;
+            }
+            if (m > 0.0f)
+                y = (float) (std::log10 (1.0 / (double) m) * 10.0 * (double) H / rangeDb);
+        }
+        curve[(size_t) i] = juce::jlimit (0.0f, H, y);
+    }
+    curve[(size_t) W - 1] = H;
+}
+
+bool SlidespecView::decay (double dB)
+{
+    const float H = (float) getHeight();
+    bool lit = false;
+    for (float y : curve)
+        lit = lit || y < H;
+
+    const float factor = (float) std::pow (10.0, -dB / 10.0);
+    for (auto& v : spectrumCopy)
+        v *= factor;
+    computeCurve();
+
+    bool still = false;
+    for (float y : curve)
+        still = still || y < H;
+    if (! still)
+        std::fill (spectrumCopy.begin(), spectrumCopy.end(), 0.0f);
+    endHoldIfDue();
+    if (lit && ! holding)
+        repaint();
+    return still;
+}
+
+void SlidespecView::clear()
+{
+    std::fill (spectrumCopy.begin(), spectrumCopy.end(), 0.0f);
+    std::fill (curve.begin(), curve.end(), (float) getHeight());
+    repaint();
+}
+
+void SlidespecView::paintUnderBall (juce::Graphics& g)
+{
+    const auto* look = dynamic_cast<MySlider2DLookAndFeel*> (&getLookAndFeel());
+    const float ball = look != nullptr ? (float) look->ballSize : (float) slidespec::artwork::ballSize;
+    slidespec::artwork::drawPadGrid (g, getLocalBounds().toFloat(), ball);
+
+    const int W = juce::jmin (columns, (int) curve.size());
+    if (W < 2)
+        return;
+
+    // A faint body under the line, so that the spectrum reads as a surface.
+    const float H = (float) getHeight();
+    juce::Path body;
+    body.startNewSubPath (0.0f, H);
+    for (int i = 0; i < W; ++i)
+        body.lineTo ((float) i, curve[(size_t) i]);
+    body.lineTo ((float) (W - 1), H);
+    body.closeSubPath();
+    g.setColour (juce::Colour (lineColour).withAlpha (0.16f));
+    g.fillPath (body);
+
+    g.setColour (juce::Colour (lineColour));
+    for (int i = 0; i < W - 1; ++i)
+        g.drawLine ((float) i, curve[(size_t) i], (float) (i + 1), curve[(size_t) i + 1], 1.0f);
+}

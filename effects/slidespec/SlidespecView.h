@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/MyJuceSlider2D.h"
+
+#include <vector>
+
+/** Slidespec's pad: the ball's x is the frequency shift and its y the frequency scale, drawn
+    over the output spectrum as a line, 96 dB from the top edge to the bottom one, the frequency
+    linear from 0 at the left to half the sample rate at the right.
+
+    The pad keeps the last spectrum it was given, so that a new size draws it again at once;
+    for 200 ms after a size change new spectra are taken without repainting (a window being
+    resized repaints anyway). It paints through the pad's one OpenGL context when the pad has
+    one, in software otherwise: both look the same.
+
+    Threads: message thread. */
+class SlidespecView : public MyJuceSlider2D
+{
+public:
+    static constexpr juce::uint32 lineColour = 0xff7fafff;
+    /** The span of the level axis, top edge to bottom edge. */
+    static constexpr double rangeDb = 96.0;
+    static constexpr juce::uint32 holdMs = 200;
+
+    SlidespecView();
+    ~SlidespecView() override;
+
+    /** Places the pad; the curve gets one value per pixel column and is drawn again from the
+        last spectrum; starts the hold. */
+    virtual void setBounds (int x, int y, int width, int height);
+    /** numBins power values at the even entries of spectrum (entry 2j: bin j), the loudest of
+        each column's share drawn; a value of 20 × numBins reaches the top edge. Null or empty
+        draws silence. Repaints unless the hold runs. */
+    virtual void setSpectrum (const float* spectrum, long numBins);
+    /** Every column falls by dB towards silence (the audio has stopped); repaints when some
+        column was still above the bottom edge. Returns true while one still is. */
+    bool decay (double dB);
+    /** Silence on every column. */
+    void clear();
+
+    /** Message thread, while painting: the grid, the neutral cross and the spectrum line. */
+    void paintUnderBall (juce::Graphics&) override;
+    /** The elastic drag; ends the hold once it has run out. */
+    void timerCallback() override;
+
+    int getColumnCount() const noexcept { return columns; }
+    const std::vector<float>& getCurve() const noexcept { return curve; }
+    bool isHolding() const noexcept { return holding; }
+
+private:
+    /** The curve from the kept spectrum at the current size. */
+    void computeCurve();
+    void endHoldIfDue();
+
+    int columns = 0;
+    std::vector<float> curve;
+    std::vector<float> spectrumCopy; // one power per bin
+    bool holding = false;
+    juce::uint32 holdStart = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecView)
+};

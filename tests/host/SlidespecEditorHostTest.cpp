@@ -1,0 +1,246 @@
+// Slidespec's editor as a host shows it: the VST3 plug-in loaded through JUCE's hosting, its
+// editor in a real window (run under Xvfb by tests/ui/run-under-xvfb.sh), driven with the
+// pointer through the X server's test extension and read back from the screen. Pictures of the
+// hosted window go to build/tests/host/snapshots/.
+#include "HostWindow.h"
+
+#include <cmath>
+#include <complex>
+#include <memory>
+
+namespace
+{
+using namespace qorhost;
+
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+constexpr int shiftIndex = 5;
+constexpr int scaleIndex = 6;
+
+// Where the panel puts things, for a window of width W and height H (its layout formulas).
+juce::Rectangle<int> padArea (int W, int H) { return { 8, 26, W - 148, H - 128 }; }
+juce::Rectangle<int> undoArea (int W, int H) { return { W - 79, H - 114, 36, 14 }; }
+constexpr int ballSize = 16;
+
+/** The pad's pixel for values x and y (the ball's centre), in window coordinates. */
+juce::Point<int> padPoint (juce::Rectangle<int> pad, double x, double y)
+{
+    return pad.getPosition() + juce::Point<int> (ballSize / 2 + juce::roundToInt (x * (pad.getWidth() - ballSize)), ballSize / 2 + juce::roundToInt ((1.0 - y) * (pad.getHeight() - ballSize)));
+}
+
+double level (const juce::AudioBuffer<float>& x, int from, int length, double hz)
+{
+    std::complex<double> acc;
+    for (int i = 0; i < length; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / length);
+        acc += w * (double) x.getSample (0, from + i) * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz * i / sampleRate);
+    }
+    return std::abs (acc);
+}
+
+juce::AudioBuffer<float> tone (int length, double hz, int from = 0)
+{
+    juce::AudioBuffer<float> t (2, length);
+    for (int i = 0; i < length; ++i)
+        for (int c = 0; c < 2; ++c)
+            t.setSample (c, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (i + from) / sampleRate));
+    return t;
+}
+
+/** Is this screen pixel the pad's spectrum line (light blue, not the amber ball, not the
+    fainter grid and ticks)? */
+bool isLine (juce::Colour c)
+{
+    return c.getBlue() > 200 && c.getGreen() > 140 && c.getRed() < 180;
+}
+
+/** The column of the pad whose line stands highest, and that height above the pad's bottom
+    edge in pixels (-1, 0 when no column shows a line). The label row at the top is left out. */
+std::pair<int, int> highestColumn (const juce::Image& pad)
+{
+    int best = -1, height = 0;
+    for (int x = 10; x < pad.getWidth() - 10; ++x)
+        for (int y = 20; y < pad.getHeight(); ++y)
+            if (isLine (pad.getPixelAt (x, y)))
+            {
+                if (pad.getHeight() - y > height)
+                {
+                    height = pad.getHeight() - y;
+                    best = x;
+                }
+                break;
+            }
+    return { best, height };
+}
+
+class SlidespecWindowed : public WindowedPluginTest
+{
+protected:
+    SlidespecWindowed() : WindowedPluginTest (Format::vst3, QOR_SLIDESPEC_VST3_PATH) {}
+
+    void prepare (juce::AudioPluginInstance& p)
+    {
+        p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        p.prepareToPlay (sampleRate, blockSize);
+    }
+
+    /** The number a parameter's host text shows (Hz for the shift, semitones for the scale). */
+    double shown (int index) { return plugin->getParameters()[index]->getCurrentValueAsText().getDoubleValue(); }
+};
+} // namespace
+
+TEST_F (SlidespecWindowed, TheEditorOpensAtItsDesignSizeAndAtTheSizeItsStateStored)
+{
+    auto* first = openWindow (*plugin);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getWidth(), 520);
+    EXPECT_EQ (first->getHeight(), 380);
+    const auto design = grabWindow();
+    saveSnapshot (design, "vst3-slidespec-520x380");
+
+    // Twice the design size, as a host resizes it: the pad grows, the controls keep their size.
+    first->setSize (1040, 760);
+    keepDispatching (300);
+    EXPECT_EQ (first->getWidth(), 1040);
+    const auto twice = grabWindow();
+    saveSnapshot (twice, "vst3-slidespec-1040x760");
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    closeWindow();
+    releasePlugin (plugin);
+
+    // Another instance restores the size and opens at it.
+    plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    dispatchPendingMessages();
+    auto* second = openWindow (*plugin);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->getWidth(), 1040);
+    EXPECT_EQ (second->getHeight(), 760);
+
+    // The screen shows the panel: its ground at the bottom, the light display frame, the
+    // pad's deep blue with the amber ball at its centre, at both sizes.
+    const auto near = [] (juce::Colour a, juce::Colour b, int tolerance)
+    { return std::abs (a.getRed() - b.getRed()) < tolerance && std::abs (a.getGreen() - b.getGreen()) < tolerance && std::abs (a.getBlue() - b.getBlue()) < tolerance; };
+    for (const auto& [shot, W, H] : { std::tuple { design, 520, 380 }, std::tuple { twice, 1040, 760 } })
+    {
+        SCOPED_TRACE (juce::String (W) + " x " + juce::String (H));
+        EXPECT_TRUE (near (shot.getPixelAt (W - 130, H - 8), juce::Colour (0xff4e564e), 12)) << shot.getPixelAt (W - 130, H - 8).toDisplayString (false);
+        EXPECT_TRUE (near (shot.getPixelAt (W - 100, 150), juce::Colour (0xffededed), 12)) << shot.getPixelAt (W - 100, 150).toDisplayString (false);
+        const auto pad = padArea (W, H);
+        const auto ground = shot.getPixelAt (pad.getX() + pad.getWidth() / 4, pad.getY() + pad.getHeight() / 3);
+        EXPECT_GT (ground.getBlue(), ground.getRed() + 30) << ground.toDisplayString (false);
+        EXPECT_LT (ground.getBrightness(), 0.45f);
+        const auto ball = shot.getPixelAt (pad.getCentreX() - 3, pad.getCentreY() - 3);
+        EXPECT_GT (ball.getRed(), 200) << ball.toDisplayString (false);
+    }
+}
+
+TEST_F (SlidespecWindowed, APointerDragOnThePadShiftsAndScalesTheSoundInsideGesturesAndUndoes)
+{
+    prepare (*plugin);
+    ASSERT_NE (openWindow (*plugin), nullptr);
+    const int W = window->getWidth(), H = window->getHeight();
+    const auto pad = padArea (W, H);
+
+    ParameterWatch shift (*plugin->getParameters()[shiftIndex]);
+    ParameterWatch scale (*plugin->getParameters()[scaleIndex]);
+    dragWithPointer (padPoint (pad, 0.5, 0.5), padPoint (pad, 0.7, 0.6));
+    EXPECT_TRUE (pollUntil ([&]
+                            { return shift.ends > 0 && scale.ends > 0; },
+                            2000));
+    EXPECT_EQ (shift.begins, 1);
+    EXPECT_EQ (shift.ends, 1);
+    EXPECT_EQ (scale.begins, 1);
+    EXPECT_EQ (scale.ends, 1);
+    EXPECT_GT (shift.changes, 0);
+    EXPECT_NEAR (plugin->getParameters()[shiftIndex]->getValue(), 0.7f, 0.01f);
+    EXPECT_NEAR (plugin->getParameters()[scaleIndex]->getValue(), 0.6f, 0.01f);
+    EXPECT_FLOAT_EQ (shift.last, plugin->getParameters()[shiftIndex]->getValue()) << "the host follows";
+    EXPECT_FLOAT_EQ (scale.last, plugin->getParameters()[scaleIndex]->getValue());
+    saveSnapshot (grabWindow(), "vst3-slidespec-pad-moved");
+
+    // A 1000 Hz sine comes out at 1000 · 2^(k/12) + s.
+    const double s = shown (shiftIndex), k = shown (scaleIndex);
+    ASSERT_GT (s, 100.0);
+    ASSERT_GT (k, 1.0);
+    const double expected = 1000.0 * std::pow (2.0, k / 12.0) + s;
+    const auto out = processInBlocks (*plugin, tone (65536, 1000.0), blockSize);
+    EXPECT_GT (level (out, 32768, 16384, expected), 20.0 * level (out, 32768, 16384, 1000.0)) << expected << " Hz";
+
+    // The plug-in's undo, clicked with the pointer, takes both back in one step; the host
+    // hears it as gestures of its own.
+    keepDispatching (200); // the refresh enables the button
+    clickWithPointer (undoArea (W, H).getCentre());
+    EXPECT_TRUE (pollUntil ([&]
+                            { return plugin->getParameters()[shiftIndex]->getValue() == 0.5f && plugin->getParameters()[scaleIndex]->getValue() == 0.5f; },
+                            2000))
+        << plugin->getParameters()[shiftIndex]->getValue() << " " << plugin->getParameters()[scaleIndex]->getValue();
+    EXPECT_FLOAT_EQ (shift.last, 0.5f);
+    EXPECT_FLOAT_EQ (scale.last, 0.5f);
+    EXPECT_EQ (shift.begins, 2);
+    EXPECT_EQ (shift.ends, 2);
+
+    // The ball goes back to the centre at the next refresh.
+    EXPECT_TRUE (pollUntil ([&]
+                            { return grab ({ pad.getCentreX() - 3, pad.getCentreY() - 3, 1, 1 }).getPixelAt (0, 0).getRed() > 200; },
+                            2000));
+}
+
+TEST_F (SlidespecWindowed, ThePadFollowsTheOutputSpectrumWhileAudioRuns)
+{
+    prepare (*plugin);
+    // A shift of about +1000 Hz, as the host's automation sets it.
+    auto* shiftParameter = plugin->getParameters()[shiftIndex];
+    setHostedParameter (*plugin, shiftIndex, shiftParameter->getValueForText ("1000"));
+    const double s = shown (shiftIndex);
+    ASSERT_NEAR (s, 1000.0, 5.0);
+    ASSERT_NE (openWindow (*plugin), nullptr);
+    const auto pad = padArea (window->getWidth(), window->getHeight());
+    const auto padImage = [&]
+    { return grab (pad); };
+    EXPECT_LT (highestColumn (padImage()).second, 4) << "no line above the bottom edge before any audio";
+
+    // A 3000 Hz tone, block after block, as a host plays it: the line peaks at 4000 Hz.
+    int played = 0;
+    const auto play = [&]
+    {
+        auto block = tone (blockSize, 3000.0, played);
+        played += blockSize;
+        juce::MidiBuffer midi;
+        plugin->processBlock (block, midi);
+    };
+    const int expected = (int) ((3000.0 + s) / (sampleRate / 2.0) * pad.getWidth());
+    std::pair<int, int> peak { -1, 0 };
+    int polls = 0;
+    EXPECT_TRUE (pollUntil ([&]
+                            {
+                                if (++polls % 20 != 0)
+                                    return false;
+                                peak = highestColumn (padImage());
+                                return std::abs (peak.first - expected) <= 3 && peak.second > pad.getHeight() / 2; },
+                            4000, play))
+        << "the line's peak at column " << peak.first << ", " << peak.second << " pixels high; expected column " << expected;
+    saveSnapshot (grabWindow(), "vst3-slidespec-tone-3000Hz-shifted-1000Hz");
+
+    // The shift moves back to 0 while the audio runs: so does the peak, to 3000 Hz.
+    setHostedParameter (*plugin, shiftIndex, 0.5f);
+    const int unshifted = (int) (3000.0 / (sampleRate / 2.0) * pad.getWidth());
+    EXPECT_TRUE (pollUntil ([&]
+                            {
+                                if (++polls % 20 != 0)
+                                    return false;
+                                peak = highestColumn (padImage());
+                                return std::abs (peak.first - unshifted) <= 3; },
+                            4000, play))
+        << "the line's peak at column " << peak.first << "; expected column " << unshifted;
+
+    // The audio stops: the line falls to the bottom edge and shows nothing stale.
+    EXPECT_TRUE (pollUntil ([&]
+                            { return highestColumn (padImage()).second < 4; },
+                            4000))
+        << "still " << highestColumn (padImage()).second << " pixels high";
+    saveSnapshot (grabWindow(), "vst3-slidespec-after-audio-stopped");
+}
