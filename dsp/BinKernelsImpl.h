@@ -635,6 +635,63 @@ void advancePhaseK (double* acc, const float* increment, double scale, int n) no
                    storeD2<full> (acc + i, wrapV (lo + lowHalf (inc) * s), wrapV (hi + highHalf (inc) * s), count); });
 }
 
+inline VF iotaF (float first) noexcept
+{
+    VF r {};
+    for (int i = 0; i < lanes; ++i)
+        r[i] = first + float (i);
+    return r;
+}
+
+// The smallest float f with double (f) >= floor, so that comparisons in float decide as the
+// scalar code's comparison in double does.
+inline float floatAtLeast (double floor) noexcept
+{
+    float f = float (floor);
+    if (double (f) < floor)
+        f = nextafterf (f, __builtin_inff());
+    return f;
+}
+
+template <bool roundDeviation>
+void binFrequencyK (float* freq, float* previous, const float* phase, const float* mag, const FrequencyEstimate& e,
+                    int firstBin, int n) noexcept
+{
+    const VF floor = splat (floatAtLeast (e.floor)), spread = splat (e.spread), width = splat (e.binWidth);
+    const VD advance = splat (double (e.binAdvance)), pi = splat (3.141592653589793);
+    forBlocks (n, [=] (auto f, int i, int count)
+               {
+                   constexpr bool full = decltype (f)::full;
+                   const VF p = loadF<full> (phase + i, count), q = loadF<full> (previous + i, count);
+                   const VI live = loadF<full> (mag + i, count) >= floor;
+                   const VF d = select (live, p - q, splat (0.0f));
+                   storeF<full> (previous + i, select (live, p, q), count);
+
+                   // Exact products (j < 2^29), then one rounding each, as the scalar code.
+                   const double first = double (firstBin) + double (i);
+                   VD lo = lowHalf (d) - iota (first) * advance;
+                   VD hi = highHalf (d) - iota (first + halfLanes) * advance;
+                   if constexpr (roundDeviation)
+                   {
+                       const VF x = joinHalves (lo, hi);
+                       lo = lowHalf (x);
+                       hi = highHalf (x);
+                   }
+                   VF v = joinHalves (lo / pi, hi / pi);
+                   const VI t = __builtin_convertvector (v, VI);
+                   v = v - __builtin_convertvector (t + t % splat (2), VF);
+                   storeF<full> (freq + i, (iotaF (float (firstBin + i)) + v * spread) * width, count); });
+}
+
+void binFrequencyDispatch (float* freq, float* previous, const float* phase, const float* mag, const FrequencyEstimate& e,
+                           int firstBin, int n) noexcept
+{
+    if (e.roundDeviation)
+        binFrequencyK<true> (freq, previous, phase, mag, e, firstBin, n);
+    else
+        binFrequencyK<false> (freq, previous, phase, mag, e, firstBin, n);
+}
+
 void complexGainK (float* dst, const float* spectrum, const float* gain, int bins) noexcept
 {
     forBlocks (bins, [=] (auto f, int i, int count)
@@ -667,6 +724,7 @@ const BinKernelTable table {
     phaseDeviationK,
     advancePhaseK,
     complexGainK,
+    binFrequencyDispatch,
 };
 
 } // namespace qor::bins::QOR_BIN_ISA
