@@ -37,8 +37,11 @@ void magnitude (float* mag, const float* spectrum, int bins) noexcept;
     part. */
 void power (float* power, const float* spectrum, int bins) noexcept;
 
-/** mag[k] as magnitude, phase[k] = atan2 (im[k], re[k]) in [-pi, pi] with error below 3.0e-7 rad
-    (of which up to 1.2e-7 is the rounding of the result to float). atan2's conventions for
+/** mag[k] as magnitude, phase[k] = atan2 (im[k], re[k]) in [-pi, pi]: computed in double within
+    3.5e-11 rad of the exact angle and rounded once to float, so the error is below half the
+    float spacing there (1.2e-7 rad at most) plus 3.5e-11, and the result is the float nearest
+    the exact angle unless that lies within 3.5e-11 of a midpoint between floats (the phase
+    vocoders' sound depends on phase differences rounded in float). atan2's conventions for
     zeros and infinities hold: (+0, +0) gives +0, (+-0, -0) gives +-pi, (+-0, x < 0) gives +-pi,
     (+-y, +-0) gives +-pi/2, (+-Inf, +Inf) gives +-pi/4, (+-Inf, -Inf) gives +-3pi/4; a NaN
     part gives NaN. mag and phase must not overlap each other or the spectrum. */

@@ -148,7 +148,10 @@ void expectPhase (float got, float y, float x, double& maxError)
     }
     const double error = std::fabs (double (got) - exact);
     maxError = std::max (maxError, error);
-    ASSERT_LE (error, 3.0e-7) << "atan2 (" << y << ", " << x << ") = " << got << ", exact " << exact;
+    // The exact angle within 3.5e-11, rounded once to float.
+    const float nearest = float (exact);
+    const double halfSpacing = 0.5 * double (std::nextafter (std::fabs (nearest), inf) - std::fabs (nearest));
+    ASSERT_LE (error, halfSpacing + 3.5e-11) << "atan2 (" << y << ", " << x << ") = " << got << ", exact " << exact;
     ASSERT_LE (std::fabs (got), piF);
     if (exact == 0.0) // zeros keep atan2's signs
     {
@@ -193,15 +196,22 @@ TEST_P (BinKernels, PhaseAndMagnitudeMatchAtan2AndHypot)
     kernels->atan2 (plain.data(), y.data(), x.data(), n);
 
     double phaseError = 0.0, magError = 0.0;
+    size_t notNearest = 0;
     for (size_t i = 0; i < x.size(); ++i)
     {
         expectPhase (phase[i], y[i], x[i], phaseError);
+        const float nearest = float (std::atan2 (double (y[i]), double (x[i])));
+        if (phase[i] != nearest && ! std::isnan (nearest))
+            ++notNearest;
         expectMagnitude (mag[i], x[i], y[i], magError);
         ASSERT_EQ (0, std::memcmp (&phase[i], &splitPhase[i], sizeof (float))) << "split phase " << i;
         ASSERT_EQ (0, std::memcmp (&phase[i], &plain[i], sizeof (float))) << "atan2 " << i;
         ASSERT_EQ (0, std::memcmp (&mag[i], &splitMag[i], sizeof (float))) << "split magnitude " << i;
     }
     report ("atan2 (rad)", phaseError, x.size());
+    // Nearly always the float nearest the exact angle, as a correctly rounded atan2f gives.
+    EXPECT_LT (notNearest, x.size() / 10000) << notNearest << " phases are not the nearest float";
+    std::printf ("[ accuracy ] atan2 not the nearest float %zu of %zu\n", notNearest, x.size());
     report ("magnitude (relative)", magError, x.size());
 }
 
