@@ -197,8 +197,8 @@ static void BM_ZoravevuStereo (benchmark::State& state)
              qorbench::BinWork::bandGains);
 }
 
-BENCHMARK (BM_SpectrobendDefaults)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (15);
-BENCHMARK (BM_SpectrobendHeaviest)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (15);
-BENCHMARK (BM_SlidespecDefaults)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (15);
-BENCHMARK (BM_SlidespecHeaviest)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (15);
-BENCHMARK (BM_ZoravevuStereo)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (15);
+BENCHMARK (BM_SpectrobendDefaults)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
+BENCHMARK (BM_SpectrobendHeaviest)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
+BENCHMARK (BM_SlidespecDefaults)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
+BENCHMARK (BM_SlidespecHeaviest)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
+BENCHMARK (BM_ZoravevuStereo)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
