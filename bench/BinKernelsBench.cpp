@@ -183,6 +183,27 @@ const KernelBench benches[] = {
       },
       [] (const qor::bins::BinKernelTable& t, Frame& f)
       { t.complexGain (f.outSpectrum.data(), f.spectrum.data(), f.gain.data(), bins); } },
+    // The "libm" loop here is the vocoders' own scalar loop (it calls no libm function).
+    { "binFrequency",
+      [] (Frame& f)
+      {
+          const float advance = float (twoPi / 8.0);
+          for (size_t k = 0; k < bins; ++k)
+          {
+              float d = 0.0f;
+              if (double (f.mag[k]) >= 1e-9)
+              {
+                  d = f.phase[k] - f.out2[k];
+                  f.out2[k] = f.phase[k];
+              }
+              float v = float ((double (d) - double (k) * double (advance)) / pi);
+              const auto t = (int64_t) v;
+              v = v - float (t + t % 2);
+              f.out1[k] = (float (k) + v * 4.0f) * 5.38f;
+          }
+      },
+      [] (const qor::bins::BinKernelTable& t, Frame& f)
+      { t.binFrequency (f.out1.data(), f.out2.data(), f.phase.data(), f.mag.data(), { 1e-9, float (twoPi / 8.0), false, 4.0f, 5.38f }, 0, bins); } },
 };
 
 void keep (Frame& f)

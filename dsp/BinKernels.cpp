@@ -101,6 +101,12 @@ void advancePhase (double* acc, const float* increment, double scale, int n) noe
     kernels().advancePhase (acc, increment, scale, n);
 }
 
+void binFrequency (float* freq, float* previous, const float* phase, const float* mag, const FrequencyEstimate& estimate,
+                   int firstBin, int n) noexcept
+{
+    kernels().binFrequency (freq, previous, phase, mag, estimate, firstBin, n);
+}
+
 void complexGain (float* dst, const float* spectrum, const float* gain, int bins) noexcept
 {
     kernels().complexGain (dst, spectrum, gain, bins);

@@ -37,8 +37,11 @@ void magnitude (float* mag, const float* spectrum, int bins) noexcept;
     part. */
 void power (float* power, const float* spectrum, int bins) noexcept;
 
-/** mag[k] as magnitude, phase[k] = atan2 (im[k], re[k]) in [-pi, pi] with error below 3.0e-7 rad
-    (of which up to 1.2e-7 is the rounding of the result to float). atan2's conventions for
+/** mag[k] as magnitude, phase[k] = atan2 (im[k], re[k]) in [-pi, pi]: computed in double within
+    3.5e-11 rad of the exact angle and rounded once to float, so the error is below half the
+    float spacing there (1.2e-7 rad at most) plus 3.5e-11, and the result is the float nearest
+    the exact angle unless that lies within 3.5e-11 of a midpoint between floats (the phase
+    vocoders' sound depends on phase differences rounded in float). atan2's conventions for
     zeros and infinities hold: (+0, +0) gives +0, (+-0, -0) gives +-pi, (+-0, x < 0) gives +-pi,
     (+-y, +-0) gives +-pi/2, (+-Inf, +Inf) gives +-pi/4, (+-Inf, -Inf) gives +-3pi/4; a NaN
     part gives NaN. mag and phase must not overlap each other or the spectrum. */
@@ -103,6 +106,36 @@ void phaseDeviation (float* dst, const float* phase, const float* previous, doub
 void advancePhase (double* acc, const float* increment, double scale, int n) noexcept;
 
 //==================================================================================================
+// The effects' frequency estimate
+
+/** Settings of binFrequency. */
+struct FrequencyEstimate
+{
+    double floor;        // a bin whose magnitude is below it reads no advance and keeps its previous phase
+    float binAdvance;    // the phase advance of bin 1's centre frequency over one hop, radians
+    bool roundDeviation; // the excess advance is rounded to float before its division by pi
+    float spread;        // bins per pi radians of excess advance, a power of two (half the overlap)
+    float binWidth;      // Hz per bin
+};
+
+/** The frequency of each bin from its phase advance over one hop, in the float arithmetic the
+    suite's phase vocoders have always used (their output phases accumulate these values, so the
+    sound depends on every rounding: this reproduces them, it does not improve them). For bin
+    j = firstBin + k, with pi the double nearest pi:
+
+        d = mag[k] >= floor ? phase[k] - previous[k] (in float) : 0; previous[k] = phase[k] if so
+        x = double (d) - double (j) * double (binAdvance)     [then float (x) if roundDeviation]
+        v = float (x / pi);  t = trunc (v);  v = v - float (t + t % 2)
+        freq[k] = (float (j) + v * spread) * binWidth
+
+    v is the excess advance in units of pi within [-1, 1] (an odd multiple of pi lands on -1 from
+    above and on 1 from below). Every result equals that code's, bit for bit, for |x| / pi below
+    2^31 (phases within [-pi, pi] and j below 2^20 stay far below); NaN gives NaN. previous is read
+    and written; freq must not overlap any input. */
+void binFrequency (float* freq, float* previous, const float* phase, const float* mag, const FrequencyEstimate& estimate,
+                   int firstBin, int n) noexcept;
+
+//==================================================================================================
 // Gains
 
 /** dst bin k = (spectrum bin k) * gain[k], both parts; exact float products. dst may be the
@@ -130,6 +163,7 @@ struct BinKernelTable
     void (*phaseDeviation) (float*, const float*, const float*, double, int, int) noexcept;
     void (*advancePhase) (double*, const float*, double, int) noexcept;
     void (*complexGain) (float*, const float*, const float*, int) noexcept;
+    void (*binFrequency) (float*, float*, const float*, const float*, const FrequencyEstimate&, int, int) noexcept;
 };
 
 /** The kernels built for a level; null when this processor cannot run them. */

@@ -295,12 +295,16 @@ inline VF sqrtV (VF v) noexcept
     return _mm256_sqrt_ps (v);
 }
 inline VF maxV (VF a, VF b) noexcept { return _mm256_max_ps (a, b); }
+inline VD minV (VD a, VD b) noexcept { return _mm256_min_pd (a, b); }
+inline VD maxV (VD a, VD b) noexcept { return _mm256_max_pd (a, b); }
 #else
 inline VF sqrtV (VF v) noexcept
 {
     return _mm_sqrt_ps (v);
 }
 inline VF maxV (VF a, VF b) noexcept { return _mm_max_ps (a, b); }
+inline VD minV (VD a, VD b) noexcept { return _mm_min_pd (a, b); }
+inline VD maxV (VD a, VD b) noexcept { return _mm_max_pd (a, b); }
 #endif
 
 inline VI outsideSquareRange (VF re, VF im) noexcept
@@ -327,47 +331,53 @@ QOR_INLINE VF magnitudeV (VF re, VF im) noexcept
 QOR_INLINE VF powerV (VF re, VF im) noexcept { return re * re + im * im; }
 
 //==================================================================================================
-// atan2: the ratio of the smaller to the larger part, brought under tan(pi/8) by the angle
-// addition formula, an odd polynomial (Cephes' atanf), then the octant's reflections.
+// atan2 in double from the float parts, rounded once to float: the ratio of the smaller to the
+// larger part, brought under tan(pi/8) by the angle addition formula, an odd polynomial (a
+// Chebyshev fit within 3.4e-11 of atan there), then the octant's reflections. Float parts are
+// exact in double, so neither the ratio nor the differences below overflow or lose subnormals.
 
-constexpr float piF = 3.14159265358979f;
-constexpr float halfPiF = 1.57079632679490f;
-constexpr float quarterPiF = 0.785398163397448f;
-constexpr float tanEighthPiF = 0.414213562373095f;
+constexpr double piD = 3.141592653589793;
+constexpr double halfPiD = 1.5707963267948966;
+constexpr double quarterPiD = 0.78539816339744831;
+constexpr double tanEighthPiD = 0.41421356237309503;
+
+QOR_INLINE VD atan2Half (VD y, VD x) noexcept
+{
+    const VD ax = absV (x), ay = absV (y);
+    const VL swap = (VL) (ay > ax);
+    // Held to the double range, two infinities give the diagonal (a ratio of 1) and one gives a
+    // ratio far below what the float result resolves; 0 over 0 gives the angle 0, before the
+    // reflections. NaN lanes are set at the end.
+    const VD num = minV (minV (ax, ay), splat (__DBL_MAX__));
+    const VD den = maxV (minV (maxV (ax, ay), splat (__DBL_MAX__)), splat (__DBL_MIN__));
+
+    // atan (a) = pi/4 + atan ((a - 1) / (a + 1)) for a = num / den above tan(pi/8); the sum and
+    // difference of two floats within a factor of 2.5 are exact in double (and two DBL_MAX give
+    // 0 over infinity).
+    const VL above = (VL) (num > den * splat (tanEighthPiD));
+    const VD t = select (above, num - den, num) / select (above, num + den, den);
+    const VD z = t * t;
+    // Estrin's scheme: a shorter dependency chain than Horner's for lanes without FMA.
+    const VD z2 = z * z;
+    const VD poly = (splat (-0.33333333279254801) + splat (0.19999977258688387) * z)
+                    + z2 * ((splat (-0.14284151193628614) + splat (0.11071365021884794) * z) + z2 * (splat (-0.086246761452494936) + splat (0.050481385120797445) * z));
+    VD r = poly * z * t + t;
+    r += select (above, splat (quarterPiD), splat (0.0));
+
+    r = select (swap, splat (halfPiD) - r, r);
+    // x's sign as a lane mask through a double comparison (SSE2 has no 64-bit integer compare).
+    const VL signBitD = (VL) splat (-0.0);
+    const VL negativeX = (VL) ((VD) (((VL) x & signBitD) | (VL) splat (1.0)) < splat (0.0));
+    r = select (negativeX, splat (piD) - r, r);
+    r = (VD) ((VL) r ^ ((VL) y & signBitD));
+
+    const VL nan = (VL) (x != x) | (VL) (y != y);
+    return (VD) ((VL) r | nan);
+}
 
 QOR_INLINE VF atan2V (VF y, VF x) noexcept
 {
-    const VF ax = absV (x), ay = absV (y);
-    const VI swap = ay > ax;
-    VF num = select (swap, ax, ay), den = select (swap, ay, ax);
-
-    // Both infinite: the diagonal. 0 over 0: the angle 0, before the reflections.
-    const VF inf = splat (__builtin_inff());
-    const VI bothInfinite = num == inf;
-    num = select (bothInfinite, splat (1.0f), num);
-    den = select (bothInfinite, splat (1.0f), den);
-    den = select (den == splat (0.0f), splat (1.0f), den);
-    // Exact power-of-two scaling keeps num + den finite and lifts subnormals, whose coarse
-    // rounding would misplace the comparison below.
-    const VF scale = select (den > splat (0x1p120f), splat (0x1p-4f), select (den < splat (0x1p-100f), splat (0x1p60f), splat (1.0f)));
-    num *= scale;
-    den *= scale;
-
-    // atan (a) = pi/4 + atan ((a - 1) / (a + 1)) for a = num / den above tan(pi/8).
-    const VI above = num > den * splat (tanEighthPiF);
-    const VF t = select (above, num - den, num) / select (above, num + den, den);
-    const VF z = t * t;
-    const VF poly = ((splat (8.05374449538e-2f) * z - splat (1.38776856032e-1f)) * z + splat (1.99777106478e-1f)) * z
-                    - splat (3.33329491539e-1f);
-    VF r = poly * z * t + t;
-    r += select (above, splat (quarterPiF), splat (0.0f));
-
-    r = select (swap, splat (halfPiF) - r, r);
-    r = select (signOf (x) != splat (0), splat (piF) - r, r);
-    r = (VF) ((VI) r ^ signOf (y));
-
-    const VI nan = (x != x) | (y != y);
-    return (VF) ((VI) r | nan);
+    return joinHalves (atan2Half (lowHalf (y), lowHalf (x)), atan2Half (highHalf (y), highHalf (x)));
 }
 
 //==================================================================================================
@@ -635,6 +645,63 @@ void advancePhaseK (double* acc, const float* increment, double scale, int n) no
                    storeD2<full> (acc + i, wrapV (lo + lowHalf (inc) * s), wrapV (hi + highHalf (inc) * s), count); });
 }
 
+inline VF iotaF (float first) noexcept
+{
+    VF r {};
+    for (int i = 0; i < lanes; ++i)
+        r[i] = first + float (i);
+    return r;
+}
+
+// The smallest float f with double (f) >= floor, so that comparisons in float decide as the
+// scalar code's comparison in double does.
+inline float floatAtLeast (double floor) noexcept
+{
+    float f = float (floor);
+    if (double (f) < floor)
+        f = nextafterf (f, __builtin_inff());
+    return f;
+}
+
+template <bool roundDeviation>
+void binFrequencyK (float* freq, float* previous, const float* phase, const float* mag, const FrequencyEstimate& e,
+                    int firstBin, int n) noexcept
+{
+    const VF floor = splat (floatAtLeast (e.floor)), spread = splat (e.spread), width = splat (e.binWidth);
+    const VD advance = splat (double (e.binAdvance)), pi = splat (3.141592653589793);
+    forBlocks (n, [=] (auto f, int i, int count)
+               {
+                   constexpr bool full = decltype (f)::full;
+                   const VF p = loadF<full> (phase + i, count), q = loadF<full> (previous + i, count);
+                   const VI live = loadF<full> (mag + i, count) >= floor;
+                   const VF d = select (live, p - q, splat (0.0f));
+                   storeF<full> (previous + i, select (live, p, q), count);
+
+                   // Exact products (j < 2^29), then one rounding each, as the scalar code.
+                   const double first = double (firstBin) + double (i);
+                   VD lo = lowHalf (d) - iota (first) * advance;
+                   VD hi = highHalf (d) - iota (first + halfLanes) * advance;
+                   if constexpr (roundDeviation)
+                   {
+                       const VF x = joinHalves (lo, hi);
+                       lo = lowHalf (x);
+                       hi = highHalf (x);
+                   }
+                   VF v = joinHalves (lo / pi, hi / pi);
+                   const VI t = __builtin_convertvector (v, VI);
+                   v = v - __builtin_convertvector (t + t % splat (2), VF);
+                   storeF<full> (freq + i, (iotaF (float (firstBin + i)) + v * spread) * width, count); });
+}
+
+void binFrequencyDispatch (float* freq, float* previous, const float* phase, const float* mag, const FrequencyEstimate& e,
+                           int firstBin, int n) noexcept
+{
+    if (e.roundDeviation)
+        binFrequencyK<true> (freq, previous, phase, mag, e, firstBin, n);
+    else
+        binFrequencyK<false> (freq, previous, phase, mag, e, firstBin, n);
+}
+
 void complexGainK (float* dst, const float* spectrum, const float* gain, int bins) noexcept
 {
     forBlocks (bins, [=] (auto f, int i, int count)
@@ -667,6 +734,7 @@ const BinKernelTable table {
     phaseDeviationK,
     advancePhaseK,
     complexGainK,
+    binFrequencyDispatch,
 };
 
 } // namespace qor::bins::QOR_BIN_ISA

@@ -1,6 +1,7 @@
 #include "effects/equalize/EqualBase.h"
 
 #include "core/Utilities.h"
+#include "dsp/BinKernels.h"
 #include "dsp/VectorOps.h"
 #include "effects/equalize/EqualConverters.h"
 
@@ -120,7 +121,7 @@ void EqualBase::processFrame (float* const* in, float* const* out, int numChanne
             qor::vec::scale (in[c] + 2 * start, g, out[c] + 2 * start, 2 * (end - start));
         }
 
-        qor::vec::pairPower (out[c], binPower.data(), equalize::numBins);
+        qor::bins::power (binPower.data(), out[c], equalize::numBins);
         for (int b = 0; b < numBands; ++b)
         {
             const int start = equalize::bandStart (edges, b), end = equalize::bandEnd (edges, b);

@@ -1,15 +1,14 @@
 #include "effects/slidespec/SlidespecShift.h"
 
+#include "dsp/BinKernels.h"
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
 constexpr double pi = 3.141592653589793;
-constexpr double twoPi = 6.283185307179586;
 constexpr double sqrt2 = 1.4142135623730951;
 constexpr double silence = 1e-9;
 // The expected phase advance of bin j over a hop of N/4 is j·π/2.
@@ -18,8 +17,9 @@ constexpr float halfPi = float (pi / 2.0);
 
 SlidespecShift::SlidespecShift()
 {
-    for (auto* v : { &re, &im, &magnitude, &phase, &frequency, &targetMagnitude, &targetFrequency, &resetPhase, &cosine, &sine })
+    for (auto* v : { &magnitude, &phase, &frequency, &targetMagnitude, &targetFrequency, &resetPhase, &increment, &power })
         v->assign (maxBins, 0.0f);
+    target.assign (maxBins, -1);
     for (auto& c : channels)
     {
         c.previousPhase.assign (maxBins, 0.0f);
@@ -53,92 +53,77 @@ void SlidespecShift::Traitement (float* in, float* out, int channel, const Frame
     // DC and Nyquist are dropped.
     in[0] = 0.0f;
     in[1] = 0.0f;
-    for (int j = 0; j < h; ++j)
-    {
-        re[(size_t) j] = in[2 * j];
-        im[(size_t) j] = in[2 * j + 1];
-    }
-
-    qor::vec::square (re.data(), magnitude.data(), h);
-    qor::vec::square (im.data(), cosine.data(), h); // scratch
-    qor::vec::add (magnitude.data(), cosine.data(), magnitude.data(), h);
-    qor::vec::sqrt (magnitude.data(), magnitude.data(), h);
-    qor::vec::atan2 (im.data(), re.data(), phase.data(), h);
+    qor::bins::magnitudePhase (magnitude.data(), phase.data(), in, h);
 
     // Frequency of each bin from its phase advance over one hop; a silent bin keeps its phase.
-    for (int j = 0; j < h; ++j)
-    {
-        float d = 0.0f;
-        if (double (magnitude[(size_t) j]) >= silence)
-        {
-            d = phase[(size_t) j] - ch.previousPhase[(size_t) j];
-            ch.previousPhase[(size_t) j] = phase[(size_t) j];
-        }
-        const auto deviation = float (double (d) - double (j) * double (halfPi));
-        float v = float (double (deviation) / pi);
-        const auto k = (int64_t) v;
-        v -= float (k + k % 2);
-        frequency[(size_t) j] = (float (j) + 2.0f * v) * binWidth;
-    }
+    // The excess advance is rounded to float before its division by pi, as it always was.
+    qor::bins::binFrequency (frequency.data(), ch.previousPhase.data(), phase.data(), magnitude.data(),
+                             { silence, halfPi, true, 2.0f, binWidth }, 0, h);
 
-    // Every source bin to the target nearest its new frequency: the loudest wins a target, the
-    // lower source on a tie. Positions from -1.5 up to 0.5 land on bin 0, which is cleared below.
-    std::fill (targetMagnitude.begin(), targetMagnitude.begin() + h, 0.0f);
-    std::fill (targetFrequency.begin(), targetFrequency.begin() + h, 0.0f);
-    const float shiftInBins = shift / binWidth;
-    for (int j = 1; j < h; ++j)
-    {
-        const double position = double (float (j) * ratio + shiftInBins) + 0.5;
-        if (! (position > -1.0 && position < double (h)))
-            continue;
-        const auto k = (size_t) (int) position;
-        if (magnitude[(size_t) j] > targetMagnitude[k])
-        {
-            targetMagnitude[k] = magnitude[(size_t) j];
-            targetFrequency[k] = frequency[(size_t) j] * ratio + shift;
-            resetPhase[k] = ch.previousPhase[(size_t) j];
-        }
-    }
+    moveBins (ch, h, ratio, shift, binWidth);
 
     // Output phases in double, wrapped at every frame, so that they keep their precision however
-    // long the instance runs.
+    // long the instance runs. The increment is a float product, as it always was.
     if (f.phaseReset)
     {
-        for (int k = 0; k < h; ++k)
-            ch.outputPhase[(size_t) k] = resetPhase[(size_t) k];
+        std::copy (resetPhase.begin(), resetPhase.begin() + h, ch.outputPhase.begin());
     }
     else
     {
-        const float advance = halfPi / binWidth;
-        for (int k = 0; k < h; ++k)
-            ch.outputPhase[(size_t) k] = std::remainder (ch.outputPhase[(size_t) k] + double (targetFrequency[(size_t) k] * advance), twoPi);
+        qor::vec::scale (targetFrequency.data(), halfPi / binWidth, increment.data(), h);
+        qor::bins::advancePhase (ch.outputPhase.data(), increment.data(), 1.0, h);
     }
 
+    // Half of the dry spectrum and the resynthesis, each at its weight.
     const auto wet = float (double (m) * sqrt2);
     const auto dry = float ((1.0 - double (m)) * sqrt2);
-    for (int k = 0; k < h; ++k)
-    {
-        const double p = ch.outputPhase[(size_t) k];
-        cosine[(size_t) k] = float (std::cos (p)) * targetMagnitude[(size_t) k] * wet;
-        sine[(size_t) k] = float (std::sin (p)) * targetMagnitude[(size_t) k] * wet;
-    }
-    qor::vec::scalarMulAdd (re.data(), dry, cosine.data(), re.data(), h);
-    qor::vec::scalarMulAdd (im.data(), dry, sine.data(), im.data(), h);
-
-    for (int k = 0; k < h; ++k)
-    {
-        out[2 * k] = 0.5f * re[(size_t) k];
-        out[2 * k + 1] = 0.5f * im[(size_t) k];
-    }
+    std::copy (in, in + 2 * h, out);
     out[0] = 0.0f;
     out[1] = 0.0f;
+    qor::bins::mixPolar (out + 2, 0.5f * dry, targetMagnitude.data() + 1, ch.outputPhase.data() + 1, 0.5f * wet, h - 1);
 
     if (display == nullptr)
         return;
+    qor::bins::power (power.data(), out, h);
     display[0] = c == 0 ? 0.0f : 0.5f * display[0];
     for (int k = 1; k < h; ++k)
+        display[2 * k] = c == 0 ? power[(size_t) k] : 0.5f * (power[(size_t) k] + display[2 * k]);
+}
+
+void SlidespecShift::moveBins (const Channel& ch, int h, float ratio, float shift, float binWidth) noexcept
+{
+    // Each source's target, the bin nearest its new frequency, or -1 beyond the spectrum: no
+    // dependence between bins, so the compiler vectorises it. Positions from -1.5 up to 0.5
+    // land on bin 0, which the output drops.
+    const float shiftInBins = shift / binWidth;
+    int* __restrict targets = target.data();
+    const double end = double (h);
+    for (int j = 1; j < h; ++j)
     {
-        const float power = out[2 * k] * out[2 * k] + out[2 * k + 1] * out[2 * k + 1];
-        display[2 * k] = c == 0 ? power : 0.5f * (power + display[2 * k]);
+        const double position = double (float (j) * ratio + shiftInBins) + 0.5;
+        const bool inside = (position > -1.0) & (position < end);
+        const int k = int (inside ? position : 0.0);
+        targets[j] = inside ? k : -1;
+    }
+
+    // The loudest source wins a target, the lower source on a tie: serial, each decision
+    // depends on the ones before it.
+    std::fill (targetMagnitude.begin(), targetMagnitude.begin() + h, 0.0f);
+    std::fill (targetFrequency.begin(), targetFrequency.begin() + h, 0.0f);
+    const float* __restrict level = magnitude.data();
+    const float* __restrict sourceFrequency = frequency.data();
+    const float* __restrict sourcePhase = ch.previousPhase.data();
+    float* __restrict outMag = targetMagnitude.data();
+    float* __restrict outFreq = targetFrequency.data();
+    float* __restrict outPhase = resetPhase.data();
+    for (int j = 1; j < h; ++j)
+    {
+        const int k = targets[j];
+        if (k >= 0 && level[j] > outMag[k])
+        {
+            outMag[k] = level[j];
+            outFreq[k] = sourceFrequency[j] * ratio + shift;
+            outPhase[k] = sourcePhase[j];
+        }
     }
 }

@@ -46,6 +46,11 @@ private:
         std::vector<double> outputPhase;
     };
 
+    /** The winner-takes-all move of every bin to its target (into targetMagnitude,
+        targetFrequency, resetPhase). */
+    void moveBins (const Channel& ch, int h, float ratio, float shift, float binWidth) noexcept;
+
     std::array<Channel, maxChannels> channels;
-    std::vector<float> re, im, magnitude, phase, frequency, targetMagnitude, targetFrequency, resetPhase, cosine, sine;
+    std::vector<float> magnitude, phase, frequency, targetMagnitude, targetFrequency, resetPhase, increment, power;
+    std::vector<int> target;
 };

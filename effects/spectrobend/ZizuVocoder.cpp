@@ -1,14 +1,13 @@
 #include "effects/spectrobend/ZizuVocoder.h"
 
+#include "dsp/BinKernels.h"
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
 constexpr double twoPi = 6.283185307179586;
 constexpr double silence = 1e-9;
 constexpr double smoothingThreshold = 0.1;
@@ -17,8 +16,9 @@ constexpr double levelFactor = 1.44;
 
 ZizuVocoder::ZizuVocoder()
 {
-    for (auto* v : { &re, &im, &mag, &power, &freq, &phase, &newMag, &newFreq, &newPhase, &shift })
+    for (auto* v : { &mag, &power, &freq, &phase, &newMag, &newFreq, &newPhase, &shift })
         v->assign (maxBins, 0.0f);
+    target.assign (maxBins, -1);
     for (auto& c : channels)
     {
         c.smoothMag.assign (maxBins, 0.0f);
@@ -66,42 +66,16 @@ void ZizuVocoder::process (float* in, float* out, int channel, const Frame& f,
     const float dry = f.bypassed ? float (2.0 / R) : float ((1.0 - double (m)) / (R == 2 ? 1.0 : 2.0));
     const float wet = float (double (m) * std::sqrt (2.0) * (R == 2 ? 0.5 : 0.25));
 
-    // Unpack; DC and Nyquist are left out.
+    // DC and Nyquist are left out.
     in[0] = 0.0f;
     in[1] = 0.0f;
-    for (int k = 0; k < h; ++k)
-    {
-        re[(size_t) k] = in[2 * k];
-        im[(size_t) k] = in[2 * k + 1];
-    }
-
-    qor::vec::square (re.data(), power.data(), h);
-    qor::vec::square (im.data(), newMag.data(), h); // newMag is scratch until the move below
-    qor::vec::add (power.data(), newMag.data(), power.data(), h);
-    qor::vec::sqrt (power.data(), mag.data(), h);
-    qor::vec::atan2 (im.data(), re.data(), phase.data(), h);
-
-    if (firstChannel)
-        std::copy (power.begin(), power.begin() + h, inputDisplay);
-    else
-        for (int k = 0; k < h; ++k)
-            inputDisplay[k] = (inputDisplay[k] + power[(size_t) k]) * 0.5f;
+    qor::bins::magnitudePhase (mag.data(), phase.data(), in, h);
+    showPower (inputDisplay, in, h, firstChannel);
 
     // Frequency of each bin from its phase advance over one hop.
     const float hopAdvance = float (twoPi / R);
-    for (int j = 0; j < h; ++j)
-    {
-        float d = 0.0f;
-        if (double (mag[(size_t) j]) >= silence)
-        {
-            d = phase[(size_t) j] - ch.lastPhase[(size_t) j];
-            ch.lastPhase[(size_t) j] = phase[(size_t) j];
-        }
-        float v = float ((double (d) - double (j) * double (hopAdvance)) / pi);
-        const auto t = (int64_t) v;
-        v = v - float (t + t % 2);
-        freq[(size_t) j] = (float (j) + v * float (R) * 0.5f) * binWidth;
-    }
+    qor::bins::binFrequency (freq.data(), ch.lastPhase.data(), phase.data(), mag.data(),
+                             { silence, hopAdvance, false, float (R) * 0.5f, binWidth }, 0, h);
 
     const double s = f.smooth;
     if (s > smoothingThreshold)
@@ -120,65 +94,81 @@ void ZizuVocoder::process (float* in, float* out, int channel, const Frame& f,
     }
 
     qor::vec::mul (ch.smoothFreq.data(), f.transferTable, shift.data(), h);
-    std::fill (newMag.begin(), newMag.begin() + h, 0.0f);
-    std::fill (newFreq.begin(), newFreq.begin() + h, 0.0f);
-
-    // Move every bin to its target; the loudest source wins a target, the lowest on a tie.
-    const bool followIndex = f.curveTable[0] != 0.0f;
-    for (int j = 1; j < h; ++j)
-    {
-        const float tr = f.transferTable[j];
-        if (tr == -1.0f)
-            continue;
-        const float o = followIndex ? tr * float (j) : shift[(size_t) j] / binWidth;
-        const double target = double (float (j) + o) + 0.5;
-        // Checked before the integer conversion: a wild curve must not reach it.
-        if (! (target >= 1.0 && target < double (h)))
-            continue;
-        const auto k = (size_t) target;
-        const double level = levelFactor * double (ch.smoothMag[(size_t) j]);
-        if (level > double (newMag[k]))
-        {
-            newMag[k] = float (level * double (f.linearGain));
-            newFreq[k] = ch.smoothFreq[(size_t) j] + shift[(size_t) j];
-            newPhase[k] = ch.lastPhase[(size_t) j];
-        }
-    }
+    moveBins (ch, f, h, binWidth);
 
     // Output phases, accumulated in double and wrapped every frame so that they keep their
     // precision however long the instance runs.
     if (ch.phaseReset)
     {
-        for (int k = 0; k < h; ++k)
-            ch.phaseAcc[(size_t) k] = newPhase[(size_t) k];
+        std::copy (newPhase.begin(), newPhase.begin() + h, ch.phaseAcc.begin());
         ch.phaseReset = false;
     }
     else
     {
-        const double g = double (hopAdvance / binWidth);
-        for (int k = 0; k < h; ++k)
-            ch.phaseAcc[(size_t) k] = std::remainder (ch.phaseAcc[(size_t) k] + double (newFreq[(size_t) k]) * g, twoPi);
+        qor::bins::advancePhase (ch.phaseAcc.data(), newFreq.data(), double (hopAdvance / binWidth), h);
     }
 
-    for (int k = 0; k < h; ++k)
-    {
-        const double p = ch.phaseAcc[(size_t) k];
-        const float a = newMag[(size_t) k] * wet;
-        re[(size_t) k] = dry * re[(size_t) k] + a * float (std::cos (p));
-        im[(size_t) k] = dry * im[(size_t) k] + a * float (std::sin (p));
-    }
-
-    for (int k = 0; k < h; ++k)
-    {
-        out[2 * k] = re[(size_t) k];
-        out[2 * k + 1] = im[(size_t) k];
-    }
+    std::copy (in, in + 2 * h, out);
     out[0] = 0.0f;
     out[1] = 0.0f;
+    qor::bins::mixPolar (out + 2, dry, newMag.data() + 1, ch.phaseAcc.data() + 1, wet, h - 1);
+    showPower (outputDisplay, out, h, firstChannel);
+}
 
-    for (int k = 0; k < h; ++k)
+void ZizuVocoder::moveBins (const Channel& ch, const Frame& f, int h, float binWidth) noexcept
+{
+    // Each source's target bin, or -1 for none (a cut bin, or beyond the spectrum): no
+    // dependence between bins, so the compiler vectorises it. Only positions inside the
+    // spectrum reach the integer conversion: a wild curve must not.
+    const bool followIndex = f.curveTable[0] != 0.0f;
+    const float* __restrict transfer = f.transferTable;
+    const float* __restrict shifts = shift.data();
+    int* __restrict targets = target.data();
+    const double end = double (h);
+    for (int j = 1; j < h; ++j)
     {
-        const float pw = re[(size_t) k] * re[(size_t) k] + im[(size_t) k] * im[(size_t) k];
-        outputDisplay[k] = firstChannel ? pw : (pw + outputDisplay[k]) * 0.5f;
+        const float tr = transfer[j];
+        const float o = followIndex ? tr * float (j) : shifts[j] / binWidth;
+        const double position = double (float (j) + o) + 0.5;
+        const bool inside = (tr != -1.0f) & (position >= 1.0) & (position < end);
+        const int k = int (inside ? position : 0.0);
+        targets[j] = inside ? k : -1;
     }
+
+    // The loudest source wins a target, the lowest on a tie: serial, each decision depends on
+    // the ones before it.
+    std::fill (newMag.begin(), newMag.begin() + h, 0.0f);
+    std::fill (newFreq.begin(), newFreq.begin() + h, 0.0f);
+    const double gain = f.linearGain;
+    const float* __restrict level = ch.smoothMag.data();
+    const float* __restrict frequency = ch.smoothFreq.data();
+    const float* __restrict sourcePhase = ch.lastPhase.data();
+    float* __restrict outMag = newMag.data();
+    float* __restrict outFreq = newFreq.data();
+    float* __restrict outPhase = newPhase.data();
+    for (int j = 1; j < h; ++j)
+    {
+        const int k = targets[j];
+        if (k < 0)
+            continue;
+        const double l = levelFactor * double (level[j]);
+        if (l > double (outMag[k]))
+        {
+            outMag[k] = float (l * gain);
+            outFreq[k] = frequency[j] + shifts[j];
+            outPhase[k] = sourcePhase[j];
+        }
+    }
+}
+
+void ZizuVocoder::showPower (float* display, const float* spectrum, int h, bool firstChannel) noexcept
+{
+    // Channel 1 averages with channel 0's.
+    if (firstChannel)
+    {
+        qor::bins::power (display, spectrum, h);
+        return;
+    }
+    qor::bins::power (power.data(), spectrum, h);
+    qor::vec::addThenScale (display, power.data(), 0.5f, display, h);
 }

@@ -52,6 +52,12 @@ private:
         bool phaseReset = false;
     };
 
+    /** The winner-takes-all move of every bin to its target (into newMag, newFreq, newPhase). */
+    void moveBins (const Channel& ch, const Frame& f, int h, float binWidth) noexcept;
+    /** The power spectrum for the editor: channel 0's as it is, channel 1's averaged with it. */
+    void showPower (float* display, const float* spectrum, int h, bool firstChannel) noexcept;
+
     std::array<Channel, maxChannels> channels;
-    std::vector<float> re, im, mag, power, freq, phase, newMag, newFreq, newPhase, shift;
+    std::vector<float> mag, power, freq, phase, newMag, newFreq, newPhase, shift;
+    std::vector<int> target;
 };

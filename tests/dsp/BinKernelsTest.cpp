@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -147,7 +148,10 @@ void expectPhase (float got, float y, float x, double& maxError)
     }
     const double error = std::fabs (double (got) - exact);
     maxError = std::max (maxError, error);
-    ASSERT_LE (error, 3.0e-7) << "atan2 (" << y << ", " << x << ") = " << got << ", exact " << exact;
+    // The exact angle within 3.5e-11, rounded once to float.
+    const float nearest = float (exact);
+    const double halfSpacing = 0.5 * double (std::nextafter (std::fabs (nearest), inf) - std::fabs (nearest));
+    ASSERT_LE (error, halfSpacing + 3.5e-11) << "atan2 (" << y << ", " << x << ") = " << got << ", exact " << exact;
     ASSERT_LE (std::fabs (got), piF);
     if (exact == 0.0) // zeros keep atan2's signs
     {
@@ -192,15 +196,22 @@ TEST_P (BinKernels, PhaseAndMagnitudeMatchAtan2AndHypot)
     kernels->atan2 (plain.data(), y.data(), x.data(), n);
 
     double phaseError = 0.0, magError = 0.0;
+    size_t notNearest = 0;
     for (size_t i = 0; i < x.size(); ++i)
     {
         expectPhase (phase[i], y[i], x[i], phaseError);
+        const float nearest = float (std::atan2 (double (y[i]), double (x[i])));
+        if (phase[i] != nearest && ! std::isnan (nearest))
+            ++notNearest;
         expectMagnitude (mag[i], x[i], y[i], magError);
         ASSERT_EQ (0, std::memcmp (&phase[i], &splitPhase[i], sizeof (float))) << "split phase " << i;
         ASSERT_EQ (0, std::memcmp (&phase[i], &plain[i], sizeof (float))) << "atan2 " << i;
         ASSERT_EQ (0, std::memcmp (&mag[i], &splitMag[i], sizeof (float))) << "split magnitude " << i;
     }
     report ("atan2 (rad)", phaseError, x.size());
+    // Nearly always the float nearest the exact angle, as a correctly rounded atan2f gives.
+    EXPECT_LT (notNearest, x.size() / 10000) << notNearest << " phases are not the nearest float";
+    std::printf ("[ accuracy ] atan2 not the nearest float %zu of %zu\n", notNearest, x.size());
     report ("magnitude (relative)", magError, x.size());
 }
 
@@ -568,6 +579,102 @@ TEST_P (BinKernels, AdvancePhaseAccumulatesAndWraps)
     report ("advancePhase (rad)", maxError, count);
 }
 
+// The effects' frequency estimate, written the way their per-bin loops always computed it.
+void scalarBinFrequency (float* freq, float* previous, const float* phase, const float* mag,
+                         const qor::bins::FrequencyEstimate& e, int firstBin, int n)
+{
+    for (int k = 0; k < n; ++k)
+    {
+        const int j = firstBin + k;
+        float d = 0.0f;
+        if (double (mag[k]) >= e.floor)
+        {
+            d = phase[k] - previous[k];
+            previous[k] = phase[k];
+        }
+        double x = double (d) - double (j) * double (e.binAdvance);
+        if (e.roundDeviation)
+            x = double (float (x));
+        float v = float (x / 3.141592653589793);
+        if (std::isnan (v)) // the integer conversion below is not defined for NaN
+        {
+            freq[k] = v;
+            continue;
+        }
+        const auto t = (int64_t) v;
+        v = v - float (t + t % 2);
+        freq[k] = (float (j) + v * e.spread) * e.binWidth;
+    }
+}
+
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+
+TEST_P (BinKernels, BinFrequencyIsTheVocodersScalarArithmeticBitForBit)
+{
+    constexpr double silence = 1e-9;
+    const float below = std::nextafter (float (silence), 0.0f), at = float (silence) < silence ? std::nextafter (float (silence), 1.0f) : float (silence);
+    const int bins = 4096;
+    auto phase = uniform (size_t (bins), -piF, piF, 111), previous = uniform (size_t (bins), -piF, piF, 112);
+    auto mag = logUniform (size_t (bins), -12.0f, 2.0f, 113);
+    for (auto& m : mag)
+        m = std::fabs (m);
+    // The floor's edges, silence, and phases on the unwrap's edges.
+    mag[10] = below;
+    mag[11] = at;
+    mag[12] = 0.0f;
+    mag[13] = nan;
+    phase[20] = piF;
+    previous[20] = -piF;
+    phase[21] = -piF;
+    previous[21] = piF;
+    phase[22] = previous[22];
+
+    struct Case
+    {
+        float binAdvance;
+        bool roundDeviation;
+        float spread;
+        int firstBin;
+    };
+    // Eight and two overlaps at a hop of N/8 and N/2, and a hop of N/4 rounding its deviation.
+    const Case cases[] = { { float (2.0 * M_PI / 8.0), false, 4.0f, 0 }, { float (M_PI), false, 1.0f, 0 }, { float (M_PI / 2.0), true, 2.0f, 0 }, { float (M_PI / 2.0), true, 2.0f, 37 }, { float (2.0 * M_PI / 8.0), false, 4.0f, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("advance " + std::to_string (c.binAdvance) + ", first bin " + std::to_string (c.firstBin));
+        const qor::bins::FrequencyEstimate e { silence, c.binAdvance, c.roundDeviation, c.spread, 44100.0f / 8192.0f };
+        auto prevGot = previous, prevExpected = previous;
+        std::vector<float> got ((size_t) bins), expected ((size_t) bins);
+        kernels->binFrequency (got.data(), prevGot.data(), phase.data(), mag.data(), e, c.firstBin, bins);
+        scalarBinFrequency (expected.data(), prevExpected.data(), phase.data(), mag.data(), e, c.firstBin, bins);
+        EXPECT_TRUE (sameBits (prevGot, prevExpected));
+        for (size_t k = 0; k < size_t (bins); ++k)
+            ASSERT_TRUE (std::memcmp (&got[k], &expected[k], sizeof (float)) == 0)
+                << "bin " << k << ": " << got[k] << ", expected " << expected[k];
+
+        // Below the floor (and for a NaN magnitude) nothing is read and the phase is kept.
+        EXPECT_EQ (prevGot[10], previous[10]);
+        EXPECT_EQ (prevGot[11], phase[11]);
+        EXPECT_EQ (prevGot[13], previous[13]);
+    }
+
+    // At bin 0 an advance of exactly the float nearest pi unwraps to -1 and its opposite to 1,
+    // as the integer trick does; a NaN phase gives NaN.
+    const qor::bins::FrequencyEstimate e { silence, 0.785f, false, 1.0f, 1.0f };
+    for (const auto& [p, q, v] : { std::tuple { piF, 0.0f, -1.0f }, std::tuple { -piF, 0.0f, 1.0f }, std::tuple { nan, 0.0f, nan } })
+    {
+        float got = 0.0f, prev = q;
+        const float m = 1.0f;
+        kernels->binFrequency (&got, &prev, &p, &m, e, 0, 1);
+        if (std::isnan (v))
+            EXPECT_TRUE (std::isnan (got));
+        else
+            EXPECT_EQ (got, v);
+    }
+}
+
 TEST_P (BinKernels, ComplexGainScalesBothPartsExactly)
 {
     const size_t bins = 1000;
@@ -679,6 +786,8 @@ const ShapeCase shapeCases[] = {
       { k.advancePhase (a.D (0), a.F (2), 0.0334, n); } },
     { "complexGain", { 0, 2 }, [] (const BinKernelTable& k, Arrays& a, int n)
       { k.complexGain (a.F (0), a.F (2), a.F (3), n); } },
+    { "binFrequency", { 0, 1, 1 }, [] (const BinKernelTable& k, Arrays& a, int n)
+      { k.binFrequency (a.F (0), a.F (1), a.F (2), a.F (3), { 3.0, 0.785f, true, 2.0f, 5.4f }, 5, n); } },
 };
 
 // Every count from 0 to maxCount writes exactly its elements, with the values the longest call
@@ -746,6 +855,7 @@ TEST_P (BinKernels, ExactlySizedArraysAreEnough)
         kernels->phaseDeviation (a.data(), x.data(), y.data(), 0.5, 0, n);
         kernels->advancePhase (acc.data(), x.data(), 0.5, n);
         kernels->complexGain (s2.data(), spectrum.data(), x.data(), n);
+        kernels->binFrequency (a.data(), b.data(), x.data(), y.data(), { 0.5, 0.785f, false, 4.0f, 5.4f }, 0, n);
     }
 }
 
@@ -900,6 +1010,11 @@ TEST (BinKernelDispatch, FreeFunctionsRunTheBestLevel)
     qor::bins::complexGain (s.data(), spectrum.data(), x.data(), n);
     k.complexGain (t.data(), spectrum.data(), x.data(), n);
     EXPECT_TRUE (same (s, t));
+    const qor::bins::FrequencyEstimate e { 0.1, 0.785f, true, 2.0f, 5.4f };
+    a = y, b = y;
+    qor::bins::binFrequency (c.data(), a.data(), x.data(), y.data(), e, 3, n);
+    k.binFrequency (d.data(), b.data(), x.data(), y.data(), e, 3, n);
+    EXPECT_TRUE (same (a, b) && same (c, d));
 }
 
 } // namespace
