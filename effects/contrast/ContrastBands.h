@@ -39,8 +39,8 @@ void buildTransferTable (float weak, float medium, float strong, float threshold
 int levelIndex (double meanPower) noexcept;
 
 /** The per-frame update rate of the gains for Smooth (0..1) at FFT order M (8..14, held to it):
-    (1 - Smooth)^e, e = ln ((M - 8) · 0.1 + 0.2) / -ln 2, so that a gain settles in about the same
-    time at every FFT size (e = 1 at 2048 points). */
+    (1 - Smooth)^e, e = ln ((M - 8) · 0.1 + 0.2) / -ln 2: 1 at 2048 points, larger at the smaller
+    sizes, whose frames come more often, and smaller at the larger ones. */
 float smoothingCoefficient (float smooth, int order) noexcept;
 
 /** The band-width index 0..10 of a Bands value, or -1 for a value that selects none. */
