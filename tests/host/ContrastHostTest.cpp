@@ -384,10 +384,24 @@ TEST_P (ContrastHosted, TheStateRoundTripsThroughTheHostInBytesValuesAndSound)
 {
     const auto& c = GetParam();
     const std::pair<int, float> settings[] = {
-        { 2, 0.4f }, { loadSpeedIndex, 1.0f }, { weakIndex, 0.7f }, { mediumIndex, 0.2f }, { strongIndex, 0.45f },
-        { threshold1Index, 0.25f }, { 8, 0.75f }, { smoothIndex, 0.3f }, { gainIndex, 0.8f }, { mixIndex, 0.9f },
-        { bandsIndex, 0.7f }, { beginIndex, 0.02f }, { endIndex, 0.8f }, { 15, 0.35f }, { 16, 0.45f }, { 19, 6.0f / 7.0f },
-        { 24, 0.55f }, { 27, 0.65f },
+        { 2, 0.4f },
+        { loadSpeedIndex, 1.0f },
+        { weakIndex, 0.7f },
+        { mediumIndex, 0.2f },
+        { strongIndex, 0.45f },
+        { threshold1Index, 0.25f },
+        { 8, 0.75f },
+        { smoothIndex, 0.3f },
+        { gainIndex, 0.8f },
+        { mixIndex, 0.9f },
+        { bandsIndex, 0.7f },
+        { beginIndex, 0.02f },
+        { endIndex, 0.8f },
+        { 15, 0.35f },
+        { 16, 0.45f },
+        { 19, 6.0f / 7.0f },
+        { 24, 0.55f },
+        { 27, 0.65f },
     };
     for (const auto& [index, value] : settings)
         qorhost::setHostedParameter (*plugin, index, value);

@@ -162,12 +162,12 @@ TEST (ContrastLevel, IndexOfABandsMeanPower)
         { 0.0, 0 },
         { -1.0, 0 },
         { std::numeric_limits<double>::quiet_NaN(), 0 },
-        { 1e-12, 0 },                // below -96 dB
+        { 1e-12, 0 },                 // below -96 dB
         { std::pow (10.0, -9.6), 0 }, // -96 dB
         { std::pow (10.0, -4.8), 1024 },
         { std::pow (10.0, -2.4), 1536 },
-        { 0.5, 1983 },              // (1 + log10 0.5 / 9.6) 2048 = 1983.78
-        { 1.0, 2047 },              // 2048 held to the table
+        { 0.5, 1983 }, // (1 + log10 0.5 / 9.6) 2048 = 1983.78
+        { 1.0, 2047 }, // 2048 held to the table
         { 1e30, 2047 },
         { std::numeric_limits<double>::infinity(), 2047 },
     };

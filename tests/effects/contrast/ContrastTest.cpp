@@ -42,7 +42,7 @@ double decibels (double ratio)
 
 struct TwoTones
 {
-    double loud, quiet;                       // amplitudes in
+    double loud, quiet; // amplitudes in
     double loudHz = bandCentre (3), quietHz = bandCentre (10);
 
     std::vector<float> signal (int length) const
