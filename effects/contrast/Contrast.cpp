@@ -555,6 +555,7 @@ void Contrast::setRealtimeValue (int index, float v) noexcept
             linearGain = gainOf (v);
             break;
         case pBands:
+            values[pBands] = v;
             if (const int b = contrast::bandsIndex (v); b >= 0)
                 bandBins = contrast::binsPerBand (b);
             break;

@@ -275,6 +275,20 @@ static const DryCase dryCases[] = {
 INSTANTIATE_TEST_SUITE_P (BlockSizes, ContrastDry, ::testing::ValuesIn (dryCases));
 
 //==============================================================================
+TEST (Contrast, ANewStreamSoundsTheSameWhateverWasPlayedBefore)
+{
+    // Preparation restarts the framing with neutral gains: a bounce does not depend on what the
+    // instance played before it, even with slow smoothing.
+    auto played = makeEffect (qor::deliverables::vstContrastStereo, 2, 512);
+    auto fresh = makeEffect (qor::deliverables::vstContrastStereo, 2, 512);
+    for (auto* e : { played.get(), fresh.get() })
+        e->setIndexedParameter (P::pSmooth, 0.9f);
+    process (*played, sine (65536, bandCentre (5), rate, 0.9), 2, 512);
+    played->prepareToPlay (rate, 512);
+    const auto in = TwoTones { 0.3, 0.01 }.signal (32768);
+    EXPECT_EQ (process (*played, in, 2, 512).out, process (*fresh, in, 2, 512).out);
+}
+
 TEST (Contrast, StereoChannelsAreTreatedEachOnItsOwnLevels)
 {
     // A loud tone on the left, a quiet one on the right: each channel as a mono instance
