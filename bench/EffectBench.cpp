@@ -1,7 +1,7 @@
 // What a second of stereo audio (48 kHz, host blocks of 512) costs each spectral effect at its
 // defaults and at its heaviest settings, beside references built here on the same framing (N, hop,
 // window): a plain phase vocoder on FFTW with scalar libm per-bin maths (an equaliser's per-bin
-// gains for Zoravevu), and the bare framing on FFTW and on the project's engine.
+// gains for Zoravevu and Contrast), and the bare framing on FFTW and on the project's engine.
 //
 // Each iteration runs a second through every contender in turn, and each keeps its least time:
 // the machine is shared, and the least of interleaved runs is what load disturbs least. The
@@ -9,6 +9,7 @@
 //   effect_ms / reference_ms = ratio, qor_stft_ms / fftw_stft_ms = stft_ratio.
 #include "FftwStft.h"
 #include "dsp/SpectralEngine.h"
+#include "effects/contrast/Contrast.h"
 #include "effects/equalize/Equal.h"
 #include "effects/slidespec/Slidespec.h"
 #include "effects/spectrobend/Spectrobend.h"
@@ -197,8 +198,16 @@ static void BM_ZoravevuStereo (benchmark::State& state)
              qorbench::BinWork::bandGains);
 }
 
+// Defaults: N = 2048 at a hop of N/2, bands of 32 bins; its reference applies band gains.
+static void BM_ContrastDefaults (benchmark::State& state)
+{
+    compare (state, std::make_unique<Contrast> (qor::deliverables::vstContrastStereo), {}, 11, 1024, sqrtHann,
+             qorbench::BinWork::bandGains);
+}
+
 BENCHMARK (BM_SpectrobendDefaults)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
 BENCHMARK (BM_SpectrobendHeaviest)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
 BENCHMARK (BM_SlidespecDefaults)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
 BENCHMARK (BM_SlidespecHeaviest)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
 BENCHMARK (BM_ZoravevuStereo)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
+BENCHMARK (BM_ContrastDefaults)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);

@@ -1,0 +1,725 @@
+#include "effects/contrast/Contrast.h"
+
+#include "core/Utilities.h"
+#include "dsp/VectorOps.h"
+#include "effects/contrast/ContrastConverters.h"
+
+#include <cmath>
+
+namespace
+{
+/** The square root of a Hann window shifted by one sample, applied before the transform and
+    after the inverse: at a hop of half the frame the two multiply to windows that sum to 1. */
+double analysisWindow (int k, int n)
+{
+    return std::sqrt (0.5 * (1.0 - std::cos (2.0 * 3.141592653589793 * double (k + 1) / double (n))));
+}
+
+constexpr float minimumGap = 0.01f;
+constexpr float highestRangeEdge = 0.999f;
+
+/** The agitation group whose amplitude (speed) parameter index is, or -1. */
+int amplitudeGroup (int index) noexcept
+{
+    switch (index)
+    {
+        case Contrast::pAgitation1Ampl: return 0;
+        case Contrast::pAgitation2Ampl: return 1;
+        case Contrast::pAgitation3Ampl: return 2;
+        case Contrast::pAgitation4Ampl: return 3;
+        default: return -1;
+    }
+}
+
+int speedGroup (int index) noexcept
+{
+    switch (index)
+    {
+        case Contrast::pAgitation1Speed: return 0;
+        case Contrast::pAgitation2Speed: return 1;
+        case Contrast::pAgitation3Speed: return 2;
+        case Contrast::pAgitation4Speed: return 3;
+        default: return -1;
+    }
+}
+
+/** The parameter each agitation choice (18 to 23) moves. */
+int agitationTarget (int index) noexcept
+{
+    switch (index)
+    {
+        case Contrast::pWeakAgit: return Contrast::pWeak;
+        case Contrast::pMediumAgit: return Contrast::pMedium;
+        case Contrast::pStrongAgit: return Contrast::pStrong;
+        case Contrast::pSmoothAgit: return Contrast::pSmooth;
+        case Contrast::pMixAgit: return Contrast::pMix;
+        case Contrast::pGainAgit: return Contrast::pGain;
+        default: return -1;
+    }
+}
+
+float clampedOrZero (float v) noexcept
+{
+    return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
+}
+
+float gainOf (float v) noexcept
+{
+    float g = 1.0f;
+    FloatToACGain (v, &g);
+    return g;
+}
+
+// The range and threshold rules of single sets: each value keeps its distance from the other.
+float thresholdBelow (float v, float threshold2) noexcept
+{
+    const double limit = double (threshold2) - double (minimumGap);
+    return clampedOrZero (double (v) > limit ? float (limit) : v);
+}
+
+float thresholdAbove (float v, float threshold1) noexcept
+{
+    const double limit = double (threshold1) + double (minimumGap);
+    return clampedOrZero (double (v) < limit ? float (limit) : v);
+}
+
+float beginBelow (float v, float end) noexcept
+{
+    const float limit = end - minimumGap;
+    return juce::jlimit (0.0f, highestRangeEdge, v > limit ? limit : v);
+}
+
+float endAbove (float v, float begin) noexcept
+{
+    const float limit = begin + minimumGap;
+    return juce::jlimit (0.0f, highestRangeEdge, v < limit ? limit : v);
+}
+
+template <typename Converter>
+juce::String convert (Converter&& c, float v)
+{
+    char text[utilTextBufferSize] {};
+    c (v, text);
+    return juce::String (text);
+}
+
+template <typename Parser>
+float parse (Parser&& p, const juce::String& text)
+{
+    char buffer[64] {};
+    text.copyToUTF8 (buffer, sizeof (buffer));
+    float v = 0.0f;
+    p (buffer, &v);
+    return v;
+}
+
+//==============================================================================
+Contrast& self (MyEffect& e)
+{
+    return static_cast<Contrast&> (e);
+}
+
+template <void (*Converter) (float, char*)>
+juce::String textOf (MyEffect&, int, float v)
+{
+    return convert (Converter, v);
+}
+
+template <void (*Parser) (char*, float*)>
+float valueOf (MyEffect&, int, const juce::String& t)
+{
+    return parse (Parser, t);
+}
+
+constexpr char onText[] = "on", offText[] = "off";
+
+// Each text shows what the processor does with the value: LoadSpeed acts from 0.5, the
+// agitation switch and the agitation choices above it.
+juce::String onFromHalf (MyEffect&, int, float v) { return v < 0.5f ? offText : onText; }
+juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? onText : offText; }
+
+/** The texts of the switches read back; a number is taken as a value. */
+float onOffValue (MyEffect&, int, const juce::String& t)
+{
+    const auto text = t.trim();
+    if (text.equalsIgnoreCase (onText))
+        return 1.0f;
+    if (text.equalsIgnoreCase (offText))
+        return 0.0f;
+    return clampedOrZero (text.getFloatValue());
+}
+
+juce::String presetText (MyEffect&, int, float v)
+{
+    char text[utilTextBufferSize] {};
+    mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
+    return text;
+}
+
+float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
+float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
+
+juce::String superSliderText (MyEffect& e, int, float v)
+{
+    char text[utilTextBufferSize] {};
+    e.getSuperText (v, text);
+    return text;
+}
+
+juce::String interSpeedText (MyEffect& e, int index, float v) { return self (e).syncedText (index, v, e.GetSyncMode (index)); }
+
+/** The number of bands at 2048 points, whatever the FFT size. */
+juce::String bandsText (MyEffect&, int, float v)
+{
+    const int b = contrast::bandsIndex (v);
+    return b < 0 ? juce::String() : juce::String (1 << b);
+}
+
+float bandsValue (MyEffect&, int, const juce::String& t)
+{
+    // The nearest of the eleven counts to the number typed.
+    const float bands = t.getFloatValue();
+    if (! (bands > 0.0f))
+        return 0.0f;
+    const int b = juce::jlimit (0, 10, int (std::lround (std::log2 (double (bands)))));
+    return IndexPopupToFloat (b, 11);
+}
+
+using Row = qor::ParameterRow;
+constexpr int cont = qor::continuousSteps;
+const auto level = textOf<FloatToPerCentNoUnitStr>;
+const auto percentValue = valueOf<PerCentStrToFloat>;
+const auto frequency = textOf<FloatToFreqStr>;
+const auto frequencyValue = valueOf<FreqStrToFloat>;
+const auto ampl = textOf<FloatToAgitationAmplStr>;
+const auto amplValue = valueOf<AgitationAmplStrToFloat>;
+const auto speed = textOf<FloatToAgitationSpeedStr>;
+const auto speedValue = valueOf<AgitationSpeedStrToFloat>;
+
+const Row contrastParameters[Contrast::numParameters] = {
+    { "Preset", 0.0f, 16, true, presetText, presetValue },
+    { "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue },
+    { "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> },
+    { "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue },
+    { "Weak", 0.1f, cont, false, level, percentValue },
+    { "Medium", 0.5f, cont, false, level, percentValue },
+    { "Strong", 0.9f, cont, false, level, percentValue },
+    { "Threshold1", 0.33f, cont, false, level, percentValue },
+    { "Threshold2", 0.66f, cont, false, level, percentValue },
+    { "Smooth", 0.0f, cont, false, level, percentValue },
+    { "Gain", 96.0f / 108.0f, cont, false, textOf<FloatToGainACNoUnitStr>, valueOf<GainACStrToFloat> },
+    { "Mix", 1.0f, cont, false, textOf<FloatToPerCentStr>, percentValue },
+    { "Bands", 0.5f, cont, false, bandsText, bandsValue },
+    { "Begin", 0.0f, cont, false, frequency, frequencyValue },
+    { "End", 1.0f, cont, false, frequency, frequencyValue },
+    { "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue },
+    { "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue },
+    { "Weak Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
+    { "Medium Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
+    { "Strong Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
+    { "Smooth Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
+    { "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
+    { "Gain Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
+    { "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue },
+    { "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue },
+    { "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue },
+    { "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue },
+};
+} // namespace
+
+//==============================================================================
+juce::AudioProcessor::BusesProperties Contrast::busesFor (const qor::Deliverable& d)
+{
+    const auto set = d.maxInputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    return BusesProperties().withInput ("Input", set, true).withOutput ("Output", set, true);
+}
+
+Contrast::Contrast (const qor::Deliverable& d)
+    : MyEffect (busesFor (d), d),
+      programs (new ContrastProgram[programsPerEffect]),
+      records (new PresetRecords()),
+      engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
+{
+    // The base starts stopped; processing starts at the end of construction.
+    for (auto& c : channelState)
+    {
+        c.gains.assign (maxBins, 1.0f);
+        c.inPower.assign (maxBins, 0.0f);
+        c.outPower.assign (maxBins, 0.0f);
+    }
+    factors.assign (maxBins, 0.0f);
+    inputDisplay.assign (maxFftSize, 0.0f);
+    outputDisplay.assign (maxFftSize, 0.0f);
+
+    for (int k = 0; k < programsPerEffect; ++k)
+        contrast::initProgram (programs[(size_t) k]);
+    for (int i = 0; i < numPresets; ++i)
+        contrast::InitPreset (records->working[(size_t) i], i);
+
+    useParameterTable (contrastParameters, numParameters);
+    createParameters (numParameters);
+    createSyncControls();
+    for (int i = 0; i < numParameters; ++i)
+        values[(size_t) i] = getIndexedDefaultValue (i);
+    linearGain = gainOf (values[pGain]);
+
+    InitMIDI();
+    {
+        const ScopedControl control (*this);
+        superSliderActive = true;
+        applyProgram (0);
+        setIndexedParameter (pSuperSlider, 0.0f);
+    }
+
+    // Nothing processes yet: this thread stands in for the audio thread.
+    followSettings();
+    engine.reset();
+    updateLatency (engine.getLatency());
+    completeConstruction();
+}
+
+Contrast::~Contrast()
+{
+    // Nothing may still run a block or a housekeeping step when the members go.
+    StopProcess();
+    stopHousekeeping();
+}
+
+juce::AudioProcessor* createContrast (const qor::Deliverable& deliverable)
+{
+    return new Contrast (deliverable);
+}
+
+bool Contrast::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return ! in.isDisabled() && ! out.isDisabled()
+           && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo())
+           && in == out;
+}
+
+juce::int32 Contrast::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet&,
+                                                      bool idForAudioSuite) const
+{
+    switch (mainInput.size())
+    {
+        case 1: return juce::int32 (qor::fourCC (idForAudioSuite ? "ctAm" : "ctrM"));
+        case 2: return juce::int32 (qor::fourCC (idForAudioSuite ? "ctAs" : "ctrS"));
+        default: return juce::int32 (qor::fourCC ("unkw"));
+    }
+}
+
+juce::AudioProcessorEditor* Contrast::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void Contrast::prepareEffect (double sampleRate, int)
+{
+    SetUtilSampleRate (sampleRate < 22000.0 ? 44100 : long (sampleRate));
+
+    // No block runs during preparation: this thread acts as the audio thread, so the latency
+    // the host reads next is the delay it gets.
+    followSettings();
+    resetPending = false;
+    engine.reset();
+    updateLatency (engine.getLatency());
+}
+
+void Contrast::followSettings() noexcept
+{
+    const int order = fftOrder.load();
+    engine.configure (order, (1 << order) / 2);
+}
+
+void Contrast::framingRestarted (bool) noexcept
+{
+    // A new stream starts from neutral gains: what it sounds like does not depend on what was
+    // played before the restart.
+    for (auto& c : channelState)
+    {
+        std::fill (c.gains.begin(), c.gains.end(), 1.0f);
+        std::fill (c.inPower.begin(), c.inPower.end(), 0.0f);
+        std::fill (c.outPower.begin(), c.outPower.end(), 0.0f);
+    }
+}
+
+void Contrast::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), isStereo() ? 2 : 1));
+    if (n <= 0 || channels == 0)
+        return;
+
+    const auto& table = transfer.read();
+    followSettings();
+    if (resetPending.exchange (false))
+        engine.reset();
+
+    const int fftSize = engine.getFftSize();
+    frame.fftSize = fftSize;
+    frame.binsPerBand = bandBins.load();
+    frame.mix = isBypassedBlock() ? 0.0f : values[pMix].load();
+    frame.gainFactor = float (double (linearGain.load()) / std::sqrt (2.0));
+    frame.smoothing = contrast::smoothingCoefficient (values[pSmooth].load(), engine.getOrder());
+    frame.firstBin = contrast::rangeBin (values[pBegin].load(), fftSize);
+    frame.endBin = contrast::rangeBin (values[pEnd].load(), fftSize);
+    frame.table = table.gain.data();
+
+    float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
+    engine.process (io, channels, n);
+    updateLatency (engine.getLatency());
+}
+
+void Contrast::processFrame (float* const* in, float* const* out, int numChannels) noexcept
+{
+    if (numChannels > 1)
+        TraitementStereo (in, out);
+    else
+        TraitementMono (in, out);
+
+    const int bins = frame.fftSize / 2;
+    auto& shown = spectra.write();
+    if (numChannels > 1)
+    {
+        qor::vec::addThenScale (channelState[0].inPower.data(), channelState[1].inPower.data(), 0.5f, shown.input.data(), bins);
+        qor::vec::addThenScale (channelState[0].outPower.data(), channelState[1].outPower.data(), 0.5f, shown.output.data(), bins);
+    }
+    else
+    {
+        std::copy (channelState[0].inPower.begin(), channelState[0].inPower.begin() + bins, shown.input.begin());
+        std::copy (channelState[0].outPower.begin(), channelState[0].outPower.begin() + bins, shown.output.begin());
+    }
+    shown.fftSize = frame.fftSize;
+    shown.frames = ++framesHandedOver;
+    spectra.publish();
+}
+
+void Contrast::TraitementMono (float* const* in, float* const* out) noexcept
+{
+    auto& c = channelState[0];
+    contrast::treatChannel (frame, in[0], out[0], c.inPower.data(), c.outPower.data(), c.gains.data(), factors.data());
+}
+
+void Contrast::TraitementStereo (float* const* in, float* const* out) noexcept
+{
+    for (size_t ch = 0; ch < channelState.size(); ++ch)
+    {
+        auto& c = channelState[ch];
+        contrast::treatChannel (frame, in[ch], out[ch], c.inPower.data(), c.outPower.data(), c.gains.data(), factors.data());
+    }
+}
+
+//==============================================================================
+void Contrast::ComputeTransfertFunction()
+{
+    const ScopedControl control (*this);
+    contrast::buildTransferTable (values[pWeak], values[pMedium], values[pStrong], values[pThreshold1], values[pThreshold2],
+                                  rawTable.data(), tableInForce.data());
+    // The audio thread takes a whole table at its next block: no half-built one, and no flag.
+    auto& next = transfer.write();
+    next.gain = tableInForce;
+    transfer.publish();
+}
+
+std::array<float, contrast::tableSize> Contrast::getTransferTable()
+{
+    const ScopedControl control (*this);
+    return tableInForce;
+}
+
+void Contrast::takeSpectra()
+{
+    if (displayFftSize != 0 && ! spectra.hasNews())
+        return;
+    const auto& shown = spectra.read();
+    displayFftSize = shown.fftSize > 0 ? juce::jlimit (1 << minFftOrder, maxFftSize, shown.fftSize) : getFftSize();
+    displayFrames = shown.frames;
+    const int bins = displayFftSize / 2;
+    for (int k = 0; k < bins; ++k)
+    {
+        inputDisplay[(size_t) (2 * k)] = shown.input[(size_t) k];
+        outputDisplay[(size_t) (2 * k)] = shown.output[(size_t) k];
+    }
+}
+
+const float* Contrast::GetInputSpectrum (long* count)
+{
+    takeSpectra();
+    if (count != nullptr)
+        *count = displayFftSize / 2;
+    return inputDisplay.data();
+}
+
+const float* Contrast::GetOutputSpectrum (long* count)
+{
+    takeSpectra();
+    if (count != nullptr)
+        *count = displayFftSize / 2;
+    return outputDisplay.data();
+}
+
+int64_t Contrast::getSpectrumFrameCount() noexcept
+{
+    takeSpectra();
+    return displayFrames;
+}
+
+//==============================================================================
+void Contrast::interpolTask()
+{
+    if (alfa.load() < 1.0f)
+        DoInterpolation();
+}
+
+float Contrast::getIndexedParameter (int index)
+{
+    if (index == pFftSize)
+        return fftSizeValue.load();
+    if (const int g = amplitudeGroup (index); g >= 0)
+        return agitationAmplitude[(size_t) g].load();
+    if (const int g = speedGroup (index); g >= 0)
+        return agitationSpeed[(size_t) g].load();
+
+    switch (index)
+    {
+        case pLoadSpeed: return loadSpeed.load() ? 1.0f : 0.0f;
+        case pAgitation: return agitationSwitch.load();
+        default: return isValidIndex (index) ? values[(size_t) index].load() : 0.0f;
+    }
+}
+
+juce::String Contrast::getIndexedParameterName (int index)
+{
+    return index == pFftSize ? juce::String ("reserved") : MyEffect::getIndexedParameterName (index);
+}
+
+float Contrast::getIndexedDefaultValue (int index)
+{
+    return index == pFftSize ? 0.5f : MyEffect::getIndexedDefaultValue (index);
+}
+
+bool Contrast::getIndexedParameterStat (int index)
+{
+    return (index >= pWeak && index <= pSmooth) || index == pBegin || index == pEnd;
+}
+
+juce::String Contrast::syncedText (int index, float value, bool synced)
+{
+    if (synced)
+    {
+        char text[utilTextBufferSize] {};
+        SyncToDelaiStr (index, text);
+        return text;
+    }
+    return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
+}
+
+juce::String Contrast::getIndexedParameterText (int index)
+{
+    switch (index)
+    {
+        case pLoadSpeed: return loadSpeed.load() ? onText : offText;
+        case pAgitation: return agitationOn.load() ? onText : offText;
+        case pInterSpeed:
+        case pAgitation1Speed:
+        case pAgitation2Speed:
+        case pAgitation3Speed:
+        case pAgitation4Speed:
+            return syncedText (index, getIndexedParameter (index), GetSyncMode (index));
+        default:
+            return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
+    }
+}
+
+//==============================================================================
+void Contrast::setRealtimeValue (int index, float v) noexcept
+{
+    // What the frames read of a host's value takes effect at the next block; the records,
+    // agitation, tempo sync and the table follow on the control side.
+    switch (index)
+    {
+        case pMix:
+        case pSmooth:
+            values[(size_t) index] = v;
+            break;
+        case pGain:
+            values[pGain] = v;
+            linearGain = gainOf (v);
+            break;
+        case pBands:
+            values[pBands] = v;
+            if (const int b = contrast::bandsIndex (v); b >= 0)
+                bandBins = contrast::binsPerBand (b);
+            break;
+        case pBegin:
+            values[pBegin] = beginBelow (v, values[pEnd].load());
+            break;
+        case pEnd:
+            values[pEnd] = endAbove (v, values[pBegin].load());
+            break;
+        default:
+            break;
+    }
+}
+
+void Contrast::setFftSizeValue (float v)
+{
+    const int h = FloatToIndexPopup (v, 8);
+    if (h == FloatToIndexPopup (fftSizeValue.load(), 8))
+        return;
+    fftSizeValue = v;
+    currentRecord().fftSize = v;
+    // The audio thread restarts its framing at the new size at its next block; the smoothing
+    // follows the size it runs at.
+    if (h >= 1 && h <= 7)
+        fftOrder = h + 7;
+}
+
+void Contrast::setBands (float v)
+{
+    currentRecord().bands = v;
+    values[pBands] = v;
+    if (const int b = contrast::bandsIndex (v); b >= 0)
+        bandBins = contrast::binsPerBand (b);
+}
+
+void Contrast::setGain (float v)
+{
+    currentRecord().gain = v;
+    values[pGain] = v;
+    linearGain = gainOf (v);
+}
+
+void Contrast::setAgitationSpeedParameter (int group, int index, float v)
+{
+    const float w = SearchSyncValue (index, v);
+    contrast::speedOf (currentRecord(), group) = w;
+    setAgitationGroupSpeed (group, w);
+}
+
+void Contrast::setIndexedParameter (int index, float v)
+{
+    // Values from hosts, texts and remote controls are held to 0..1 here, and NaN refused,
+    // before any of them indexes a preset, a slot or a table.
+    if ((! isValidIndex (index) && index != pFftSize) || std::isnan (v))
+        return;
+    v = juce::jlimit (0.0f, 1.0f, v);
+    const ScopedControl control (*this);
+
+    if (index == pFftSize)
+    {
+        setFftSizeValue (v);
+        updateEditor();
+        return;
+    }
+
+    NonInterpolateParameter (index, true);
+    auto& program = currentRecord();
+
+    if (const int g = amplitudeGroup (index); g >= 0)
+    {
+        contrast::amplitudeOf (program, g) = v;
+        setAgitationGroupAmplitude (g, v);
+        updateEditor();
+        return;
+    }
+    if (const int g = speedGroup (index); g >= 0)
+    {
+        setAgitationSpeedParameter (g, index, v);
+        updateEditor();
+        return;
+    }
+    if (const int target = agitationTarget (index); target >= 0)
+    {
+        program.agitChoice[index - pWeakAgit] = values[(size_t) index] = setAgitationForParam (target, index, v);
+        updateEditor();
+        return;
+    }
+
+    switch (index)
+    {
+        case pPreset:
+            values[pPreset] = v;
+            updatePresetStatus = true;
+            SetPreset (long (15.0f * v), 0);
+            break;
+        case pSuperSlider:
+            program.superSlider = v;
+            values[pSuperSlider] = v;
+            if (superSliderActive)
+                MakeSuperSlider();
+            superSliderActive = true;
+            break;
+        case pInterSpeed:
+        {
+            const float w = SearchSyncValue (pInterSpeed, v);
+            program.interSpeed = w;
+            values[pInterSpeed] = w;
+            setInterpolationSpeed (w);
+            break;
+        }
+        case pLoadSpeed:
+            loadSpeed = v >= 0.5f;
+            program.loadSpeed = loadSpeed ? 1 : 0;
+            break;
+        case pWeak:
+        case pMedium:
+        case pStrong:
+        {
+            float* fields[] = { &program.weak, &program.medium, &program.strong };
+            *fields[index - pWeak] = v;
+            values[(size_t) index] = v;
+            resetAgitation (index);
+            ComputeTransfertFunction();
+            break;
+        }
+        case pThreshold1:
+            program.threshold1 = values[pThreshold1] = thresholdBelow (v, values[pThreshold2]);
+            ComputeTransfertFunction();
+            break;
+        case pThreshold2:
+            program.threshold2 = values[pThreshold2] = thresholdAbove (v, values[pThreshold1]);
+            ComputeTransfertFunction();
+            break;
+        case pSmooth:
+            program.smooth = v;
+            values[pSmooth] = v;
+            resetAgitation (pSmooth);
+            break;
+        case pGain:
+            setGain (v);
+            resetAgitation (pGain);
+            break;
+        case pMix:
+            program.mix = v;
+            values[pMix] = v;
+            resetAgitation (pMix);
+            break;
+        case pBands:
+            setBands (v);
+            resetAgitation (pBands);
+            break;
+        case pBegin:
+            program.begin = values[pBegin] = beginBelow (v, values[pEnd]);
+            break;
+        case pEnd:
+            program.end = values[pEnd] = endAbove (v, values[pBegin]);
+            break;
+        case pAgitation:
+            program.agitation = v;
+            agitationSwitch = v;
+            agitationOn = v > 0.5f;
+            break;
+        default:
+            break;
+    }
+    updateEditor();
+}

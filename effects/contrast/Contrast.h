@@ -1,0 +1,289 @@
+#pragma once
+
+#include "core/MyEffect.h"
+#include "dsp/Handover.h"
+#include "dsp/SpectralEngine.h"
+#include "effects/contrast/ContrastBands.h"
+#include "effects/contrast/ContrastRecords.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** The spectral-contrast effect: cuts the input into frames half their length apart, measures
+    the level of each band of bins, looks it up in a level-to-gain table built from three gains
+    (Weak, Medium, Strong) and two thresholds, smooths the resulting gain of every bin over time
+    and applies it, mixed with the dry spectrum, to the bins between Begin and End.
+
+    Threads: the audio thread runs the frames (the shared spectral engine) and reads only atomics
+    (FFT size, band width, mix, gain, smoothing, range) and the transfer table, which the control
+    side builds and hands over through a triple buffer; it hands the display spectra to the
+    message thread the same way. Everything else (programs, presets, recall) belongs to the
+    control side (MyEffect::ScopedControl).
+*/
+class Contrast : public MyEffect,
+                 private qor::SpectralEngine::FrameWork
+{
+public:
+    enum Parameter
+    {
+        pPreset,
+        pSuperSlider,
+        pInterSpeed,
+        pLoadSpeed,
+        pWeak,
+        pMedium,
+        pStrong,
+        pThreshold1,
+        pThreshold2,
+        pSmooth,
+        pGain,
+        pMix,
+        pBands,
+        pBegin,
+        pEnd,
+        pAgitation1Ampl,
+        pAgitation1Speed,
+        pAgitation,
+        pWeakAgit,
+        pMediumAgit,
+        pStrongAgit,
+        pSmoothAgit,
+        pMixAgit,
+        pGainAgit,
+        pAgitation2Ampl,
+        pAgitation3Ampl,
+        pAgitation4Ampl,
+        pAgitation2Speed,
+        pAgitation3Speed,
+        pAgitation4Speed,
+        numParameters
+    };
+
+    /** The hidden FFT-size value: not a host parameter, set through setIndexedParameter only.
+        Its value v selects the size 2^(h + 7), h = FloatToIndexPopup (v, 8) from 1 to 7 (h = 0
+        keeps the size); every program change sets it to 0.5 (2048 points). */
+    static constexpr int pFftSize = 66;
+
+    static constexpr int minFftOrder = 8;
+    static constexpr int maxFftOrder = 14;
+    static constexpr int maxFftSize = 1 << maxFftOrder;
+    static constexpr int maxBins = maxFftSize / 2;
+
+    explicit Contrast (const qor::Deliverable& deliverable);
+    ~Contrast() override;
+
+    //==============================================================================
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet& mainOutput,
+                                                bool idForAudioSuite) const override;
+    void releaseResources() override {}
+    juce::AudioProcessorEditor* createEditor() override;
+
+    //==============================================================================
+    // Programs (message thread, or wherever the host changes programs).
+
+    static constexpr int numPresets = contrastNumPresets;
+    using MorphValues = contrast::MorphValues;
+
+    int getNumPrograms() override { return programsPerEffect; }
+    int getCurrentProgram() override { return currentProgram.load(); }
+    /** Applies every value of program p (0..4; anything else is ignored). */
+    void setCurrentProgram (int p) override;
+    const juce::String getProgramName (int p) override;
+    void changeProgramName (int p, const juce::String& name) override;
+
+    /** Read-only view of a stored program (held to 0..4). */
+    const ContrastProgram& getProgram (int p) const noexcept;
+    /** The working copy of preset slot i of the current program (held to 0..15). */
+    const ContrastPreset& getWorkingPreset (int i) const noexcept;
+    bool isLoadSpeedOn() const noexcept { return loadSpeed.load(); }
+
+    //==============================================================================
+    // State chunks (host's state thread, normally the message thread).
+
+    /** Header, the five programs (big-endian) and the MIDI bindings. */
+    void getStateInformation (juce::MemoryBlock& dest) override;
+    /** The same with the current program only. */
+    void getCurrentProgramStateInformation (juce::MemoryBlock& dest) override;
+    /** A full state or five records of the previous format. A state that is cut short, foreign,
+        too old or holds a value that is not a number is refused and changes nothing; an
+        accepted one replaces the programs and applies the current program. */
+    void setStateInformation (const void* data, int size) override;
+    /** One program's state, or one record of the previous format, into the current program. */
+    void setCurrentProgramStateInformation (const void* data, int size) override;
+    /** True when a program state (or a previous-format record) holds the current program's
+        Weak to End and Bands, bit for bit. */
+    bool compareStateInformation (const void* data, int size) override;
+    int getProgramSize() override { return int (sizeof (stateHeader) + sizeof (ContrastProgram)); }
+    int getProgramID() override { return int (qor::fourCC ("ctrQ")); }
+
+    /** Whether the last chunk given to a reader was accepted. */
+    bool wasLastStateAccepted() const noexcept { return lastStateAccepted; }
+    /** Message thread: whether an accepted state brought an editor size since the last call. */
+    bool takeEditorSizeFromState() noexcept { return editorSizeFromState.exchange (false); }
+
+    //==============================================================================
+    // Presets, recall and super slider.
+
+    void getPresetStates (int* states) override;
+    /** Factory presets in every program and in the working copies. */
+    void initPreset() override;
+    /** Slot 0..15; actions 0 recall, 1 store, 2 reset, 3 recall and keep varying (14, 15),
+        4 nothing, 5 recall a pasted slot. Anything else is ignored. */
+    void SetPreset (long index, long action) override;
+    bool isPreset (int index) override { return index == pPreset; }
+    bool isSuperSlider (int index) override { return index == pSuperSlider; }
+    unsigned char* getPresetPointer (int slot) override;
+    unsigned char* getPresetPointerAP (int slot) override;
+    int getPresetSize() override { return int (sizeof (ContrastPreset)); }
+    bool limitPresetRecord (void* record, int size) override;
+    void StopInterpolation() override;
+
+    /** Housekeeping step: one step of a running recall. */
+    void DoInterpolation();
+    /** Applies the super slider's position: the mix of the presets on the slots around it. */
+    void MakeSuperSlider();
+    /** Applies a whole set of values (interpolation steps, super-slider positions, programs),
+        with the thresholds and the range held apart. */
+    void setAllParameter (const MorphValues& values);
+
+    //==============================================================================
+    // Agitation and tempo sync.
+
+    bool isAgitatorParam (int index) override { return index == pAgitation1Ampl || index == pAgitation1Speed; }
+    bool SetSyncMode (int index, bool on) override;
+    float SearchSyncValue (int index, float value) override;
+
+    //==============================================================================
+    // Names, defaults, steps, texts and parsing come from the effect's parameter table; the
+    // hidden FFT-size value answers for itself.
+    float getIndexedParameter (int index) override;
+    /** Values outside 0..1 are held to it; NaN is refused. */
+    void setIndexedParameter (int index, float value) override;
+    juce::String getIndexedParameterText (int index) override;
+    juce::String getIndexedParameterName (int index) override;
+    float getIndexedDefaultValue (int index) override;
+    bool getIndexedParameterStat (int index) override;
+    bool isMetaIndexedParameter (int index) const override { return index == pPreset || index == pSuperSlider; }
+
+    /** The note text when synced, else the time text of value (InterSpeed or an agitation speed). */
+    juce::String syncedText (int index, float value, bool synced);
+
+    void interpolTask() override;
+
+    //==============================================================================
+    // The transfer table and the display spectra.
+
+    /** Control side: rebuilds the transfer table from Weak, Medium, Strong and the thresholds;
+        the audio thread takes it at its next block. */
+    void ComputeTransfertFunction();
+    /** Control side: the table in force (2048 gains). */
+    std::array<float, contrast::tableSize> getTransferTable();
+
+    /** Message thread only (one reader): the newest input or output power spectrum the audio
+        thread handed over, the power of bin k at entry 2k (channel average in stereo); count
+        receives N/2. Valid until the next call. */
+    const float* GetInputSpectrum (long* count);
+    const float* GetOutputSpectrum (long* count);
+    /** Frames the audio thread has handed over so far. */
+    int64_t getSpectrumFrameCount() noexcept;
+
+    //==============================================================================
+    /** The FFT size the settings ask for; the audio thread follows it at its next block. */
+    int getFftSize() const noexcept { return 1 << fftOrder.load(); }
+    int getBinsPerBand() const noexcept { return bandBins.load(); }
+    float getLinearGain() const noexcept { return linearGain.load(); }
+
+    /** Any thread: the frames and rings start again at the audio thread's next block. */
+    void ResetProcess() noexcept { resetPending = true; }
+
+    /** Audio thread: the part of a host's value that the frames read. */
+    void setRealtimeValue (int index, float value) noexcept override;
+
+private:
+    static BusesProperties busesFor (const qor::Deliverable& deliverable);
+    void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void processEffectBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
+    void framingRestarted (bool sizeChanged) noexcept override;
+    /** Audio thread (or any thread while no block runs): the engine follows the FFT size. */
+    void followSettings() noexcept;
+    /** Audio thread: one channel, or two treated alike and independently. */
+    void TraitementMono (float* const* in, float* const* out) noexcept;
+    void TraitementStereo (float* const* in, float* const* out) noexcept;
+    void takeSpectra();
+
+    ContrastProgram& currentRecord() noexcept { return programs[(size_t) currentProgram.load()]; }
+    void applyProgram (int p);
+    /** The current settings as a preset record (InterSpeed and the live sync table included;
+        the state is left as it is). */
+    void fillCurrentSettings (ContrastPreset& record);
+    void RandomizePreset (int index);
+    void notifyHostOfMorph() noexcept;
+    void storeSyncEntry (int index);
+    /** A stored sync table into the base's, with the tempo-following parameters kept able. */
+    void loadSyncTable (const SyncControl* table);
+    void writeState (juce::MemoryBlock& dest, bool allPrograms);
+    /** Reads a chunk into checked host-order records and the MIDI table it carries, changing
+        nothing; upgrade applies the version 102 upgrade. False for a chunk to refuse. */
+    bool parseState (const void* data, int size, bool allPrograms, bool upgrade,
+                     std::vector<ContrastProgram>& read, std::vector<MidiBinding>& midi);
+    bool readState (const void* data, int size, bool allPrograms);
+
+    void setFftSizeValue (float value);
+    void setBands (float value);
+    void setGain (float value);
+    void setAgitationSpeedParameter (int group, int index, float value);
+
+    std::array<std::atomic<float>, numParameters> values {};
+    std::atomic<float> fftSizeValue { -1.0f };
+    std::atomic<bool> loadSpeed { false };
+    std::atomic<int> fftOrder { 11 };
+    std::atomic<int> bandBins { 32 };
+    std::atomic<float> linearGain { 1.0f };
+    std::atomic<bool> resetPending { false };
+
+    // Programs in host order; the current one is the base's currentProgram.
+    std::unique_ptr<ContrastProgram[]> programs;
+
+    struct PresetRecords
+    {
+        std::array<ContrastPreset, numPresets> working; // the current program's presets
+        ContrastPreset start, target;                   // of a recall
+    };
+    std::unique_ptr<PresetRecords> records;
+    bool lastStateAccepted = false;
+    std::atomic<bool> editorSizeFromState { false };
+
+    std::array<float, contrast::tableSize> rawTable {}; // control side
+    std::array<float, contrast::tableSize> tableInForce {};
+    qor::TripleBuffer<contrast::TransferTable> transfer; // control side to audio thread
+
+    qor::SpectralEngine engine;
+
+    // Audio thread: per channel, each bin's smoothed gain and its powers before and after.
+    struct ChannelState
+    {
+        std::vector<float> gains, inPower, outPower;
+    };
+    std::array<ChannelState, 2> channelState;
+    std::vector<float> factors;
+    contrast::FrameSettings frame {}; // this block's settings
+
+    struct Spectra
+    {
+        int fftSize = 0;
+        int64_t frames = 0;
+        std::array<float, maxBins> input {}, output {};
+    };
+    qor::TripleBuffer<Spectra> spectra; // audio thread to message thread
+    int64_t framesHandedOver = 0;       // audio thread
+    // Message thread: the shown spectra, bin k at 2k.
+    std::vector<float> inputDisplay, outputDisplay;
+    int displayFftSize = 0;
+    int64_t displayFrames = 0;
+};
+
+juce::AudioProcessor* createContrast (const qor::Deliverable& deliverable);

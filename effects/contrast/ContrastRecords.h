@@ -1,0 +1,194 @@
+#pragma once
+
+#include "core/SyncControl.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+/*  The records of Contrast's programs and presets. They are written byte for byte into every
+    saved state, so their layout is fixed (offsets asserted below). Live records are in host byte
+    order; SwapToBig makes the big-endian copy a state carries, SwapToHost undoes it. Reserved
+    areas travel with the records uninterpreted.
+
+    Records read from outside (states, old records, preset texts) go through limitProgram or
+    limitPreset before use: every value the effect reads is then in its range.
+*/
+
+constexpr int contrastNumParameters = 30;
+constexpr int contrastNumPresets = 16;
+constexpr int contrastNumSuperSlots = 8;
+/** Sync records a program or preset carries; only the first contrastNumParameters are used. */
+constexpr int contrastSyncRecords = 64;
+/** The parameters that can follow the host's tempo: InterSpeed and the four agitation speeds. */
+constexpr int contrastSyncedParameters[] = { 2, 16, 27, 28, 29 };
+/** Values of the six agitation choices (parameters 18 to 23). */
+constexpr int contrastNumAgitChoices = 6;
+
+struct ContrastPreset
+{
+    uint32_t state; // 0 random walk stopped, 1 stored by the user, 2 factory or reset, 3 random walk
+    float weak, medium, strong, threshold1, threshold2, smooth, gain, mix;
+    float reserved0;
+    float bands, begin, end, interSpeed;
+    float agitAmpl1, agitSpeed1, agitation;
+    float agitAmpl2, agitAmpl3, agitAmpl4;
+    float agitSpeed2, agitSpeed3, agitSpeed4;
+    uint8_t reserved1[40];
+    float agitChoice[contrastNumAgitChoices];
+    uint8_t reserved2[64];
+    SyncControl sync[contrastSyncRecords];
+};
+
+struct ContrastProgram
+{
+    int32_t header; // always 1, host order
+    float superSlider, interSpeed;
+    float weak, medium, strong, threshold1, threshold2, smooth, gain, mix, bands, begin, end;
+    float fftSize; // the hidden FFT-size value
+    uint8_t loadSpeed;
+    uint8_t padding[3];
+    float agitAmpl1, agitSpeed1, agitation;
+    float agitAmpl2, agitAmpl3, agitAmpl4;
+    float agitSpeed2, agitSpeed3, agitSpeed4;
+    uint8_t reserved1[40];
+    float agitChoice[contrastNumAgitChoices];
+    uint8_t reserved2[64];
+    int32_t superState[contrastNumSuperSlots];
+    SyncControl sync[contrastSyncRecords];
+    ContrastPreset presets[contrastNumPresets];
+    char name[24];
+    int32_t editorWidth, editorHeight;
+
+    /** Every field a state stores big-endian, reversed. */
+    void SwapToBig() noexcept;
+    /** The reverse, unless the record reads as host order already (editorWidth 1..9999). */
+    void SwapToHost() noexcept;
+};
+
+/** The previous format, read only (big-endian). */
+constexpr int contrastOldSyncRecords = 15;
+
+struct ContrastOldPreset
+{
+    uint32_t state;
+    float weak, medium, strong, threshold1, threshold2, smooth, gain, mix;
+    float unused0;
+    float bands, begin, end, interSpeed;
+    SyncControl sync[contrastOldSyncRecords];
+    uint8_t unused1[240];
+};
+
+struct ContrastOldProgram
+{
+    float superSlider, interSpeed;
+    float weak, medium, strong, threshold1, threshold2, smooth, gain, mix, bands, begin, end;
+    float fftSize;
+    uint8_t loadSpeed;
+    uint8_t padding[3];
+    int32_t superState[contrastNumSuperSlots];
+    SyncControl sync[contrastOldSyncRecords];
+    uint8_t unused1[240];
+    ContrastOldPreset presets[contrastNumPresets];
+    uint8_t unused2[24];
+};
+
+static_assert (sizeof (ContrastPreset) == 988, "stored record");
+static_assert (sizeof (ContrastProgram) == 16868, "stored record");
+static_assert (sizeof (ContrastOldPreset) == 476, "stored record");
+static_assert (sizeof (ContrastOldProgram) == 8152, "stored record");
+static_assert (offsetof (ContrastPreset, reserved0) == 36 && offsetof (ContrastPreset, bands) == 40
+                   && offsetof (ContrastPreset, interSpeed) == 52 && offsetof (ContrastPreset, agitAmpl1) == 56
+                   && offsetof (ContrastPreset, agitation) == 64 && offsetof (ContrastPreset, agitAmpl2) == 68
+                   && offsetof (ContrastPreset, agitSpeed4) == 88 && offsetof (ContrastPreset, agitChoice) == 132
+                   && offsetof (ContrastPreset, sync) == 220,
+               "preset layout");
+static_assert (offsetof (ContrastProgram, weak) == 12 && offsetof (ContrastProgram, mix) == 40
+                   && offsetof (ContrastProgram, end) == 52 && offsetof (ContrastProgram, fftSize) == 56
+                   && offsetof (ContrastProgram, loadSpeed) == 60 && offsetof (ContrastProgram, agitAmpl1) == 64
+                   && offsetof (ContrastProgram, agitAmpl2) == 76 && offsetof (ContrastProgram, agitSpeed4) == 96
+                   && offsetof (ContrastProgram, agitChoice) == 140 && offsetof (ContrastProgram, superState) == 228
+                   && offsetof (ContrastProgram, sync) == 260 && offsetof (ContrastProgram, presets) == 1028
+                   && offsetof (ContrastProgram, name) == 16836 && offsetof (ContrastProgram, editorWidth) == 16860,
+               "program layout");
+static_assert (offsetof (ContrastOldProgram, loadSpeed) == 56 && offsetof (ContrastOldProgram, superState) == 60
+                   && offsetof (ContrastOldProgram, sync) == 92 && offsetof (ContrastOldProgram, presets) == 512
+                   && offsetof (ContrastOldPreset, bands) == 40 && offsetof (ContrastOldPreset, sync) == 56,
+               "old program layout");
+
+namespace contrast
+{
+/** The values a glide step, a super-slider position or a program applies, in this order:
+    Weak, Medium, Strong, Threshold1, Threshold2, Smooth, Gain, Mix, Begin, End, Bands, the
+    values of parameters 15, 24, 25, 26, 16, 27, 28, 29, 17, then those of 18 to 23. */
+constexpr int numMorphValues = 26;
+using MorphValues = std::array<float, numMorphValues>;
+/** The first values mix; the agitation choices from here on switch. */
+constexpr int firstSwitchedValue = 20;
+/** The parameter each value belongs to. */
+constexpr std::array<int, numMorphValues> morphParameters { 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 12,
+                                                            15, 24, 25, 26, 16, 27, 28, 29, 17,
+                                                            18, 19, 20, 21, 22, 23 };
+
+template <typename Record>
+MorphValues morphValuesOf (const Record& r) noexcept
+{
+    return { r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.begin, r.end, r.bands,
+             r.agitAmpl1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed1, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4,
+             r.agitation, r.agitChoice[0], r.agitChoice[1], r.agitChoice[2], r.agitChoice[3], r.agitChoice[4],
+             r.agitChoice[5] };
+}
+
+/** The amplitude and speed fields of agitation group g (0..3) of a program or preset record. */
+template <typename Record>
+float& amplitudeOf (Record& r, int group) noexcept
+{
+    float* fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
+    return *fields[juce::jlimit (0, 3, group)];
+}
+
+template <typename Record>
+float& speedOf (Record& r, int group) noexcept
+{
+    float* fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
+    return *fields[juce::jlimit (0, 3, group)];
+}
+
+/** The knob values of factory row `row` (0..15): Weak, Medium, Strong, Threshold1, Threshold2,
+    Smooth, Gain, Mix, Bands, Begin, End. */
+struct FactoryValues
+{
+    float weak, medium, strong, threshold1, threshold2, smooth, gain, mix, bands, begin, end;
+};
+FactoryValues factoryValues (int row);
+
+/** The Gain value of 0 dB. */
+float zeroDecibelGain();
+
+/** Factory preset `row` (0..15) with state 2; reserved bytes zero. */
+void InitPreset (ContrastPreset& preset, int row);
+
+/** A new program: the default values, the factory presets, the name "Init Contrast". */
+void initProgram (ContrastProgram& program);
+
+/** A record written before agitations 2 to 4 existed (state version 102), brought up to date. */
+void upgradeFrom102 (ContrastProgram& program) noexcept;
+
+/** Reads a record of the previous format into target (host order): the fields both formats
+    have, converted from big-endian; tempo sync beyond the old 15 records and agitation get their
+    defaults; the header word, the name, the reserved areas and the editor size keep target's
+    values. */
+void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* old) noexcept;
+
+/** Holds every field of a record from outside to its range (host order): values to 0..1,
+    super-slider slots outside -1..15 to -1, states to 0..3, sync records sanitised, the name cut
+    at a character boundary, editor sizes to 0..8192. False (record partly changed) when a value
+    the effect uses is NaN. */
+bool limitPreset (ContrastPreset& preset) noexcept;
+bool limitProgram (ContrastProgram& program) noexcept;
+
+juce::String programName (const ContrastProgram& program);
+void setProgramName (ContrastProgram& program, const juce::String& text);
+} // namespace contrast

@@ -1,0 +1,388 @@
+// Programs and presets: the stored records, the factory presets, program switching and names,
+// storing, resetting, pasting and the random presets 14 and 15.
+#include "ContrastTestSupport.h"
+
+#include "core/Utilities.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace cttest;
+using P = Contrast;
+
+namespace
+{
+std::vector<uint8_t> bytesOf (const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*> (data);
+    return { p, p + size };
+}
+
+uint32_t bigEndianWordAt (const std::vector<uint8_t>& bytes, size_t offset)
+{
+    return (uint32_t (bytes[offset]) << 24) | (uint32_t (bytes[offset + 1]) << 16) | (uint32_t (bytes[offset + 2]) << 8) | bytes[offset + 3];
+}
+
+uint32_t bitsOf (float v)
+{
+    uint32_t b;
+    std::memcpy (&b, &v, sizeof (b));
+    return b;
+}
+
+std::unique_ptr<ContrastProgram> newProgram()
+{
+    auto p = std::make_unique<ContrastProgram>();
+    contrast::initProgram (*p);
+    return p;
+}
+
+float percent (const char* text)
+{
+    char buffer[16] {};
+    std::strncpy (buffer, text, sizeof (buffer) - 1);
+    float v = 0.0f;
+    PerCentStrToFloat (buffer, &v);
+    return v;
+}
+} // namespace
+
+TEST (ContrastRecords, BigEndianCopyPutsEveryStoredFieldInItsPlace)
+{
+    auto program = newProgram();
+    program->superSlider = 0.125f;
+    program->strong = 0.25f;
+    program->end = 0.625f;
+    program->fftSize = 0.75f;
+    program->loadSpeed = 1;
+    program->agitation = 0.5f;
+    program->agitSpeed4 = 0.375f;
+    program->agitChoice[5] = 0.875f;
+    program->superState[1] = -1;
+    program->sync[29].count = 7;
+    program->editorWidth = 640;
+    program->editorHeight = 380;
+    auto& preset = program->presets[15];
+    preset.state = 3;
+    preset.reserved0 = 2.0f;
+    preset.bands = 0.0625f;
+    preset.agitSpeed4 = 0.1875f;
+    preset.agitChoice[0] = 0.3125f;
+    preset.sync[27].note = 9;
+
+    auto copy = *program;
+    copy.SwapToBig();
+    const auto bytes = bytesOf (&copy, sizeof (copy));
+
+    struct Field
+    {
+        size_t offset;
+        uint32_t bigEndian;
+    };
+    const size_t p15 = 1028 + 15 * 988;
+    const Field fields[] = {
+        { 4, bitsOf (0.125f) },
+        { 8, bitsOf (1.0f / 15.0f) },
+        { 12, bitsOf (0.1f) },
+        { 20, bitsOf (0.25f) },
+        { 28, bitsOf (0.66f) },
+        { 36, bitsOf (contrast::zeroDecibelGain()) },
+        { 44, bitsOf (0.5f) },
+        { 52, bitsOf (0.625f) },
+        { 56, bitsOf (0.75f) },
+        { 72, bitsOf (0.5f) },
+        { 96, bitsOf (0.375f) },
+        { 160, bitsOf (0.875f) },
+        { 228 + 4, 0xffffffffu },
+        { 228 + 28, 7 },
+        { 260 + 2 * 12 + 4, 1 }, // InterSpeed's sync count
+        { 260 + 29 * 12 + 4, 7 },
+        { 16860, 640 },
+        { 16864, 380 },
+        { p15, 3 },
+        { p15 + 4, bitsOf (0.1f) },
+        { p15 + 36, bitsOf (2.0f) },
+        { p15 + 40, bitsOf (0.0625f) },
+        { p15 + 52, bitsOf (1.0f / 15.0f) },
+        { p15 + 88, bitsOf (0.1875f) },
+        { p15 + 132, bitsOf (0.3125f) },
+        { p15 + 220 + 27 * 12 + 8, 9 },
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ (bigEndianWordAt (bytes, f.offset), f.bigEndian) << f.offset;
+
+    // Host order stays host order: the header word, LoadSpeed, the able flags and the name.
+    EXPECT_EQ (copy.header, 1);
+    EXPECT_EQ (bytes[60], 1);
+    EXPECT_EQ (bytes[260 + 2 * 12], 1);
+    EXPECT_STREQ (copy.name, "Init Contrast");
+
+    copy.SwapToHost();
+    EXPECT_EQ (bytesOf (&copy, sizeof (copy)), bytesOf (program.get(), sizeof (*program)));
+
+    // A record whose editor width reads 1..9999 is already in host order.
+    auto hostOrder = *program;
+    hostOrder.SwapToHost();
+    EXPECT_EQ (bytesOf (&hostOrder, sizeof (hostOrder)), bytesOf (program.get(), sizeof (*program)));
+}
+
+TEST (ContrastRecords, TheDefaultProgramAndTheFactoryPresets)
+{
+    const char* const rows[16][11] = {
+        { " 10", " 50", " 90", " 33", " 66", "  0", "  0", "100", " 50", "  0", "100" },
+        { "  0", "  0", " 90", " 33", " 66", "  0", "  0", "100", " 10", "  0", "100" },
+        { "  0", " 90", " 00", " 33", " 66", "  0", "  0", "100", " 20", "  0", "100" },
+        { " 90", "  0", "  0", " 33", " 66", "  0", "  0", "100", " 30", "  0", "100" },
+        { " 50", " 60", " 40", " 10", " 50", " 40", "  0", "100", " 70", " 10", " 85" },
+        { " 50", " 60", " 40", " 10", " 50", " 40", "  0", "100", " 70", " 10", " 15" },
+        { " 70", " 70", " 70", " 10", " 55", "  0", "  0", "100", " 90", " 10", " 90" },
+        { " 70", " 70", " 70", " 10", " 55", "  0", "  0", "100", " 90", " 85", " 90" },
+        { " 60", " 75", " 90", " 45", " 55", " 20", "  0", "100", " 70", "  0", " 95" },
+        { " 60", " 75", " 90", " 45", " 55", " 20", "  0", "100", " 80", " 20", " 95" },
+        { " 60", " 75", " 90", " 45", " 55", " 20", "  0", "100", " 90", " 40", " 95" },
+        { " 60", " 60", " 60", " 50", " 66", " 20", "  0", "100", " 70", " 25", " 66" },
+        { " 50", "100", " 75", " 60", " 85", " 30", "  0", "100", " 70", " 10", " 70" },
+        { " 50", " 80", " 25", "  0", " 33", " 30", "  0", "100", " 80", " 20", " 70" },
+        { " 10", " 50", " 90", " 33", " 66", "  0", "  0", "100", " 50", "  0", "100" },
+        { " 10", " 50", " 90", " 33", " 66", "  0", "  0", "100", " 50", "  0", "100" },
+    };
+    const auto program = newProgram();
+    for (int r = 0; r < 16; ++r)
+    {
+        const auto& p = program->presets[r];
+        EXPECT_EQ (p.state, 2u);
+        const float expected[] = { percent (rows[r][0]), percent (rows[r][1]), percent (rows[r][2]), percent (rows[r][3]),
+                                   percent (rows[r][4]), percent (rows[r][5]), contrast::zeroDecibelGain(), percent (rows[r][7]),
+                                   percent (rows[r][8]), percent (rows[r][9]), percent (rows[r][10]) };
+        const float stored[] = { p.weak, p.medium, p.strong, p.threshold1, p.threshold2, p.smooth, p.gain, p.mix, p.bands, p.begin, p.end };
+        for (int c = 0; c < 11; ++c)
+            EXPECT_EQ (stored[c], expected[c]) << "row " << r << " column " << c;
+        EXPECT_EQ (p.interSpeed, 1.0f / 15.0f);
+        EXPECT_EQ (p.reserved0, 0.0f);
+        for (int i = 0; i < 30; ++i)
+        {
+            EXPECT_EQ (p.sync[i].able, (i == 2 || i == 16 || i >= 27) ? 1 : 0) << i;
+            EXPECT_EQ (p.sync[i].count, 1);
+            EXPECT_EQ (p.sync[i].note, 4);
+        }
+    }
+    EXPECT_EQ (program->presets[2].strong, 0.0f); // " 00"
+    EXPECT_NEAR (contrast::zeroDecibelGain(), 96.0f / 108.0f, 1e-7f);
+
+    EXPECT_EQ (program->header, 1);
+    EXPECT_EQ (program->superSlider, 0.0f);
+    EXPECT_EQ (program->interSpeed, 1.0f / 15.0f);
+    EXPECT_EQ (program->end, 1.0f);
+    EXPECT_EQ (program->loadSpeed, 0);
+    for (int s = 0; s < 8; ++s)
+        EXPECT_EQ (program->superState[s], s);
+    EXPECT_STREQ (program->name, "Init Contrast");
+    EXPECT_EQ (program->editorWidth, 0);
+    EXPECT_EQ (program->agitAmpl1, 0.0f);
+}
+
+TEST (ContrastPrograms, SwitchingApplysTheProgramAndKeepsEachOnesSettings)
+{
+    Contrast effect (qor::deliverables::vstContrastStereo);
+    EXPECT_EQ (effect.getNumPrograms(), 5);
+    EXPECT_EQ (effect.getCurrentProgram(), 0);
+    EXPECT_EQ (effect.getProgramSize(), 16880);
+    EXPECT_EQ (effect.getProgramID(), int (qor::fourCC ("ctrQ")));
+    EXPECT_EQ (effect.getPresetSize(), 988);
+
+    effect.setIndexedParameter (P::pWeak, 0.7f);
+    effect.setIndexedParameter (P::pLoadSpeed, 1.0f);
+    effect.setSuperState (2, -1);
+    effect.setIndexedParameter (P::pAgitation2Ampl, 0.4f);
+    effect.setCurrentProgram (1);
+    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.1f);
+    EXPECT_FALSE (effect.isLoadSpeedOn());
+    EXPECT_EQ (effect.getSuperState (2), 2);
+    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation2Ampl), 0.0f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pEnd), 0.999f);
+
+    effect.setCurrentProgram (0);
+    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.7f);
+    EXPECT_TRUE (effect.isLoadSpeedOn());
+    EXPECT_EQ (effect.getSuperState (2), -1);
+    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation2Ampl), 0.4f);
+
+    // Indices outside 0..4 change nothing.
+    for (int p : { -1, 5, 100 })
+    {
+        effect.setCurrentProgram (p);
+        EXPECT_EQ (effect.getCurrentProgram(), 0);
+        EXPECT_EQ (effect.getProgramName (p), "");
+        effect.changeProgramName (p, "x");
+    }
+}
+
+TEST (ContrastPrograms, NamesAreUtf8CutToTheirField)
+{
+    Contrast effect (qor::deliverables::vstContrastStereo);
+    for (int p = 0; p < 5; ++p)
+        EXPECT_EQ (effect.getProgramName (p), "Init Contrast");
+    const auto accented = juce::String::fromUTF8 ("Contraste \xc3\xa9lev\xc3\xa9");
+    effect.changeProgramName (2, accented);
+    EXPECT_EQ (effect.getProgramName (2), accented);
+    effect.changeProgramName (3, juce::String::repeatedString ("\xc3\xa9", 20));
+    EXPECT_EQ (effect.getProgramName (3), juce::String::repeatedString ("\xc3\xa9", 11));
+    EXPECT_EQ (effect.getProgram (3).name[23], 0);
+}
+
+TEST (ContrastPresets, StoreResetAndPaste)
+{
+    ClockedContrast effect;
+    effect.setIndexedParameter (P::pWeak, 0.7f);
+    effect.setIndexedParameter (P::pBands, 0.2f);
+    effect.setIndexedParameter (P::pEnd, 0.5f);
+    effect.setIndexedParameter (P::pInterSpeed, 0.3f);
+    effect.setIndexedParameter (P::pMixAgit, 5.0f / 7.0f);
+    effect.SetSyncMode (P::pAgitation1Speed, true);
+    effect.SetPreset (6, 1);
+
+    const auto& stored = effect.getWorkingPreset (6);
+    EXPECT_EQ (stored.state, 1u);
+    EXPECT_EQ (stored.weak, 0.7f);
+    EXPECT_EQ (stored.bands, 0.2f);
+    EXPECT_EQ (stored.end, 0.5f);
+    EXPECT_EQ (stored.interSpeed, 0.3f);
+    EXPECT_EQ (stored.agitChoice[4], 5.0f / 7.0f);
+    EXPECT_EQ (stored.sync[P::pAgitation1Speed].on, 1);
+    EXPECT_EQ (std::memcmp (&stored, &effect.getProgram (0).presets[6], sizeof (ContrastPreset)), 0);
+    int states[16] {};
+    effect.getPresetStates (states);
+    EXPECT_EQ (states[6], 1);
+    EXPECT_EQ (states[5], 2);
+
+    effect.SetPreset (6, 2);
+    EXPECT_EQ (effect.getWorkingPreset (6).state, 2u);
+    EXPECT_EQ (effect.getWorkingPreset (6).weak, 0.7f); // factory row 6
+    EXPECT_EQ (effect.getWorkingPreset (6).end, 0.9f);
+    EXPECT_EQ (effect.getProgram (0).presets[6].end, 0.9f);
+
+    // A pasted preset is stored and recalled.
+    effect.SetPreset (3, 1);
+    const auto text = effect.getPresetString (3);
+    effect.SetPreset (3, 2);
+    effect.setIndexedParameter (P::pWeak, 0.2f);
+    ASSERT_TRUE (effect.setPresetString (9, text));
+    EXPECT_EQ (effect.getWorkingPreset (9).state, 1u);
+    EXPECT_EQ (effect.getInterpolationTarget(), 9);
+    effect.step (1000.0);
+    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.7f);
+
+    // Slots and actions outside the range, and action 4, do nothing.
+    const auto before = parameterValues (effect);
+    for (auto [slot, action] : { std::pair<long, long> { -1, 1 }, { 16, 1 }, { 3, 4 }, { 3, 6 }, { 3, -1 } })
+        effect.SetPreset (slot, action);
+    EXPECT_EQ (parameterValues (effect), before);
+    EXPECT_EQ (effect.getWorkingPreset (3).state, 2u);
+}
+
+TEST (ContrastPresets, Preset15DrawsFreshTargetsWithinTheirRanges)
+{
+    std::srand (17);
+    ClockedContrast effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    effect.setIndexedParameter (P::pGain, 0.3f);
+    effect.setIndexedParameter (P::pMix, 0.8f);
+    std::vector<std::vector<float>> drawn;
+    for (int round = 0; round < 200; ++round)
+    {
+        effect.setIndexedParameter (P::pPreset, 1.0f);
+        effect.step (3.0);
+        ASSERT_EQ (effect.getAlfa(), 1.0f);
+        const float t1 = effect.getIndexedParameter (P::pThreshold1), t2 = effect.getIndexedParameter (P::pThreshold2);
+        EXPECT_LE (t1, 0.99f);
+        EXPECT_GE (t2, t1 + 0.0099f);
+        EXPECT_LE (t2, 1.0f);
+        EXPECT_LE (effect.getIndexedParameter (P::pBegin), 0.3f);
+        EXPECT_GE (effect.getIndexedParameter (P::pEnd), 0.5f);
+        EXPECT_LE (effect.getIndexedParameter (P::pEnd), 0.999f);
+        // Gain, Mix and the agitation are kept.
+        EXPECT_EQ (effect.getIndexedParameter (P::pGain), 0.3f);
+        EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.8f);
+        drawn.push_back (parameterValues (effect));
+    }
+    EXPECT_NE (drawn[0], drawn[1]);
+    // A one-off draw with action 0: the state stays factory.
+    EXPECT_EQ (effect.getWorkingPreset (15).state, 2u);
+}
+
+TEST (ContrastPresets, Preset14WalksAroundTheCurrentValues)
+{
+    std::srand (5);
+    ClockedContrast effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    for (int round = 0; round < 50; ++round)
+    {
+        const auto before = parameterValues (effect);
+        effect.setIndexedParameter (P::pPreset, 14.0f / 15.0f);
+        effect.step (3.0);
+        const auto after = parameterValues (effect);
+        for (int i : { P::pWeak, P::pMedium, P::pStrong, P::pSmooth, P::pBands, P::pBegin })
+            EXPECT_LE (std::abs (after[(size_t) i] - before[(size_t) i]), 0.05f + 1e-6f) << i;
+        EXPECT_LE (after[P::pThreshold1], 0.99f);
+        EXPECT_GE (after[P::pThreshold2], after[P::pThreshold1] + 0.0099f);
+        EXPECT_GE (after[P::pEnd], 0.5f);
+    }
+}
+
+TEST (ContrastPresets, RecallWithAction3KeepsDrawingUntilStopped)
+{
+    std::srand (23);
+    ClockedContrast effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    effect.SetPreset (15, 3);
+    EXPECT_EQ (effect.getWorkingPreset (15).state, 3u);
+    std::vector<float> previous = parameterValues (effect);
+    for (int round = 0; round < 4; ++round)
+    {
+        effect.step (3.0);
+        // Arrived, and already on the way to the next target.
+        EXPECT_EQ (effect.getAlfa(), 0.0f) << round;
+        const auto now = parameterValues (effect);
+        EXPECT_NE (now, previous) << round;
+        previous = now;
+    }
+    effect.StopInterpolation();
+    EXPECT_EQ (effect.getWorkingPreset (15).state, 0u);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+    effect.step (3.0);
+    EXPECT_EQ (parameterValues (effect), previous);
+
+    // A stored preset 15 recalled with action 3 loads as stored once, then walks.
+    effect.SetPreset (15, 1);
+    const float stored = effect.getWorkingPreset (15).weak;
+    effect.setIndexedParameter (P::pWeak, 0.0f);
+    effect.SetPreset (15, 3);
+    EXPECT_EQ (effect.getWorkingPreset (15).state, 3u);
+    effect.step (3.0);
+    // The first target was the stored preset; the next draw is random.
+    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), stored);
+    EXPECT_EQ (effect.getAlfa(), 0.0f);
+    effect.step (3.0);
+    EXPECT_NE (effect.getIndexedParameter (P::pWeak), stored);
+}
+
+TEST (ContrastPresets, LoadSpeedOffKeepsTheInterpolationTimeAndItsSync)
+{
+    ClockedContrast effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    effect.SetPreset (4, 1); // stored with an immediate time
+    effect.setIndexedParameter (P::pInterSpeed, 0.4f);
+    effect.SetSyncMode (P::pInterSpeed, true);
+    ASSERT_TRUE (effect.GetSyncMode (P::pInterSpeed));
+
+    effect.setIndexedParameter (P::pPreset, 4.0f / 15.0f);
+    EXPECT_TRUE (effect.GetSyncMode (P::pInterSpeed));
+    EXPECT_GT (effect.getIndexedParameter (P::pInterSpeed), 0.0f);
+
+    effect.SetSyncMode (P::pInterSpeed, false);
+    effect.setIndexedParameter (P::pLoadSpeed, 1.0f);
+    effect.setIndexedParameter (P::pPreset, 4.0f / 15.0f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pInterSpeed), 0.0f);
+    EXPECT_EQ (effect.getAlfaStep(), 1.0f);
+}

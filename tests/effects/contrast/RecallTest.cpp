@@ -1,0 +1,237 @@
+// Preset recall gliding over the set time, and the super slider's morph, with the housekeeping
+// step and the clock driven by the test.
+#include "ContrastTestSupport.h"
+
+#include "core/Utilities.h"
+
+#include <gtest/gtest.h>
+
+using namespace cttest;
+using P = Contrast;
+
+namespace
+{
+struct Stored
+{
+    float weak, threshold2, mix, end, bands;
+};
+
+/** Stores the values into preset slot, then puts the current ones back. */
+void storePreset (Contrast& effect, int slot, const Stored& s)
+{
+    const auto before = parameterValues (effect);
+    effect.setIndexedParameter (P::pWeak, s.weak);
+    effect.setIndexedParameter (P::pThreshold2, s.threshold2);
+    effect.setIndexedParameter (P::pMix, s.mix);
+    effect.setIndexedParameter (P::pEnd, s.end);
+    effect.setIndexedParameter (P::pBands, s.bands);
+    effect.SetPreset (slot, 1);
+    for (int i : { P::pWeak, P::pThreshold2, P::pMix, P::pEnd, P::pBands })
+        effect.setIndexedParameter (i, before[(size_t) i]);
+}
+
+float interSpeedStep (float value)
+{
+    float step = 0.0f;
+    FloatToInterSpeed (value, &step);
+    return step;
+}
+} // namespace
+
+TEST (ContrastRecall, GlidesFromTheCurrentToTheStoredValuesOverTheSetTime)
+{
+    ClockedContrast effect;
+    const float step = interSpeedStep (1.0f / 15.0f);
+    ASSERT_EQ (effect.getAlfaStep(), step);
+    const double length = 1.0 / double (step);
+
+    effect.setIndexedParameter (P::pStrongAgit, 3.0f / 7.0f);
+    storePreset (effect, 4, { 0.8f, 0.9f, 0.3f, 0.5f, 1.0f });
+    // The preset holds group 3 for Strong, as stored; the glide goes from none.
+    effect.setIndexedParameter (P::pStrongAgit, 0.0f);
+
+    effect.setIndexedParameter (P::pPreset, 4.0f / 15.0f);
+    EXPECT_EQ (effect.getAlfa(), 0.0f);
+    EXPECT_EQ (effect.getInterpolationTarget(), 4);
+
+    double elapsed = 0.0;
+    while (elapsed + 6.0 < length)
+    {
+        effect.step (6.0);
+        elapsed += 6.0;
+        const float a = float (elapsed) * step;
+        ASSERT_NEAR (effect.getAlfa(), a, 1e-4f);
+        EXPECT_NEAR (effect.getIndexedParameter (P::pWeak), 0.1f + (0.8f - 0.1f) * a, 1e-5f);
+        EXPECT_NEAR (effect.getIndexedParameter (P::pThreshold2), 0.66f + (0.9f - 0.66f) * a, 1e-5f);
+        EXPECT_NEAR (effect.getIndexedParameter (P::pMix), 1.0f + (0.3f - 1.0f) * a, 1e-5f);
+        EXPECT_NEAR (effect.getIndexedParameter (P::pEnd), 0.999f + (0.5f - 0.999f) * a, 1e-5f);
+        // Bands glides too; the agitation choices switch at the middle.
+        EXPECT_NEAR (effect.getIndexedParameter (P::pBands), 0.5f + 0.5f * a, 1e-5f);
+        EXPECT_EQ (effect.getIndexedParameter (P::pStrongAgit), a >= 0.5f ? 3.0f / 7.0f : 0.0f) << a;
+        // The table follows every step.
+        const auto table = effect.getTransferTable();
+        std::array<float, contrast::tableSize> raw {}, expected {};
+        contrast::buildTransferTable (effect.getIndexedParameter (P::pWeak), effect.getIndexedParameter (P::pMedium),
+                                      effect.getIndexedParameter (P::pStrong), effect.getIndexedParameter (P::pThreshold1),
+                                      effect.getIndexedParameter (P::pThreshold2), raw.data(), expected.data());
+        ASSERT_EQ (table, expected);
+    }
+
+    effect.step (6.0);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.8f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pEnd), 0.5f);
+    EXPECT_EQ (effect.getBinsPerBand(), 1);
+    // At its end the super slider moves to the slot of the recalled preset.
+    EXPECT_FLOAT_EQ (effect.getIndexedParameter (P::pSuperSlider), 4.0f / 7.0f);
+
+    // Within two ticks of the last step nothing moves.
+    effect.setIndexedParameter (P::pPreset, 0.0f);
+    effect.step (2.0);
+    EXPECT_EQ (effect.getAlfa(), 0.0f);
+}
+
+TEST (ContrastRecall, ImmediateWithoutInterpolationTimeAndLoadSpeedUsesThePresetsTime)
+{
+    ClockedContrast effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    storePreset (effect, 8, { 0.2f, 0.7f, 0.4f, 0.6f, 0.1f });
+    effect.setIndexedParameter (P::pPreset, 8.0f / 15.0f);
+    effect.step (3.0);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.2f);
+
+    effect.setIndexedParameter (P::pInterSpeed, 0.5f);
+    effect.setIndexedParameter (P::pWeak, 1.0f);
+    effect.setIndexedParameter (P::pLoadSpeed, 1.0f);
+    effect.setIndexedParameter (P::pPreset, 8.0f / 15.0f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pInterSpeed), 0.0f);
+    effect.step (3.0);
+    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.2f);
+}
+
+TEST (ContrastRecall, AnImmediateRecallTakesThePresetsRangeWhateverTheRangeBefore)
+{
+    // From factory preset 5 (Begin 0.10, End 0.15) straight to 7 (Begin 0.85, End 0.90): the new
+    // Begin is held below the new End, not below the End in force before.
+    ClockedContrast effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    effect.setIndexedParameter (P::pPreset, 5.0f / 15.0f);
+    effect.step (3.0);
+    ASSERT_NEAR (effect.getIndexedParameter (P::pEnd), 0.15f, 1e-6f);
+    effect.setIndexedParameter (P::pPreset, 7.0f / 15.0f);
+    effect.step (3.0);
+    EXPECT_NEAR (effect.getIndexedParameter (P::pBegin), 0.85f, 1e-6f);
+    EXPECT_NEAR (effect.getIndexedParameter (P::pEnd), 0.9f, 1e-6f);
+    // And back.
+    effect.setIndexedParameter (P::pPreset, 5.0f / 15.0f);
+    effect.step (3.0);
+    EXPECT_NEAR (effect.getIndexedParameter (P::pBegin), 0.1f, 1e-6f);
+    EXPECT_NEAR (effect.getIndexedParameter (P::pEnd), 0.15f, 1e-6f);
+}
+
+TEST (ContrastRecall, WhatTheUserSetsDuringTheGlideStays)
+{
+    ClockedContrast effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.3f);
+    storePreset (effect, 2, { 0.9f, 0.95f, 0.0f, 0.4f, 0.0f });
+    effect.setIndexedParameter (P::pPreset, 2.0f / 15.0f);
+    effect.step (30.0);
+
+    // A parameter set from outside leaves the glide; the others go on.
+    effect.setIndexedParameter (P::pMix, 0.7f);
+    const float weak = effect.getIndexedParameter (P::pWeak);
+    effect.step (30.0);
+    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.7f);
+    EXPECT_GT (effect.getIndexedParameter (P::pWeak), weak);
+    EXPECT_LT (effect.getAlfa(), 1.0f);
+
+    // Moving the super slider ends the glide, and its morph stays.
+    effect.setIndexedParameter (P::pSuperSlider, 3.0f / 7.0f);
+    const auto morphed = parameterValues (effect);
+    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), effect.getWorkingPreset (3).weak);
+    effect.step (30.0);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+    EXPECT_EQ (parameterValues (effect), morphed);
+}
+
+TEST (ContrastSuperSlider, MixesThePresetsOnTheSlotsAroundItsPosition)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> emptySlots;
+        float position;
+        int upperPreset, lowerPreset;
+        float lowerWeight;
+    };
+    const Case cases[] = {
+        { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
+        { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
+        { "start", {}, 0.0f, 1, 0, 1.0f },
+        { "end", {}, 1.0f, 7, 7, 0.0f },
+        { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
+        { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
+    };
+
+    for (const auto& c : cases)
+    {
+        ClockedContrast effect;
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            effect.setIndexedParameter (P::pMixAgit, slot % 2 == 0 ? 1.0f : 5.0f / 7.0f);
+            storePreset (effect, slot, { 0.1f * float (slot), 0.5f + 0.05f * float (slot), 0.9f - 0.1f * float (slot), 0.999f - 0.02f * float (slot), 0.1f * float (slot) });
+        }
+        for (int slot : c.emptySlots)
+            effect.setSuperState (slot, -1);
+
+        effect.setIndexedParameter (P::pSuperSlider, c.position);
+        const auto& upper = effect.getWorkingPreset (c.upperPreset);
+        const auto& lower = effect.getWorkingPreset (c.lowerPreset);
+        const float h = c.lowerWeight;
+        EXPECT_NEAR (effect.getIndexedParameter (P::pWeak), lower.weak * h + upper.weak * (1.0f - h), 1e-5f) << c.name;
+        EXPECT_NEAR (effect.getIndexedParameter (P::pThreshold2), lower.threshold2 * h + upper.threshold2 * (1.0f - h), 1e-5f) << c.name;
+        EXPECT_NEAR (effect.getIndexedParameter (P::pMix), lower.mix * h + upper.mix * (1.0f - h), 1e-5f) << c.name;
+        EXPECT_NEAR (effect.getIndexedParameter (P::pEnd), lower.end * h + upper.end * (1.0f - h), 1e-5f) << c.name;
+        EXPECT_NEAR (effect.getIndexedParameter (P::pBands), lower.bands * h + upper.bands * (1.0f - h), 1e-5f) << c.name;
+        EXPECT_EQ (effect.getIndexedParameter (P::pMixAgit), h < 0.5f ? upper.agitChoice[4] : lower.agitChoice[4]) << c.name;
+        EXPECT_FLOAT_EQ (effect.getIndexedParameter (P::pSuperSlider), c.position) << c.name;
+        EXPECT_EQ (effect.getAlfa(), 1.0f) << c.name;
+    }
+}
+
+TEST (ContrastSuperSlider, HalfwayMixesPresets3And4WithTheLowerOnesAgitationAndSync)
+{
+    ClockedContrast effect;
+    // Preset 3 and 4 differ in an agitation choice and in the sync of agitation 2's speed.
+    effect.setIndexedParameter (P::pGainAgit, 1.0f);
+    effect.SetSyncMode (P::pAgitation2Speed, true);
+    effect.SetPreset (3, 1);
+    effect.setIndexedParameter (P::pGainAgit, 0.0f);
+    effect.SetSyncMode (P::pAgitation2Speed, false);
+    effect.SetPreset (4, 1);
+    const auto p3 = effect.getWorkingPreset (3), p4 = effect.getWorkingPreset (4);
+
+    effect.setIndexedParameter (P::pSuperSlider, 0.5f);
+    for (int i : { P::pWeak, P::pMedium, P::pStrong, P::pSmooth, P::pGain, P::pMix })
+    {
+        const auto v3 = contrast::morphValuesOf (p3), v4 = contrast::morphValuesOf (p4);
+        const auto at = size_t (std::find (contrast::morphParameters.begin(), contrast::morphParameters.end(), i) - contrast::morphParameters.begin());
+        EXPECT_NEAR (effect.getIndexedParameter (i), 0.5f * (v3[at] + v4[at]), 1e-6f) << i;
+    }
+    EXPECT_EQ (effect.getIndexedParameter (P::pGainAgit), 1.0f);
+    EXPECT_TRUE (effect.GetSyncMode (P::pAgitation2Speed));
+}
+
+TEST (ContrastSuperSlider, ArmedOnlyAfterTheRecallsSlotIsReached)
+{
+    ClockedContrast effect;
+    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
+    effect.setIndexedParameter (P::pPreset, 2.0f / 15.0f);
+    effect.step (3.0);
+    // The recall moved the slider to slot 2 and armed it again; a move now morphs.
+    EXPECT_FLOAT_EQ (effect.getIndexedParameter (P::pSuperSlider), 2.0f / 7.0f);
+    EXPECT_TRUE (effect.isSuperSliderActive());
+    effect.setIndexedParameter (P::pSuperSlider, 5.0f / 7.0f);
+    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), effect.getWorkingPreset (5).weak);
+}
