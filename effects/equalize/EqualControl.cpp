@@ -1,6 +1,7 @@
 #include "effects/equalize/EqualControl.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -44,6 +45,8 @@ EqualControl::EqualControl()
 {
     setName ("noName");
     highlightType.fill (-1);
+    // No bar until the first levels arrive.
+    bars.fill (std::numeric_limits<float>::max());
 }
 
 EqualControl::~EqualControl()
@@ -592,6 +595,8 @@ void EqualControl::paint (juce::Graphics& g)
         const auto& picture = knobImages[(size_t) i];
         if (picture.isValid())
         {
+            // Images take the opacity of the current fill: the knob's is whole.
+            g.setOpacity (1.0f);
             const auto& scaled = scaledKnob (picture, pixelW, pixelH);
             const auto area = juce::Rectangle<float> ((float) (int) (x + colW / 2.0f - (float) drawnKnobSize / 2.0f), (float) knobTop (i),
                                                       (float) knobW, (float) knobH);

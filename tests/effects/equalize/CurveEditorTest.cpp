@@ -36,7 +36,7 @@ struct Curve
         for (int i = 0; i < 6; ++i)
         {
             knobs[(size_t) i] = juce::Image (juce::Image::ARGB, 8, 10, true);
-            knobs[(size_t) i].clear (knobs[(size_t) i].getBounds(), juce::Colour ((juce::uint32) (0xff102030u + 0x101010u * (juce::uint32) i)));
+            knobs[(size_t) i].clear (knobs[(size_t) i].getBounds(), juce::Colour ((juce::uint32) (0xffd03020u + 0x000010u * (juce::uint32) i)));
         }
         control.SetImage (knobs[0]);
         control.SetImages (knobs[1], knobs[2], knobs[3], knobs[4], knobs[5]);
@@ -395,13 +395,25 @@ TEST (EqualCurveEditor, PaintsItsKnobsAtEveryDensity)
 {
     Curve c (405, 151);
     c.control.setValue (0, 1.0f);
-    for (float scale : { 1.0f, 2.0f, 1.5f })
+    // Faint level lines are drawn before the knobs: the knobs stay opaque all the same, with
+    // levels and without.
+    c.control.setGuides ({ { 0.5f, false } });
+    const std::array<float, 31> loud {};
+    const float scales[] = { 1.0f, 2.0f, 1.5f, 1.0f };
+    for (int i = 0; i < 4; ++i)
     {
+        const float scale = scales[i];
+        const bool levels = i >= 2;
+        if (i == 2)
+            c.control.SetSignal (loud.data());
         const auto image = c.control.createComponentSnapshot (c.control.getLocalBounds(), true, scale);
         EXPECT_EQ (image.getWidth(), juce::roundToInt (405.0f * scale));
         // Band 0's knob at the top, drawn in its picture's colour.
         const auto column = c.control.getColumn (0);
         const auto p = image.getPixelAt (juce::roundToInt ((float) column.getCentreX() * scale), juce::roundToInt (3.0f * scale));
-        EXPECT_TRUE (near (p, juce::Colour (0xff102030), 30)) << p.toDisplayString (false) << " at " << scale;
+        EXPECT_TRUE (near (p, juce::Colour (0xffd03020), 8)) << p.toDisplayString (false) << " at " << scale;
+        // No bar before any levels; a loud one reaches up to 0.21 of the height after them.
+        const auto bar = image.getPixelAt (juce::roundToInt (((float) column.getCentreX() + 0.5f) * scale), juce::roundToInt (100.0f * scale));
+        EXPECT_EQ (bar.getSaturation() > 0.5f, levels) << bar.toDisplayString (false) << " at " << scale;
     }
 }
