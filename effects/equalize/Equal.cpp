@@ -2,6 +2,7 @@
 
 #include "core/Utilities.h"
 #include "effects/equalize/EqualConverters.h"
+#include "effects/equalize/EqualEditor.h"
 #include "effects/equalize/EqualTexts.h"
 
 #include <cstdio>
@@ -218,7 +219,7 @@ bool Equal::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* Equal::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new EqualEditor (this);
 }
 
 //==============================================================================
@@ -305,7 +306,10 @@ void Equal::copyCurve (bool leftToRight)
     const int from = leftToRight ? pLeftBand1 : pRightBand1;
     const int to = leftToRight ? pRightBand1 : pLeftBand1;
     for (int k = 0; k < numBands; ++k)
+    {
         setIndexedParameter (to + k, getIndexedParameter (from + k));
+        notifyHostLater (to + k);
+    }
 }
 
 void Equal::setIndexedParameter (int index, float v)
@@ -355,6 +359,8 @@ void Equal::setIndexedParameter (int index, float v)
                     const float a = getIndexedParameter (pLeftBand1 + k), b = getIndexedParameter (pRightBand1 + k);
                     setIndexedParameter (pLeftBand1 + k, b);
                     setIndexedParameter (pRightBand1 + k, a);
+                    notifyHostLater (pLeftBand1 + k);
+                    notifyHostLater (pRightBand1 + k);
                 }
             break;
         }

@@ -97,6 +97,8 @@ public:
     bool getIndexedParameterStat (int index) override { return index >= pLeftBand1 && index < pAgitation1Ampl; }
     /** Audio thread: band gains and levels of a host's value take effect at the next frame. */
     void setRealtimeValue (int index, float value) noexcept override;
+    /** Copy and Flip are triggers: undo restores the curves they changed, not the trigger. */
+    bool noUndoRedo (int index) override { return index == pCopyLeftToRight || index == pCopyRightToLeft || index == pFlip; }
 
     void setAllParameter (const Vector& values) override;
 

@@ -2,6 +2,7 @@
 
 #include "core/Utilities.h"
 #include "effects/equalize/EqualConverters.h"
+#include "effects/equalize/EqualMonoEditor.h"
 #include "effects/equalize/EqualTexts.h"
 
 #include <cstdio>
@@ -176,7 +177,7 @@ bool EqualMono::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* EqualMono::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new EqualMonoEditor (this);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "core/Utilities.h"
 #include "effects/equalize/Equal.h"
 #include "effects/equalize/EqualMono.h"
+#include "ui/MyEditor.h"
 
 #include <cstring>
 
@@ -690,8 +691,10 @@ bool EqualProcessor<Layout>::readState (const void* data, int size, bool allProg
 
     const auto& current = currentRecord();
     setEditorSize (current.editorWidth, current.editorHeight);
+    // The window is resized on the message thread only, and through the editor's bounds.
+    editorSizeFromState = true;
     if (juce::MessageManager::existsAndIsCurrentThread())
-        if (auto* editor = getActiveEditor(); editor != nullptr && getEditorWidth() != 0 && getEditorHeight() != 0)
+        if (auto* editor = dynamic_cast<MyEditor*> (getActiveEditor()); editor != nullptr && takeEditorSizeFromState())
             editor->setSize (getEditorWidth(), getEditorHeight());
     applyMidiBindings (std::move (midi));
 

@@ -77,6 +77,9 @@ public:
     int getProgramID() override { return int (Layout::programID); }
     bool areMonoAndStereoChunkDifferents() override { return true; }
     bool wasLastStateAccepted() const noexcept { return lastStateAccepted; }
+    /** True once after a state brought an editor size (the editor applies it on the message
+        thread, bounded); reading clears it. */
+    bool takeEditorSizeFromState() noexcept { return editorSizeFromState.exchange (false); }
 
     //==============================================================================
     // Presets, recall and super slider.
@@ -163,4 +166,5 @@ private:
     bool readState (const void* data, int size, bool allPrograms);
 
     bool lastStateAccepted = false;
+    std::atomic<bool> editorSizeFromState { false };
 };

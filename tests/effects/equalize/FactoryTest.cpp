@@ -2,6 +2,9 @@
 // instances destroyed while their housekeeping thread glides and agitates.
 #include "EqualizeTestSupport.h"
 
+#include "effects/equalize/EqualEditor.h"
+#include "effects/equalize/EqualMonoEditor.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -91,11 +94,16 @@ TEST (EqualFactory, Layouts)
     }
 }
 
-TEST (EqualFactory, EditorsAreGeneric)
+TEST (EqualFactory, EachEqualiserOpensItsOwnEditor)
 {
     Equal stereo (qor::deliverables::vstEqualizeStereo, false);
     const std::unique_ptr<juce::AudioProcessorEditor> editor (stereo.createEditor());
-    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
+    EXPECT_NE (dynamic_cast<EqualEditor*> (editor.get()), nullptr);
+    EqualMono mono (qor::deliverables::vstEqualize);
+    const std::unique_ptr<juce::AudioProcessorEditor> monoEditor (mono.createEditor());
+    EXPECT_NE (dynamic_cast<EqualMonoEditor*> (monoEditor.get()), nullptr);
+    EXPECT_TRUE (stereo.hasEditor());
+    EXPECT_TRUE (mono.hasEditor());
 }
 
 TEST (EqualFactory, DestroyedWhileTheHousekeepingThreadWorks)

@@ -1,0 +1,622 @@
+#include "effects/equalize/EqualControl.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr int holdMs = 200;
+constexpr int stepMs = 50;
+constexpr juce::uint32 blinkMs = 250;
+/** Time a spin step may account for at most: a stalled message loop does not make the curve
+    race round when it wakes up. */
+constexpr juce::uint32 longestSpinStepMs = 200;
+
+/** A groove n pixels deep: light from the top left, shade to the bottom right. */
+void drawBevel (juce::Graphics& g, int x, int y, int w, int h, int n, juce::Colour topLeft, juce::Colour bottomRight)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    for (int i = n - 1; i >= 0; --i)
+    {
+        const float a = float (n - i) / float (n);
+        g.setColour (topLeft.withMultipliedAlpha (a));
+        g.fillRect (x + i, y + i, w - 2 * i, 1);
+        g.setColour (topLeft.withMultipliedAlpha (0.75f * a));
+        g.fillRect (x + i, y + i + 1, 1, h - 2 * i - 2);
+        g.setColour (bottomRight.withMultipliedAlpha (a));
+        g.fillRect (x + i, y + h - i - 1, w - 2 * i, 1);
+        g.setColour (bottomRight.withMultipliedAlpha (0.75f * a));
+        g.fillRect (x + w - i - 1, y + i + 1, 1, h - 2 * i - 2);
+    }
+}
+
+/** A picture reduced by halves first, so that a large one does not alias when it is shrunk. */
+juce::Image shrink (juce::Image source, int width, int height)
+{
+    if (! source.isValid() || width <= 0 || height <= 0)
+        return {};
+    while (source.getWidth() >= 2 * width && source.getHeight() >= 2 * height)
+        source = source.rescaled (source.getWidth() / 2, source.getHeight() / 2, juce::Graphics::mediumResamplingQuality);
+    return source.rescaled (width, height, juce::Graphics::highResamplingQuality);
+}
+} // namespace
+
+EqualControl::EqualControl()
+{
+    setName ("noName");
+    highlightType.fill (-1);
+    // No bar until the first levels arrive.
+    bars.fill (std::numeric_limits<float>::max());
+}
+
+EqualControl::~EqualControl()
+{
+    stopTimer();
+}
+
+//==============================================================================
+void EqualControl::setBackground (const juce::Image& image)
+{
+    background = image;
+    scaledBackground = {};
+    if (boundsSet && background.isValid())
+        scaledBackground = background.rescaled (getWidth(), getHeight(), juce::Graphics::lowResamplingQuality);
+}
+
+void EqualControl::SetImage (const juce::Image& knob)
+{
+    normalKnobImage = knob;
+    knobImages.fill (knob);
+    needsRescale = true;
+}
+
+void EqualControl::SetImages (const juce::Image& h0, const juce::Image& h1, const juce::Image& h2, const juce::Image& h3,
+                              const juce::Image& h4)
+{
+    highlightImages = { h0, h1, h2, h3, h4 };
+    needsRescale = true;
+}
+
+void EqualControl::setGuides (std::vector<Guide> newGuides)
+{
+    guides = std::move (newGuides);
+    repaint();
+}
+
+void EqualControl::setBounds (int x, int y, int w, int h)
+{
+    const bool sameSize = getWidth() == w && getHeight() == h;
+    juce::Component::setBounds (x, y, w, h);
+    if (sameSize)
+        layout();
+}
+
+void EqualControl::resized()
+{
+    layout();
+}
+
+void EqualControl::layout()
+{
+    const int w = getWidth(), h = getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+
+    const float colW = (float) w / (float) numBands;
+    if (! boundsSet)
+    {
+        knobSize = juce::jmax (2, (int) (colW - 4.0f));
+        drawnKnobSize = knobSize;
+        referenceColumnWidth = juce::jmax (1, (int) colW);
+    }
+    travel = juce::jmax (h - knobSize, 3) - 2;
+    for (int i = 0; i < numBands; ++i)
+        columns[(size_t) i] = { (int) ((float) i * colW), 0, (int) colW, h };
+
+    barGradient = juce::ColourGradient (barLow, 0.0f, (float) h, barHigh, 0.0f, 0.0f, false);
+    barGradient.addColour (0.4, barMiddle);
+    barGradient.addColour (0.7, barHigh);
+    gradientHeight = h;
+    if (background.isValid())
+        scaledBackground = background.rescaled (w, h, juce::Graphics::lowResamplingQuality);
+
+    boundsSet = true;
+    // A window being resized repaints anyway: new levels wait for 200 ms.
+    holdRepaint = true;
+    holdStart = millisecondCounter();
+    if (dragMode != elastic && dragMode != spin)
+        startTimer (holdMs);
+}
+
+//==============================================================================
+void EqualControl::setValue (int band, float value)
+{
+    if (! juce::isPositiveAndBelow (band, numBands) || std::isnan (value) || dragMode == elastic || dragMode == spin)
+        return;
+    values[(size_t) band] = juce::jlimit (0.0f, 1.0f, value);
+}
+
+int EqualControl::bandAt (int x) const noexcept
+{
+    for (int i = 0; i < numBands - 1; ++i)
+        if (x <= columns[(size_t) i].getRight())
+            return i;
+    return numBands - 1;
+}
+
+float EqualControl::valueAt (int y) const noexcept
+{
+    const float v = 1.0f - (float) (y - knobSize / 2) / (float) juce::jmax (1, travel);
+    return juce::jlimit (0.0f, 1.0f, v);
+}
+
+int EqualControl::knobTop (int band) const noexcept
+{
+    return (int) ((float) travel * (1.0f - getValue (band)));
+}
+
+void EqualControl::report (int code)
+{
+    changeCode = code;
+    sendSynchronousChangeMessage();
+}
+
+//==============================================================================
+void EqualControl::rotateDown()
+{
+    const float first = values[0];
+    for (int i = 0; i < numBands - 1; ++i)
+        values[(size_t) i] = values[(size_t) i + 1];
+    values[numBands - 1] = first;
+}
+
+void EqualControl::rotateUp()
+{
+    const float last = values[numBands - 1];
+    for (int i = numBands - 2; i >= 0; --i)
+        values[(size_t) i + 1] = values[(size_t) i];
+    values[0] = last;
+}
+
+const juce::Image& EqualControl::ownImage (int band) const
+{
+    switch (highlightType[(size_t) band])
+    {
+        case 0:
+        case 1:
+        case 2: return highlightImages[(size_t) highlightType[(size_t) band]];
+        case 3: return highlightImages[4];
+        default: return normalKnobImage;
+    }
+}
+
+void EqualControl::clearSelection()
+{
+    for (int b = 0; b < numBands; ++b)
+    {
+        selected[(size_t) b] = false;
+        knobImages[(size_t) b] = ownImage (b);
+    }
+    selectionActive = false;
+}
+
+void EqualControl::startSteps()
+{
+    elasticRate = 0.0f;
+    lastStepTime = millisecondCounter();
+    startTimer (stepMs);
+}
+
+//==============================================================================
+void EqualControl::mouseDown (const juce::MouseEvent& e)
+{
+    ignoreGesture = false;
+    const auto& m = e.mods;
+    if (leaveCtrlAltToHost && m.isCtrlDown() && m.isAltDown())
+    {
+        ignoreGesture = true;
+        return;
+    }
+
+    const auto p = e.getPosition();
+    downX = p.x;
+    downY = p.y;
+    resetDone = false;
+
+    if (m.isAltDown())
+    {
+        values.fill (juce::jlimit (0.0f, 1.0f, resetValue));
+        resetDone = true;
+        report (codeReset);
+        repaint();
+        return;
+    }
+
+    report (codePress);
+
+    // The secondary button plays the part of a Mac's Control key (Control is Command here).
+    const bool control = m.isPopupMenu(), command = m.isCommandDown();
+    if (control && command)
+    {
+        currentBand = bandAt (p.x);
+        dragMode = spin;
+        anchorX = p.x;
+        pointerX = p.x;
+        pointerY = p.y;
+        spinPosition = (float) p.x;
+        startSteps();
+        return;
+    }
+    if (control)
+    {
+        dragMode = rotate;
+        anchorX = p.x;
+        return;
+    }
+
+    const int b = bandAt (p.x);
+    currentBand = b;
+    if (command)
+    {
+        knobY = (float) (knobSize / 2) + (float) travel * (1.0f - values[(size_t) b]);
+        savedValues = values;
+        dragMode = elastic;
+        pointerX = p.x;
+        pointerY = p.y;
+        startSteps();
+        return;
+    }
+    if (m.isShiftDown())
+    {
+        const bool was = selected[(size_t) b];
+        selected[(size_t) b] = ! was;
+        if (was)
+        {
+            knobImages[(size_t) b] = ownImage (b);
+            dragMode = setBands;
+        }
+        else
+        {
+            selectionActive = true;
+            savedValues = values;
+            dragMode = moveGroup;
+        }
+        repaint();
+        return;
+    }
+
+    if (! selected[(size_t) b] && selectionActive)
+        clearSelection();
+    if (selected[(size_t) b])
+    {
+        dragMode = moveGroup;
+        return;
+    }
+    dragMode = setBands;
+    values[(size_t) b] = valueAt (p.y);
+    report (b);
+    repaint();
+}
+
+void EqualControl::mouseDrag (const juce::MouseEvent& e)
+{
+    if (ignoreGesture || resetDone)
+        return;
+    const auto p = e.getPosition();
+    dragTo (p.x, p.y);
+}
+
+void EqualControl::dragTo (int x, int y)
+{
+    switch (dragMode)
+    {
+        case setBands:
+        {
+            const int b = bandAt (x);
+            values[(size_t) b] = valueAt (y);
+            report (b);
+            break;
+        }
+        case rotate:
+        {
+            const int d = anchorX - x;
+            if (d >= 5 || d <= -5)
+            {
+                anchorX = x;
+                if (d >= 5)
+                    rotateDown();
+                else
+                    rotateUp();
+                report (codeSeveral);
+            }
+            break;
+        }
+        case moveGroup:
+        {
+            const float delta = valueAt (y) - savedValues[(size_t) currentBand];
+            for (int i = 0; i < numBands; ++i)
+                if (selected[(size_t) i])
+                    values[(size_t) i] = juce::jlimit (0.0f, 1.0f, savedValues[(size_t) i] + delta);
+            report (codeSeveral);
+            break;
+        }
+        case elastic:
+            elasticStep (x, y);
+            report (codeSeveral);
+            break;
+        case spin:
+            spinStep (x);
+            break;
+        default:
+            break;
+    }
+    pointerX = x;
+    pointerY = y;
+    repaint();
+    if (dragMode == elastic || dragMode == spin)
+        if (auto* parent = getParentComponent())
+            parent->repaint(); // the rubber band is drawn over the siblings too
+}
+
+void EqualControl::elasticStep (int x, int y)
+{
+    const int b = currentBand;
+    const auto& column = columns[(size_t) b];
+    const int dx = x - (column.getX() + column.getWidth() / 2);
+    const float k = (float) knobSize;
+    const float spread = std::sqrt (k / juce::jmax (0.5f * (float) std::abs (dx), k));
+
+    const auto now = millisecondCounter();
+    if (now - lastStepTime > 10u)
+    {
+        const float r0 = k / juce::jmax (200.0f * std::abs ((float) y - knobY), k);
+        elasticRate = juce::jmin (1.0f, 1.0f - std::pow (1.0f - r0, (float) (now - lastStepTime)));
+        lastStepTime = now;
+    }
+    knobY += ((float) y - knobY) * elasticRate;
+
+    const float v = juce::jlimit (0.0f, 1.0f, 1.0f - (float) (int) (knobY - (float) (knobSize / 2)) / (float) juce::jmax (1, travel));
+    values[(size_t) b] = v;
+
+    // Near the column only the band moves; far from it the neighbours follow.
+    const float w = 1.0f - spread;
+    float wk = w;
+    for (int n = 1; b - n >= 0 || b + n < numBands; ++n, wk *= w)
+    {
+        if (b - n >= 0)
+            values[(size_t) (b - n)] = wk * v + (1.0f - wk) * savedValues[(size_t) (b - n)];
+        if (b + n < numBands)
+            values[(size_t) (b + n)] = wk * v + (1.0f - wk) * savedValues[(size_t) (b + n)];
+    }
+}
+
+void EqualControl::spinStep (int x)
+{
+    const auto now = millisecondCounter();
+    if (now - lastStepTime <= 20u)
+        return;
+    const auto elapsed = juce::jmin (now - lastStepTime, longestSpinStepMs);
+    const float speed = (float) (x - downX) * ((float) elapsed / 20.0f);
+    lastStepTime = now;
+    spinPosition += speed / 200.0f;
+
+    while ((float) anchorX - spinPosition > 2.0f)
+    {
+        anchorX -= 2;
+        rotateDown();
+        report (codeSeveral);
+    }
+    while ((float) anchorX - spinPosition < -2.0f)
+    {
+        anchorX += 2;
+        rotateUp();
+        report (codeSeveral);
+    }
+}
+
+void EqualControl::mouseUp (const juce::MouseEvent&)
+{
+    if (resetDone || ignoreGesture)
+        return;
+    if (dragMode == elastic || dragMode == spin)
+    {
+        if (auto* parent = getParentComponent())
+            parent->repaint();
+        stopTimer();
+        // The layout's hold would otherwise outlive the timer that ends it.
+        holdRepaint = false;
+        dragMode = setBands;
+    }
+    if (selectionActive)
+        savedValues = values;
+    report (codeRelease);
+}
+
+void EqualControl::timerCallback()
+{
+    if (dragMode == elastic || dragMode == spin)
+    {
+        dragTo (pointerX, pointerY);
+        if (holdRepaint && millisecondCounter() - holdStart >= (juce::uint32) holdMs)
+            holdRepaint = false;
+        return;
+    }
+    holdRepaint = false;
+    stopTimer();
+}
+
+//==============================================================================
+void EqualControl::SetSignal (const float* levels)
+{
+    if (levels == nullptr)
+        return;
+
+    const int h = getHeight();
+    const int lo = (int) (0.2f * (float) h);
+    const int hi = juce::jmax (lo, h - knobSize / 4);
+    for (int i = 0; i < numBands; ++i)
+    {
+        const float level = std::isnan (levels[i]) ? silentLevel : levels[i];
+        // Held to the bar's range as a float first: a huge level must not overflow the int.
+        const float top = juce::jlimit ((float) lo, (float) hi, (level + 0.3f) * (float) h * 0.7f);
+        bars[(size_t) i] = (float) (int) top;
+    }
+
+    const auto now = millisecondCounter();
+    if (now - lastBlinkTime > blinkMs)
+    {
+        lastBlinkTime = now;
+        if (blinkPhase)
+        {
+            for (int b = 0; b < numBands; ++b)
+                if (selected[(size_t) b] && knobImages[(size_t) b] != blinkImage())
+                    knobImages[(size_t) b] = blinkImage();
+            blinkPhase = false;
+        }
+        else
+        {
+            for (int b = 0; b < numBands; ++b)
+                if (knobImages[(size_t) b] == blinkImage() && blinkImage().isValid())
+                    knobImages[(size_t) b] = ownImage (b);
+            blinkPhase = true;
+        }
+    }
+
+    if (! holdRepaint)
+        repaint();
+}
+
+void EqualControl::SetControlHighliteInfo (long band, bool on, short colourIndex)
+{
+    if (! juce::isPositiveAndBelow (band, (long) numBands))
+        return;
+    const auto b = (size_t) band;
+    if (! on)
+    {
+        knobImages[b] = normalKnobImage;
+        highlightType[b] = -1;
+    }
+    else if (colourIndex >= 0 && colourIndex <= 2)
+    {
+        knobImages[b] = highlightImages[(size_t) colourIndex];
+        highlightType[b] = colourIndex;
+    }
+    else if (colourIndex == 3)
+    {
+        knobImages[b] = highlightImages[4];
+        highlightType[b] = 3;
+    }
+    repaint();
+}
+
+//==============================================================================
+const juce::Image& EqualControl::scaledKnob (const juce::Image& source, int width, int height)
+{
+    for (auto& k : scaledKnobs)
+        if (k.source == source && k.scaled.getWidth() == width && k.scaled.getHeight() == height)
+            return k.scaled;
+    // A free entry, or the first one: eight entries hold every picture the control shows.
+    auto* entry = &scaledKnobs[0];
+    for (auto& k : scaledKnobs)
+        if (! k.source.isValid() || k.scaled.getWidth() != width || k.scaled.getHeight() != height)
+        {
+            entry = &k;
+            break;
+        }
+    entry->source = source;
+    entry->scaled = shrink (source, width, height);
+    return entry->scaled;
+}
+
+void EqualControl::paint (juce::Graphics& g)
+{
+    if (! boundsSet)
+        return;
+
+    const int w = getWidth(), h = getHeight();
+    const float colW = (float) w / (float) numBands;
+    drawnKnobSize = knobSize;
+    if (colW > (float) referenceColumnWidth)
+        drawnKnobSize = (int) ((float) knobSize * std::pow (colW / (float) referenceColumnWidth, 0.15f));
+
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    if (background.isValid())
+    {
+        if (scaledBackground.getWidth() != w || scaledBackground.getHeight() != h)
+            scaledBackground = background.rescaled (w, h, juce::Graphics::mediumResamplingQuality);
+        g.drawImageAt (scaledBackground, 0, 0);
+    }
+    else
+    {
+        g.fillAll (juce::Colour (0xff10161d));
+    }
+
+    // The owner's level lines, at the knobs' centres for their values.
+    for (const auto& guide : guides)
+    {
+        const float y = (float) (knobSize / 2) + (float) travel * (1.0f - juce::jlimit (0.0f, 1.0f, guide.value));
+        g.setColour (guide.emphasised ? juce::Colour (0x66ffd79d) : juce::Colour (0x1cffffff));
+        g.fillRect (0.0f, std::floor (y), (float) w, 1.0f);
+    }
+
+    if (gradientHeight != h)
+    {
+        barGradient = juce::ColourGradient (barLow, 0.0f, (float) h, barHigh, 0.0f, 0.0f, false);
+        barGradient.addColour (0.4, barMiddle);
+        barGradient.addColour (0.7, barHigh);
+        gradientHeight = h;
+    }
+
+    const float density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int knobW = drawnKnobSize, knobH = drawnKnobSize + 2;
+    const int pixelW = juce::jmax (1, juce::roundToInt ((float) knobW * density));
+    const int pixelH = juce::jmax (1, juce::roundToInt ((float) knobH * density));
+    if (needsRescale)
+        for (auto& k : scaledKnobs)
+            k = {};
+
+    const int grooveTop = drawnKnobSize / 4, bottom = h - drawnKnobSize / 4;
+    // The groove's width at the design size; wider columns get wider bars, to stay readable.
+    const float barWidth = juce::jmax (2.0f, std::round (colW / 9.0f));
+    for (int i = 0; i < numBands; ++i)
+    {
+        const float x = (float) i * colW;
+        const float cx = (float) (int) x + colW / 2.0f;
+        drawBevel (g, (int) cx, grooveTop, 2, (int) ((float) h - (float) drawnKnobSize / 2.0f), 2, grooveDark, grooveLight);
+
+        // The band's output level: blue while low, orange in the middle, red near the top.
+        const float barTop = bars[(size_t) i];
+        if ((float) bottom > barTop)
+        {
+            g.setGradientFill (barGradient);
+            g.fillRect ((float) (int) cx + 1.0f - barWidth / 2.0f, barTop, barWidth, (float) bottom - barTop);
+        }
+
+        const auto& picture = knobImages[(size_t) i];
+        if (picture.isValid())
+        {
+            // Images take the opacity of the current fill: the knob's is whole.
+            g.setOpacity (1.0f);
+            const auto& scaled = scaledKnob (picture, pixelW, pixelH);
+            const auto area = juce::Rectangle<float> ((float) (int) (x + colW / 2.0f - (float) drawnKnobSize / 2.0f), (float) knobTop (i),
+                                                      (float) knobW, (float) knobH);
+            g.drawImage (scaled, area);
+        }
+    }
+    needsRescale = false;
+    DrawElas (g, -getX(), -getY());
+}
+
+void EqualControl::DrawElas (juce::Graphics& g, int dx, int dy)
+{
+    if (dragMode != elastic && dragMode != spin)
+        return;
+    const auto& column = columns[(size_t) currentBand];
+    const float x0 = (float) (getX() + dx) + (float) column.getX() + (float) column.getWidth() * 0.5f;
+    const float y0 = (float) (getY() + dy) + (float) travel * (1.0f - getValue (currentBand)) + (float) knobSize * 0.5f;
+    const float x1 = (float) (getX() + pointerX + dx), y1 = (float) (getY() + pointerY + dy);
+    g.setColour (juce::Colours::black);
+    g.drawLine (x0 + 1.0f, y0 + 1.0f, x1 + 1.0f, y1 + 1.0f, 1.0f);
+    g.setColour (juce::Colours::white);
+    g.drawLine (x0, y0, x1, y1, 1.0f);
+}

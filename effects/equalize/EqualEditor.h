@@ -1,0 +1,80 @@
+#pragma once
+
+#include "effects/equalize/EqualPanel.h"
+
+class Equal;
+
+/** The stereo equaliser's panel: the left curve above the right one, each with its selected
+    band, gain and output level; Copy L->R, Copy R->L, Flip and Link in the right column under
+    the agitation; the presets, recall time and super slider as every panel has them. A 560 x 458
+    design laid out by formulas of the current width and height: the curves grow with the window,
+    the controls keep their size.
+
+    Threads: message thread. */
+class EqualComponent : public EqualPanel
+{
+public:
+    static constexpr int designWidth = 560;
+    static constexpr int designHeight = 458;
+
+    explicit EqualComponent (MyEditor* editor);
+    ~EqualComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    std::unique_ptr<juce::Component> cadreRight, cadre, cadreLeft;
+    std::unique_ptr<MyJuceSimpleTextButton> copyLeftToRightButton, copyRightToLeftButton, flipButton, linkButton;
+    std::unique_ptr<juce::Label> leftName, rightName;
+
+private:
+    Equal& equal() const;
+    const float* signalOf (int curve) override;
+    int selectedBandOf (int curve) override;
+    void refreshOwnControls() override;
+    bool ownButtonClicked (juce::Button*) override;
+    bool highlightOwnControl (long parameter, bool on, short colourIndex) override;
+    int ownControlParameter (const juce::Component&) const override;
+    /** A press of Copy or Flip: its parameter, with the bands it changes in the same gesture
+        (undo brings them back). */
+    void trigger (MyJuceSimpleTextButton& button, int parameter, int firstBand, int numBandsChanged);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualComponent)
+};
+
+/** The stereo equaliser's editor window: the panel filling it, the resize corner, the size kept
+    by the processor, the curves' levels about ten times a second, and the value labels' steps.
+
+    Threads: message thread. */
+class EqualEditor : public MyEditor
+{
+public:
+    /** Least time between two refreshes of the curves' levels. */
+    static constexpr juce::uint32 viewIntervalMs = 81;
+
+    explicit EqualEditor (MyEffect* effectToEdit);
+    ~EqualEditor() override;
+
+    /** Message thread, every processor tick: the levels (every viewIntervalMs at most), and a
+        size a state brought. */
+    void timerCallback() override;
+    void updateParametersFromFilter() override;
+    void SetControlHighliteInfo (long parameter, short on, short colourIndex) override;
+    int getControlParameterIndex (juce::Component& c) override;
+    /** One text step of a parameter up or down (Command: the large step); a tempo-synced one
+        steps its note instead. */
+    void IncrParametre (long parameter) override;
+    void DecrParametre (long parameter) override;
+
+    EqualComponent& getPanel() noexcept { return panel; }
+
+    /** The clock of the levels' refresh (tests give their own). */
+    std::function<juce::uint32()> millisecondCounter = []
+    { return juce::Time::getMillisecondCounter(); };
+
+private:
+    EqualComponent panel;
+    juce::uint32 lastViewUpdate = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualEditor)
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "effects/equalize/EqualPanel.h"
+
+class EqualMono;
+
+/** The mono equaliser's panel: one curve with its selected band, gain and output level, the
+    presets, recall time, agitation and super slider as every panel has them. A 550 x 380 design
+    laid out by formulas of the current width and height: the curve grows with the window, the
+    controls keep their size.
+
+    Threads: message thread. */
+class EqualMonoComponent : public EqualPanel
+{
+public:
+    static constexpr int designWidth = 550;
+    static constexpr int designHeight = 380;
+
+    explicit EqualMonoComponent (MyEditor* editor);
+    ~EqualMonoComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    std::unique_ptr<juce::Component> cadreLeft;
+
+private:
+    EqualMono& equal() const;
+    const float* signalOf (int curve) override;
+    int selectedBandOf (int curve) override;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualMonoComponent)
+};
+
+/** The mono equaliser's editor window: the panel filling it, the resize corner, the size kept by
+    the processor, the curve's levels at every processor tick, and the value labels' steps.
+
+    Threads: message thread. */
+class EqualMonoEditor : public MyEditor
+{
+public:
+    explicit EqualMonoEditor (MyEffect* effectToEdit);
+    ~EqualMonoEditor() override;
+
+    /** Message thread, every processor tick: the levels, and a size a state brought. */
+    void timerCallback() override;
+    void updateParametersFromFilter() override;
+    void SetControlHighliteInfo (long parameter, short on, short colourIndex) override;
+    int getControlParameterIndex (juce::Component& c) override;
+    /** One text step of a parameter up or down (Command: the large step); a tempo-synced one
+        steps its note instead. */
+    void IncrParametre (long parameter) override;
+    void DecrParametre (long parameter) override;
+
+    EqualMonoComponent& getPanel() noexcept { return panel; }
+
+private:
+    EqualMonoComponent panel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualMonoEditor)
+};
