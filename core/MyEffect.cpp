@@ -287,8 +287,8 @@ void MyEffect::timerCallback()
         link->processorTimerTick();
 
     if (deliverable.format == qor::PluginFormat::aax && pendingEditorResize.exchange (false))
-        if (editor != nullptr && editorWidth != 0 && editorHeight != 0)
-            editor->setSize (editorWidth, editorHeight);
+        if (auto* link = dynamic_cast<EditorLink*> (editor); link != nullptr && editorWidth != 0 && editorHeight != 0)
+            link->applyStoredSize (editorWidth, editorHeight);
 
     startTimer (timerIntervalMs);
 }

@@ -103,6 +103,7 @@ protected:
 
 private:
     void processorTimerTick() override { timerCallback(); }
+    void applyStoredSize (int width, int height) override { setSize (width, height); }
     void applySize (int width, int height);
 
     MyEffect& effect;

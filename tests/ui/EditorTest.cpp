@@ -82,6 +82,26 @@ TEST (Editor, SetSizeIgnoresZeroAndBoundsWhatAStateCarries)
     EXPECT_EQ (editor->getWidth(), TestPanel::designWidth);
 }
 
+TEST (Editor, AnAaxHostsStoredSizeIsBoundedToo)
+{
+    // AAX builds apply a restored size at the processor's next timer tick.
+    static constexpr qor::Deliverable aax { "com.velmor.test.aax", qor::PluginFormat::aax, "Qor Probe", 10.0, 2, "Probe",
+                                            qor::fourCC ("Qor "), qor::fourCC ("QoPr"), "" };
+    UiEffect effect (aax);
+    auto editor = openEditor (effect);
+    for (const auto& c : { OpeningCase { 8000, 600, TestPanel::designWidth, TestPanel::designHeight },
+                           OpeningCase { 700, 500, 700, 500 } })
+    {
+        effect.setEditorSize (c.storedWidth, c.storedHeight);
+        effect.requestEditorResize();
+        effect.timerCallback();
+        EXPECT_EQ (editor->getWidth(), c.expectedWidth) << c.storedWidth;
+        EXPECT_EQ (editor->getHeight(), c.expectedHeight) << c.storedWidth;
+    }
+    editor.reset();
+    effect.stopHousekeeping();
+}
+
 TEST (Editor, ASizeFromAnotherThreadIsAppliedOnTheMessageThread)
 {
     UiEffect effect;

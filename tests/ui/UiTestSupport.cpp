@@ -7,7 +7,7 @@
 namespace uitest
 {
 //==============================================================================
-UiEffect::UiEffect()
+UiEffect::UiEffect (const qor::Deliverable& d) : ProgramEffect (d)
 {
     names = { "Gain", "Interpolation Time", "Scale", "Gain Agit" };
 }

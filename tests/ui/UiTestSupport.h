@@ -32,7 +32,7 @@ class UiEffect : public ProgramEffect
 public:
     static constexpr int interpolationTime = 1;
 
-    UiEffect();
+    explicit UiEffect (const qor::Deliverable& d = ProbeEffect::deliverable);
     ~UiEffect() override;
 
     /** Parameter 1 is a time, as an interpolation time is: text and parsing of that converter. */
