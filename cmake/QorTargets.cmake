@@ -1,13 +1,52 @@
+# The headers nearly every file of the project's code reads (JUCE's modules, the standard
+# library). With QOR_PRECOMPILE_HEADERS they are compiled once for the project's libraries and once
+# for its test programs, and every such target reuses them.
+set(QOR_PRECOMPILED_HEADERS
+    <juce_audio_processors/juce_audio_processors.h>
+    <juce_osc/juce_osc.h>
+    <algorithm>
+    <array>
+    <atomic>
+    <cmath>
+    <cstdint>
+    <cstring>
+    <functional>
+    <memory>
+    <string>
+    <vector>)
+
 # qor_add_library(<name> SOURCES <files...> [LINKS <targets...>])
 #
 # A static library of the project's own code: linked to the plug-ins' JUCE, headers reached
-# from the project root ("core/MyEffect.h"), warnings as errors.
+# from the project root ("core/MyEffect.h"), warnings as errors, the precompiled headers of the
+# project's libraries.
 function(qor_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    _qor_library_settings(${name})
+
+    if(QOR_PRECOMPILE_HEADERS)
+        # Reused from a library with the same flags and no code of its own.
+        if(NOT TARGET qor_library_pch)
+            set(source "${CMAKE_BINARY_DIR}/qor_library_pch.cpp")
+            if(NOT EXISTS "${source}")
+                file(WRITE "${source}" "// The project libraries' precompiled headers: no code of its own.\n")
+            endif()
+            add_library(qor_library_pch STATIC "${source}")
+            _qor_library_settings(qor_library_pch)
+            target_precompile_headers(qor_library_pch PRIVATE ${QOR_PRECOMPILED_HEADERS})
+        endif()
+        target_precompile_headers(${name} REUSE_FROM qor_library_pch)
+    endif()
+endfunction()
+
+function(_qor_library_settings name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${name} PUBLIC ${ARG_LINKS} qor_juce)
+    target_link_libraries(${name} PUBLIC qor_juce)
     qor_project_warnings(${name})
+    qor_hide_symbols(${name})
+    qor_fuzz_coverage(${name})
 endfunction()
 
 # qor_add_deliverable(<target>

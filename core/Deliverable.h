@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace qor
 {
@@ -38,15 +39,21 @@ struct Deliverable
 namespace deliverables
 {
 using F = PluginFormat;
-inline constexpr Deliverable vst3Warp { "com.velmor.vst3.warp", F::vst3, "Qor Zizu", 100000.0, 2, "Zizu", fourCC ("Qor "), fourCC ("Sb Q"), "QorWarp" };
+
+/** A tail with no end. Reported as infinity, which each format's wrapper turns into its own
+    "endless" value; a finite tail of 100000 s overflows the 32-bit sample counts they convert
+    seconds into. */
+inline constexpr double endlessTail = std::numeric_limits<double>::infinity();
+
+inline constexpr Deliverable vst3Warp { "com.velmor.vst3.warp", F::vst3, "Qor Zizu", endlessTail, 2, "Zizu", fourCC ("Qor "), fourCC ("Sb Q"), "QorWarp" };
 inline constexpr Deliverable vst3Shift { "com.velmor.vst3.shift", F::vst3, "Qor Shift", 10.0, 2, "Shift", fourCC ("Qor "), fourCC ("SlsQ"), "QorShift" };
 inline constexpr Deliverable aaxEqual { "com.velmor.aax.equal", F::aax, "Qor Zoravevu", 10.0, 2, "Zoravevu", fourCC ("Qor "), fourCC ("Eq Q"), "" };
 inline constexpr Deliverable auEqual { "com.velmor.au.equal", F::audioUnit, "Qor Zoravevu", 10.0, 2, "Zoravevu", fourCC ("aQOR"), fourCC ("EquS"), "" };
 inline constexpr Deliverable aaxShift { "com.velmor.aax.shift", F::aax, "Qor Shift", 10.0, 2, "Shift", fourCC ("Qor "), fourCC ("SlsQ"), "" };
 inline constexpr Deliverable aaxContrast { "com.velmor.aax.contrast", F::aax, "Qor Contrast", 10.0, 2, "Contrast", fourCC ("Qor "), fourCC ("ctrQ"), "" };
 inline constexpr Deliverable auEqualMono { "com.velmor.au.equalmono", F::audioUnit, "Qor Zoravevu Mono", 10.0, 1, "EqualizeMono", fourCC ("aQOR"), fourCC ("EquM"), "" };
-inline constexpr Deliverable vstSpectrobend { "com.velmor.vst.spectrobend", F::vst2, "Qor Zizu", 100000.0, 1, "Zizu", fourCC ("aQOR"), fourCC ("QoWa"), "" };
-inline constexpr Deliverable vstSpectrobendStereo { "com.velmor.vst.spectrobendstereo", F::vst2, "Qor Zizu Stereo", 100000.0, 2, "Zizu", fourCC ("aQOR"), fourCC ("QoWs"), "" };
+inline constexpr Deliverable vstSpectrobend { "com.velmor.vst.spectrobend", F::vst2, "Qor Zizu", endlessTail, 1, "Zizu", fourCC ("aQOR"), fourCC ("QoWa"), "" };
+inline constexpr Deliverable vstSpectrobendStereo { "com.velmor.vst.spectrobendstereo", F::vst2, "Qor Zizu Stereo", endlessTail, 2, "Zizu", fourCC ("aQOR"), fourCC ("QoWs"), "" };
 inline constexpr Deliverable vstEqualizeStereo { "com.velmor.vst.equalizestereo", F::vst2, "Qor Zoravevu Stereo", 10.0, 2, "Zoravevu", fourCC ("aQOR"), fourCC ("EGAL"), "" };
 inline constexpr Deliverable vstSlidespecStereo { "com.velmor.vst.slidespecstereo", F::vst2, "Qor Shift Stereo", 10.0, 2, "Shift", fourCC ("Qor "), fourCC ("QoSs"), "" };
 inline constexpr Deliverable vstContrastStereo { "com.velmor.vst.contraststereo", F::vst2, "Qor Contrast Stereo", 10.0, 2, "Contrast", fourCC ("Qor "), fourCC ("QoCS"), "" };

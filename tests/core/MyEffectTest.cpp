@@ -538,15 +538,15 @@ TEST (Deliverables, EveryRecordCarriesItsConstants)
     };
     namespace q = qor::deliverables;
     const Case cases[] = {
-        { q::vst3Warp, "Qor Zizu", 100000.0, 2, "Zizu" },
+        { q::vst3Warp, "Qor Zizu", q::endlessTail, 2, "Zizu" },
         { q::vst3Shift, "Qor Shift", 10.0, 2, "Shift" },
         { q::aaxEqual, "Qor Zoravevu", 10.0, 2, "Zoravevu" },
         { q::auEqual, "Qor Zoravevu", 10.0, 2, "Zoravevu" },
         { q::aaxShift, "Qor Shift", 10.0, 2, "Shift" },
         { q::aaxContrast, "Qor Contrast", 10.0, 2, "Contrast" },
         { q::auEqualMono, "Qor Zoravevu Mono", 10.0, 1, "EqualizeMono" },
-        { q::vstSpectrobend, "Qor Zizu", 100000.0, 1, "Zizu" },
-        { q::vstSpectrobendStereo, "Qor Zizu Stereo", 100000.0, 2, "Zizu" },
+        { q::vstSpectrobend, "Qor Zizu", q::endlessTail, 1, "Zizu" },
+        { q::vstSpectrobendStereo, "Qor Zizu Stereo", q::endlessTail, 2, "Zizu" },
         { q::vstEqualizeStereo, "Qor Zoravevu Stereo", 10.0, 2, "Zoravevu" },
         { q::vstSlidespecStereo, "Qor Shift Stereo", 10.0, 2, "Shift" },
         { q::vstContrastStereo, "Qor Contrast Stereo", 10.0, 2, "Contrast" },

@@ -25,11 +25,12 @@ bool samePreset (const ProgramEffect::Preset& x, const ProgramEffect::Preset& y)
     return std::memcmp (&x, &y, sizeof (x)) == 0;
 }
 
+/** A file of this test's own: suites run side by side on one machine (both build trees, other
+    checkouts) must not write each other's files. */
 juce::File scratchFile (const char* name)
 {
-    // One file per process: several test runs may share the temporary folder.
     return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile ("qor-preset-test-" + juce::String (name) + "-" + juce::String ((int) ::getpid()));
+        .getChildFile ("qor-preset-test-" + juce::String (name) + "-" + juce::Uuid().toString());
 }
 } // namespace
 

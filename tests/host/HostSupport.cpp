@@ -154,6 +154,31 @@ int settledThreadCount (int quietMs, int timeoutMs)
 }
 
 //==============================================================================
+// JUCE's hosting keeps a VST3 plug-in's state as an XML element whose "IComponent" child holds
+// the component's bytes in base 64.
+
+juce::MemoryBlock vst3ComponentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    juce::MemoryBlock component;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), int (hostState.getSize())))
+        if (auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    return component;
+}
+
+void setVst3ComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+    plugin.setStateInformation (hostState.getData(), int (hostState.getSize()));
+    dispatchPendingMessages();
+}
+
+//==============================================================================
 int hostChannels (const juce::AudioProcessor& plugin)
 {
     return juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());

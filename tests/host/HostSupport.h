@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -62,9 +63,67 @@ int settledThreadCount (int quietMs = 100, int timeoutMs = 2000);
     trims what it shows); empty when the instance is not a VST2 plug-in. */
 juce::String rawVst2ParameterName (juce::AudioPluginInstance& instance, int index);
 
+/** What a VST2 plug-in tells any host directly, before JUCE's hosting converts it: the AEffect's
+    numbers of inputs and outputs, and effGetTailSize (samples; 0x7fffffff for an endless tail).
+    valid is false when the instance is not a VST2 plug-in. */
+struct Vst2Presentation
+{
+    bool valid;
+    int numInputs, numOutputs;
+    int64_t tailSize;
+};
+Vst2Presentation rawVst2Presentation (juce::AudioPluginInstance& instance);
+
+/** IAudioProcessor::getTailSamples of a VST3 plug-in, as hosts read it before converting it;
+    vst3InfiniteTail (kInfiniteTail) for an endless tail. 0 when the instance is not a VST3
+    plug-in. */
+uint32_t rawVst3TailSamples (juce::AudioPluginInstance& instance);
+constexpr uint32_t vst3InfiniteTail = 0xffffffffu;
+
 /** Success when the host sees parameter as the plug-in's parameter index: a hosted parameter
     with identifier and index equal to index, named name. */
 ::testing::AssertionResult isIndexedParameter (const juce::AudioProcessorParameter* parameter, int index, const juce::String& name);
+
+//==============================================================================
+/** A VST3 plug-in's component state as JUCE's hosting stores it in a project: exactly the bytes
+    its IComponent::getState wrote (empty for other formats). */
+juce::MemoryBlock vst3ComponentState (juce::AudioPluginInstance& plugin);
+
+/** Restores a VST3 component state as JUCE's hosting does when it opens a project (the
+    component's setState, then the controller's setComponentState), then dispatches messages. */
+void setVst3ComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component);
+
+/** An edit controller of a hosted VST3 plug-in, made by the plug-in's own factory and connected
+    to the instance's component as a host connects the two, for asking the plug-in what JUCE's
+    hosting never asks. */
+class Vst3ControllerProbe
+{
+public:
+    /** bundlePath is the .vst3 folder plugin was loaded from. When the controller cannot be
+        made, isValid() is false and getError() says why. */
+    Vst3ControllerProbe (juce::AudioPluginInstance& plugin, const juce::String& bundlePath);
+    ~Vst3ControllerProbe();
+
+    bool isValid() const noexcept;
+    const juce::String& getError() const noexcept;
+
+    /** The controller's answer to IMidiMapping::getMidiControllerAssignment. */
+    struct Assignment
+    {
+        bool assigned;    // kResultTrue: the controller drives parameter id
+        bool notAssigned; // kResultFalse
+        uint32_t id;
+    };
+    Assignment midiControllerAssignment (int32_t busIndex, int16_t channel, int16_t controller) const;
+
+    /** True when id is one of the controller's parameters. */
+    bool hasParameter (uint32_t id) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+    juce::String error;
+};
 
 //==============================================================================
 /** Channels of the buffers a host hands this plug-in: the larger of its input and output. */

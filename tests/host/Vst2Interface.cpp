@@ -15,7 +15,10 @@ struct AEffect;
 
 namespace qorhost
 {
-juce::String rawVst2ParameterName (juce::AudioPluginInstance& instance, int index)
+namespace
+{
+/** The plug-in's AEffect, or nullptr when the instance is no VST2 plug-in. */
+qorvst2::AEffect* aeffectOf (juce::AudioPluginInstance& instance)
 {
     struct Visitor : juce::ExtensionsVisitor
     {
@@ -25,11 +28,25 @@ juce::String rawVst2ParameterName (juce::AudioPluginInstance& instance, int inde
 
     Visitor visitor;
     instance.getExtensions (visitor);
-    if (visitor.effect == nullptr)
+    // JUCE's hosting hands out the plug-in's AEffect under an opaque type; it is the VST2 one.
+    return reinterpret_cast<qorvst2::AEffect*> (visitor.effect);
+}
+} // namespace
+
+Vst2Presentation rawVst2Presentation (juce::AudioPluginInstance& instance)
+{
+    auto* effect = aeffectOf (instance);
+    if (effect == nullptr)
+        return { false, 0, 0, 0 };
+    return { true, effect->numInputs, effect->numOutputs, int64_t (effect->dispatcher (effect, qorvst2::effGetTailSize, 0, 0, nullptr, 0.0f)) };
+}
+
+juce::String rawVst2ParameterName (juce::AudioPluginInstance& instance, int index)
+{
+    auto* effect = aeffectOf (instance);
+    if (effect == nullptr)
         return {};
 
-    // JUCE's hosting hands out the plug-in's AEffect under an opaque type; it is the VST2 one.
-    auto* effect = reinterpret_cast<qorvst2::AEffect*> (visitor.effect);
     char name[256] = {};
     effect->dispatcher (effect, qorvst2::effGetParamName, index, 0, name, 0.0f);
     return juce::String::fromUTF8 (name);
