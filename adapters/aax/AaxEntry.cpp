@@ -201,6 +201,8 @@ const QorAaxInterface aaxInterface {
 };
 } // namespace
 
+QOR_MODULE_EXPORT const QorAaxInterface* qorAaxInterface();
+
 QOR_MODULE_EXPORT const QorAaxInterface* qorAaxInterface()
 {
     return &aaxInterface;

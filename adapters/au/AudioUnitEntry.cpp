@@ -183,6 +183,9 @@ const QorAuInterface auInterface {
 };
 } // namespace
 
+QOR_MODULE_EXPORT const QorAuInterface* QOR_AU_FACTORY_NAME();
+QOR_MODULE_EXPORT const QorAuComponentInfo* QOR_AU_ENTRY_NAME();
+
 QOR_MODULE_EXPORT const QorAuInterface* QOR_AU_FACTORY_NAME()
 {
     return &auInterface;
