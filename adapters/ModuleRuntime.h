@@ -21,7 +21,7 @@ inline bool copyText (const juce::String& text, char* dest, int capacity)
     return true;
 }
 
-/** The symbol a deliverable library exports. */
-#define QOR_MODULE_EXPORT extern "C" __attribute__ ((visibility ("default")))
-
 } // namespace qor::adapters
+
+/** The symbols a deliverable library exports: C names, visible outside the library. */
+#define QOR_MODULE_EXPORT extern "C" __attribute__ ((visibility ("default")))

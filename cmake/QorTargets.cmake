@@ -65,7 +65,8 @@ endfunction()
 # envelope (with the project's own bank record header, adapters/vst3).
 #
 # AU and AAX: a shared library of the effect on the project's stand-in wrapper (adapters/au,
-# adapters/aax), at $<TARGET_FILE:<target>>. AU_EXPORT names its exports <name>Factory and
+# adapters/aax), at $<TARGET_FILE:<target>>, without CODE: the Audio Unit subtype is the record's
+# effect code, the AAX codes are in its settings. AU_EXPORT names its exports <name>Factory and
 # <name>Entry. AAX_SETTINGS is its record of adapters/aax/AaxSettings.h; CHANNEL_FACTORY, the
 # effect's function that picks a processor for the host's channel counts (without it every
 # instance gets the deliverable's one processor).
