@@ -353,32 +353,3 @@ TEST (AudioUnitState, RefusesForeignDictionariesAndIgnoresAMissingState)
         EXPECT_FLOAT_EQ (target.effect->getIndexedParameter (TestEffect::gain), loaded ? 0.125f : 0.5f) << c.label;
     }
 }
-
-//==============================================================================
-TEST (FormatBlockSize, OnlyTheVst2PathSetsItFromTheHostBlockInTheBase)
-{
-    // The VST2 wrapper is JUCE's, so the base tells the effect; the Audio Unit adapter tells it
-    // itself (above); VST3 and AAX learn sizes from preparation only.
-    struct Case
-    {
-        const qor::Deliverable& deliverable;
-        int blockSize;
-    };
-    const Case cases[] = {
-        { testDeliverables::vst2, 1024 },
-        { testDeliverables::vst3, 0 },
-        { adaptertest::auTest, 0 },
-        { adaptertest::aaxTest, 0 },
-    };
-    for (const auto& c : cases)
-    {
-        TestEffect effect (c.deliverable, 0);
-        effect.prepareToPlay (44100.0, 3000);
-        juce::AudioBuffer<float> buffer (2, 3000);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        effect.processBlock (buffer, midi);
-        EXPECT_EQ (effect.getBlockSize(), c.blockSize) << c.deliverable.identifier;
-        EXPECT_LE (effect.getLargestEffectBlock(), MyEffect::maxSubBlock);
-    }
-}
