@@ -52,20 +52,34 @@ endfunction()
 # qor_add_deliverable(<target>
 #     EFFECT <effect library> HEADER <effect header> FACTORY <factory function>
 #     RECORD <deliverable record>
-#     FORMAT VST3|VST NAME <plug-in name> CODE <4-char plug-in code>
-#     [PRODUCT <file name>] [VST3_CATEGORIES <categories...>] [REPLACES_VST2])
+#     FORMAT VST3|VST|AU|AAX NAME <plug-in name> CODE <4-char plug-in code>
+#     [PRODUCT <file name>] [VST3_CATEGORIES <categories...>] [REPLACES_VST2]
+#     [AU_EXPORT <name>] [AAX_SETTINGS <settings record>] [CHANNEL_FACTORY <function>])
 #
 # One plug-in: the effect library, the entry that hands the deliverable's constant record to the
-# effect's factory, and JUCE's wrapper for the format. The built bundle's path is the property
+# effect's factory, and the wrapper for the format. The built bundle's path is the property
 # JUCE_PLUGIN_ARTEFACT_FILE of <target>_VST3 or <target>_VST.
 #
 # REPLACES_VST2 (VST3): hosts take the plug-in for the successor of the VST2 plug-in with the
 # same code: class identifiers derived from the code, and the state wrapped in the VST2 bank
 # envelope (with the project's own bank record header, adapters/vst3).
+#
+# AU and AAX: a shared library of the effect on the project's stand-in wrapper (adapters/au,
+# adapters/aax), at $<TARGET_FILE:<target>>, without CODE: the Audio Unit subtype is the record's
+# effect code, the AAX codes are in its settings. AU_EXPORT names its exports <name>Factory and
+# <name>Entry. AAX_SETTINGS is its record of adapters/aax/AaxSettings.h; CHANNEL_FACTORY, the
+# effect's function that picks a processor for the host's channel counts (without it every
+# instance gets the deliverable's one processor).
 function(qor_add_deliverable target)
-    cmake_parse_arguments(ARG "REPLACES_VST2" "EFFECT;HEADER;FACTORY;RECORD;FORMAT;NAME;CODE;PRODUCT" "VST3_CATEGORIES" ${ARGN})
+    cmake_parse_arguments(ARG "REPLACES_VST2"
+        "EFFECT;HEADER;FACTORY;RECORD;FORMAT;NAME;CODE;PRODUCT;AU_EXPORT;AAX_SETTINGS;CHANNEL_FACTORY"
+        "VST3_CATEGORIES" ${ARGN})
     if(NOT ARG_PRODUCT)
         string(REPLACE " " "" ARG_PRODUCT "${ARG_NAME}")
+    endif()
+    if(ARG_FORMAT STREQUAL "AU" OR ARG_FORMAT STREQUAL "AAX")
+        _qor_add_standin_deliverable(${target} ${ARGN})
+        return()
     endif()
     if(NOT ARG_VST3_CATEGORIES)
         set(ARG_VST3_CATEGORIES Fx)
@@ -103,4 +117,51 @@ function(qor_add_deliverable target)
     else()
         target_compile_definitions(${target} PUBLIC JUCE_VST3_CAN_REPLACE_VST2=0)
     endif()
+endfunction()
+
+# The AU and AAX deliverables of qor_add_deliverable (same arguments).
+function(_qor_add_standin_deliverable target)
+    cmake_parse_arguments(ARG "REPLACES_VST2"
+        "EFFECT;HEADER;FACTORY;RECORD;FORMAT;NAME;CODE;PRODUCT;AU_EXPORT;AAX_SETTINGS;CHANNEL_FACTORY"
+        "VST3_CATEGORIES" ${ARGN})
+    if(NOT ARG_PRODUCT)
+        string(REPLACE " " "" ARG_PRODUCT "${ARG_NAME}")
+    endif()
+
+    add_library(${target} MODULE "${PROJECT_SOURCE_DIR}/adapters/PluginEntry.cpp")
+    target_compile_definitions(${target} PRIVATE
+        QOR_EFFECT_HEADER="${ARG_HEADER}"
+        QOR_EFFECT_FACTORY=${ARG_FACTORY}
+        QOR_DELIVERABLE_RECORD=${ARG_RECORD})
+    if(ARG_FORMAT STREQUAL "AU")
+        if(NOT ARG_AU_EXPORT)
+            message(FATAL_ERROR "${target}: AU deliverables need AU_EXPORT")
+        endif()
+        target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/adapters/au/AudioUnitEntry.cpp")
+        target_compile_definitions(${target} PRIVATE
+            QOR_AU_FACTORY_NAME=${ARG_AU_EXPORT}Factory
+            QOR_AU_ENTRY_NAME=${ARG_AU_EXPORT}Entry)
+        target_link_libraries(${target} PRIVATE qor_adapter_au)
+        set(suffix ".component.so")
+    else()
+        if(NOT ARG_AAX_SETTINGS)
+            message(FATAL_ERROR "${target}: AAX deliverables need AAX_SETTINGS")
+        endif()
+        target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/adapters/aax/AaxEntry.cpp")
+        target_compile_definitions(${target} PRIVATE QOR_CHANNEL_ENTRY=1 QOR_AAX_SETTINGS=${ARG_AAX_SETTINGS})
+        if(ARG_CHANNEL_FACTORY)
+            target_compile_definitions(${target} PRIVATE QOR_EFFECT_CHANNEL_FACTORY=${ARG_CHANNEL_FACTORY})
+        endif()
+        target_link_libraries(${target} PRIVATE qor_adapter_aax)
+        set(suffix ".aaxplugin.so")
+    endif()
+
+    target_link_libraries(${target} PRIVATE ${ARG_EFFECT} qor_adapters qor_juce)
+    qor_project_warnings(${target})
+    qor_hide_symbols(${target})
+    set_target_properties(${target} PROPERTIES
+        PREFIX ""
+        OUTPUT_NAME "${ARG_PRODUCT}"
+        SUFFIX "${suffix}"
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${target}_artefacts/${ARG_FORMAT}")
 endfunction()

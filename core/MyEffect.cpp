@@ -208,7 +208,9 @@ void MyEffect::runHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
     // Once per host block: every sub-block sees the same MIDI buffer.
     queueMidiForBinding (midi);
     const int numSamples = buffer.getNumSamples();
-    if (deliverable.format == qor::PluginFormat::vst2 || deliverable.format == qor::PluginFormat::audioUnit)
+    // JUCE's VST2 wrapper cannot tell the effect the host's block size; the Audio Unit adapter
+    // does it itself, with the whole host block before its sub-blocks.
+    if (deliverable.format == qor::PluginFormat::vst2)
         setBlockSize (numSamples);
 
     if (numSamples <= maxSubBlock)
