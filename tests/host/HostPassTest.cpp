@@ -128,19 +128,17 @@ const Deliverable deliverables[] {
     { "ContrastStereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, 2, 30, { { 11, 0.0f } }, 1.0f, 2048, { { 11, 1.0f }, { 9, 1.0f } }, 2048, 16384, &vst2Calls },
 };
 
-// Sizes that divide no hop, change on every call, and include empty calls.
+// Changing on every call, most dividing no hop, empty calls among them.
 const int oddBlockSizes[] { 441, 480, 1000, 300, 0, 512, 1, 4096, 0, 333, 2048, 7, 1023, 64, 0, 4095, 129, 1024 };
 
 /** The host's calls over a signal of length samples: (start, size) pairs, the sizes cycling
     through oddBlockSizes (the last one cut to what is left). */
-std::vector<std::pair<int, int>> blockSchedule (int length, bool withEmptyCalls = true)
+std::vector<std::pair<int, int>> blockSchedule (int length)
 {
     std::vector<std::pair<int, int>> calls;
     for (int start = 0, i = 0; start < length; ++i)
     {
         const int size = oddBlockSizes[(size_t) i % std::size (oddBlockSizes)];
-        if (size == 0 && ! withEmptyCalls)
-            continue;
         const int n = juce::jmin (size, length - start);
         calls.emplace_back (start, n);
         start += n;
@@ -460,6 +458,7 @@ TEST_P (HostPass, AutomatingEveryParameterOnTheAudioThreadNeitherAllocatesNorLoc
             values.push_back (r < int (std::size (edges)) ? edges[(size_t) (r + i) % std::size (edges)] : uniform (random));
         }
 
+    // The odd sizes without the empty calls, so that the wrapper's per-call work counts exactly.
     const int numCalls = int (values.size()) / perCall;
     std::vector<std::pair<int, int>> calls;
     int length = 0;
