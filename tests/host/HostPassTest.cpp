@@ -59,6 +59,7 @@ enum class Frequency
     perCall,      // in every process call
     perValue,     // for values it passes on to its parameter listeners
     oncePerThread // the first parameter value a thread hands over: its thread-local flag's storage
+                  // (named by the function an optimised build inlines it into, or by its own)
 };
 
 struct FrameworkCall
@@ -79,13 +80,13 @@ const std::vector<FrameworkCall> vst3Calls {
     { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" }, Frequency::perCall },
     { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" }, Frequency::perCall },
     { Kind::lock, { "AudioProcessorParameter::sendValueChangedMessageToListeners" }, Frequency::perValue },
-    { Kind::allocation, { "JuceVST3Component::processParameterChanges" }, Frequency::oncePerThread },
+    { Kind::allocation, { "JuceVST3Component::processParameterChanges", "setValueAndNotifyIfChanged" }, Frequency::oncePerThread },
 };
 
 const std::vector<FrameworkCall> vst2Calls {
     { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" }, Frequency::perCall },
     { Kind::lock, { "AudioProcessorParameter::sendValueChangedMessageToListeners" }, Frequency::perValue },
-    { Kind::allocation, { "JuceVSTWrapper::setParameterCB" }, Frequency::oncePerThread },
+    { Kind::allocation, { "JuceVSTWrapper::setParameterCB", "ThreadLocalValue<bool>::get", "setValueAndNotifyIfChanged" }, Frequency::oncePerThread },
 };
 
 /** One built deliverable and what the pass needs to know of its effect. */
