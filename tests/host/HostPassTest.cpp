@@ -43,9 +43,10 @@ constexpr bool sanitized = false;
 constexpr bool sanitized = false;
 #endif
 
-// A thousand lifetimes in the plain build. Under AddressSanitizer every load maps and poisons a
-// whole plug-in library (JUCE included) again, several times slower: a hundred there.
-constexpr int lifetimeCycles = sanitized ? 100 : 1000;
+// A thousand lifetimes in the plain build. Under AddressSanitizer each load maps and poisons a
+// whole plug-in library (its JUCE included) again and a thousand take over a minute per
+// deliverable: a quarter of them there.
+constexpr int lifetimeCycles = sanitized ? 250 : 1000;
 
 struct Setting
 {
