@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs the plain build's test suite (build/) several times beside a CPU load of twice the core
+# count, so that faults that show only when threads are starved (housekeeping, handovers,
+# time bounds) show here. Exits non-zero when any run fails.
+#   scripts/stress.sh                 three runs of the whole suite
+#   scripts/stress.sh 5 -R HostPass   five runs; further arguments go to ctest
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-3}
+[ $# -gt 0 ] && shift
+if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: scripts/stress.sh [runs] [ctest arguments...]" >&2
+    exit 2
+fi
+if [ ! -f build/CTestTestfile.cmake ]; then
+    echo "no build/ to test: run scripts/build.sh first" >&2
+    exit 2
+fi
+
+cores=$(nproc 2>/dev/null || echo 2)
+load=()
+stop_load() {
+    for pid in "${load[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait "${load[@]}" 2>/dev/null || true
+}
+trap stop_load EXIT
+for ((i = 0; i < 2 * cores; ++i)); do
+    (while :; do :; done) &
+    load+=("$!")
+done
+
+# Plug-ins, editors and hosting run headless, as in scripts/test.sh.
+unset DISPLAY
+failed=0
+for ((run = 1; run <= runs; ++run)); do
+    echo "== run $run of $runs, beside ${#load[@]} busy loops"
+    if ! ctest --test-dir build --output-on-failure --no-tests=error -j "$cores" "$@"; then
+        echo "== run $run failed"
+        failed=1
+    fi
+done
+exit "$failed"
