@@ -3,6 +3,7 @@
 #include "core/Utilities.h"
 #include "dsp/VectorOps.h"
 #include "effects/contrast/ContrastConverters.h"
+#include "effects/contrast/ContrastEditor.h"
 
 #include <cmath>
 
@@ -315,7 +316,7 @@ juce::int32 Contrast::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSe
 
 juce::AudioProcessorEditor* Contrast::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ContrastEditor (this);
 }
 
 //==============================================================================
