@@ -15,7 +15,7 @@ using P = Contrast::Parameter;
 
 const juce::Colour amber (qor::ui::normalColour);
 constexpr const char* storeAddress = "https://oxt-qor.com/store";
-/** The four parameters the view's lines drive, in the order they are written. */
+/** The four parameters the view's lines drive. */
 constexpr int viewParameters[] = { P::pThreshold1, P::pThreshold2, P::pBegin, P::pEnd };
 
 juce::Font arial (float height, bool bold)
@@ -659,9 +659,30 @@ void ContrastComponent::actionListenerCallback (const juce::String& message)
         float t1 = 0.0f, t2 = 0.0f, b = 0.0f, e = 0.0f;
         view->getSeuils (&t1, &t2);
         view->getFrequences (&b, &e);
-        const float values[] = { t1, t2, b, e };
-        for (size_t k = 0; k < std::size (viewParameters); ++k)
-            fx.setParameterNotifyingHost (viewParameters[k], juce::jlimit (0.0f, 1.0f, values[k]));
+        // Only what the drag moved: the view keeps End inside its last column, which would
+        // otherwise pull an End of 0.999 down at every drag of another line.
+        const auto moved = [] (float shown, float asShown)
+        { return std::abs (shown - asShown) > 1.0e-5f; };
+        const float w = (float) juce::jmax (1, view->getWidth());
+        const float endNow = fx.getIndexedParameter (P::pEnd);
+        const float endAsShown = juce::jlimit (0.0f, 1.0f, juce::jmin (w - 1.0f, endNow * w) / w);
+        const auto write = [&fx] (int index, float value)
+        { fx.setParameterNotifyingHost (index, juce::jlimit (0.0f, 1.0f, value)); };
+        const auto pair = [&] (int low, float lowValue, bool lowMoved, int high, float highValue, bool highMoved)
+        {
+            // The processor keeps the lower value 0.01 under the higher one: when both move up,
+            // the higher goes first, else the lower would be held under the old higher one.
+            const bool highFirst = lowValue > fx.getIndexedParameter (high) - 0.01f;
+            if (highFirst && highMoved)
+                write (high, highValue);
+            if (lowMoved)
+                write (low, lowValue);
+            if (! highFirst && highMoved)
+                write (high, highValue);
+        };
+        pair (P::pThreshold1, t1, moved (t1, fx.getIndexedParameter (P::pThreshold1)),
+              P::pThreshold2, t2, moved (t2, fx.getIndexedParameter (P::pThreshold2)));
+        pair (P::pBegin, b, moved (b, fx.getIndexedParameter (P::pBegin)), P::pEnd, e, moved (e, endAsShown));
         return;
     }
     if (message == "BeginDrag")

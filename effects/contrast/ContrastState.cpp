@@ -1,6 +1,7 @@
 // Contrast: the state chunks (all programs, or the current one) and the previous format.
 
 #include "effects/contrast/Contrast.h"
+#include "effects/contrast/ContrastEditor.h"
 
 #include "ui/MyEditor.h"
 
@@ -119,7 +120,14 @@ bool Contrast::readState (const void* data, int size, bool allPrograms)
         currentRecord() = read.front();
 
     const auto& current = currentRecord();
-    setEditorSize (current.editorWidth, current.editorHeight);
+    // A size no window should open at (none, negative, wider or taller than any screen) gives the
+    // design size, here and in an open window.
+    const bool usable = current.editorWidth > 0 && current.editorWidth <= MyEditor::maxStoredWidth && current.editorHeight > 0
+                        && current.editorHeight <= MyEditor::maxStoredHeight;
+    if (usable)
+        setEditorSize (current.editorWidth, current.editorHeight);
+    else
+        setEditorSize (ContrastComponent::designWidth, ContrastComponent::designHeight);
     // The window is resized on the message thread only, and through the editor's bounds.
     editorSizeFromState = true;
     if (juce::MessageManager::existsAndIsCurrentThread())

@@ -161,7 +161,8 @@ void ContrastView::setFrequences (float newBegin, float newEnd)
 {
     const double W = (double) getWidth();
     const float b = unit ((double) newBegin, begin);
-    const float e = std::isnan (newEnd) ? end : W > 0.0 ? unit (juce::jmin (W - 1.0, (double) newEnd * W) / W, end) : unit ((double) newEnd, end);
+    const float e = std::isnan (newEnd) ? end : W > 0.0 ? unit (juce::jmin (W - 1.0, (double) newEnd * W) / W, end)
+                                                        : unit ((double) newEnd, end);
     if (b == begin && e == end)
         return;
     begin = b;

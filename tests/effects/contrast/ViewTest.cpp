@@ -282,7 +282,7 @@ TEST (ContrastView, ThePressPicksTheNearestLine)
         { 296.0f, 10.0f, L::end },
         { 200.0f, 141.0f, L::threshold1 },
         { 200.0f, 78.0f, L::threshold2 },
-        { 200.0f, 10.0f, L::begin }, // halfway between Begin and End, far from both thresholds: Begin
+        { 200.0f, 10.0f, L::begin },       // halfway between Begin and End, far from both thresholds: Begin
         { 200.0f, 110.0f, L::threshold1 }, // 0.55: as near to both thresholds: the first of them
         { 0.0f, 0.0f, L::begin },
     };
@@ -432,7 +432,7 @@ TEST (ContrastView, PaintsTheLinesOverTheSpectraOverTheGround)
     auto in = silence (300), out = silence (300);
     for (int k = 0; k < 300; ++k)
     {
-        in[(size_t) (2 * k)] = powerAt (24.75, 300); // across the middle of row 49
+        in[(size_t) (2 * k)] = powerAt (24.75, 300);                 // across the middle of row 49
         out[(size_t) (2 * k)] = powerAt (96.0 * 100.5 / 192.0, 300); // across the middle of row 100
     }
     v.setSpectrum (in.data(), out.data(), 300);
