@@ -319,6 +319,14 @@ juce::AudioProcessorEditor* Contrast::createEditor()
     return new ContrastEditor (this);
 }
 
+juce::Point<int> Contrast::getEditorOpeningSize() const noexcept
+{
+    const int w = getEditorWidth(), h = getEditorHeight();
+    if (w <= 0 || h <= 0)
+        return { ContrastComponent::designWidth, ContrastComponent::designHeight };
+    return { w, h };
+}
+
 //==============================================================================
 void Contrast::prepareEffect (double sampleRate, int)
 {

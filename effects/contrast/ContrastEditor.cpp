@@ -1056,7 +1056,10 @@ void ContrastEditor::timerCallback()
     // A state restored off the message thread carried a size: applied here, bounded.
     auto& fx = static_cast<Contrast&> (getEffect());
     if (fx.takeEditorSizeFromState())
-        setSize (fx.getEditorWidth(), fx.getEditorHeight());
+    {
+        const auto size = fx.getEditorOpeningSize();
+        setSize (size.x, size.y);
+    }
 }
 
 void ContrastEditor::updateParametersFromFilter()

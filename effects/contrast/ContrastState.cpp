@@ -1,7 +1,6 @@
 // Contrast: the state chunks (all programs, or the current one) and the previous format.
 
 #include "effects/contrast/Contrast.h"
-#include "effects/contrast/ContrastEditor.h"
 
 #include "ui/MyEditor.h"
 
@@ -120,19 +119,16 @@ bool Contrast::readState (const void* data, int size, bool allPrograms)
         currentRecord() = read.front();
 
     const auto& current = currentRecord();
-    // A size no window should open at (none, negative, wider or taller than any screen) gives the
-    // design size, here and in an open window.
-    const bool usable = current.editorWidth > 0 && current.editorWidth <= MyEditor::maxStoredWidth && current.editorHeight > 0
-                        && current.editorHeight <= MyEditor::maxStoredHeight;
-    if (usable)
-        setEditorSize (current.editorWidth, current.editorHeight);
-    else
-        setEditorSize (ContrastComponent::designWidth, ContrastComponent::designHeight);
+    // The records hold no size a window should not open at (limitProgram): 0 x 0 is no size.
+    setEditorSize (current.editorWidth, current.editorHeight);
     // The window is resized on the message thread only, and through the editor's bounds.
     editorSizeFromState = true;
     if (juce::MessageManager::existsAndIsCurrentThread())
         if (auto* editor = dynamic_cast<MyEditor*> (getActiveEditor()); editor != nullptr && takeEditorSizeFromState())
-            editor->setSize (getEditorWidth(), getEditorHeight());
+        {
+            const auto opening = getEditorOpeningSize();
+            editor->setSize (opening.x, opening.y);
+        }
     applyMidiBindings (std::move (midi));
 
     // Hosts send no program change after restoring a project: without this the instance would

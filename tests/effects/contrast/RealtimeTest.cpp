@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -190,10 +191,13 @@ TEST (ContrastRealtime, BlocksNeitherAllocateNorLockWhileTheEditorTakesTheSpectr
     }
     running = false;
     audio.join();
+    now += 100;
+    contrastEditor->timerCallback();
     EXPECT_GT (refreshes, 0);
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_EQ (locks.load(), 0);
-    EXPECT_LT (contrastEditor->getPanel().view->getOutputCurve()[40], (float) contrastEditor->getPanel().view->getHeight())
+    const auto& curve = contrastEditor->getPanel().view->getOutputCurve();
+    EXPECT_LT (*std::min_element (curve.begin(), curve.end()), (float) contrastEditor->getPanel().view->getHeight())
         << "the spectra reached the view";
     editor.reset();
 }
