@@ -3,6 +3,7 @@
 #include "core/Utilities.h"
 #include "dsp/VectorOps.h"
 #include "effects/contrast/ContrastConverters.h"
+#include "effects/contrast/ContrastEditor.h"
 
 #include <cmath>
 
@@ -315,7 +316,15 @@ juce::int32 Contrast::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSe
 
 juce::AudioProcessorEditor* Contrast::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ContrastEditor (this);
+}
+
+juce::Point<int> Contrast::getEditorOpeningSize() const noexcept
+{
+    const int w = getEditorWidth(), h = getEditorHeight();
+    if (w <= 0 || h <= 0)
+        return { ContrastComponent::designWidth, ContrastComponent::designHeight };
+    return { w, h };
 }
 
 //==============================================================================

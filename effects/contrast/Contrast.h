@@ -123,6 +123,9 @@ public:
     bool wasLastStateAccepted() const noexcept { return lastStateAccepted; }
     /** Message thread: whether an accepted state brought an editor size since the last call. */
     bool takeEditorSizeFromState() noexcept { return editorSizeFromState.exchange (false); }
+    /** The size a window takes from the stored one: the editor's design size when none is
+        stored (a state without one, or with one no window should open at). */
+    juce::Point<int> getEditorOpeningSize() const noexcept;
 
     //==============================================================================
     // Presets, recall and super slider.

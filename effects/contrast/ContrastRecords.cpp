@@ -290,8 +290,9 @@ bool limitProgram (ContrastProgram& p) noexcept
             s = -1;
     limitSync (p.sync);
     qor::limitRecordName (p.name, sizeof (p.name));
-    p.editorWidth = juce::jlimit (0, 8192, int (p.editorWidth));
-    p.editorHeight = juce::jlimit (0, 8192, int (p.editorHeight));
+    // A size no window opens at (MyEditor's bounds) is no size: the editor takes its design size.
+    if (p.editorWidth <= 0 || p.editorWidth > 4000 || p.editorHeight <= 0 || p.editorHeight > 16384)
+        p.editorWidth = p.editorHeight = 0;
 
     // Neither field is applied when a program is: older builds may have left anything there.
     for (auto* f : { &p.superSlider, &p.fftSize })

@@ -119,12 +119,16 @@ bool Contrast::readState (const void* data, int size, bool allPrograms)
         currentRecord() = read.front();
 
     const auto& current = currentRecord();
+    // The records hold no size a window should not open at (limitProgram): 0 x 0 is no size.
     setEditorSize (current.editorWidth, current.editorHeight);
     // The window is resized on the message thread only, and through the editor's bounds.
     editorSizeFromState = true;
     if (juce::MessageManager::existsAndIsCurrentThread())
         if (auto* editor = dynamic_cast<MyEditor*> (getActiveEditor()); editor != nullptr && takeEditorSizeFromState())
-            editor->setSize (getEditorWidth(), getEditorHeight());
+        {
+            const auto opening = getEditorOpeningSize();
+            editor->setSize (opening.x, opening.y);
+        }
     applyMidiBindings (std::move (midi));
 
     // Hosts send no program change after restoring a project: without this the instance would

@@ -3,6 +3,8 @@
 // dry path, bypass, frozen gains, mono and stereo, the display spectra and long runs.
 #include "ContrastTestSupport.h"
 
+#include "effects/contrast/ContrastEditor.h"
+
 #include "core/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -444,7 +446,7 @@ TEST (Contrast, BusesAndAaxIdentifiers)
 
     EXPECT_EQ (effect.getName(), "Qor Contrast Stereo");
     std::unique_ptr<juce::AudioProcessorEditor> editor (effect.createEditor());
-    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
+    EXPECT_NE (dynamic_cast<ContrastEditor*> (editor.get()), nullptr);
 }
 
 TEST (Contrast, DestructionWaitsForTheHousekeepingStep)

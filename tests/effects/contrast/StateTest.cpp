@@ -474,7 +474,15 @@ TEST (ContrastState, StoredValuesAreHeldToTheirRanges)
         { "editor 100000 wide", [&] (auto& m)
           { writeWord (m, record + 16860, 100000); writeWord (m, record + 16864, 500); },
           [] (auto& e)
-          { EXPECT_EQ (e.getEditorWidth(), 8192); EXPECT_EQ (e.getEditorHeight(), 500); } },
+          { EXPECT_EQ (e.getEditorWidth(), 0); EXPECT_EQ (e.getEditorHeight(), 0); EXPECT_EQ (e.getEditorOpeningSize(), juce::Point<int> (540, 380)); } },
+        { "editor 20000 high", [&] (auto& m)
+          { writeWord (m, record + 16860, 700); writeWord (m, record + 16864, 20000); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getEditorWidth(), 0); EXPECT_EQ (e.getEditorHeight(), 0); EXPECT_EQ (e.getEditorOpeningSize(), juce::Point<int> (540, 380)); } },
+        { "editor -4 high", [&] (auto& m)
+          { writeWord (m, record + 16860, 700); writeWord (m, record + 16864, 0xfffffffc); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getEditorWidth(), 0); EXPECT_EQ (e.getEditorHeight(), 0); EXPECT_EQ (e.getEditorOpeningSize(), juce::Point<int> (540, 380)); } },
         { "name without its end", [&] (auto& m)
           { std::memset (static_cast<char*> (m.getData()) + record + 16836, 'x', 24); },
           [] (auto& e)

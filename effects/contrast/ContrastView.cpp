@@ -1,0 +1,377 @@
+#include "effects/contrast/ContrastView.h"
+
+#include <cmath>
+
+const ContrastView::Palette ContrastView::palette {};
+
+namespace
+{
+float unit (double v, float otherwise)
+{
+    return std::isnan (v) ? otherwise : (float) juce::jlimit (0.0, 1.0, v);
+}
+} // namespace
+
+ContrastView::ContrastView()
+{
+    setName ("ContrastView");
+    setOpaque (true);
+    rebuildGradient();
+}
+
+ContrastView::~ContrastView()
+{
+    stopTimer();
+}
+
+void ContrastView::setBounds (int x, int y, int width, int height)
+{
+    juce::Component::setBounds (x, y, width, height);
+    columns = juce::jmax (0, width);
+    const float H = (float) juce::jmax (0, height);
+    inputCurve.assign ((size_t) columns, H);
+    outputCurve.assign ((size_t) columns, H);
+    computeCurves();
+    rebuildGradient();
+    if (background.isValid() && width > 0 && height > 0)
+        scaledBackground = background.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
+    holding = true;
+    holdStart = millisecondCounter();
+    startTimer ((int) holdMs);
+}
+
+void ContrastView::rebuildGradient()
+{
+    const float H = (float) getHeight();
+    gradient = juce::ColourGradient (palette.gradientBottom, 0.0f, H, palette.gradientTop, 0.0f, 0.0f, false);
+    // Halfway between the two threshold lines, seen from the bottom.
+    const double middle = juce::jlimit (0.01, 0.99, 1.0 - ((double) line1 + (double) line2) / 2.0);
+    gradient.addColour (middle, palette.gradientMiddle);
+}
+
+void ContrastView::computeCurve (const std::vector<float>& powers, std::vector<float>& curve, int W, float H)
+{
+    if (W < 1 || curve.size() < (size_t) W)
+        return;
+    const long n = (long) powers.size();
+    const float scale = n > 0 ? (float) (1.0 / (60.0 * (double) n)) : 0.0f;
+    const float nf = (float) n, wf = (float) W;
+    for (int i = 0; i < W; ++i)
+    {
+        float y = H;
+        // Neighbouring columns share their border bin; no column reads beyond the last bin.
+        const long first = (long) ((float) i * nf / wf);
+        const long last = juce::jmin (n - 1, (long) ((float) (i + 1) * nf / wf));
+        float m = 0.0f;
+        for (long k = first; k <= last; ++k)
+        {
+            const float a = std::abs (powers[(size_t) k] * scale);
+            if (a > m) // a value that is not a number is never the loudest
+                m = a;
+        }
+        if (m > 0.0f)
+            y = (float) (10.0 * std::log10 (1.0 / (double) m) * (double) H / rangeDb);
+        curve[(size_t) i] = juce::jlimit (0.0f, H, y);
+    }
+    curve[(size_t) W - 1] = H;
+}
+
+void ContrastView::computeCurves()
+{
+    const float H = (float) juce::jmax (0, getHeight());
+    computeCurve (inputPowers, inputCurve, columns, H);
+    computeCurve (outputPowers, outputCurve, columns, H);
+}
+
+void ContrastView::endHoldIfDue()
+{
+    if (holding && millisecondCounter() - holdStart >= holdMs)
+    {
+        holding = false;
+        stopTimer();
+    }
+}
+
+void ContrastView::timerCallback()
+{
+    endHoldIfDue();
+}
+
+void ContrastView::setSpectrum (const float* input, const float* output, long n)
+{
+    // Before the first frame, or with no FFT size known yet: silence.
+    const long bins = juce::jlimit (0L, 1L << 20, n);
+    const auto copy = [bins] (const float* from, std::vector<float>& to)
+    {
+        const long count = from != nullptr ? bins : 0L;
+        to.resize ((size_t) count);
+        for (long k = 0; k < count; ++k)
+            to[(size_t) k] = from[2 * k];
+    };
+    copy (input, inputPowers);
+    copy (output, outputPowers);
+    computeCurves();
+    endHoldIfDue();
+    if (! holding)
+        repaint();
+}
+
+bool ContrastView::decay (double dB)
+{
+    const float H = (float) getHeight();
+    const auto lit = [this, H]
+    {
+        for (const auto* curve : { &inputCurve, &outputCurve })
+            for (float y : *curve)
+                if (y < H)
+                    return true;
+        return false;
+    };
+    const bool wasLit = lit();
+
+    const float factor = (float) std::pow (10.0, -dB / 10.0);
+    for (auto* powers : { &inputPowers, &outputPowers })
+        for (auto& p : *powers)
+            p *= factor;
+    computeCurves();
+
+    const bool still = lit();
+    if (! still)
+        for (auto* powers : { &inputPowers, &outputPowers })
+            std::fill (powers->begin(), powers->end(), 0.0f);
+    endHoldIfDue();
+    if (wasLit && ! holding)
+        repaint();
+    return still;
+}
+
+//==============================================================================
+void ContrastView::setSeuils (float threshold1, float threshold2)
+{
+    const float l1 = unit (1.0 - (double) threshold1, line1), l2 = unit (1.0 - (double) threshold2, line2);
+    if (l1 == line1 && l2 == line2)
+        return;
+    line1 = l1;
+    line2 = l2;
+    rebuildGradient();
+    repaint();
+}
+
+void ContrastView::setFrequences (float newBegin, float newEnd)
+{
+    const double W = (double) getWidth();
+    const float b = unit ((double) newBegin, begin);
+    const float e = std::isnan (newEnd) ? end : W > 0.0 ? unit (juce::jmin (W - 1.0, (double) newEnd * W) / W, end)
+                                                        : unit ((double) newEnd, end);
+    if (b == begin && e == end)
+        return;
+    begin = b;
+    end = e;
+    repaint();
+}
+
+void ContrastView::getSeuils (float* threshold1, float* threshold2)
+{
+    if (threshold1 != nullptr)
+        *threshold1 = 1.0f - line1;
+    if (threshold2 != nullptr)
+        *threshold2 = 1.0f - line2;
+}
+
+void ContrastView::getFrequences (float* b, float* e)
+{
+    if (b != nullptr)
+        *b = begin;
+    if (e != nullptr)
+        *e = end;
+}
+
+void ContrastView::setDefaultValues (float threshold1, float threshold2, float b, float e)
+{
+    defaultThreshold1 = unit ((double) threshold1, defaultThreshold1);
+    defaultThreshold2 = unit ((double) threshold2, defaultThreshold2);
+    defaultBegin = unit ((double) b, defaultBegin);
+    defaultEnd = unit ((double) e, defaultEnd);
+}
+
+void ContrastView::setBackground (const juce::Image& image)
+{
+    background = image;
+    scaledBackground = image;
+    repaint();
+}
+
+//==============================================================================
+void ContrastView::paint (juce::Graphics& g)
+{
+    const int W = getWidth(), H = getHeight();
+    const float w = (float) W, h = (float) H;
+
+    if (scaledBackground.isValid())
+    {
+        if (scaledBackground.getWidth() != W || scaledBackground.getHeight() != H)
+            scaledBackground = background.rescaled (juce::jmax (1, W), juce::jmax (1, H), juce::Graphics::mediumResamplingQuality);
+        g.drawImageAt (scaledBackground, 0, 0);
+    }
+    else
+    {
+        g.fillAll (juce::Colour (17, 31, 66));
+    }
+
+    // Level lines every 24 dB.
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    for (int dB = 24; dB < 96; dB += 24)
+        g.fillRect (0.0f, std::floor (h * (float) dB / 96.0f), w, 1.0f);
+
+    if (gradient.point1 != juce::Point<float> (0.0f, h))
+        rebuildGradient();
+
+    const int count = juce::jmin (columns, (int) inputCurve.size(), (int) outputCurve.size());
+    if (count >= 2)
+    {
+        juce::Path in, out, body;
+        in.startNewSubPath (0.0f, inputCurve[0]);
+        out.startNewSubPath (0.0f, outputCurve[0]);
+        body.startNewSubPath (0.0f, h);
+        for (int i = 0; i < count; ++i)
+        {
+            if (i > 0)
+            {
+                in.lineTo ((float) i, inputCurve[(size_t) i]);
+                out.lineTo ((float) i, outputCurve[(size_t) i]);
+            }
+            body.lineTo ((float) i, outputCurve[(size_t) i]);
+        }
+        body.lineTo ((float) (count - 1), h);
+        body.closeSubPath();
+
+        // A faint body under the output line, so that it reads as a surface.
+        auto faint = gradient;
+        faint.multiplyOpacity (0.22f);
+        g.setGradientFill (faint);
+        g.fillPath (body);
+
+        g.setColour (palette.input);
+        g.strokePath (in, juce::PathStrokeType (1.0f));
+        g.setGradientFill (gradient);
+        g.strokePath (out, juce::PathStrokeType (1.0f));
+    }
+
+    // Outside the processed range the spectrum passes untouched: dimmed.
+    const float xb = std::floor (begin * w), xe = std::floor (end * w);
+    g.setColour (juce::Colours::black.withAlpha (0.3f));
+    g.fillRect (0.0f, 0.0f, xb, h);
+    g.fillRect (xe + 1.0f, 0.0f, juce::jmax (0.0f, w - xe - 1.0f), h);
+
+    g.setColour (palette.threshold1);
+    g.fillRect (0.0f, std::floor (line1 * h), w, 1.0f);
+    g.setColour (palette.threshold2);
+    g.fillRect (0.0f, std::floor (line2 * h), w, 1.0f);
+
+    g.setColour (palette.range);
+    g.fillRect (xb, 0.0f, 1.0f, h);
+    g.fillRect (xe, 0.0f, 1.0f, h);
+}
+
+//==============================================================================
+void ContrastView::clampValues()
+{
+    line1 = unit ((double) line1, 0.7f);
+    line2 = unit ((double) line2, 0.4f);
+    begin = unit ((double) begin, 0.0f);
+    end = unit ((double) end, 1.0f);
+}
+
+void ContrastView::mouseDown (const juce::MouseEvent& e)
+{
+    const int W = getWidth(), H = getHeight();
+    rangeDrag = false;
+    if (W <= 0 || H <= 0)
+        return;
+    const float x = (float) e.getPosition().x, y = (float) e.getPosition().y;
+
+    if (e.mods.isAltDown())
+    {
+        // A whole drag of its own: the defaults, then nothing until the next press.
+        sendActionMessage ("BeginDrag");
+        line1 = unit (1.0 - (double) defaultThreshold1, line1);
+        line2 = unit (1.0 - (double) defaultThreshold2, line2);
+        begin = defaultBegin;
+        end = defaultEnd;
+        rebuildGradient();
+        sendActionMessage ("Drag");
+        sendActionMessage ("EndDrag");
+        dragging = false;
+        repaint();
+        return;
+    }
+
+    if (e.mods.isShiftDown())
+    {
+        rangeWidth = (end - begin) * (float) W;
+        grabOffset = x - begin * (float) W;
+        rangeDrag = true;
+    }
+    else
+    {
+        const float u = x / (float) W, v = y / (float) H;
+        const std::pair<float, Line> distances[] = {
+            { std::abs (begin - u), Line::begin },
+            { std::abs (end - u), Line::end },
+            { std::abs (line1 - v), Line::threshold1 },
+            { std::abs (line2 - v), Line::threshold2 },
+        };
+        // The nearest line; on equal distances the first of the list.
+        auto best = distances[0];
+        for (const auto& d : distances)
+            if (d.first < best.first)
+                best = d;
+        selected = best.second;
+    }
+    dragging = true;
+    sendActionMessage ("BeginDrag");
+}
+
+void ContrastView::mouseDrag (const juce::MouseEvent& e)
+{
+    const int W = getWidth(), H = getHeight();
+    if (! dragging || W <= 0 || H <= 0)
+        return;
+    const float w = (float) W, h = (float) H;
+    const float x = (float) e.getPosition().x, y = (float) e.getPosition().y;
+
+    if (rangeDrag)
+    {
+        float p = juce::jmax (0.0f, x - grabOffset);
+        p = juce::jmin (p, end * w - 1.0f);
+        float q = p + rangeWidth;
+        if (q >= w)
+            q = w - 1.0f;
+        end = juce::jmax (p + 1.0f, q) / w;
+        begin = end - rangeWidth / w;
+    }
+
+    switch (selected)
+    {
+        case Line::begin: begin = juce::jmin (end * w - 1.0f, juce::jmax (0.0f, x)) / w; break;
+        case Line::end: end = juce::jmax (begin * w + 1.0f, x >= w ? w - 1.0f : x) / w; break;
+        case Line::threshold1: line1 = juce::jmax (line2 * h + 1.0f, y >= h ? h - 1.0f : y) / h; break;
+        case Line::threshold2: line2 = juce::jmin (line1 * h - 1.0f, juce::jmax (0.0f, y)) / h; break;
+        case Line::none: break;
+    }
+    // Values from outside (a range wider than the view, a line on an edge) stay inside it.
+    clampValues();
+    if (selected == Line::threshold1 || selected == Line::threshold2)
+        rebuildGradient();
+    sendActionMessage ("Drag");
+    repaint();
+}
+
+void ContrastView::mouseUp (const juce::MouseEvent&)
+{
+    selected = Line::none;
+    if (dragging)
+        sendActionMessage ("EndDrag");
+    dragging = false;
+    rangeDrag = false;
+}

@@ -1,0 +1,196 @@
+// Contrast's editor as a host shows it: the VST2 plug-in loaded through JUCE's hosting, its
+// editor in a real window (run under Xvfb by tests/ui/run-under-xvfb.sh), driven with the
+// pointer through the X server's test extension and read back from the screen, and opened and
+// closed again and again while audio runs. Pictures of the hosted window go to
+// build/tests/host/snapshots/.
+#include "HostWindow.h"
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+namespace
+{
+using namespace qorhost;
+
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+constexpr int endIndex = 14;
+
+// Where the panel puts things, for a window of width W and height H (its layout formulas).
+juce::Rectangle<int> viewArea (int W, int H) { return { 6, 33, W - 236, H - 132 }; }
+juce::Rectangle<int> undoArea (int W, int H) { return { W - 79, H - 113, 36, 14 }; }
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) < tolerance && std::abs (a.getGreen() - b.getGreen()) < tolerance
+           && std::abs (a.getBlue() - b.getBlue()) < tolerance;
+}
+
+juce::AudioBuffer<float> tone (int length, double hz, int from = 0)
+{
+    juce::AudioBuffer<float> t (2, length);
+    for (int i = 0; i < length; ++i)
+        for (int c = 0; c < 2; ++c)
+            t.setSample (c, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (i + from) / sampleRate));
+    return t;
+}
+
+double rms (const juce::AudioBuffer<float>& x, int from, int length)
+{
+    double sum = 0.0;
+    for (int i = from; i < from + length; ++i)
+        sum += (double) x.getSample (0, i) * (double) x.getSample (0, i);
+    return std::sqrt (sum / length);
+}
+
+class ContrastWindowed : public WindowedPluginTest
+{
+protected:
+    ContrastWindowed() : WindowedPluginTest (Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH) {}
+
+    void prepare (juce::AudioPluginInstance& p)
+    {
+        p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        p.prepareToPlay (sampleRate, blockSize);
+    }
+
+    /** The level of a 3 kHz tone through the plug-in, once it has settled. */
+    double toneLevel()
+    {
+        const auto out = processInBlocks (*plugin, tone (65536, 3000.0), blockSize);
+        return rms (out, 32768, 32768);
+    }
+};
+} // namespace
+
+TEST_F (ContrastWindowed, TheEditorOpensAtItsDesignSizeAndAtTheSizeItsStateStored)
+{
+    auto* first = openWindow (*plugin);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getWidth(), 540);
+    EXPECT_EQ (first->getHeight(), 380);
+    const auto design = grabWindow();
+    saveSnapshot (design, "vst2-contrast-540x380");
+
+    // Twice the design size, as a host resizes it: the view grows, the controls keep their size.
+    first->setSize (1080, 760);
+    keepDispatching (300);
+    EXPECT_EQ (first->getWidth(), 1080);
+    const auto twice = grabWindow();
+    saveSnapshot (twice, "vst2-contrast-1080x760");
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    closeWindow();
+    releasePlugin (plugin);
+
+    // Another instance restores the size and opens at it.
+    plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    dispatchPendingMessages();
+    auto* second = openWindow (*plugin);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->getWidth(), 1080);
+    EXPECT_EQ (second->getHeight(), 760);
+
+    // The screen shows the panel: its ground at the bottom, the light values frame, the view's
+    // deep blue with the threshold and range lines in their colours.
+    for (const auto& [shot, W, H] : { std::tuple { design, 540, 380 }, std::tuple { twice, 1080, 760 } })
+    {
+        SCOPED_TRACE (juce::String (W) + " x " + juce::String (H));
+        EXPECT_TRUE (near (shot.getPixelAt (W - 130, H - 8), juce::Colour (0xff4e564e), 12)) << shot.getPixelAt (W - 130, H - 8).toDisplayString (false);
+        EXPECT_TRUE (near (shot.getPixelAt (W - 160, 150), juce::Colour (0xffededed), 12)) << shot.getPixelAt (W - 160, 150).toDisplayString (false);
+        const auto view = viewArea (W, H);
+        const auto ground = shot.getPixelAt (view.getX() + view.getWidth() / 3, view.getY() + 10);
+        EXPECT_GT (ground.getBlue(), ground.getRed() + 30) << ground.toDisplayString (false);
+        EXPECT_LT (ground.getBrightness(), 0.45f);
+        // Threshold 2 (0.66) in its orange across the view.
+        const int row = view.getY() + (int) std::floor ((1.0f - 0.66f) * (float) view.getHeight());
+        const auto line = shot.getPixelAt (view.getCentreX(), row);
+        EXPECT_TRUE (near (line, juce::Colour (247, 193, 132), 30)) << line.toDisplayString (false);
+    }
+}
+
+TEST_F (ContrastWindowed, APointerDragInTheViewChangesTheSoundInsideAGestureThatUndoes)
+{
+    prepare (*plugin);
+    const double processed = toneLevel();
+    ASSERT_NE (openWindow (*plugin), nullptr);
+    const int W = window->getWidth(), H = window->getHeight();
+    const auto view = viewArea (W, H);
+
+    // The End line, at the right edge of the view, dragged left of 3 kHz: the tone now passes
+    // the effect untouched.
+    auto& end = *plugin->getParameters()[endIndex];
+    ParameterWatch watch (end);
+    const float endBefore = end.getValue();
+    const juce::Point<int> from { view.getRight() - 2, view.getCentreY() }, to { view.getX() + view.getWidth() / 20, view.getCentreY() };
+    dragWithPointer (from, to);
+    EXPECT_TRUE (pollUntil ([&]
+                            { return watch.ends > 0; },
+                            2000));
+    EXPECT_EQ (watch.begins, 1);
+    EXPECT_EQ (watch.ends, 1);
+    EXPECT_GT (watch.changes, 0);
+    EXPECT_LT (end.getValue(), 0.1f);
+    EXPECT_FLOAT_EQ (watch.last, end.getValue()) << "the host follows";
+    saveSnapshot (grabWindow(), "vst2-contrast-range-dragged");
+
+    const double untouched = toneLevel();
+    EXPECT_GT (std::abs (20.0 * std::log10 (untouched / processed)), 1.0) << processed << " then " << untouched;
+    EXPECT_NEAR (untouched, 0.25 / std::sqrt (2.0), 0.01) << "outside the range the tone passes as it came";
+
+    // The plug-in's undo, clicked with the pointer, takes the drag back; the host hears it.
+    keepDispatching (200); // the refresh enables the button
+    clickWithPointer (undoArea (W, H).getCentre());
+    EXPECT_TRUE (pollUntil ([&]
+                            { return end.getValue() == endBefore; },
+                            2000))
+        << end.getValue();
+    EXPECT_FLOAT_EQ (watch.last, endBefore);
+    EXPECT_NEAR (toneLevel(), processed, processed * 0.02);
+}
+
+TEST_F (ContrastWindowed, OpeningAndClosingTheEditorWhileAudioRunsLeavesNothingBehind)
+{
+    prepare (*plugin);
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+                       {
+                           int played = 0;
+                           juce::MidiBuffer midi;
+                           while (running)
+                           {
+                               auto block = tone (blockSize, 1000.0, played);
+                               played += blockSize;
+                               plugin->processBlock (block, midi);
+                               ++blocks;
+                               std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                           } });
+
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        window.reset (plugin->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        window->setTopLeftPosition (origin.x, origin.y);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        if (cycle % 20 == 0)
+            window->setSize (540 + cycle, 380 + cycle / 2);
+        // JUCE's VST2 hosting (the test host's) looks for the plug-in's window on a timer of its
+        // own: a window closed before it ran has it clear a window that is gone, whatever the
+        // plug-in, so every window stays open for a few of its ticks.
+        keepDispatching (cycle % 20 == 0 ? 150 : 60);
+        closeWindow();
+    }
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+
+    // Still whole: a last window shows the spectrum of what played.
+    ASSERT_NE (openWindow (*plugin), nullptr);
+    saveSnapshot (grabWindow(), "vst2-contrast-after-open-close");
+}
