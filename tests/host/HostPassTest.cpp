@@ -1,9 +1,10 @@
 // The one pass every built plug-in goes through, as a host really drives it: JUCE's hosting on
 // the built file, the message thread dispatching (timers and housekeeping live), an audio thread
-// of its own in real-time mode fed faster than real time. Odd and changing block sizes against
-// the reported latency, a thousand instance lifetimes, non-finite input, automation of every
-// parameter on the audio thread, and fuzzed states in the host's own envelopes. A new
-// deliverable joins by one row of the table.
+// of its own in real-time mode fed faster than real time. Odd, changing and fixed block sizes
+// against the reported latency, a real-time run against an offline render, a thousand instance
+// lifetimes, non-finite input (in the wet path too), automation of every parameter on the audio
+// thread, and fuzzed states in the host's own envelopes. A new deliverable joins by one row of
+// the table.
 #include "HostSupport.h"
 #include "RealtimeCharging.h"
 
@@ -14,11 +15,13 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -107,6 +110,9 @@ struct Deliverable
     int heaviestLatency;
     /** The largest FFT the effect runs at all (a stored state may choose it). */
     int maxFftSize;
+    /** The parameter that smooths the effect's frames over time, or the nearest it has; -1 for
+        none. */
+    int smoothingIndex;
     const std::vector<FrameworkCall>* frameworkCalls;
 };
 
@@ -117,27 +123,32 @@ void PrintTo (const Deliverable& d, std::ostream* os)
 
 // Spectrobend: Bands 4 (0.5: 2048 points, 1: 8192), Mix 5, Smooth 7, Quality 9 (1: eight frames
 // overlap, the dry path at twice the input). Slidespec: InterSpeed 2, Bands 4, Mix 7; its dry
-// path carries the Hann window's overlap-add of 1.5 and the bins' √2/2. Zoravevu: flat curves
-// by default, a fixed 4096 points. Contrast: Smooth 9 (1 freezes the gains at unity), Mix 11.
+// path carries the Hann window's overlap-add of 1.5 and the bins' √2/2; it smooths no frames, its
+// glide between settings (InterSpeed) comes nearest. Zoravevu: flat curves by default, a fixed
+// 4096 points, nothing smoothed. Contrast: Smooth 9 (1 freezes the gains at unity), Mix 11. The
+// defaults run the wet path at the same latency as the neutral settings.
 const Deliverable deliverables[] {
-    { "Warp", Format::vst3, QOR_SPECTROBEND_VST3_PATH, 2, 27, { { 5, 0.0f }, { 9, 0.0f }, { 4, 0.5f } }, 1.0f, 2048, { { 5, 0.0f }, { 9, 1.0f }, { 4, 1.0f }, { 7, 1.0f } }, 8192, 8192, &vst3Calls },
-    { "Spectrobend", Format::vst2, QOR_SPECTROBEND_VST2_PATH, 1, 27, { { 5, 0.0f }, { 9, 0.0f }, { 4, 0.5f } }, 1.0f, 2048, { { 5, 0.0f }, { 9, 1.0f }, { 4, 1.0f }, { 7, 1.0f } }, 8192, 8192, &vst2Calls },
-    { "SpectrobendStereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, 2, 27, { { 5, 0.0f }, { 9, 0.0f }, { 4, 0.5f } }, 1.0f, 2048, { { 5, 0.0f }, { 9, 1.0f }, { 4, 1.0f }, { 7, 1.0f } }, 8192, 8192, &vst2Calls },
-    { "Shift", Format::vst3, QOR_SLIDESPEC_VST3_PATH, 2, 22, { { 7, 0.0f }, { 4, 0.5f } }, float (1.5 * 0.7071067811865476), 2048, { { 7, 0.0f }, { 4, 1.0f }, { 2, 1.0f } }, 8192, 8192, &vst3Calls },
-    { "SlidespecStereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, 2, 22, { { 7, 0.0f }, { 4, 0.5f } }, float (1.5 * 0.7071067811865476), 2048, { { 7, 0.0f }, { 4, 1.0f }, { 2, 1.0f } }, 8192, 8192, &vst2Calls },
-    { "EqualizeStereo", Format::vst2, QOR_EQUALIZE_VST2_STEREO_PATH, 2, 90, {}, 1.0f, 4096, { { 2, 1.0f } }, 4096, 4096, &vst2Calls },
-    { "Equalize", Format::vst2, QOR_EQUALIZE_VST2_PATH, 1, 50, {}, 1.0f, 4096, { { 2, 1.0f } }, 4096, 4096, &vst2Calls },
-    { "ContrastStereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, 2, 30, { { 11, 0.0f } }, 1.0f, 2048, { { 11, 1.0f }, { 9, 1.0f } }, 2048, 16384, &vst2Calls },
+    { "Warp", Format::vst3, QOR_SPECTROBEND_VST3_PATH, 2, 27, { { 5, 0.0f }, { 9, 0.0f }, { 4, 0.5f } }, 1.0f, 2048, { { 5, 0.0f }, { 9, 1.0f }, { 4, 1.0f }, { 7, 1.0f } }, 8192, 8192, 7, &vst3Calls },
+    { "Spectrobend", Format::vst2, QOR_SPECTROBEND_VST2_PATH, 1, 27, { { 5, 0.0f }, { 9, 0.0f }, { 4, 0.5f } }, 1.0f, 2048, { { 5, 0.0f }, { 9, 1.0f }, { 4, 1.0f }, { 7, 1.0f } }, 8192, 8192, 7, &vst2Calls },
+    { "SpectrobendStereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, 2, 27, { { 5, 0.0f }, { 9, 0.0f }, { 4, 0.5f } }, 1.0f, 2048, { { 5, 0.0f }, { 9, 1.0f }, { 4, 1.0f }, { 7, 1.0f } }, 8192, 8192, 7, &vst2Calls },
+    { "Shift", Format::vst3, QOR_SLIDESPEC_VST3_PATH, 2, 22, { { 7, 0.0f }, { 4, 0.5f } }, float (1.5 * 0.7071067811865476), 2048, { { 7, 0.0f }, { 4, 1.0f }, { 2, 1.0f } }, 8192, 8192, 2, &vst3Calls },
+    { "SlidespecStereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, 2, 22, { { 7, 0.0f }, { 4, 0.5f } }, float (1.5 * 0.7071067811865476), 2048, { { 7, 0.0f }, { 4, 1.0f }, { 2, 1.0f } }, 8192, 8192, 2, &vst2Calls },
+    { "EqualizeStereo", Format::vst2, QOR_EQUALIZE_VST2_STEREO_PATH, 2, 90, {}, 1.0f, 4096, { { 2, 1.0f } }, 4096, 4096, -1, &vst2Calls },
+    { "Equalize", Format::vst2, QOR_EQUALIZE_VST2_PATH, 1, 50, {}, 1.0f, 4096, { { 2, 1.0f } }, 4096, 4096, -1, &vst2Calls },
+    { "ContrastStereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, 2, 30, { { 11, 0.0f } }, 1.0f, 2048, { { 11, 1.0f }, { 9, 1.0f } }, 2048, 16384, 9, &vst2Calls },
 };
 
 // Changing on every call, most dividing no hop, empty calls among them.
 const int oddBlockSizes[] { 441, 480, 1000, 300, 0, 512, 1, 4096, 0, 333, 2048, 7, 1023, 64, 0, 4095, 129, 1024 };
 
+/** A host's calls over a signal: (start, size) pairs. */
+using Calls = std::vector<std::pair<int, int>>;
+
 /** The host's calls over a signal of length samples: (start, size) pairs, the sizes cycling
     through oddBlockSizes (the last one cut to what is left). */
-std::vector<std::pair<int, int>> blockSchedule (int length)
+Calls blockSchedule (int length)
 {
-    std::vector<std::pair<int, int>> calls;
+    Calls calls;
     for (int start = 0, i = 0; start < length; ++i)
     {
         const int size = oddBlockSizes[(size_t) i % std::size (oddBlockSizes)];
@@ -146,6 +157,27 @@ std::vector<std::pair<int, int>> blockSchedule (int length)
         start += n;
     }
     return calls;
+}
+
+/** The host's calls over a signal of length samples, all of size (the last one cut). */
+Calls fixedSchedule (int length, int size)
+{
+    Calls calls;
+    for (int start = 0; start < length; start += size)
+        calls.emplace_back (start, juce::jmin (size, length - start));
+    return calls;
+}
+
+/** Uniform white noise within ±level, different on each channel, the same for the same seed. */
+juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, unsigned seed, float level = 0.3f)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> uniform (-level, level);
+    juce::AudioBuffer<float> noise (numChannels, numSamples);
+    for (int c = 0; c < numChannels; ++c)
+        for (int n = 0; n < numSamples; ++n)
+            noise.setSample (c, n, uniform (random));
+    return noise;
 }
 
 /** Runs work on an audio thread of its own while this thread, the host's message thread, keeps
@@ -176,6 +208,26 @@ bool allFinite (const juce::AudioBuffer<float>& buffer, int start, int num)
                 return false;
     }
     return true;
+}
+
+/** RMS over every channel of [start, start + num), in dB. */
+double rmsDb (const juce::AudioBuffer<float>& buffer, int start, int num)
+{
+    double sum = 0.0;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int n = start; n < start + num; ++n)
+            sum += double (buffer.getSample (c, n)) * double (buffer.getSample (c, n));
+    return 10.0 * std::log10 (juce::jmax (sum / double (buffer.getNumChannels() * num), 1.0e-30));
+}
+
+/** The first sample where a and b differ on any channel, or -1. */
+int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int n = 0; n < juce::jmin (a.getNumSamples(), b.getNumSamples()); ++n)
+        for (int c = 0; c < juce::jmin (a.getNumChannels(), b.getNumChannels()); ++c)
+            if (a.getSample (c, n) != b.getSample (c, n))
+                return n;
+    return -1;
 }
 
 /** Error of a against b over [from, to), in dB relative to b. */
@@ -221,16 +273,17 @@ protected:
             qorhost::setHostedParameter (instance, s.index, s.value);
     }
 
-    /** Prepared for the largest host block, in real time, settled at the expected latency, then
-        prepared again so that the delay holds silence. */
-    static int prepareLive (juce::AudioPluginInstance& instance, int expectedLatency)
+    /** Prepared for blocks of up to blockSize, in real time or not, settled at the expected
+        latency, then prepared again so that the delay holds silence. */
+    static int prepareSettled (juce::AudioPluginInstance& instance, int expectedLatency, int blockSize = largestHostBlock,
+                               bool nonRealtime = false)
     {
         instance.releaseResources();
-        instance.setNonRealtime (false);
-        instance.prepareToPlay (hostRate, largestHostBlock);
-        const int latency = qorhost::settleLatency (instance, 512, expectedLatency, latencyQuietMs, latencyTimeoutMs);
+        instance.setNonRealtime (nonRealtime);
+        instance.prepareToPlay (hostRate, blockSize);
+        const int latency = qorhost::settleLatency (instance, juce::jmin (512, blockSize), expectedLatency, latencyQuietMs, latencyTimeoutMs);
         instance.releaseResources();
-        instance.prepareToPlay (hostRate, largestHostBlock);
+        instance.prepareToPlay (hostRate, blockSize);
         qorhost::dispatchPendingMessages();
         return latency;
     }
@@ -240,6 +293,26 @@ protected:
         juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, n);
         midi.clear();
         instance.processBlock (block, midi);
+    }
+
+    /** An instance and the signal it plays in place. */
+    struct Lane
+    {
+        juce::AudioPluginInstance& instance;
+        juce::AudioBuffer<float>& signal;
+    };
+
+    /** Plays the lanes in calls on an audio thread of its own, taking turns in every call as a
+        host's tracks do. */
+    static void playInCalls (std::initializer_list<Lane> lanes, const Calls& calls)
+    {
+        runOnAudioThread ([&]
+                          {
+            juce::MidiBuffer midi;
+            midi.ensureSize (256);
+            for (const auto& [start, n] : calls)
+                for (const auto& lane : lanes)
+                    process (lane.instance, lane.signal, start, n, midi); });
     }
 
     juce::MemoryBlock hostState (juce::AudioPluginInstance& instance)
@@ -255,38 +328,34 @@ protected:
         qorhost::dispatchPendingMessages();
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-};
+    /** Impulses then a steady signal through the prepared plugin, under the neutral settings, in
+        the calls schedule gives for the signal's length: the latency reported after every call,
+        each impulse out exactly that late, and no stretch of the steady signal silent. */
+    void playImpulsesAndTone (const std::function<Calls (int length)>& schedule)
+    {
+        const auto& d = GetParam();
+        // Impulses far enough apart to be measured one by one, then a steady signal.
+        const int spacing = d.latency + d.maxFftSize + 1237;
+        const int firstImpulse = 2 * d.maxFftSize + 17;
+        constexpr int numImpulses = 6;
+        const int toneStart = firstImpulse + numImpulses * spacing;
+        const int toneLength = d.latency + 4 * d.maxFftSize + 20000;
+        const int length = toneStart + toneLength;
 
-//==============================================================================
-TEST_P (HostPass, OddChangingBlocksKeepTheReportedLatencyExactAndNeverFallSilent)
-{
-    const auto& d = GetParam();
-    apply (*plugin, d.neutral);
-    ASSERT_EQ (prepareLive (*plugin, d.latency), d.latency);
-
-    // Impulses far enough apart to be measured one by one, then a steady signal.
-    const int spacing = d.latency + d.maxFftSize + 1237;
-    const int firstImpulse = 2 * d.maxFftSize + 17;
-    constexpr int numImpulses = 6;
-    const int toneStart = firstImpulse + numImpulses * spacing;
-    const int toneLength = d.latency + 4 * d.maxFftSize + 20000;
-    const int length = toneStart + toneLength;
-
-    juce::AudioBuffer<float> input (d.channels, length);
-    input.clear();
-    for (int k = 0; k < numImpulses; ++k)
+        juce::AudioBuffer<float> input (d.channels, length);
+        input.clear();
+        for (int k = 0; k < numImpulses; ++k)
+            for (int c = 0; c < d.channels; ++c)
+                input.setSample (c, firstImpulse + k * spacing + 97 * k, c == 0 ? 1.0f : -0.5f);
+        const auto tone = qorhost::makeBinCentredSignal (d.channels, toneLength, hostRate, d.maxFftSize);
         for (int c = 0; c < d.channels; ++c)
-            input.setSample (c, firstImpulse + k * spacing + 97 * k, c == 0 ? 1.0f : -0.5f);
-    const auto tone = qorhost::makeBinCentredSignal (d.channels, toneLength, hostRate, d.maxFftSize);
-    for (int c = 0; c < d.channels; ++c)
-        input.copyFrom (c, toneStart, tone, c, 0, toneLength);
+            input.copyFrom (c, toneStart, tone, c, 0, toneLength);
 
-    auto output = input;
-    const auto calls = blockSchedule (length);
-    std::vector<int> latencies (calls.size(), -1);
-    runOnAudioThread ([&]
-                      {
+        auto output = input;
+        const auto calls = schedule (length);
+        std::vector<int> latencies (calls.size(), -1);
+        runOnAudioThread ([&]
+                          {
         juce::MidiBuffer midi;
         midi.ensureSize (256);
         for (size_t i = 0; i < calls.size(); ++i)
@@ -295,38 +364,49 @@ TEST_P (HostPass, OddChangingBlocksKeepTheReportedLatencyExactAndNeverFallSilent
             latencies[i] = plugin->getLatencySamples();
         } });
 
-    for (size_t i = 0; i < calls.size(); ++i)
-        ASSERT_EQ (latencies[i], d.latency) << "after call " << i << " of " << calls[i].second << " samples";
+        for (size_t i = 0; i < calls.size(); ++i)
+            ASSERT_EQ (latencies[i], d.latency) << "after call " << i << " of " << calls[i].second << " samples";
 
-    for (int k = 0; k < numImpulses; ++k)
-    {
-        const int at = firstImpulse + k * spacing + 97 * k;
-        for (int c = 0; c < d.channels; ++c)
+        for (int k = 0; k < numImpulses; ++k)
         {
-            const float* o = output.getReadPointer (c);
-            const auto peak = std::max_element (o + at, o + at + d.latency + d.maxFftSize, [] (float a, float b)
-                                                { return std::abs (a) < std::abs (b); });
-            EXPECT_EQ (peak - o, at + d.latency) << "impulse " << k << ", channel " << c;
-            EXPECT_NEAR (*peak, (c == 0 ? 1.0f : -0.5f) * d.neutralGain, 0.03f * d.neutralGain) << "impulse " << k << ", channel " << c;
+            const int at = firstImpulse + k * spacing + 97 * k;
+            for (int c = 0; c < d.channels; ++c)
+            {
+                const float* o = output.getReadPointer (c);
+                const auto peak = std::max_element (o + at, o + at + d.latency + d.maxFftSize, [] (float a, float b)
+                                                    { return std::abs (a) < std::abs (b); });
+                EXPECT_EQ (peak - o, at + d.latency) << "impulse " << k << ", channel " << c;
+                EXPECT_NEAR (*peak, (c == 0 ? 1.0f : -0.5f) * d.neutralGain, 0.03f * d.neutralGain) << "impulse " << k << ", channel " << c;
+            }
         }
+
+        // Once the frames are past the onset, the steady signal comes out delayed by the latency in
+        // every stretch of output, however the calls cut it.
+        const int from = toneStart + d.latency + 2 * d.maxFftSize;
+        constexpr int stretch = 64;
+        for (int n = from; n + stretch <= length; n += stretch)
+            ASSERT_GT (qorhost::peak (output, n, stretch), 0.05f) << "silent output at sample " << n;
+
+        juce::AudioBuffer<float> expected (d.channels, length);
+        expected.clear();
+        for (int c = 0; c < d.channels; ++c)
+            expected.addFrom (c, d.latency, input, c, 0, length - d.latency, d.neutralGain);
+        EXPECT_LT (differenceDb (output, expected, from, length), -40.0)
+            << "best matching delay of the steady signal "
+            << qorhost::bestMatchingDelay (juce::AudioBuffer<float> (output.getArrayOfWritePointers(), d.channels, toneStart, toneLength),
+                                           juce::AudioBuffer<float> (input.getArrayOfWritePointers(), d.channels, toneStart, toneLength),
+                                           d.neutralGain, d.latency + 1024);
     }
 
-    // Once the frames are past the onset, the steady signal comes out delayed by the latency in
-    // every stretch of output, however the calls cut it.
-    const int from = toneStart + d.latency + 2 * d.maxFftSize;
-    constexpr int stretch = 64;
-    for (int n = from; n + stretch <= length; n += stretch)
-        ASSERT_GT (qorhost::peak (output, n, stretch), 0.05f) << "silent output at sample " << n;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
 
-    juce::AudioBuffer<float> expected (d.channels, length);
-    expected.clear();
-    for (int c = 0; c < d.channels; ++c)
-        expected.addFrom (c, d.latency, input, c, 0, length - d.latency, d.neutralGain);
-    EXPECT_LT (differenceDb (output, expected, from, length), -40.0)
-        << "best matching delay of the steady signal "
-        << qorhost::bestMatchingDelay (juce::AudioBuffer<float> (output.getArrayOfWritePointers(), d.channels, toneStart, toneLength),
-                                       juce::AudioBuffer<float> (input.getArrayOfWritePointers(), d.channels, toneStart, toneLength),
-                                       d.neutralGain, d.latency + 1024);
+//==============================================================================
+TEST_P (HostPass, OddChangingBlocksKeepTheReportedLatencyExactAndNeverFallSilent)
+{
+    apply (*plugin, GetParam().neutral);
+    ASSERT_EQ (prepareSettled (*plugin, GetParam().latency), GetParam().latency);
+    playImpulsesAndTone (blockSchedule);
 }
 
 //==============================================================================
@@ -373,7 +453,7 @@ TEST_P (HostPass, NonFiniteInputGivesFiniteOutputAndTheEffectRecovers)
     for (auto* instance : { plugin.get(), reference.get() })
     {
         apply (*instance, d.heaviest);
-        ASSERT_EQ (prepareLive (*instance, d.heaviestLatency), d.heaviestLatency);
+        ASSERT_EQ (prepareSettled (*instance, d.heaviestLatency), d.heaviestLatency);
     }
 
     const int burstStart = 2 * d.maxFftSize + 11;
@@ -421,20 +501,136 @@ TEST_P (HostPass, NonFiniteInputGivesFiniteOutputAndTheEffectRecovers)
 
     auto output = input;
     auto expected = referenceInput;
-    runOnAudioThread ([&]
-                      {
-        juce::MidiBuffer midi;
-        for (const auto& [start, n] : calls)
-        {
-            process (*plugin, output, start, n, midi);
-            process (*reference, expected, start, n, midi);
-        } });
+    playInCalls ({ { *plugin, output }, { *reference, expected } }, calls);
 
     for (const auto& [start, n] : calls)
         ASSERT_TRUE (allFinite (output, start, n)) << "a call of " << n << " samples at " << start;
     EXPECT_LT (differenceDb (output, expected, burstEnd + recoveryTime, length), -80.0);
     EXPECT_GT (qorhost::peak (expected, burstEnd + recoveryTime, length - burstEnd - recoveryTime), 0.05f);
     qorhost::releasePlugin (reference);
+}
+
+//==============================================================================
+// Ten seconds of audio in the plain build. Under AddressSanitizer the effects run several times
+// slower and each case plays its signal twice: two seconds there, still many housekeeping ticks.
+constexpr int realtimeSeconds = sanitized ? 2 : 10;
+
+TEST_P (HostPass, RealTimeRunMatchesTheOfflineRenderAndNeverFallsSilent)
+{
+    const auto& d = GetParam();
+    const int length = realtimeSeconds * int (hostRate);
+    const auto noise = makeNoise (d.channels, length, 0x7e57u);
+    const auto calls = blockSchedule (length);
+
+    // The defaults run the wet path, the neutral settings the dry one.
+    const std::pair<const char*, std::vector<Setting>> cases[] { { "defaults", {} }, { "neutral settings", d.neutral } };
+    for (const auto& [name, settings] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto live = load();
+        auto offline = load();
+        ASSERT_TRUE (live != nullptr && offline != nullptr);
+        apply (*live, settings);
+        apply (*offline, settings);
+        ASSERT_EQ (prepareSettled (*live, d.latency), d.latency);
+        ASSERT_EQ (prepareSettled (*offline, d.latency, largestHostBlock, true), d.latency);
+
+        auto liveOutput = noise;
+        auto offlineOutput = noise;
+        playInCalls ({ { *live, liveOutput } }, calls);
+        playInCalls ({ { *offline, offlineOutput } }, calls);
+
+        ASSERT_TRUE (allFinite (liveOutput, 0, length));
+        constexpr int stretch = 64;
+        for (int c = 0; c < d.channels; ++c)
+            for (int n = d.latency; n + stretch <= length; n += stretch)
+            {
+                const float* o = liveOutput.getReadPointer (c, n);
+                ASSERT_TRUE (std::any_of (o, o + stretch, [] (float x)
+                                          { return x != 0.0f; }))
+                    << "silence at sample " << n << ", channel " << c;
+            }
+        EXPECT_LE (differenceDb (liveOutput, offlineOutput, 0, length), -100.0)
+            << "the first difference at sample " << firstDifference (liveOutput, offlineOutput);
+
+        qorhost::releasePlugin (live);
+        qorhost::releasePlugin (offline);
+    }
+}
+
+//==============================================================================
+// Below, at and above the hops and the FFT sizes, and the sizes hosts use.
+const int fixedBlockSizes[] { 1, 32, 100, 441, 480, 512, 1000, 1024, 1025, 4096 };
+
+TEST_P (HostPass, FixedBlockSizesKeepTheReportedLatencyExactAndNeverFallSilent)
+{
+    const auto& d = GetParam();
+    apply (*plugin, d.neutral);
+    for (const int size : fixedBlockSizes)
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (size) + " samples");
+        ASSERT_EQ (prepareSettled (*plugin, d.latency, size), d.latency);
+        playImpulsesAndTone ([size] (int length)
+                             { return fixedSchedule (length, size); });
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+//==============================================================================
+TEST_P (HostPass, NonFiniteBlockInTheWetPathLeavesTheOutputFiniteAndBackAtItsLevel)
+{
+    const auto& d = GetParam();
+    const int burstFrom = 2 * d.maxFftSize + 11;
+    const int recoveryTime = d.latency + 2 * d.maxFftSize;
+    const int length = burstFrom + largestHostBlock + recoveryTime + 4 * d.maxFftSize;
+    const auto clean = makeNoise (d.channels, length, 0xbad5eedu);
+    const auto calls = blockSchedule (length);
+
+    // One whole call of non-finite samples, every kind on every channel.
+    const auto burst = *std::find_if (calls.begin(), calls.end(), [&] (const std::pair<int, int>& call)
+                                      { return call.first >= burstFrom && call.second > 100; });
+    const int burstEnd = burst.first + burst.second;
+    ASSERT_LE (burstEnd + recoveryTime + d.maxFftSize, length);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float bad[] { std::numeric_limits<float>::quiet_NaN(), inf, -inf, std::numeric_limits<float>::signaling_NaN() };
+    auto input = clean;
+    for (int c = 0; c < d.channels; ++c)
+        for (int n = 0; n < burst.second; ++n)
+            input.setSample (c, burst.first + n, bad[(size_t) (n + c) % std::size (bad)]);
+
+    // The effect's smoothing off and at half, as far as it has one; its defaults otherwise.
+    const std::vector<float> smoothings = d.smoothingIndex >= 0 ? std::vector<float> { 0.0f, 0.5f } : std::vector<float> { -1.0f };
+    for (const float smoothing : smoothings)
+    {
+        SCOPED_TRACE (smoothing < 0.0f ? std::string ("defaults") : "smoothing at " + std::to_string (smoothing));
+        auto hit = load();
+        auto twin = load();
+        ASSERT_TRUE (hit != nullptr && twin != nullptr);
+        for (auto* instance : { hit.get(), twin.get() })
+        {
+            if (smoothing >= 0.0f)
+                qorhost::setHostedParameter (*instance, d.smoothingIndex, smoothing);
+            ASSERT_EQ (prepareSettled (*instance, d.latency), d.latency);
+        }
+
+        auto output = input;
+        auto expected = clean;
+        playInCalls ({ { *hit, output }, { *twin, expected } }, calls);
+
+        for (const auto& [start, n] : calls)
+            ASSERT_TRUE (allFinite (output, start, n)) << "a call of " << n << " samples at " << start;
+        // Back at the level of the twin that never met the bad block, in every FFT's length.
+        for (int n = burstEnd + recoveryTime; n + d.maxFftSize <= length; n += d.maxFftSize)
+        {
+            const double level = rmsDb (expected, n, d.maxFftSize);
+            ASSERT_GT (level, -40.0) << "the twin silent at sample " << n;
+            EXPECT_NEAR (rmsDb (output, n, d.maxFftSize), level, 3.0) << "at sample " << n;
+        }
+
+        qorhost::releasePlugin (hit);
+        qorhost::releasePlugin (twin);
+    }
 }
 
 //==============================================================================
@@ -445,7 +641,7 @@ TEST_P (HostPass, AutomatingEveryParameterOnTheAudioThreadNeitherAllocatesNorLoc
     ASSERT_TRUE (symbols.isValid()) << symbols.getError();
     const auto host = qorhost::LoadedModuleSymbols::ofThisProgram();
     ASSERT_TRUE (host.isValid()) << host.getError();
-    ASSERT_EQ (prepareLive (*plugin, d.latency), d.latency);
+    ASSERT_EQ (prepareSettled (*plugin, d.latency), d.latency);
 
     // Each parameter several times, the edges first: 0, 1, just inside them, the middle, then
     // values drawn with a fixed seed.
@@ -732,7 +928,7 @@ TEST_P (HostPass, FuzzedStatesInTheHostsEnvelopeAreTakenWholeOrRefusedWithoutATr
     }
 
     // It still plays.
-    prepareLive (*plugin, plugin->getLatencySamples());
+    prepareSettled (*plugin, plugin->getLatencySamples());
     auto signal = qorhost::makeTestSignal (8 * 1024);
     const juce::AudioBuffer<float> input (signal.getArrayOfWritePointers(), d.channels, 8 * 1024);
     const auto output = qorhost::processInBlocks (*plugin, input, 1024);
