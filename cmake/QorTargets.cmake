@@ -102,13 +102,7 @@ function(qor_add_deliverable target)
         VST3_CATEGORIES ${ARG_VST3_CATEGORIES}
         VST2_CATEGORY kPlugCategEffect)
 
-    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/adapters/PluginEntry.cpp")
-    target_compile_definitions(${target} PRIVATE
-        QOR_EFFECT_HEADER="${ARG_HEADER}"
-        QOR_EFFECT_FACTORY=${ARG_FACTORY}
-        QOR_DELIVERABLE_RECORD=${ARG_RECORD})
-    target_link_libraries(${target} PRIVATE ${ARG_EFFECT} qor_adapters qor_juce)
-    qor_project_warnings(${target})
+    _qor_deliverable_entry(${target})
 
     # PUBLIC: the wrapper target compiles against the shared-code target's interface.
     if(ARG_REPLACES_VST2)
@@ -119,20 +113,11 @@ function(qor_add_deliverable target)
     endif()
 endfunction()
 
-# The AU and AAX deliverables of qor_add_deliverable (same arguments).
+# The AU and AAX deliverables of qor_add_deliverable: called from it, so its parsed ARG_*
+# variables are this function's too.
 function(_qor_add_standin_deliverable target)
-    cmake_parse_arguments(ARG "REPLACES_VST2"
-        "EFFECT;HEADER;FACTORY;RECORD;FORMAT;NAME;CODE;PRODUCT;AU_EXPORT;AAX_SETTINGS;CHANNEL_FACTORY"
-        "VST3_CATEGORIES" ${ARGN})
-    if(NOT ARG_PRODUCT)
-        string(REPLACE " " "" ARG_PRODUCT "${ARG_NAME}")
-    endif()
-
-    add_library(${target} MODULE "${PROJECT_SOURCE_DIR}/adapters/PluginEntry.cpp")
-    target_compile_definitions(${target} PRIVATE
-        QOR_EFFECT_HEADER="${ARG_HEADER}"
-        QOR_EFFECT_FACTORY=${ARG_FACTORY}
-        QOR_DELIVERABLE_RECORD=${ARG_RECORD})
+    add_library(${target} MODULE)
+    _qor_deliverable_entry(${target})
     if(ARG_FORMAT STREQUAL "AU")
         if(NOT ARG_AU_EXPORT)
             message(FATAL_ERROR "${target}: AU deliverables need AU_EXPORT")
@@ -156,12 +141,22 @@ function(_qor_add_standin_deliverable target)
         set(suffix ".aaxplugin.so")
     endif()
 
-    target_link_libraries(${target} PRIVATE ${ARG_EFFECT} qor_adapters qor_juce)
-    qor_project_warnings(${target})
     qor_hide_symbols(${target})
     set_target_properties(${target} PROPERTIES
         PREFIX ""
         OUTPUT_NAME "${ARG_PRODUCT}"
         SUFFIX "${suffix}"
         LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${target}_artefacts/${ARG_FORMAT}")
+endfunction()
+
+# The entry every deliverable compiles: the effect's header and factory and the deliverable's
+# record (caller's ARG_* variables), linked to the effect.
+function(_qor_deliverable_entry target)
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/adapters/PluginEntry.cpp")
+    target_compile_definitions(${target} PRIVATE
+        QOR_EFFECT_HEADER="${ARG_HEADER}"
+        QOR_EFFECT_FACTORY=${ARG_FACTORY}
+        QOR_DELIVERABLE_RECORD=${ARG_RECORD})
+    target_link_libraries(${target} PRIVATE ${ARG_EFFECT} qor_adapters qor_juce)
+    qor_project_warnings(${target})
 endfunction()

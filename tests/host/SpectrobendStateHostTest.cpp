@@ -85,31 +85,6 @@ juce::MemoryBlock slice (const juce::MemoryBlock& data, size_t offset, size_t si
     return ::testing::AssertionSuccess();
 }
 
-//==============================================================================
-// The VST3 component's state travels inside JUCE's host state: an XML element whose
-// "IComponent" child holds it in base 64.
-
-juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    juce::MemoryBlock component;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), int (hostState.getSize())))
-        if (auto* child = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (child->getAllSubText());
-    return component;
-}
-
-void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component)
-{
-    juce::XmlElement xml ("VST3PluginState");
-    xml.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
-    plugin.setStateInformation (hostState.getData(), int (hostState.getSize()));
-    qorhost::dispatchPendingMessages();
-}
-
 void appendBigEndian (juce::MemoryOutputStream& out, uint32_t value)
 {
     out.writeIntBigEndian (int (value));
@@ -150,7 +125,7 @@ juce::MemoryBlock effectFullState (Format format, juce::AudioPluginInstance& plu
         juce::VSTPluginFormat::getChunkData (&plugin, state, false);
         return state;
     }
-    const auto component = componentState (plugin);
+    const auto component = qorhost::vst3ComponentState (plugin);
     if (component.getSize() < envelopeSize)
         return {};
     const auto chunk = slice (component, envelopeSize, component.getSize() - envelopeSize);
@@ -166,7 +141,7 @@ void loadEffectFullState (Format format, juce::AudioPluginInstance& plugin, cons
     }
     else
     {
-        setComponentState (plugin, vst3Envelope (state));
+        qorhost::setVst3ComponentState (plugin, vst3Envelope (state));
     }
 }
 
@@ -287,7 +262,7 @@ TEST (SpectrobendVst3State, TheEnvelopeFollowsTheBankLayoutAroundTheEffectState)
         bypass->setValue (bypassed ? 1.0f : 0.0f);
         qorhost::dispatchPendingMessages();
 
-        const auto component = componentState (*plugin);
+        const auto component = qorhost::vst3ComponentState (*plugin);
         ASSERT_GT (component.getSize(), envelopeSize);
         const uint32_t n = bigEndianAt (component, chunkSizeOffset);
         ASSERT_EQ (component.getSize(), envelopeSize + n);
@@ -324,9 +299,9 @@ TEST (SpectrobendVst3State, TheEnvelopeFollowsTheBankLayoutAroundTheEffectState)
     auto fresh = load (vst3);
     ASSERT_NE (fresh, nullptr);
     ASSERT_LT (fresh->getBypassParameter()->getValue(), 0.5f);
-    setComponentState (*fresh, bypassedComponent);
+    qorhost::setVst3ComponentState (*fresh, bypassedComponent);
     EXPECT_GE (fresh->getBypassParameter()->getValue(), 0.5f);
-    EXPECT_EQ (bigEndianAt (componentState (*fresh), 12), 1u);
+    EXPECT_EQ (bigEndianAt (qorhost::vst3ComponentState (*fresh), 12), 1u);
     qorhost::releasePlugin (fresh);
 }
 
