@@ -128,8 +128,12 @@ private:
     bool launch (const juce::String& program, int candidate)
     {
         port = candidate;
-        output = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qor-oscdump", ".txt");
-        const int fd = open (output.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // Named after this process and the port, and created exclusively: test programs run in
+        // parallel, and two that picked the same free name would share one file and read each
+        // other's oscdump.
+        output = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("qor-oscdump-" + juce::String (getpid()) + "-" + juce::String (candidate), ".txt");
+        const int fd = open (output.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd < 0)
             return false;
 
