@@ -3,7 +3,6 @@
 #include "core/Utilities.h"
 #include "effects/contrast/Contrast.h"
 #include "effects/contrast/ContrastArtwork.h"
-#include "ui/AboutComponent.h"
 #include "ui/UiServices.h"
 
 #include <cmath>
@@ -39,7 +38,7 @@ int roundedInt (float x)
 
 //==============================================================================
 ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
-    : documentationFolder (qor::ui::documentationFolder()), editor (ownerEditor)
+    : PanelCommon (*this, *ownerEditor), editor (ownerEditor)
 {
     setName ("ContrastComponent");
     auto& fx = effect();
@@ -299,9 +298,6 @@ ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
     agitGroupPopup->setValue ((float) fx.getLastAgitationGroup(), true);
     midiPanel->setVisible (false);
     oscPanel->setVisible (false);
-
-    chooseFile = [this] (bool save, std::function<void (const juce::File&)> done)
-    { qor::ui::chooseConfigurationFile (fileChooser, save, *this, std::move (done)); };
 
     initDefaultValues();
     updateParametersFromFilter();
@@ -710,94 +706,22 @@ void ContrastComponent::actionListenerCallback (const juce::String& message)
 
 void ContrastComponent::buttonClicked (juce::Button* b)
 {
-    auto& fx = effect();
-    const auto toggle = [&fx] (juce::Button& button, int i)
-    {
-        fx.beginParameterChangeGesture (i);
-        fx.setParameterNotifyingHost (i, button.getToggleState() ? 1.0f : 0.0f);
-        fx.endParameterChangeGesture (i);
-    };
-
-    if (b == loadSpeedButton.get())
-        toggle (*b, P::pLoadSpeed);
-    else if (b == agitationButton.get())
-        toggle (*b, P::pAgitation);
-    else if (b == saveButton.get() && b->isDown())
-        saveConfiguration();
-    else if (b == loadButton.get() && b->isDown())
-        loadConfiguration();
-    else if (b == midiButton.get() && b->isDown())
-    {
-        oscPanel->setVisible (false);
-        midiPanel->open();
-    }
-    else if (b == oscButton.get() && b->isDown())
-    {
-        midiPanel->setVisible (false);
-        oscPanel->open();
-    }
-    else if (b == undoButton.get() && b->isEnabled())
-        fx.undo();
-    else if (b == redoButton.get() && b->isEnabled())
-        fx.redo();
-    else if (b == logoButton.get())
-        (new AboutComponent())->show (&fx);
-    else if (b == docButton.get())
-        openDocumentation();
-    else
-    {
-        const std::pair<MySelectAgitButton*, int> agitButtons[] = {
-            { weakAgitButton.get(), P::pWeakAgit },
-            { mediumAgitButton.get(), P::pMediumAgit },
-            { strongAgitButton.get(), P::pStrongAgit },
-            { smoothAgitButton.get(), P::pSmoothAgit },
-            { mixAgitButton.get(), P::pMixAgit },
-            { gainAgitButton.get(), P::pGainAgit },
-        };
-        for (auto [button, i] : agitButtons)
-            if (b == button)
-            {
-                fx.beginParameterChangeGesture (i);
-                fx.setParameterNotifyingHost (i, button->getAgitationID());
-                fx.endParameterChangeGesture (i);
-            }
-    }
-}
-
-//==============================================================================
-void ContrastComponent::openDocumentation()
-{
-    const auto file = qor::ui::documentationFile (documentationFolder, userLanguage());
-    if (file != juce::File() && openFile)
-        openFile (file);
-}
-
-void ContrastComponent::saveConfiguration()
-{
-    if (! chooseFile)
+    if (switchClicked (b, { { loadSpeedButton.get(), P::pLoadSpeed }, { agitationButton.get(), P::pAgitation } })
+        || sharedButtonClicked (b))
         return;
-    juce::Component::SafePointer<ContrastComponent> safe (this);
-    chooseFile (true, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || file == juce::File())
-                        return;
-                    juce::FileOutputStream out (file);
-                    if (out.openedOk())
-                        safe->effect().saveSelf (&out); });
+    agitButtonClicked (b, agitSelectors());
 }
 
-void ContrastComponent::loadConfiguration()
+std::array<std::pair<MySelectAgitButton*, int>, 6> ContrastComponent::agitSelectors() const
 {
-    if (! chooseFile)
-        return;
-    juce::Component::SafePointer<ContrastComponent> safe (this);
-    chooseFile (false, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || ! file.existsAsFile())
-                        return;
-                    juce::FileInputStream in (file);
-                    if (in.openedOk())
-                        safe->effect().loadSelf (&in); });
+    return { {
+        { weakAgitButton.get(), P::pWeakAgit },
+        { mediumAgitButton.get(), P::pMediumAgit },
+        { strongAgitButton.get(), P::pStrongAgit },
+        { smoothAgitButton.get(), P::pSmoothAgit },
+        { mixAgitButton.get(), P::pMixAgit },
+        { gainAgitButton.get(), P::pGainAgit },
+    } };
 }
 
 //==============================================================================
@@ -837,27 +761,7 @@ void ContrastComponent::updateParametersFromFilter()
             l->setText (t (i), false);
         }
 
-    const int a = getAgitAmplIndex(), s = getAgitSpeedIndex();
-    if (fx.isAgitationControlsChanged())
-    {
-        agitGroupPopup->setValue ((float) fx.getLastAgitationGroup(), true);
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
-    if (changed (a))
-    {
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-    }
-    if (changed (s))
-    {
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
+    refreshAgitationControls (getAgitAmplIndex(), getAgitSpeedIndex());
 
     // Both flags of each pair are read (and cleared) whichever is set.
     const bool t1Changed = changed (P::pThreshold1), t2Changed = changed (P::pThreshold2);
@@ -871,49 +775,12 @@ void ContrastComponent::updateParametersFromFilter()
         agitationButton->setToggleState (v (P::pAgitation) > 0.5f, juce::dontSendNotification);
     if (changed (P::pLoadSpeed))
         loadSpeedButton->setToggleState (fx.isLoadSpeedOn(), juce::dontSendNotification);
-    const std::pair<MySelectAgitButton*, int> agitButtons[] = {
-        { weakAgitButton.get(), P::pWeakAgit },
-        { mediumAgitButton.get(), P::pMediumAgit },
-        { strongAgitButton.get(), P::pStrongAgit },
-        { smoothAgitButton.get(), P::pSmoothAgit },
-        { mixAgitButton.get(), P::pMixAgit },
-        { gainAgitButton.get(), P::pGainAgit },
-    };
-    for (auto [b, i] : agitButtons)
-        if (changed (i))
-            b->setValue (v (i));
+    refreshAgitButtons (agitSelectors());
 
     if (changed (P::pBands))
         bandsPopup->setValue (v (P::pBands), false);
 
-    if (changed (P::pPreset))
-        presets->setText (v (P::pPreset), fx.getUpdatePresetStatus());
-    int states[MyJucePresets::numCells] {};
-    fx.getPresetStates (states);
-    presets->setStates (states);
-
-    presets->SetValue (fx.getAlfa());
-    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
-        superPreset->SetState (i, fx.getSuperState (i));
-
-    if (undoButton->isEnabled() != fx.canUndo())
-        undoButton->setEnabled (fx.canUndo());
-    if (redoButton->isEnabled() != fx.canRedo())
-        redoButton->setEnabled (fx.canRedo());
-
-    if (midiPanel->isVisible())
-        midiPanel->updateParametersFromFilter();
-
-    if (fx.getHighlightOSC())
-    {
-        oscButton->SetControlHighliteInfo (true, 0);
-        fx.setHighlightOSC (false);
-        juce::Component::SafePointer<MyJuceSimpleTextButton> safe (oscButton.get());
-        juce::Timer::callAfterDelay (2000, [safe]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->SetControlHighliteInfo (false, 0); });
-    }
+    refreshSharedControls (P::pPreset);
 }
 
 void ContrastComponent::updateContrastView()

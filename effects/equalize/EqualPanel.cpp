@@ -3,7 +3,6 @@
 #include "effects/equalize/EqualArtwork.h"
 #include "effects/equalize/EqualBase.h"
 #include "effects/equalize/EqualConverters.h"
-#include "ui/AboutComponent.h"
 #include "ui/UiServices.h"
 
 #include <cmath>
@@ -87,7 +86,7 @@ float bandValueOf (const char* dB)
 
 //==============================================================================
 EqualPanel::EqualPanel (MyEditor* ownerEditor, const Indices& parameterIndices, int curveCount)
-    : documentationFolder (qor::ui::documentationFolder()),
+    : PanelCommon (*this, *ownerEditor),
       editor (ownerEditor),
       indices (parameterIndices),
       numCurves (juce::jlimit (1, 2, curveCount))
@@ -326,9 +325,6 @@ void EqualPanel::finishConstruction()
     superPreset->addChangeListener (this);
     midiPanel->setVisible (false);
     oscPanel->setVisible (false);
-
-    chooseFile = [this] (bool save, std::function<void (const juce::File&)> done)
-    { qor::ui::chooseConfigurationFile (fileChooser, save, *this, std::move (done)); };
 
     // Levels measured before the panel opened are not shown.
     lastFrames = fx.getMeasuredFrameCount();
@@ -588,87 +584,17 @@ void EqualPanel::actionListenerCallback (const juce::String& message)
 
 void EqualPanel::buttonClicked (juce::Button* b)
 {
-    auto& fx = effect();
-    const auto toggle = [this, &fx] (juce::Button& button, int i)
-    {
-        beginGesture (i);
-        fx.setParameterNotifyingHost (i, button.getToggleState() ? 1.0f : 0.0f);
-        endGesture (i);
-    };
-
     if (ownButtonClicked (b))
         return;
-    if (b == loadSpeedButton.get())
-        toggle (*b, loadSpeedParameter);
-    else if (b == agitationButton.get())
-        toggle (*b, indices.agitationSwitch);
-    else if (b == saveButton.get() && b->isDown())
-        saveConfiguration();
-    else if (b == loadButton.get() && b->isDown())
-        loadConfiguration();
-    else if (b == midiButton.get() && b->isDown())
-    {
-        oscPanel->setVisible (false);
-        midiPanel->open();
-    }
-    else if (b == undoButton.get() && b->isEnabled())
-        fx.undo();
-    else if (b == redoButton.get() && b->isEnabled())
-        fx.redo();
-    else if (b == logoButton.get())
-        (new AboutComponent())->show (&fx);
-    else if (b == docButton.get())
-        openDocumentation();
-    else
-    {
-        for (int c = 0; c < numCurves; ++c)
-        {
-            auto& curve = curves[(size_t) c];
-            for (auto [button, i] : { std::pair { curve.gainsAgitButton.get(), curve.gainsAgitIndex }, std::pair { curve.levelAgitButton.get(), curve.levelAgitIndex } })
-                if (b == button)
-                {
-                    beginGesture (i);
-                    fx.setParameterNotifyingHost (i, button->getAgitationID());
-                    endGesture (i);
-                }
-        }
-    }
-}
-
-//==============================================================================
-void EqualPanel::openDocumentation()
-{
-    const auto file = qor::ui::documentationFile (documentationFolder, userLanguage());
-    if (file != juce::File() && openFile)
-        openFile (file);
-}
-
-void EqualPanel::saveConfiguration()
-{
-    if (! chooseFile)
+    if (switchClicked (b, { { loadSpeedButton.get(), loadSpeedParameter }, { agitationButton.get(), indices.agitationSwitch } })
+        || sharedButtonClicked (b))
         return;
-    juce::Component::SafePointer<EqualPanel> safe (this);
-    chooseFile (true, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || file == juce::File())
-                        return;
-                    juce::FileOutputStream out (file);
-                    if (out.openedOk())
-                        safe->effect().saveSelf (&out); });
-}
-
-void EqualPanel::loadConfiguration()
-{
-    if (! chooseFile)
-        return;
-    juce::Component::SafePointer<EqualPanel> safe (this);
-    chooseFile (false, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || ! file.existsAsFile())
-                        return;
-                    juce::FileInputStream in (file);
-                    if (in.openedOk())
-                        safe->effect().loadSelf (&in); });
+    for (int c = 0; c < numCurves; ++c)
+    {
+        auto& curve = curves[(size_t) c];
+        if (agitButtonClicked (b, { { curve.gainsAgitButton.get(), curve.gainsAgitIndex }, { curve.levelAgitButton.get(), curve.levelAgitIndex } }))
+            return;
+    }
 }
 
 //==============================================================================
@@ -716,9 +642,7 @@ void EqualPanel::refreshCurve (Curve& c)
     if (anyBand)
         c.editor->repaint();
 
-    for (auto [button, i] : { std::pair { c.gainsAgitButton.get(), c.gainsAgitIndex }, std::pair { c.levelAgitButton.get(), c.levelAgitIndex } })
-        if (changed (i))
-            button->setValue (v (i));
+    refreshAgitButtons ({ { c.gainsAgitButton.get(), c.gainsAgitIndex }, { c.levelAgitButton.get(), c.levelAgitIndex } });
 }
 
 void EqualPanel::updateParametersFromFilter()
@@ -746,27 +670,7 @@ void EqualPanel::updateParametersFromFilter()
     for (int c = 0; c < numCurves; ++c)
         refreshCurve (curves[(size_t) c]);
 
-    const int a = getAgitAmplIndex(), s = getAgitSpeedIndex();
-    if (fx.isAgitationControlsChanged())
-    {
-        agitGroupPopup->setValue ((float) fx.getLastAgitationGroup(), true);
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
-    if (changed (a))
-    {
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-    }
-    if (changed (s))
-    {
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
+    refreshAgitationControls (getAgitAmplIndex(), getAgitSpeedIndex());
 
     if (changed (indices.agitationSwitch))
         agitationButton->setToggleState (v (indices.agitationSwitch) > 0.5f, juce::dontSendNotification);
@@ -774,33 +678,7 @@ void EqualPanel::updateParametersFromFilter()
         loadSpeedButton->setToggleState (v (loadSpeedParameter) != 0.0f, juce::dontSendNotification);
     refreshOwnControls();
 
-    if (changed (presetParameter))
-        presets->setText (v (presetParameter), fx.getUpdatePresetStatus());
-    int states[MyJucePresets::numCells] {};
-    fx.getPresetStates (states);
-    presets->setStates (states);
-
-    presets->SetValue (fx.getAlfa());
-    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
-        superPreset->SetState (i, fx.getSuperState (i));
-
-    if (undoButton->isEnabled() != fx.canUndo())
-        undoButton->setEnabled (fx.canUndo());
-    if (redoButton->isEnabled() != fx.canRedo())
-        redoButton->setEnabled (fx.canRedo());
-
-    midiPanel->updateParametersFromFilter();
-
-    if (fx.getHighlightOSC())
-    {
-        oscButton->SetControlHighliteInfo (true, 0);
-        fx.setHighlightOSC (false);
-        juce::Component::SafePointer<MyJuceSimpleTextButton> safe (oscButton.get());
-        juce::Timer::callAfterDelay (2000, [safe]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->SetControlHighliteInfo (false, 0); });
-    }
+    refreshSharedControls (presetParameter);
 }
 
 //==============================================================================

@@ -4,7 +4,6 @@
 #include "effects/slidespec/Slidespec.h"
 #include "effects/slidespec/SlidespecArtwork.h"
 #include "effects/slidespec/SlidespecConverters.h"
-#include "ui/AboutComponent.h"
 #include "ui/UiServices.h"
 
 #include <cmath>
@@ -33,7 +32,7 @@ T* make (juce::Component& owner, std::unique_ptr<T>& field, std::unique_ptr<T> c
 
 //==============================================================================
 SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
-    : documentationFolder (qor::ui::documentationFolder()), editor (ownerEditor)
+    : PanelCommon (*this, *ownerEditor), editor (ownerEditor)
 {
     setName ("SlidespecComponent");
     auto& fx = effect();
@@ -257,9 +256,6 @@ SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
     superPreset->addChangeListener (this);
     midiPanel->setVisible (false);
     oscPanel->setVisible (false);
-
-    chooseFile = [this] (bool save, std::function<void (const juce::File&)> done)
-    { qor::ui::chooseConfigurationFile (fileChooser, save, *this, std::move (done)); };
 
     updateParametersFromFilter();
 
@@ -559,91 +555,15 @@ void SlidespecComponent::actionListenerCallback (const juce::String& message)
 
 void SlidespecComponent::buttonClicked (juce::Button* b)
 {
-    auto& fx = effect();
-    const auto toggle = [&fx] (juce::Button& button, int i)
-    {
-        fx.beginParameterChangeGesture (i);
-        fx.setParameterNotifyingHost (i, button.getToggleState() ? 1.0f : 0.0f);
-        fx.endParameterChangeGesture (i);
-    };
-
-    if (b == loadSpeedButton.get())
-        toggle (*b, P::pLoadSpeed);
-    else if (b == scaleLockButton.get())
-        toggle (*b, P::pLockScale);
-    else if (b == shiftLockButton.get())
-        toggle (*b, P::pLockShift);
-    else if (b == agitationButton.get())
-        toggle (*b, P::pAgitation);
-    else if (b == saveButton.get() && b->isDown())
-        saveConfiguration();
-    else if (b == loadButton.get() && b->isDown())
-        loadConfiguration();
-    else if (b == midiButton.get() && b->isDown())
-    {
-        oscPanel->setVisible (false);
-        midiPanel->open();
-    }
-    else if (b == oscButton.get() && b->isDown())
-    {
-        midiPanel->setVisible (false);
-        oscPanel->open();
-    }
-    else if (b == undoButton.get() && b->isEnabled())
-        fx.undo();
-    else if (b == redoButton.get() && b->isEnabled())
-        fx.redo();
-    else if (b == logoButton.get())
-        (new AboutComponent())->show (&fx);
-    else if (b == docButton.get())
-        openDocumentation();
-    else
-    {
-        const std::pair<MySelectAgitButton*, int> agitButtons[] = { { scaleAgitButton.get(), P::pScaleAgit }, { shiftAgitButton.get(), P::pShiftAgit }, { mixAgitButton.get(), P::pMixAgit } };
-        for (auto [button, i] : agitButtons)
-            if (b == button)
-            {
-                fx.beginParameterChangeGesture (i);
-                fx.setParameterNotifyingHost (i, button->getAgitationID());
-                fx.endParameterChangeGesture (i);
-            }
-    }
-}
-
-//==============================================================================
-void SlidespecComponent::openDocumentation()
-{
-    const auto file = qor::ui::documentationFile (documentationFolder, userLanguage());
-    if (file != juce::File() && openFile)
-        openFile (file);
-}
-
-void SlidespecComponent::saveConfiguration()
-{
-    if (! chooseFile)
+    if (switchClicked (b, { { loadSpeedButton.get(), P::pLoadSpeed }, { scaleLockButton.get(), P::pLockScale }, { shiftLockButton.get(), P::pLockShift }, { agitationButton.get(), P::pAgitation } })
+        || sharedButtonClicked (b))
         return;
-    juce::Component::SafePointer<SlidespecComponent> safe (this);
-    chooseFile (true, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || file == juce::File())
-                        return;
-                    juce::FileOutputStream out (file);
-                    if (out.openedOk())
-                        safe->effect().saveSelf (&out); });
+    agitButtonClicked (b, agitSelectors());
 }
 
-void SlidespecComponent::loadConfiguration()
+std::array<std::pair<MySelectAgitButton*, int>, 3> SlidespecComponent::agitSelectors() const
 {
-    if (! chooseFile)
-        return;
-    juce::Component::SafePointer<SlidespecComponent> safe (this);
-    chooseFile (false, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || ! file.existsAsFile())
-                        return;
-                    juce::FileInputStream in (file);
-                    if (in.openedOk())
-                        safe->effect().loadSelf (&in); });
+    return { { { scaleAgitButton.get(), P::pScaleAgit }, { shiftAgitButton.get(), P::pShiftAgit }, { mixAgitButton.get(), P::pMixAgit } } };
 }
 
 //==============================================================================
@@ -683,27 +603,7 @@ void SlidespecComponent::updateParametersFromFilter()
         view->setYValue (v (P::pFreqScale));
     }
 
-    const int a = getAgitAmplIndex(), s = getAgitSpeedIndex();
-    if (fx.isAgitationControlsChanged())
-    {
-        agitGroupPopup->setValue ((float) fx.getLastAgitationGroup(), true);
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
-    if (changed (a))
-    {
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-    }
-    if (changed (s))
-    {
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
+    refreshAgitationControls (getAgitAmplIndex(), getAgitSpeedIndex());
 
     // The switches show what the processor does with their values.
     if (changed (P::pAgitation))
@@ -714,42 +614,12 @@ void SlidespecComponent::updateParametersFromFilter()
         shiftLockButton->setToggleState (fx.isShiftLocked(), juce::dontSendNotification);
     if (changed (P::pLoadSpeed))
         loadSpeedButton->setToggleState (fx.isLoadSpeedOn(), juce::dontSendNotification);
-    const std::pair<MySelectAgitButton*, int> agitButtons[] = { { scaleAgitButton.get(), P::pScaleAgit }, { shiftAgitButton.get(), P::pShiftAgit }, { mixAgitButton.get(), P::pMixAgit } };
-    for (auto [b, i] : agitButtons)
-        if (changed (i))
-            b->setValue (v (i));
+    refreshAgitButtons (agitSelectors());
 
     if (changed (P::pBands))
         bandsPopup->setValue (v (P::pBands), false);
 
-    if (changed (P::pPreset))
-        presets->setText (v (P::pPreset), fx.getUpdatePresetStatus());
-    int states[MyJucePresets::numCells] {};
-    fx.getPresetStates (states);
-    presets->setStates (states);
-
-    presets->SetValue (fx.getAlfa());
-    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
-        superPreset->SetState (i, fx.getSuperState (i));
-
-    if (undoButton->isEnabled() != fx.canUndo())
-        undoButton->setEnabled (fx.canUndo());
-    if (redoButton->isEnabled() != fx.canRedo())
-        redoButton->setEnabled (fx.canRedo());
-
-    if (midiPanel->isVisible())
-        midiPanel->updateParametersFromFilter();
-
-    if (fx.getHighlightOSC())
-    {
-        oscButton->SetControlHighliteInfo (true, 0);
-        fx.setHighlightOSC (false);
-        juce::Component::SafePointer<MyJuceSimpleTextButton> safe (oscButton.get());
-        juce::Timer::callAfterDelay (2000, [safe]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->SetControlHighliteInfo (false, 0); });
-    }
+    refreshSharedControls (P::pPreset);
 }
 
 void SlidespecComponent::updateSlidespecView()

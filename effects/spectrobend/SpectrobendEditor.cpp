@@ -3,7 +3,6 @@
 #include "core/Utilities.h"
 #include "effects/spectrobend/Spectrobend.h"
 #include "effects/spectrobend/SpectrobendArtwork.h"
-#include "ui/AboutComponent.h"
 #include "ui/UiServices.h"
 
 #include <cmath>
@@ -39,7 +38,7 @@ T* make (juce::Component& owner, std::unique_ptr<T>& field, std::unique_ptr<T> c
 
 //==============================================================================
 SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
-    : editor (ownerEditor)
+    : PanelCommon (*this, *ownerEditor), editor (ownerEditor)
 {
     setName ("SpectrobendComponent");
     auto& fx = effect();
@@ -295,9 +294,6 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
     curveControl->addChangeListener (this);
     midiPanel->setVisible (false);
     oscPanel->setVisible (false);
-
-    chooseFile = [this] (bool save, std::function<void (const juce::File&)> done)
-    { qor::ui::chooseConfigurationFile (fileChooser, save, *this, std::move (done)); };
 
     initDefaultValues();
     updateParametersFromFilter();
@@ -634,97 +630,15 @@ void SpectrobendComponent::actionListenerCallback (const juce::String& message)
 
 void SpectrobendComponent::buttonClicked (juce::Button* b)
 {
-    auto& fx = effect();
-    const auto toggle = [&fx] (juce::Button& button, int i)
-    {
-        fx.beginParameterChangeGesture (i);
-        fx.setParameterNotifyingHost (i, button.getToggleState() ? 1.0f : 0.0f);
-        fx.endParameterChangeGesture (i);
-    };
-
-    if (b == loadSpeedButton.get())
-        toggle (*b, P::pLoadSpeed);
-    else if (b == agitationButton.get())
-        toggle (*b, P::pAgitation);
-    else if (b == saveButton.get() && b->isDown())
-        savePresetFile();
-    else if (b == loadButton.get() && b->isDown())
-        loadPresetFile();
-    else if (b == midiButton.get() && b->isDown())
-    {
-        oscPanel->setVisible (false);
-        midiPanel->open();
-    }
-    else if (b == oscButton.get() && b->isDown())
-    {
-        midiPanel->setVisible (false);
-        oscPanel->open();
-    }
-    else if (b == undoButton.get() && b->isEnabled())
-        fx.undo();
-    else if (b == redoButton.get() && b->isEnabled())
-        fx.redo();
-    else if (b == logoButton.get())
-        (new AboutComponent())->show (&fx);
-    else if (b == docButton.get())
-        openDocumentation();
-    else
-    {
-        const std::pair<MySelectAgitButton*, int> agitButtons[] = { { gainAgitButton.get(), P::pGainAgit }, { mixAgitButton.get(), P::pMixAgit }, { smoothAgitButton.get(), P::pSmoothAgit }, { curveAgitButton.get(), P::pCurveAgit } };
-        for (auto [button, i] : agitButtons)
-            if (b == button)
-            {
-                fx.beginParameterChangeGesture (i);
-                fx.setParameterNotifyingHost (i, button->getAgitationID());
-                fx.endParameterChangeGesture (i);
-            }
-    }
-}
-
-//==============================================================================
-juce::File SpectrobendComponent::documentationFolder()
-{
-    return qor::ui::documentationFolder();
-}
-
-juce::File SpectrobendComponent::documentationFile (const juce::File& folder, const juce::String& language)
-{
-    return qor::ui::documentationFile (folder, language);
-}
-
-void SpectrobendComponent::openDocumentation()
-{
-    const auto file = documentationFile (documentationFolder(), userLanguage());
-    if (file != juce::File() && openFile)
-        openFile (file);
-}
-
-void SpectrobendComponent::savePresetFile()
-{
-    if (! chooseFile)
+    if (switchClicked (b, { { loadSpeedButton.get(), P::pLoadSpeed }, { agitationButton.get(), P::pAgitation } })
+        || sharedButtonClicked (b))
         return;
-    juce::Component::SafePointer<SpectrobendComponent> safe (this);
-    chooseFile (true, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || file == juce::File())
-                        return;
-                    juce::FileOutputStream out (file);
-                    if (out.openedOk())
-                        safe->effect().saveSelf (&out); });
+    agitButtonClicked (b, agitSelectors());
 }
 
-void SpectrobendComponent::loadPresetFile()
+std::array<std::pair<MySelectAgitButton*, int>, 4> SpectrobendComponent::agitSelectors() const
 {
-    if (! chooseFile)
-        return;
-    juce::Component::SafePointer<SpectrobendComponent> safe (this);
-    chooseFile (false, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || ! file.existsAsFile())
-                        return;
-                    juce::FileInputStream in (file);
-                    if (in.openedOk())
-                        safe->effect().loadSelf (&in); });
+    return { { { gainAgitButton.get(), P::pGainAgit }, { mixAgitButton.get(), P::pMixAgit }, { smoothAgitButton.get(), P::pSmoothAgit }, { curveAgitButton.get(), P::pCurveAgit } } };
 }
 
 //==============================================================================
@@ -774,27 +688,7 @@ void SpectrobendComponent::updateParametersFromFilter()
             l->setText (t (i), false);
         }
 
-    const int a = getAgitAmplIndex(), s = getAgitSpeedIndex();
-    if (fx.isAgitationControlsChanged())
-    {
-        agitGroupPopup->setValue ((float) fx.getLastAgitationGroup(), true);
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
-    if (changed (a))
-    {
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-    }
-    if (changed (s))
-    {
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
+    refreshAgitationControls (getAgitAmplIndex(), getAgitSpeedIndex());
 
     if (changed (P::pInputFrequency))
     {
@@ -822,41 +716,11 @@ void SpectrobendComponent::updateParametersFromFilter()
         agitationButton->setToggleState (v (P::pAgitation) > 0.5f, juce::dontSendNotification);
     if (changed (P::pLoadSpeed))
         loadSpeedButton->setToggleState (v (P::pLoadSpeed) != 0.0f, juce::dontSendNotification);
-    const std::pair<MySelectAgitButton*, int> agitButtons[] = { { gainAgitButton.get(), P::pGainAgit }, { mixAgitButton.get(), P::pMixAgit }, { smoothAgitButton.get(), P::pSmoothAgit }, { curveAgitButton.get(), P::pCurveAgit } };
-    for (auto [b, i] : agitButtons)
-        if (changed (i))
-            b->setValue (v (i));
+    refreshAgitButtons (agitSelectors());
 
     refreshCurve();
 
-    if (changed (P::pPreset))
-        presets->setText (v (P::pPreset), fx.getUpdatePresetStatus());
-    int states[MyJucePresets::numCells] {};
-    fx.getPresetStates (states);
-    presets->setStates (states);
-
-    presets->SetValue (fx.getAlfa());
-    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
-        superPreset->SetState (i, fx.getSuperState (i));
-
-    if (undoButton->isEnabled() != fx.canUndo())
-        undoButton->setEnabled (fx.canUndo());
-    if (redoButton->isEnabled() != fx.canRedo())
-        redoButton->setEnabled (fx.canRedo());
-
-    if (midiPanel->isVisible())
-        midiPanel->updateParametersFromFilter();
-
-    if (fx.getHighlightOSC())
-    {
-        oscButton->SetControlHighliteInfo (true, 0);
-        fx.setHighlightOSC (false);
-        juce::Component::SafePointer<MyJuceSimpleTextButton> safe (oscButton.get());
-        juce::Timer::callAfterDelay (2000, [safe]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->SetControlHighliteInfo (false, 0); });
-    }
+    refreshSharedControls (P::pPreset);
 }
 
 void SpectrobendComponent::updateSpectrobendView()

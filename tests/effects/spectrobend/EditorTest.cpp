@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 
 #include "core/Utilities.h"
+#include "ui/UiServices.h"
 
 #include <atomic>
 #include <cmath>
@@ -530,14 +531,14 @@ TEST (SpectrobendEditor, TheManualIsFrenchForFrenchUsersWhenItExists)
     const auto english = folder.getChildFile ("Qor Tools Zt_Eng.pdf");
     const auto french = folder.getChildFile ("Qor Tools Zt_Fr.pdf");
 
-    EXPECT_EQ (SpectrobendComponent::documentationFile (folder, "fr"), juce::File()) << "no manual: nothing";
+    EXPECT_EQ (qor::ui::documentationFile (folder, "fr"), juce::File()) << "no manual: nothing";
     english.create();
     for (auto* language : { "FRA", "fr", "de", "en" })
-        EXPECT_EQ (SpectrobendComponent::documentationFile (folder, language), english) << language;
+        EXPECT_EQ (qor::ui::documentationFile (folder, language), english) << language;
     french.create();
     for (auto* language : { "FRA", "fre", "fr" })
-        EXPECT_EQ (SpectrobendComponent::documentationFile (folder, language), french) << language;
-    EXPECT_EQ (SpectrobendComponent::documentationFile (folder, "en"), english);
+        EXPECT_EQ (qor::ui::documentationFile (folder, language), french) << language;
+    EXPECT_EQ (qor::ui::documentationFile (folder, "en"), english);
     folder.deleteRecursively();
 
     // The invisible area over the family's logo opens it.
@@ -546,7 +547,7 @@ TEST (SpectrobendEditor, TheManualIsFrenchForFrenchUsersWhenItExists)
     e.panel().openFile = [&opened] (const juce::File& f)
     { opened = f; };
     click (*e.panel().docButton, 5, 5);
-    EXPECT_EQ (opened, SpectrobendComponent::documentationFile (SpectrobendComponent::documentationFolder(), juce::SystemStats::getUserLanguage()));
+    EXPECT_EQ (opened, qor::ui::documentationFile (qor::ui::documentationFolder(), juce::SystemStats::getUserLanguage()));
 }
 
 TEST (SpectrobendEditor, TheMidiAndOscButtonsOpenTheirPanels)
