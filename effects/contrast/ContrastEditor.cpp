@@ -34,6 +34,49 @@ int roundedInt (float x)
 {
     return (int) std::lround (x);
 }
+
+/** One text step of parameter i (large: Command held) and the value it parses to; false for a
+    parameter without text steps. */
+bool stepText (int i, bool up, char* text, bool large, float& value)
+{
+    switch (i)
+    {
+        case P::pInterSpeed:
+            (up ? IncInterSpeed : DecInterSpeed) (text, large);
+            InterSpeedStrToFloat (text, &value);
+            return true;
+        case P::pWeak:
+        case P::pMedium:
+        case P::pStrong:
+        case P::pThreshold1:
+        case P::pThreshold2:
+        case P::pSmooth:
+        case P::pMix:
+            (up ? IncPerCent : DecPerCent) (text, large);
+            PerCentStrToFloat (text, &value);
+            return true;
+        case P::pGain:
+            (up ? IncGainAC : DecGainAC) (text, large);
+            GainACStrToFloat (text, &value);
+            return true;
+        case P::pAgitation1Ampl:
+        case P::pAgitation2Ampl:
+        case P::pAgitation3Ampl:
+        case P::pAgitation4Ampl:
+            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
+            AgitationAmplStrToFloat (text, &value);
+            return true;
+        case P::pAgitation1Speed:
+        case P::pAgitation2Speed:
+        case P::pAgitation3Speed:
+        case P::pAgitation4Speed:
+            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
+            AgitationSpeedStrToFloat (text, &value);
+            return true;
+        default:
+            return false;
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -903,7 +946,7 @@ int ContrastComponent::getControlParameterIndex (juce::Component& c)
 
 //==============================================================================
 ContrastEditor::ContrastEditor (MyEffect* effectToEdit)
-    : MyEditor (effectToEdit), panel (this)
+    : PanelEditor (effectToEdit)
 {
     // The window opens at the stored size: a size a state brought before is taken already.
     static_cast<Contrast&> (getEffect()).takeEditorSizeFromState();
@@ -929,91 +972,12 @@ void ContrastEditor::timerCallback()
     }
 }
 
-void ContrastEditor::updateParametersFromFilter()
-{
-    panel.updateParametersFromFilter();
-}
-
-void ContrastEditor::SetControlHighliteInfo (long parameter, short on, short colourIndex)
-{
-    panel.setVisible (true);
-    panel.SetControlHighliteInfo (parameter, on, colourIndex);
-}
-
-int ContrastEditor::getControlParameterIndex (juce::Component& c)
-{
-    return panel.getControlParameterIndex (c);
-}
-
-void ContrastEditor::IncrParametre (long parameter)
-{
-    stepParameter (parameter, true);
-}
-
-void ContrastEditor::DecrParametre (long parameter)
-{
-    stepParameter (parameter, false);
-}
-
 void ContrastEditor::stepParameter (long parameter, bool up)
 {
     auto& fx = static_cast<Contrast&> (getEffect());
     const int i = (int) parameter;
     if (i < 0 || i >= Contrast::numParameters)
         return;
-
-    // Room beyond what the text may hold: a step may lengthen it.
-    char text[20] {};
-    fx.getIndexedParameterText (i).copyToUTF8 (text, utilTextBufferSize);
-    if (fx.GetSyncMode (i))
-    {
-        if (up)
-            fx.IncSync (i);
-        else
-            fx.DecSync (i);
-        return;
-    }
-
-    const bool large = juce::ModifierKeys::currentModifiers.isCommandDown();
-    float v = 0.0f;
-    switch (i)
-    {
-        case P::pInterSpeed:
-            (up ? IncInterSpeed : DecInterSpeed) (text, large);
-            InterSpeedStrToFloat (text, &v);
-            break;
-        case P::pWeak:
-        case P::pMedium:
-        case P::pStrong:
-        case P::pThreshold1:
-        case P::pThreshold2:
-        case P::pSmooth:
-        case P::pMix:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &v);
-            break;
-        case P::pGain:
-            (up ? IncGainAC : DecGainAC) (text, large);
-            GainACStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl:
-            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
-            AgitationAmplStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed:
-            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
-            AgitationSpeedStrToFloat (text, &v);
-            break;
-        default:
-            return;
-    }
-    if (std::isnan (v))
-        return;
-    fx.setParameterNotifyingHost (i, juce::jlimit (0.0f, 1.0f, v));
+    qor::ui::stepParameterText (fx, i, up, [i, up] (char* text, bool large, float& value)
+                                { return stepText (i, up, text, large, value); });
 }

@@ -12,6 +12,7 @@
 #include "ui/MyJuceVuMeter.h"
 #include "ui/OSCConfigComponent.h"
 #include "ui/PanelCommon.h"
+#include "ui/PanelEditor.h"
 
 #include <array>
 #include <functional>
@@ -143,7 +144,7 @@ private:
     processor, the view's spectra about ten times a second, and the value labels' steps.
 
     Threads: message thread. */
-class ContrastEditor : public MyEditor
+class ContrastEditor : public PanelEditor<ContrastComponent>
 {
 public:
     /** Least time between two refreshes of the view's spectra. */
@@ -155,24 +156,11 @@ public:
     /** Message thread, every processor tick: the spectra (at most every viewIntervalMs), and a
         size a state brought. */
     void timerCallback() override;
-    void updateParametersFromFilter() override;
-    void SetControlHighliteInfo (long parameter, short on, short colourIndex) override;
-    int getControlParameterIndex (juce::Component& c) override;
-    /** One text step of a parameter up or down (Command: the large step); a tempo-synced one
-        steps its note instead. */
-    void IncrParametre (long parameter) override;
-    void DecrParametre (long parameter) override;
-
-    ContrastComponent& getPanel() noexcept { return panel; }
-
-    /** The clock of the spectra's refresh (tests give their own). */
-    std::function<juce::uint32()> millisecondCounter = []
-    { return juce::Time::getMillisecondCounter(); };
 
 private:
-    void stepParameter (long parameter, bool up);
+    /** A tempo-synced parameter steps its note instead. */
+    void stepParameter (long parameter, bool up) override;
 
-    ContrastComponent panel;
     juce::uint32 lastViewRefresh = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContrastEditor)

@@ -28,6 +28,47 @@ T* make (juce::Component& owner, std::unique_ptr<T>& field, std::unique_ptr<T> c
     owner.addAndMakeVisible (*field);
     return field.get();
 }
+
+/** One text step of parameter i (large: Command held) and the value it parses to; false for a
+    parameter without text steps. */
+bool stepText (int i, bool up, char* text, bool large, float& value)
+{
+    switch (i)
+    {
+        case P::pInterSpeed:
+            (up ? IncInterSpeed : DecInterSpeed) (text, large);
+            InterSpeedStrToFloat (text, &value);
+            return true;
+        case P::pFreqShift:
+            (up ? IncShift : DecShift) (text, large);
+            ShiftStrToFloat (text, &value);
+            return true;
+        case P::pFreqScale:
+            (up ? IncScaleT : DecScaleT) (text, large);
+            ScaleTStrToFloat (text, &value);
+            return true;
+        case P::pMix:
+            (up ? IncPerCent : DecPerCent) (text, large);
+            PerCentStrToFloat (text, &value);
+            return true;
+        case P::pAgitation1Ampl:
+        case P::pAgitation2Ampl:
+        case P::pAgitation3Ampl:
+        case P::pAgitation4Ampl:
+            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
+            AgitationAmplStrToFloat (text, &value);
+            return true;
+        case P::pAgitation1Speed:
+        case P::pAgitation2Speed:
+        case P::pAgitation3Speed:
+        case P::pAgitation4Speed:
+            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
+            AgitationSpeedStrToFloat (text, &value);
+            return true;
+        default:
+            return false;
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -712,7 +753,7 @@ int SlidespecComponent::getControlParameterIndex (juce::Component& c)
 
 //==============================================================================
 SlidespecEditor::SlidespecEditor (MyEffect* effectToEdit)
-    : MyEditor (effectToEdit), panel (this)
+    : PanelEditor (effectToEdit)
 {
     // The window opens at the stored size: a size a state brought before is taken already.
     static_cast<Slidespec&> (getEffect()).takeEditorSizeFromState();
@@ -735,86 +776,12 @@ void SlidespecEditor::timerCallback()
         setSize (fx.getEditorWidth(), fx.getEditorHeight());
 }
 
-void SlidespecEditor::updateParametersFromFilter()
-{
-    panel.updateParametersFromFilter();
-}
-
-void SlidespecEditor::SetControlHighliteInfo (long parameter, short on, short colourIndex)
-{
-    panel.setVisible (true);
-    panel.SetControlHighliteInfo (parameter, on, colourIndex);
-}
-
-int SlidespecEditor::getControlParameterIndex (juce::Component& c)
-{
-    return panel.getControlParameterIndex (c);
-}
-
-void SlidespecEditor::IncrParametre (long parameter)
-{
-    stepParameter (parameter, true);
-}
-
-void SlidespecEditor::DecrParametre (long parameter)
-{
-    stepParameter (parameter, false);
-}
-
 void SlidespecEditor::stepParameter (long parameter, bool up)
 {
     auto& fx = static_cast<Slidespec&> (getEffect());
     const int i = (int) parameter;
     if (i < 0 || i >= Slidespec::numParameters)
         return;
-
-    char text[utilTextBufferSize] {};
-    fx.getIndexedParameterText (i).copyToUTF8 (text, sizeof (text));
-    if (fx.GetSyncMode (i))
-    {
-        if (up)
-            fx.IncSync (i);
-        else
-            fx.DecSync (i);
-        return;
-    }
-
-    const bool large = juce::ModifierKeys::currentModifiers.isCommandDown();
-    float v = 0.0f;
-    switch (i)
-    {
-        case P::pInterSpeed:
-            (up ? IncInterSpeed : DecInterSpeed) (text, large);
-            InterSpeedStrToFloat (text, &v);
-            break;
-        case P::pFreqShift:
-            (up ? IncShift : DecShift) (text, large);
-            ShiftStrToFloat (text, &v);
-            break;
-        case P::pFreqScale:
-            (up ? IncScaleT : DecScaleT) (text, large);
-            ScaleTStrToFloat (text, &v);
-            break;
-        case P::pMix:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl:
-            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
-            AgitationAmplStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed:
-            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
-            AgitationSpeedStrToFloat (text, &v);
-            break;
-        default:
-            return;
-    }
-    fx.setParameterNotifyingHost (i, juce::jlimit (0.0f, 1.0f, v));
+    qor::ui::stepParameterText (fx, i, up, [i, up] (char* text, bool large, float& value)
+                                { return stepText (i, up, text, large, value); });
 }

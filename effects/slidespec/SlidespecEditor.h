@@ -11,6 +11,7 @@
 #include "ui/MyJuceSuperPreset.h"
 #include "ui/OSCConfigComponent.h"
 #include "ui/PanelCommon.h"
+#include "ui/PanelEditor.h"
 
 #include <array>
 #include <functional>
@@ -114,7 +115,7 @@ private:
     processor, the pad's spectrum about ten times a second, and the value labels' steps.
 
     Threads: message thread. */
-class SlidespecEditor : public MyEditor
+class SlidespecEditor : public PanelEditor<SlidespecComponent>
 {
 public:
     /** Least time between two refreshes of the pad's spectrum. */
@@ -126,24 +127,11 @@ public:
     /** Message thread, every processor tick: the spectrum (at most every viewIntervalMs), and a
         size a state brought. */
     void timerCallback() override;
-    void updateParametersFromFilter() override;
-    void SetControlHighliteInfo (long parameter, short on, short colourIndex) override;
-    int getControlParameterIndex (juce::Component& c) override;
-    /** One text step of a parameter up or down (Command: the large step); a tempo-synced one
-        steps its note instead. */
-    void IncrParametre (long parameter) override;
-    void DecrParametre (long parameter) override;
-
-    SlidespecComponent& getPanel() noexcept { return panel; }
-
-    /** The clock of the spectrum's refresh (tests give their own). */
-    std::function<juce::uint32()> millisecondCounter = []
-    { return juce::Time::getMillisecondCounter(); };
 
 private:
-    void stepParameter (long parameter, bool up);
+    /** A tempo-synced parameter steps its note instead. */
+    void stepParameter (long parameter, bool up) override;
 
-    SlidespecComponent panel;
     juce::uint32 lastViewRefresh = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecEditor)

@@ -34,6 +34,50 @@ T* make (juce::Component& owner, std::unique_ptr<T>& field, std::unique_ptr<T> c
     owner.addAndMakeVisible (*field);
     return field.get();
 }
+
+/** One text step of parameter i (large: Command held) and the value it parses to; false for a
+    parameter without text steps. */
+bool stepText (Spectrobend& fx, int i, bool up, char* text, bool large, float& value)
+{
+    // A frequency above half the sample rate parses to a position beyond the curve.
+    switch (i)
+    {
+        case P::pInterSpeed:
+            (up ? IncInterSpeed : DecInterSpeed) (text, large);
+            InterSpeedStrToFloat (text, &value);
+            return true;
+        case P::pMix:
+        case P::pSmooth:
+            (up ? IncPerCent : DecPerCent) (text, large);
+            PerCentStrToFloat (text, &value);
+            return true;
+        case P::pGain:
+            (up ? IncGainAC : DecGainAC) (text, large);
+            GainACStrToFloat (text, &value);
+            return true;
+        case P::pInputFrequency:
+        case P::pOutputFrequency:
+            (up ? IncFreq : DecFreq) (text, large);
+            fx.FreqStrToFloat (text, &value);
+            return true;
+        case P::pAgitation1Ampl:
+        case P::pAgitation2Ampl:
+        case P::pAgitation3Ampl:
+        case P::pAgitation4Ampl:
+            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
+            AgitationAmplStrToFloat (text, &value);
+            return true;
+        case P::pAgitation1Speed:
+        case P::pAgitation2Speed:
+        case P::pAgitation3Speed:
+        case P::pAgitation4Speed:
+            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
+            AgitationSpeedStrToFloat (text, &value);
+            return true;
+        default:
+            return false;
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -834,7 +878,7 @@ int SpectrobendComponent::getControlParameterIndex (juce::Component& c)
 
 //==============================================================================
 SpectrobendEditor::SpectrobendEditor (MyEffect* effectToEdit)
-    : MyEditor (effectToEdit), panel (this)
+    : PanelEditor (effectToEdit)
 {
     // The window opens at the stored size: a size a state brought before is taken already.
     static_cast<Spectrobend&> (getEffect()).takeEditorSizeFromState();
@@ -852,89 +896,12 @@ void SpectrobendEditor::timerCallback()
         setSize (fx.getEditorWidth(), fx.getEditorHeight());
 }
 
-void SpectrobendEditor::updateParametersFromFilter()
-{
-    panel.updateParametersFromFilter();
-}
-
-void SpectrobendEditor::SetControlHighliteInfo (long parameter, short on, short colourIndex)
-{
-    panel.setVisible (true);
-    panel.SetControlHighliteInfo (parameter, on, colourIndex);
-}
-
-int SpectrobendEditor::getControlParameterIndex (juce::Component& c)
-{
-    return panel.getControlParameterIndex (c);
-}
-
-void SpectrobendEditor::IncrParametre (long parameter)
-{
-    stepParameter (parameter, true);
-}
-
-void SpectrobendEditor::DecrParametre (long parameter)
-{
-    stepParameter (parameter, false);
-}
-
 void SpectrobendEditor::stepParameter (long parameter, bool up)
 {
     auto& fx = static_cast<Spectrobend&> (getEffect());
     const int i = (int) parameter;
     if (i < 0 || i >= Spectrobend::numParameters)
         return;
-
-    char text[utilTextBufferSize] {};
-    fx.getIndexedParameterText (i).copyToUTF8 (text, sizeof (text));
-    if (fx.GetSyncMode (i))
-    {
-        if (up)
-            fx.IncSync (i);
-        else
-            fx.DecSync (i);
-        return;
-    }
-
-    const bool large = juce::ModifierKeys::currentModifiers.isCommandDown();
-    float v = 0.0f;
-    switch (i)
-    {
-        case P::pInterSpeed:
-            (up ? IncInterSpeed : DecInterSpeed) (text, large);
-            InterSpeedStrToFloat (text, &v);
-            break;
-        case P::pMix:
-        case P::pSmooth:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &v);
-            break;
-        case P::pGain:
-            (up ? IncGainAC : DecGainAC) (text, large);
-            GainACStrToFloat (text, &v);
-            break;
-        case P::pInputFrequency:
-        case P::pOutputFrequency:
-            (up ? IncFreq : DecFreq) (text, large);
-            fx.FreqStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl:
-            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
-            AgitationAmplStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed:
-            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
-            AgitationSpeedStrToFloat (text, &v);
-            break;
-        default:
-            return;
-    }
-    // A frequency above half the sample rate parses to a position beyond the curve.
-    fx.setParameterNotifyingHost (i, juce::jlimit (0.0f, 1.0f, v));
+    qor::ui::stepParameterText (fx, i, up, [&fx, i, up] (char* text, bool large, float& value)
+                                { return stepText (fx, i, up, text, large, value); });
 }

@@ -12,6 +12,7 @@
 #include "ui/MyJuceSuperPreset.h"
 #include "ui/OSCConfigComponent.h"
 #include "ui/PanelCommon.h"
+#include "ui/PanelEditor.h"
 
 #include <array>
 #include <functional>
@@ -135,7 +136,7 @@ private:
     processor, and the framework's calls forwarded to the panel.
 
     Threads: message thread. */
-class SpectrobendEditor : public MyEditor
+class SpectrobendEditor : public PanelEditor<SpectrobendComponent>
 {
 public:
     explicit SpectrobendEditor (MyEffect* effectToEdit);
@@ -143,20 +144,10 @@ public:
 
     /** Message thread, every processor tick: the spectra, and a size a state brought. */
     void timerCallback() override;
-    void updateParametersFromFilter() override;
-    void SetControlHighliteInfo (long parameter, short on, short colourIndex) override;
-    int getControlParameterIndex (juce::Component& c) override;
-    /** One text step of a parameter up or down (Command: the large step); a tempo-synced one
-        steps its note instead. */
-    void IncrParametre (long parameter) override;
-    void DecrParametre (long parameter) override;
-
-    SpectrobendComponent& getPanel() noexcept { return panel; }
 
 private:
-    void stepParameter (long parameter, bool up);
-
-    SpectrobendComponent panel;
+    /** A tempo-synced parameter steps its note instead. */
+    void stepParameter (long parameter, bool up) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrobendEditor)
 };
