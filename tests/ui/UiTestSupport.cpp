@@ -57,18 +57,7 @@ juce::AudioProcessorEditor* UiEffect::createEditor()
 
 bool UiEffect::gesturesBalanced() const
 {
-    std::map<juce::String, int> open;
-    for (const auto& g : gestures)
-    {
-        const auto index = g.fromFirstOccurrenceOf (" ", false, false);
-        open[index] += g.startsWith ("begin") ? 1 : -1;
-        if (open[index] < 0)
-            return false;
-    }
-    for (const auto& [index, count] : open)
-        if (count != 0)
-            return false;
-    return true;
+    return balanced (gestures);
 }
 
 void Recorder::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -442,8 +431,12 @@ juce::File snapshotFolder()
 
 juce::Image snapshot (juce::Component& c, const juce::String& name, float scale)
 {
+    return snapshotInto (snapshotFolder(), c, name, scale);
+}
+
+juce::Image snapshotInto (const juce::File& folder, juce::Component& c, const juce::String& name, float scale)
+{
     auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
-    const auto folder = snapshotFolder();
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
@@ -452,6 +445,30 @@ juce::Image snapshot (juce::Component& c, const juce::String& name, float scale)
     if (out.openedOk())
         png.writeImageToStream (image, out);
     return image;
+}
+
+bool balanced (const juce::StringArray& gestures)
+{
+    std::map<juce::String, int> open;
+    for (const auto& g : gestures)
+    {
+        auto& n = open[g.fromFirstOccurrenceOf (" ", false, false)];
+        n += g.startsWith ("begin") ? 1 : -1;
+        if (n < 0)
+            return false;
+    }
+    for (const auto& [index, n] : open)
+        if (n != 0)
+            return false;
+    return true;
+}
+
+int count (const juce::StringArray& gestures, const juce::String& what)
+{
+    int n = 0;
+    for (const auto& g : gestures)
+        n += g == what ? 1 : 0;
+    return n;
 }
 
 juce::Colour pixel (const juce::Image& image, int x, int y)

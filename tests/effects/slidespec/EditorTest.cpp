@@ -32,31 +32,6 @@ void dragBy (juce::Component& c, float dy, juce::ModifierKeys extra = {})
     release (c, p.x, p.y + dy, mods);
 }
 
-int count (const juce::StringArray& gestures, const juce::String& what)
-{
-    int n = 0;
-    for (const auto& g : gestures)
-        n += g == what ? 1 : 0;
-    return n;
-}
-
-/** Every gesture begun was ended, per parameter. */
-bool balanced (const juce::StringArray& gestures)
-{
-    std::map<juce::String, int> open;
-    for (const auto& g : gestures)
-    {
-        auto& n = open[g.fromFirstOccurrenceOf (" ", false, false)];
-        n += g.startsWith ("begin") ? 1 : -1;
-        if (n < 0)
-            return false;
-    }
-    for (const auto& [index, n] : open)
-        if (n != 0)
-            return false;
-    return true;
-}
-
 /** The pad's pixel for values x and y (the ball's centre). */
 juce::Point<float> padPoint (SlidespecView& v, double x, double y)
 {

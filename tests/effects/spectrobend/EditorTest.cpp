@@ -52,31 +52,6 @@ void dragBy (juce::Component& c, float dy, juce::ModifierKeys extra = {})
     drag (c, p.x, p.y + dy, mods);
     release (c, p.x, p.y + dy, mods);
 }
-
-int countBetween (const juce::StringArray& gestures, const juce::String& what)
-{
-    int n = 0;
-    for (const auto& g : gestures)
-        n += g == what ? 1 : 0;
-    return n;
-}
-
-/** Every gesture begun was ended, per parameter. */
-bool balanced (const juce::StringArray& gestures)
-{
-    std::map<juce::String, int> open;
-    for (const auto& g : gestures)
-    {
-        auto& n = open[g.fromFirstOccurrenceOf (" ", false, false)];
-        n += g.startsWith ("begin") ? 1 : -1;
-        if (n < 0)
-            return false;
-    }
-    for (const auto& [index, n] : open)
-        if (n != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 //==============================================================================
@@ -261,8 +236,8 @@ TEST (SpectrobendEditor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
         const float after = fx.getIndexedParameter (c.index);
         EXPECT_NE (after, before);
         EXPECT_FLOAT_EQ ((float) s->getValue(), after);
-        EXPECT_EQ (countBetween (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
-        EXPECT_EQ (countBetween (fx.gestures, "end " + juce::String (c.index)), 1);
+        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
+        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
         EXPECT_EQ (host.begins[c.index], 1);
         EXPECT_EQ (host.ends[c.index], 1);
         EXPECT_FLOAT_EQ (host.last (c.index), after) << "the host's view follows";
@@ -333,8 +308,8 @@ TEST (SpectrobendEditor, ChoicesAndSwitchesSetTheirParameterInsideGesturesWithUn
         pump();
 
         EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), c.expected);
-        EXPECT_EQ (countBetween (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
-        EXPECT_EQ (countBetween (fx.gestures, "end " + juce::String (c.index)), 1);
+        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
+        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
         EXPECT_EQ (host.begins[c.index], 1);
         EXPECT_FLOAT_EQ (host.last (c.index), c.expected);
 
@@ -381,8 +356,8 @@ TEST (SpectrobendEditor, ValueLabelsStepTypeAndSwitchTempoSync)
     dragBy (*p.gainLabel, -6.0f);
     e.editor->updateParametersFromFilter();
     EXPECT_EQ (p.gainLabel->getText().trim(), "1 dB");
-    EXPECT_EQ (countBetween (fx.gestures, "begin 6"), 1);
-    EXPECT_EQ (countBetween (fx.gestures, "end 6"), 1);
+    EXPECT_EQ (count (fx.gestures, "begin 6"), 1);
+    EXPECT_EQ (count (fx.gestures, "end 6"), 1);
     EXPECT_EQ (host.ends[P::pGain], 1);
     e.editor->updateParametersFromFilter();
     click (*p.undoButton, 5, 5);
@@ -441,7 +416,7 @@ TEST (SpectrobendEditor, TheAgitationGroupDecidesWhatTheKnobsAddress)
 
     fx.gestures.clear();
     dragBy (*p.agitAmplKnob, -20.0f);
-    EXPECT_EQ (countBetween (fx.gestures, "begin 22"), 1) << fx.gestures.joinIntoString (", ");
+    EXPECT_EQ (count (fx.gestures, "begin 22"), 1) << fx.gestures.joinIntoString (", ");
     EXPECT_NE (fx.getIndexedParameter (P::pAgitation3Ampl), 0.6f);
 
     // A step of the speed label uses the agitation-speed converter on the group's parameter.
