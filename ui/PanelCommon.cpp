@@ -4,14 +4,87 @@
 #include "ui/MyEditor.h"
 #include "ui/UiServices.h"
 
-PanelCommon::PanelCommon (juce::Component& ownerPanel, MyEditor& editor)
-    : documentationFolder (qor::ui::documentationFolder()), panel (ownerPanel), effectRef (editor.getEffect())
+#include <algorithm>
+
+PanelCommon::PanelCommon (juce::Component& ownerPanel, MyEditor& editor, const SharedParameters& parameters)
+    : documentationFolder (qor::ui::documentationFolder()),
+      sharedParameters (parameters),
+      panel (ownerPanel),
+      effectRef (editor.getEffect())
 {
     chooseFile = [this] (bool save, std::function<void (const juce::File&)> done)
     { qor::ui::chooseConfigurationFile (fileChooser, save, panel, std::move (done)); };
 }
 
 PanelCommon::~PanelCommon() = default;
+
+int PanelCommon::getAgitAmplIndex() const
+{
+    return sharedParameters.amplitude[(size_t) juce::jlimit (0, 3, effectRef.getLastAgitationGroup())];
+}
+
+int PanelCommon::getAgitSpeedIndex() const
+{
+    return sharedParameters.speed[(size_t) juce::jlimit (0, 3, effectRef.getLastAgitationGroup())];
+}
+
+bool PanelCommon::highlightSharedControl (long parameter, bool lit, short colourIndex)
+{
+    const auto& s = sharedParameters;
+    const auto among = [parameter] (const std::array<int, 4>& indices)
+    { return std::find (indices.begin(), indices.end(), (int) parameter) != indices.end(); };
+
+    if (parameter == s.preset)
+        presets->SetControlHighliteInfo (lit, colourIndex);
+    else if (parameter == s.superSlider)
+        superSlider->SetControlHighliteInfo (lit, colourIndex);
+    else if (parameter == s.loadSpeed)
+        loadSpeedButton->SetControlHighliteInfo (lit, colourIndex);
+    else if (parameter == s.agitation)
+        agitationButton->SetControlHighliteInfo (lit, colourIndex);
+    else if (among (s.amplitude))
+        agitAmplLabel->SetControlHighliteInfo (lit, colourIndex);
+    else if (among (s.speed))
+        agitSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
+    else
+        return false;
+    return true;
+}
+
+int PanelCommon::sharedControlParameter (const juce::Component& c) const
+{
+    const auto& s = sharedParameters;
+    const std::pair<const juce::Component*, int> fixed[] = {
+        { superSlider.get(), s.superSlider },
+        { loadSpeedButton.get(), s.loadSpeed },
+        { agitationButton.get(), s.agitation },
+        { presets.get(), s.preset },
+    };
+    for (const auto& [component, index] : fixed)
+        if (&c == component)
+            return index;
+    if (&c == agitAmplKnob.get() || &c == agitAmplLabel.get())
+        return getAgitAmplIndex();
+    if (&c == agitSpeedKnob.get() || &c == agitSpeedLabel.get())
+        return getAgitSpeedIndex();
+    return -1;
+}
+
+void PanelCommon::refreshRecallControls()
+{
+    auto& fx = effectRef;
+    const auto& s = sharedParameters;
+    if (fx.isParameterChanged (s.superSlider))
+        superSlider->setValue (fx.getIndexedParameter (s.superSlider), false);
+    if (fx.isParameterChanged (s.interSpeed))
+    {
+        interSpeedSlider->setValue (fx.getIndexedParameter (s.interSpeed), false);
+        interSpeedLabel->setText (fx.getIndexedParameterText (s.interSpeed), false);
+        interSpeedLabel->setSyncMode (fx.GetSyncMode (s.interSpeed));
+    }
+    if (fx.isParameterChanged (s.agitation))
+        agitationButton->setToggleState (fx.getIndexedParameter (s.agitation) > 0.5f, juce::dontSendNotification);
+}
 
 void PanelCommon::openDocumentation()
 {
@@ -81,9 +154,10 @@ bool PanelCommon::sharedButtonClicked (juce::Button* b)
     return true;
 }
 
-void PanelCommon::refreshAgitationControls (int a, int s)
+void PanelCommon::refreshAgitationControls()
 {
     auto& fx = effectRef;
+    const int a = getAgitAmplIndex(), s = getAgitSpeedIndex();
     const auto v = [&fx] (int i)
     { return fx.getIndexedParameter (i); };
     const auto t = [&fx] (int i)

@@ -10,6 +10,7 @@
 #include "ui/MyJuceSuperPreset.h"
 #include "ui/OSCConfigComponent.h"
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -28,6 +29,18 @@ class MyEditor;
 class PanelCommon
 {
 public:
+    /** The parameters of the shared controls, which each effect numbers its own way. */
+    struct SharedParameters
+    {
+        int preset, superSlider, interSpeed, loadSpeed, agitation;
+        /** Per agitation group 0..3. */
+        std::array<int, 4> amplitude, speed;
+    };
+
+    /** The parameters the agitation knobs address for the selected group. */
+    int getAgitAmplIndex() const;
+    int getAgitSpeedIndex() const;
+
     /** Asks the user for a configuration file (save: a file to write) and calls back with it on
         the message thread; an empty file when cancelled. Replaceable (tests). */
     std::function<void (bool save, std::function<void (const juce::File&)>)> chooseFile;
@@ -70,7 +83,7 @@ protected:
 
     /** panel: the component deriving from this (the chooser's owner, the target of the
         callbacks' safety checks). */
-    PanelCommon (juce::Component& panel, MyEditor& editor);
+    PanelCommon (juce::Component& panel, MyEditor& editor, const SharedParameters& parameters);
     virtual ~PanelCommon();
 
     /** Opens the manual in the user's language, when there is one. */
@@ -85,9 +98,18 @@ protected:
         The OSC button opens its panel only when the panel shows it. */
     bool sharedButtonClicked (juce::Button* b);
 
-    /** The selected agitation group's knobs and labels (amplitude a, speed s), when the group
-        changed or their parameters did; the control lock is held. */
-    void refreshAgitationControls (int a, int s);
+    /** The host's highlight of a shared control; false when the parameter has none here. The
+        recall time's controls are the panel's to light and to name, as each panel has them. */
+    bool highlightSharedControl (long parameter, bool lit, short colourIndex);
+    /** The parameter of a shared control, -1 for any other component. */
+    int sharedControlParameter (const juce::Component& c) const;
+
+    /** The super slider, the recall time and the agitation switch, when their parameters
+        changed; the control lock is held. */
+    void refreshRecallControls();
+    /** The selected agitation group's knobs and labels, when the group changed or their
+        parameters did; the control lock is held. */
+    void refreshAgitationControls();
     /** The presets strip (its text when presetParameter changed), the super-preset slots, undo
         and redo, the MIDI panel when open, and the OSC button's two-second flash on a message;
         the control lock is held. */
@@ -130,6 +152,7 @@ protected:
     virtual void endButtonGesture (int parameter) { effectRef.endParameterChangeGesture (parameter); }
 
     std::unique_ptr<juce::FileChooser> fileChooser;
+    const SharedParameters sharedParameters;
 
 private:
     void setFromAgitButton (MySelectAgitButton& button, int parameter);

@@ -11,6 +11,8 @@
 namespace
 {
 using P = Contrast::Parameter;
+/** The shared controls' parameters. */
+const PanelCommon::SharedParameters commonParameters { P::pPreset, P::pSuperSlider, P::pInterSpeed, P::pLoadSpeed, P::pAgitation, { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl }, { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed } };
 
 const juce::Colour amber (qor::ui::normalColour);
 constexpr const char* storeAddress = "https://oxt-qor.com/store";
@@ -81,7 +83,7 @@ bool stepText (int i, bool up, char* text, bool large, float& value)
 
 //==============================================================================
 ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
-    : PanelCommon (*this, *ownerEditor), editor (ownerEditor)
+    : PanelCommon (*this, *ownerEditor, commonParameters), editor (ownerEditor)
 {
     setName ("ContrastComponent");
     auto& fx = effect();
@@ -365,18 +367,6 @@ ContrastComponent::~ContrastComponent()
 Contrast& ContrastComponent::effect() const
 {
     return static_cast<Contrast&> (editor->getEffect());
-}
-
-int ContrastComponent::getAgitAmplIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 23 + g : P::pAgitation1Ampl;
-}
-
-int ContrastComponent::getAgitSpeedIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 26 + g : P::pAgitation1Speed;
 }
 
 void ContrastComponent::beginGesture (const void* control, int parameter)
@@ -781,14 +771,7 @@ void ContrastComponent::updateParametersFromFilter()
     const auto changed = [&fx] (int i)
     { return fx.isParameterChanged (i); };
 
-    if (changed (P::pSuperSlider))
-        superSlider->setValue (v (P::pSuperSlider), false);
-    if (changed (P::pInterSpeed))
-    {
-        interSpeedSlider->setValue (v (P::pInterSpeed), false);
-        interSpeedLabel->setText (t (P::pInterSpeed), false);
-        interSpeedLabel->setSyncMode (fx.GetSyncMode (P::pInterSpeed));
-    }
+    refreshRecallControls();
     const std::tuple<int, MyJuceSlider*, MyJuceLabel*> levels[] = {
         { P::pMix, mixSlider.get(), mixLabel.get() },
         { P::pGain, gainSlider.get(), gainLabel.get() },
@@ -804,7 +787,7 @@ void ContrastComponent::updateParametersFromFilter()
             l->setText (t (i), false);
         }
 
-    refreshAgitationControls (getAgitAmplIndex(), getAgitSpeedIndex());
+    refreshAgitationControls();
 
     // Both flags of each pair are read (and cleared) whichever is set.
     const bool t1Changed = changed (P::pThreshold1), t2Changed = changed (P::pThreshold2);
@@ -814,8 +797,6 @@ void ContrastComponent::updateParametersFromFilter()
     if (beginChanged || endChanged)
         view->setFrequences (v (P::pBegin), v (P::pEnd));
 
-    if (changed (P::pAgitation))
-        agitationButton->setToggleState (v (P::pAgitation) > 0.5f, juce::dontSendNotification);
     if (changed (P::pLoadSpeed))
         loadSpeedButton->setToggleState (fx.isLoadSpeedOn(), juce::dontSendNotification);
     refreshAgitButtons (agitSelectors());
@@ -849,66 +830,56 @@ void ContrastComponent::updateContrastView()
 int ContrastComponent::SetControlHighliteInfo (long parameter, short on, short colourIndex)
 {
     const bool lit = on != 0;
-    switch (parameter)
-    {
-        case P::pPreset: presets->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pSuperSlider: superSlider->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pInterSpeed:
-            interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
-            interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pLoadSpeed: loadSpeedButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pWeak:
-            weakSlider->SetControlHighliteInfo (lit, colourIndex);
-            weakLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pMedium:
-            mediumSlider->SetControlHighliteInfo (lit, colourIndex);
-            mediumLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pStrong:
-            strongSlider->SetControlHighliteInfo (lit, colourIndex);
-            strongLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pSmooth:
-            smoothSlider->SetControlHighliteInfo (lit, colourIndex);
-            smoothLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pGain:
-            gainSlider->SetControlHighliteInfo (lit, colourIndex);
-            gainLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pMix:
-            mixSlider->SetControlHighliteInfo (lit, colourIndex);
-            mixLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl: agitAmplLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed: agitSpeedLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation: agitationButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pWeakAgit: weakAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMediumAgit: mediumAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pStrongAgit: strongAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pSmoothAgit: smoothAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pGainAgit: gainAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        default: break;
-    }
+    if (! highlightSharedControl (parameter, lit, colourIndex))
+        switch (parameter)
+        {
+            case P::pInterSpeed:
+                interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
+                interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pWeak:
+                weakSlider->SetControlHighliteInfo (lit, colourIndex);
+                weakLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pMedium:
+                mediumSlider->SetControlHighliteInfo (lit, colourIndex);
+                mediumLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pStrong:
+                strongSlider->SetControlHighliteInfo (lit, colourIndex);
+                strongLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pSmooth:
+                smoothSlider->SetControlHighliteInfo (lit, colourIndex);
+                smoothLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pGain:
+                gainSlider->SetControlHighliteInfo (lit, colourIndex);
+                gainLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pMix:
+                mixSlider->SetControlHighliteInfo (lit, colourIndex);
+                mixLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pWeakAgit: weakAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMediumAgit: mediumAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pStrongAgit: strongAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pSmoothAgit: smoothAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pGainAgit: gainAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            default: break;
+        }
     repaint();
     return 0;
 }
 
 int ContrastComponent::getControlParameterIndex (juce::Component& c)
 {
+    if (const int shared = sharedControlParameter (c); shared >= 0)
+        return shared;
     const auto* p = &c;
     const std::pair<const juce::Component*, int> fixed[] = {
-        { superSlider.get(), P::pSuperSlider },
         { interSpeedSlider.get(), P::pInterSpeed },
         { interSpeedLabel.get(), P::pInterSpeed },
         { gainSlider.get(), P::pGain },
@@ -923,8 +894,6 @@ int ContrastComponent::getControlParameterIndex (juce::Component& c)
         { strongLabel.get(), P::pStrong },
         { smoothSlider.get(), P::pSmooth },
         { smoothLabel.get(), P::pSmooth },
-        { agitationButton.get(), P::pAgitation },
-        { loadSpeedButton.get(), P::pLoadSpeed },
         { bandsPopup.get(), P::pBands },
         { weakAgitButton.get(), P::pWeakAgit },
         { mediumAgitButton.get(), P::pMediumAgit },
@@ -932,15 +901,10 @@ int ContrastComponent::getControlParameterIndex (juce::Component& c)
         { smoothAgitButton.get(), P::pSmoothAgit },
         { mixAgitButton.get(), P::pMixAgit },
         { gainAgitButton.get(), P::pGainAgit },
-        { presets.get(), P::pPreset },
     };
     for (const auto& [component, index] : fixed)
         if (p == component)
             return index;
-    if (p == agitAmplKnob.get() || p == agitAmplLabel.get())
-        return getAgitAmplIndex();
-    if (p == agitSpeedKnob.get() || p == agitSpeedLabel.get())
-        return getAgitSpeedIndex();
     return -1;
 }
 

@@ -76,9 +76,6 @@ public:
     void updateContrastView();
     int SetControlHighliteInfo (long parameter, short on, short colourIndex);
     int getControlParameterIndex (juce::Component& c);
-    /** The parameters the agitation knobs address for the selected group. */
-    int getAgitAmplIndex() const;
-    int getAgitSpeedIndex() const;
     /** Parameters whose gesture the panel opened and has not ended yet. */
     std::vector<int> openGestureParameters() const;
 

@@ -14,6 +14,11 @@ const juce::Colour amber (qor::ui::normalColour);
 constexpr const char* storeAddress = "https://oxt-qor.com/store";
 constexpr int presetParameter = 0, superSliderParameter = 1, interSpeedParameter = 2, loadSpeedParameter = 3;
 
+PanelCommon::SharedParameters sharedOf (const EqualPanel::Indices& indices)
+{
+    return { presetParameter, superSliderParameter, interSpeedParameter, loadSpeedParameter, indices.agitationSwitch, indices.amplitude, indices.speed };
+}
+
 juce::Font arial (float height, bool bold)
 {
     return MyArialFont::sShared.getArialFont (height, bold);
@@ -86,7 +91,7 @@ float bandValueOf (const char* dB)
 
 //==============================================================================
 EqualPanel::EqualPanel (MyEditor* ownerEditor, const Indices& parameterIndices, int curveCount)
-    : PanelCommon (*this, *ownerEditor),
+    : PanelCommon (*this, *ownerEditor, sharedOf (parameterIndices)),
       editor (ownerEditor),
       indices (parameterIndices),
       numCurves (juce::jlimit (1, 2, curveCount))
@@ -142,18 +147,6 @@ int EqualPanel::openGestures (int parameter) const
 {
     const auto it = gestures.find (parameter);
     return it == gestures.end() ? 0 : it->second;
-}
-
-int EqualPanel::getAgitAmplIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return indices.amplitude[(size_t) juce::jlimit (0, 3, g)];
-}
-
-int EqualPanel::getAgitSpeedIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return indices.speed[(size_t) juce::jlimit (0, 3, g)];
 }
 
 //==============================================================================
@@ -653,27 +646,16 @@ void EqualPanel::updateParametersFromFilter()
     const MyEffect::ScopedControl control (fx);
     const auto v = [&fx] (int i)
     { return fx.getIndexedParameter (i); };
-    const auto t = [&fx] (int i)
-    { return fx.getIndexedParameterText (i); };
     const auto changed = [&fx] (int i)
     { return fx.isParameterChanged (i); };
 
-    if (changed (superSliderParameter))
-        superSlider->setValue (v (superSliderParameter), false);
-    if (changed (interSpeedParameter))
-    {
-        interSpeedSlider->setValue (v (interSpeedParameter), false);
-        interSpeedLabel->setText (t (interSpeedParameter), false);
-        interSpeedLabel->setSyncMode (fx.GetSyncMode (interSpeedParameter));
-    }
+    refreshRecallControls();
 
     for (int c = 0; c < numCurves; ++c)
         refreshCurve (curves[(size_t) c]);
 
-    refreshAgitationControls (getAgitAmplIndex(), getAgitSpeedIndex());
+    refreshAgitationControls();
 
-    if (changed (indices.agitationSwitch))
-        agitationButton->setToggleState (v (indices.agitationSwitch) > 0.5f, juce::dontSendNotification);
     if (changed (loadSpeedParameter))
         loadSpeedButton->setToggleState (v (loadSpeedParameter) != 0.0f, juce::dontSendNotification);
     refreshOwnControls();
@@ -726,18 +708,9 @@ void EqualPanel::SetControlHighliteInfo (long parameter, short on, short colourI
     if (highlightOwnControl (parameter, lit, colourIndex))
     {
     }
-    else if (parameter == presetParameter)
-        presets->SetControlHighliteInfo (lit, colourIndex);
-    else if (parameter == superSliderParameter)
-        superSlider->SetControlHighliteInfo (lit, colourIndex);
-    else if (parameter == loadSpeedParameter)
-        loadSpeedButton->SetControlHighliteInfo (lit, colourIndex);
-    else if (parameter == indices.agitationSwitch)
-        agitationButton->SetControlHighliteInfo (lit, colourIndex);
-    else if (std::find (indices.amplitude.begin(), indices.amplitude.end(), (int) parameter) != indices.amplitude.end())
-        agitAmplLabel->SetControlHighliteInfo (lit, colourIndex);
-    else if (std::find (indices.speed.begin(), indices.speed.end(), (int) parameter) != indices.speed.end())
-        agitSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
+    else if (highlightSharedControl (parameter, lit, colourIndex))
+    {
+    }
     else
     {
         known = false;
@@ -773,20 +746,10 @@ int EqualPanel::getControlParameterIndex (juce::Component& c)
     const auto* p = &c;
     if (const int own = ownControlParameter (c); own >= 0)
         return own;
-    const std::pair<const juce::Component*, int> fixed[] = {
-        { superSlider.get(), superSliderParameter },
-        { interSpeedLabel.get(), interSpeedParameter },
-        { agitationButton.get(), indices.agitationSwitch },
-        { loadSpeedButton.get(), loadSpeedParameter },
-        { presets.get(), presetParameter },
-    };
-    for (const auto& [component, index] : fixed)
-        if (p == component)
-            return index;
-    if (p == agitAmplKnob.get() || p == agitAmplLabel.get())
-        return getAgitAmplIndex();
-    if (p == agitSpeedKnob.get() || p == agitSpeedLabel.get())
-        return getAgitSpeedIndex();
+    if (const int shared = sharedControlParameter (c); shared >= 0)
+        return shared;
+    if (p == interSpeedLabel.get())
+        return interSpeedParameter;
     for (int n = 0; n < numCurves; ++n)
     {
         auto& curve = curves[(size_t) n];

@@ -94,8 +94,6 @@ public:
     void updateEqualView();
     void SetControlHighliteInfo (long parameter, short on, short colourIndex);
     int getControlParameterIndex (juce::Component& c);
-    int getAgitAmplIndex() const;
-    int getAgitSpeedIndex() const;
 
     int getNumCurves() const noexcept { return numCurves; }
     Curve& getCurve (int c) noexcept { return curves[(size_t) juce::jlimit (0, numCurves - 1, c)]; }

@@ -12,6 +12,8 @@
 namespace
 {
 using P = Slidespec::Parameter;
+/** The shared controls' parameters. */
+const PanelCommon::SharedParameters commonParameters { P::pPreset, P::pSuperSlider, P::pInterSpeed, P::pLoadSpeed, P::pAgitation, { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl }, { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed } };
 
 const juce::Colour amber (qor::ui::normalColour);
 constexpr const char* storeAddress = "https://oxt-qor.com/store";
@@ -73,7 +75,7 @@ bool stepText (int i, bool up, char* text, bool large, float& value)
 
 //==============================================================================
 SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
-    : PanelCommon (*this, *ownerEditor), editor (ownerEditor)
+    : PanelCommon (*this, *ownerEditor, commonParameters), editor (ownerEditor)
 {
     setName ("SlidespecComponent");
     auto& fx = effect();
@@ -321,18 +323,6 @@ SlidespecComponent::~SlidespecComponent()
 Slidespec& SlidespecComponent::effect() const
 {
     return static_cast<Slidespec&> (editor->getEffect());
-}
-
-int SlidespecComponent::getAgitAmplIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 15 + g : P::pAgitation1Ampl;
-}
-
-int SlidespecComponent::getAgitSpeedIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 18 + g : P::pAgitation1Speed;
 }
 
 //==============================================================================
@@ -621,14 +611,7 @@ void SlidespecComponent::updateParametersFromFilter()
     const auto changed = [&fx] (int i)
     { return fx.isParameterChanged (i); };
 
-    if (changed (P::pSuperSlider))
-        superSlider->setValue (v (P::pSuperSlider), false);
-    if (changed (P::pInterSpeed))
-    {
-        interSpeedSlider->setValue (v (P::pInterSpeed), false);
-        interSpeedLabel->setText (t (P::pInterSpeed), false);
-        interSpeedLabel->setSyncMode (fx.GetSyncMode (P::pInterSpeed));
-    }
+    refreshRecallControls();
     if (changed (P::pMix))
     {
         mixSlider->setValue (v (P::pMix), false);
@@ -644,11 +627,9 @@ void SlidespecComponent::updateParametersFromFilter()
         view->setYValue (v (P::pFreqScale));
     }
 
-    refreshAgitationControls (getAgitAmplIndex(), getAgitSpeedIndex());
+    refreshAgitationControls();
 
     // The switches show what the processor does with their values.
-    if (changed (P::pAgitation))
-        agitationButton->setToggleState (v (P::pAgitation) > 0.5f, juce::dontSendNotification);
     if (changed (P::pLockScale))
         scaleLockButton->setToggleState (fx.isScaleLocked(), juce::dontSendNotification);
     if (changed (P::pLockShift))
@@ -685,53 +666,41 @@ void SlidespecComponent::updateSlidespecView()
 void SlidespecComponent::SetControlHighliteInfo (long parameter, short on, short colourIndex)
 {
     const bool lit = on != 0;
-    switch (parameter)
-    {
-        case P::pPreset: presets->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pSuperSlider: superSlider->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pInterSpeed:
-            interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
-            interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pLoadSpeed: loadSpeedButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pFreqShift: shiftLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pFreqScale: scaleLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMix:
-            mixSlider->SetControlHighliteInfo (lit, colourIndex);
-            mixLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pLockScale: scaleLockButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pLockShift: shiftLockButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed: agitSpeedLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation: agitationButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pScaleAgit: scaleAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pShiftAgit: shiftAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl: agitAmplLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        default: break;
-    }
+    if (! highlightSharedControl (parameter, lit, colourIndex))
+        switch (parameter)
+        {
+            case P::pInterSpeed:
+                interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
+                interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pFreqShift: shiftLabel->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pFreqScale: scaleLabel->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMix:
+                mixSlider->SetControlHighliteInfo (lit, colourIndex);
+                mixLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pLockScale: scaleLockButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pLockShift: shiftLockButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pScaleAgit: scaleAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pShiftAgit: shiftAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            default: break;
+        }
     repaint();
 }
 
 int SlidespecComponent::getControlParameterIndex (juce::Component& c)
 {
+    if (const int shared = sharedControlParameter (c); shared >= 0)
+        return shared;
     const auto* p = &c;
     const std::pair<const juce::Component*, int> fixed[] = {
-        { superSlider.get(), P::pSuperSlider },
         { interSpeedSlider.get(), P::pInterSpeed },
         { mixSlider.get(), P::pMix },
         { view.get(), P::pFreqShift },
-        { agitationButton.get(), P::pAgitation },
         { scaleLockButton.get(), P::pLockScale },
         { shiftLockButton.get(), P::pLockShift },
-        { loadSpeedButton.get(), P::pLoadSpeed },
         { scaleAgitButton.get(), P::pScaleAgit },
         { shiftAgitButton.get(), P::pShiftAgit },
         { mixAgitButton.get(), P::pMixAgit },
@@ -739,15 +708,10 @@ int SlidespecComponent::getControlParameterIndex (juce::Component& c)
         { scaleLabel.get(), P::pFreqScale },
         { shiftLabel.get(), P::pFreqShift },
         { bandsPopup.get(), P::pBands },
-        { presets.get(), P::pPreset },
     };
     for (const auto& [component, index] : fixed)
         if (p == component)
             return index;
-    if (p == agitAmplKnob.get() || p == agitAmplLabel.get())
-        return getAgitAmplIndex();
-    if (p == agitSpeedKnob.get() || p == agitSpeedLabel.get())
-        return getAgitSpeedIndex();
     return -1;
 }
 

@@ -70,9 +70,6 @@ public:
     void updateSlidespecView();
     void SetControlHighliteInfo (long parameter, short on, short colourIndex);
     int getControlParameterIndex (juce::Component& c);
-    /** The parameters the agitation knobs address for the selected group. */
-    int getAgitAmplIndex() const;
-    int getAgitSpeedIndex() const;
 
     std::unique_ptr<juce::Component> cadreDisplay;
     std::unique_ptr<MyJuceSlider> mixSlider;

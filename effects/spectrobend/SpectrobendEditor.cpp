@@ -11,6 +11,8 @@
 namespace
 {
 using P = Spectrobend::Parameter;
+/** The shared controls' parameters. */
+const PanelCommon::SharedParameters commonParameters { P::pPreset, P::pSuperSlider, P::pInterSpeed, P::pLoadSpeed, P::pAgitation, { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl }, { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed } };
 
 const juce::Colour amber (qor::ui::normalColour);
 constexpr const char* storeAddress = "https://oxt-qor.com/store";
@@ -82,7 +84,7 @@ bool stepText (Spectrobend& fx, int i, bool up, char* text, bool large, float& v
 
 //==============================================================================
 SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
-    : PanelCommon (*this, *ownerEditor), editor (ownerEditor)
+    : PanelCommon (*this, *ownerEditor, commonParameters), editor (ownerEditor)
 {
     setName ("SpectrobendComponent");
     auto& fx = effect();
@@ -371,18 +373,6 @@ void SpectrobendComponent::initDefaultValues()
     gainSlider->defaultValue = fx.getIndexedDefaultValue (P::pGain);
     mixSlider->defaultValue = fx.getIndexedDefaultValue (P::pMix);
     smoothSlider->defaultValue = fx.getIndexedDefaultValue (P::pSmooth);
-}
-
-int SpectrobendComponent::getAgitAmplIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 20 + g : P::pAgitation1Ampl;
-}
-
-int SpectrobendComponent::getAgitSpeedIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 23 + g : P::pAgitation1Speed;
 }
 
 //==============================================================================
@@ -716,14 +706,7 @@ void SpectrobendComponent::updateParametersFromFilter()
     const auto changed = [&fx] (int i)
     { return fx.isParameterChanged (i); };
 
-    if (changed (P::pSuperSlider))
-        superSlider->setValue (v (P::pSuperSlider), false);
-    if (changed (P::pInterSpeed))
-    {
-        interSpeedSlider->setValue (v (P::pInterSpeed), false);
-        interSpeedLabel->setText (t (P::pInterSpeed), false);
-        interSpeedLabel->setSyncMode (fx.GetSyncMode (P::pInterSpeed));
-    }
+    refreshRecallControls();
     const std::tuple<int, MyJuceSlider*, MyJuceLabel*> pairs[] = { { P::pGain, gainSlider.get(), gainLabel.get() }, { P::pMix, mixSlider.get(), mixLabel.get() }, { P::pSmooth, smoothSlider.get(), smoothLabel.get() } };
     for (auto [i, s, l] : pairs)
         if (changed (i))
@@ -732,7 +715,7 @@ void SpectrobendComponent::updateParametersFromFilter()
             l->setText (t (i), false);
         }
 
-    refreshAgitationControls (getAgitAmplIndex(), getAgitSpeedIndex());
+    refreshAgitationControls();
 
     if (changed (P::pInputFrequency))
     {
@@ -756,8 +739,6 @@ void SpectrobendComponent::updateParametersFromFilter()
     if (changed (P::pQuality))
         qualityPopup->setValue (v (P::pQuality), false);
 
-    if (changed (P::pAgitation))
-        agitationButton->setToggleState (v (P::pAgitation) > 0.5f, juce::dontSendNotification);
     if (changed (P::pLoadSpeed))
         loadSpeedButton->setToggleState (v (P::pLoadSpeed) != 0.0f, juce::dontSendNotification);
     refreshAgitButtons (agitSelectors());
@@ -795,56 +776,46 @@ void SpectrobendComponent::updateSpectrobendView()
 void SpectrobendComponent::SetControlHighliteInfo (long parameter, short on, short colourIndex)
 {
     const bool lit = on != 0;
-    switch (parameter)
-    {
-        case P::pPreset: presets->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pSuperSlider: superSlider->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pInterSpeed:
-            interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
-            interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pLoadSpeed: loadSpeedButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMix:
-            mixSlider->SetControlHighliteInfo (lit, colourIndex);
-            mixLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pGain:
-            gainSlider->SetControlHighliteInfo (lit, colourIndex);
-            gainLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pSmooth:
-            smoothSlider->SetControlHighliteInfo (lit, colourIndex);
-            smoothLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pScale: scalePopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pQuality: qualityPopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pInterpolation: interpolationPopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pInputFrequency: freqInLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pOutputFrequency: freqOutLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl: agitAmplLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed: agitSpeedLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation: agitationButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pGainAgit: gainAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pSmoothAgit: smoothAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pCurveAgit: curveAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        default: break;
-    }
+    if (! highlightSharedControl (parameter, lit, colourIndex))
+        switch (parameter)
+        {
+            case P::pInterSpeed:
+                interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
+                interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMix:
+                mixSlider->SetControlHighliteInfo (lit, colourIndex);
+                mixLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pGain:
+                gainSlider->SetControlHighliteInfo (lit, colourIndex);
+                gainLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pSmooth:
+                smoothSlider->SetControlHighliteInfo (lit, colourIndex);
+                smoothLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pScale: scalePopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pQuality: qualityPopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pInterpolation: interpolationPopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pInputFrequency: freqInLabel->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pOutputFrequency: freqOutLabel->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pGainAgit: gainAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pSmoothAgit: smoothAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pCurveAgit: curveAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            default: break;
+        }
     repaint();
 }
 
 int SpectrobendComponent::getControlParameterIndex (juce::Component& c)
 {
+    if (const int shared = sharedControlParameter (c); shared >= 0)
+        return shared;
     const auto* p = &c;
     const std::pair<const juce::Component*, int> fixed[] = {
-        { superSlider.get(), P::pSuperSlider },
         { interSpeedSlider.get(), P::pInterSpeed },
         { gainSlider.get(), P::pGain },
         { mixSlider.get(), P::pMix },
@@ -854,8 +825,6 @@ int SpectrobendComponent::getControlParameterIndex (juce::Component& c)
         { smoothLabel.get(), P::pSmooth },
         { freqInLabel.get(), P::pInputFrequency },
         { freqOutLabel.get(), P::pOutputFrequency },
-        { loadSpeedButton.get(), P::pLoadSpeed },
-        { agitationButton.get(), P::pAgitation },
         { bandsPopup.get(), P::pBands },
         { scalePopup.get(), P::pScale },
         { interpolationPopup.get(), P::pInterpolation },
@@ -864,15 +833,10 @@ int SpectrobendComponent::getControlParameterIndex (juce::Component& c)
         { mixAgitButton.get(), P::pMixAgit },
         { smoothAgitButton.get(), P::pSmoothAgit },
         { curveAgitButton.get(), P::pCurveAgit },
-        { presets.get(), P::pPreset },
     };
     for (const auto& [component, index] : fixed)
         if (p == component)
             return index;
-    if (p == agitAmplKnob.get() || p == agitAmplLabel.get())
-        return getAgitAmplIndex();
-    if (p == agitSpeedKnob.get() || p == agitSpeedLabel.get())
-        return getAgitSpeedIndex();
     return -1;
 }
 

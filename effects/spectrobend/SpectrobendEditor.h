@@ -70,9 +70,6 @@ public:
     void initDefaultValues();
     void SetControlHighliteInfo (long parameter, short on, short colourIndex);
     int getControlParameterIndex (juce::Component& c);
-    /** The parameters the agitation knobs address for the selected group. */
-    int getAgitAmplIndex() const;
-    int getAgitSpeedIndex() const;
 
     /** Ticks without new spectra before the strips start fading. */
     static constexpr int staleTicks = 3;
