@@ -4,6 +4,8 @@
 #include "core/Utilities.h"
 #include "ui/Artwork.h"
 
+#include <cmath>
+
 namespace uitest
 {
 //==============================================================================
@@ -559,5 +561,41 @@ FakeClipboard::FakeClipboard()
 FakeClipboard::~FakeClipboard()
 {
     qor::ui::setClipboardPresenter ({});
+}
+
+//==============================================================================
+AudioRunning::AudioRunning (juce::AudioProcessor& p, int channels, Signal signal)
+    : thread ([this, &p, channels, signal]
+              {
+                  juce::AudioBuffer<float> buffer (channels, 256);
+                  juce::MidiBuffer midi;
+                  double phase = 0.0;
+                  while (running)
+                  {
+                      for (int i = 0; i < 256; ++i, phase += 0.07)
+                          for (int c = 0; c < channels; ++c)
+                              buffer.setSample (c, i, signal (c, phase));
+                      p.processBlock (buffer, midi);
+                      ++count;
+                      std::this_thread::yield();
+                  } })
+{
+}
+
+AudioRunning::~AudioRunning()
+{
+    stop();
+}
+
+void AudioRunning::stop()
+{
+    running = false;
+    if (thread.joinable())
+        thread.join();
+}
+
+float AudioRunning::stereoSines (int channel, double phase)
+{
+    return channel == 0 ? 0.3f * (float) std::sin (phase) : 0.2f * (float) std::sin (phase * 1.3);
 }
 } // namespace uitest

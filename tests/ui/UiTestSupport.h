@@ -16,8 +16,11 @@
 #include "ui/OSCConfigComponent.h"
 #include "ui/UiServices.h"
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 /** What the editor tests share: a small effect that records the gestures the editor opens, a
@@ -322,4 +325,27 @@ struct OpenedEditor
 
 /** Renders c at scale and writes it as <name>.png into folder; returns the image. */
 juce::Image snapshotInto (const juce::File& folder, juce::Component& c, const juce::String& name, float scale = 1.0f);
+/** A thread feeding a processor blocks of 256 samples of a steady signal until stopped (at the
+    latest when it goes): the audio side of the tests that open and close editors meanwhile. */
+class AudioRunning
+{
+public:
+    /** The sample of a channel at a phase (0.07 radians a sample). */
+    using Signal = std::function<float (int channel, double phase)>;
+
+    AudioRunning (juce::AudioProcessor& p, int channels, Signal signal = stereoSines);
+    ~AudioRunning();
+
+    void stop();
+    /** Blocks processed so far. */
+    int blocks() const noexcept { return count.load(); }
+
+    /** 0.3 sin on the left, 0.2 sin at 1.3 times the phase on the right. */
+    static float stereoSines (int channel, double phase);
+
+private:
+    std::atomic<bool> running { true };
+    std::atomic<int> count { 0 };
+    std::thread thread;
+};
 } // namespace uitest
