@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/MyEditor.h"
+#include "ui/PanelCommon.h"
 
 #include <functional>
 
@@ -50,4 +51,7 @@ namespace qor::ui
     value that is not a number. The caller checks that i is one of the effect's parameters. */
 void stepParameterText (MyEffect& fx, int i, bool up,
                         const std::function<bool (char* text, bool large, float& value)>& textStep);
+/** The text steps every effect shares, of the recall time and the agitation amplitudes and
+    speeds; false when i is none of these. */
+bool stepSharedText (const PanelCommon::SharedParameters& shared, int i, bool up, char* text, bool large, float& value);
 } // namespace qor::ui

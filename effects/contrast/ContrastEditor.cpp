@@ -41,12 +41,10 @@ int roundedInt (float x)
     parameter without text steps. */
 bool stepText (int i, bool up, char* text, bool large, float& value)
 {
+    if (qor::ui::stepSharedText (commonParameters, i, up, text, large, value))
+        return true;
     switch (i)
     {
-        case P::pInterSpeed:
-            (up ? IncInterSpeed : DecInterSpeed) (text, large);
-            InterSpeedStrToFloat (text, &value);
-            return true;
         case P::pWeak:
         case P::pMedium:
         case P::pStrong:
@@ -60,20 +58,6 @@ bool stepText (int i, bool up, char* text, bool large, float& value)
         case P::pGain:
             (up ? IncGainAC : DecGainAC) (text, large);
             GainACStrToFloat (text, &value);
-            return true;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl:
-            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
-            AgitationAmplStrToFloat (text, &value);
-            return true;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed:
-            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
-            AgitationSpeedStrToFloat (text, &value);
             return true;
         default:
             return false;

@@ -35,12 +35,10 @@ T* make (juce::Component& owner, std::unique_ptr<T>& field, std::unique_ptr<T> c
     parameter without text steps. */
 bool stepText (int i, bool up, char* text, bool large, float& value)
 {
+    if (qor::ui::stepSharedText (commonParameters, i, up, text, large, value))
+        return true;
     switch (i)
     {
-        case P::pInterSpeed:
-            (up ? IncInterSpeed : DecInterSpeed) (text, large);
-            InterSpeedStrToFloat (text, &value);
-            return true;
         case P::pFreqShift:
             (up ? IncShift : DecShift) (text, large);
             ShiftStrToFloat (text, &value);
@@ -52,20 +50,6 @@ bool stepText (int i, bool up, char* text, bool large, float& value)
         case P::pMix:
             (up ? IncPerCent : DecPerCent) (text, large);
             PerCentStrToFloat (text, &value);
-            return true;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl:
-            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
-            AgitationAmplStrToFloat (text, &value);
-            return true;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed:
-            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
-            AgitationSpeedStrToFloat (text, &value);
             return true;
         default:
             return false;

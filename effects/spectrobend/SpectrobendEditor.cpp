@@ -41,13 +41,11 @@ T* make (juce::Component& owner, std::unique_ptr<T>& field, std::unique_ptr<T> c
     parameter without text steps. */
 bool stepText (Spectrobend& fx, int i, bool up, char* text, bool large, float& value)
 {
+    if (qor::ui::stepSharedText (commonParameters, i, up, text, large, value))
+        return true;
     // A frequency above half the sample rate parses to a position beyond the curve.
     switch (i)
     {
-        case P::pInterSpeed:
-            (up ? IncInterSpeed : DecInterSpeed) (text, large);
-            InterSpeedStrToFloat (text, &value);
-            return true;
         case P::pMix:
         case P::pSmooth:
             (up ? IncPerCent : DecPerCent) (text, large);
@@ -61,20 +59,6 @@ bool stepText (Spectrobend& fx, int i, bool up, char* text, bool large, float& v
         case P::pOutputFrequency:
             (up ? IncFreq : DecFreq) (text, large);
             fx.FreqStrToFloat (text, &value);
-            return true;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl:
-            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
-            AgitationAmplStrToFloat (text, &value);
-            return true;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed:
-            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
-            AgitationSpeedStrToFloat (text, &value);
             return true;
         default:
             return false;
