@@ -185,11 +185,12 @@ void PanelCommon::refreshAgitationControls()
     }
 }
 
-void PanelCommon::refreshSharedControls (int presetParameter)
+void PanelCommon::refreshSharedControls()
 {
     auto& fx = effectRef;
-    if (fx.isParameterChanged (presetParameter))
-        presets->setText (fx.getIndexedParameter (presetParameter), fx.getUpdatePresetStatus());
+    const int preset = sharedParameters.preset;
+    if (fx.isParameterChanged (preset))
+        presets->setText (fx.getIndexedParameter (preset), fx.getUpdatePresetStatus());
     int states[MyJucePresets::numCells] {};
     fx.getPresetStates (states);
     presets->setStates (states);

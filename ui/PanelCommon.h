@@ -110,10 +110,10 @@ protected:
     /** The selected agitation group's knobs and labels, when the group changed or their
         parameters did; the control lock is held. */
     void refreshAgitationControls();
-    /** The presets strip (its text when presetParameter changed), the super-preset slots, undo
-        and redo, the MIDI panel when open, and the OSC button's two-second flash on a message;
-        the control lock is held. */
-    void refreshSharedControls (int presetParameter);
+    /** The presets strip (its text when the preset changed), the super-preset slots, undo and
+        redo, the MIDI panel when open, and the OSC button's two-second flash on a message; the
+        control lock is held. */
+    void refreshSharedControls();
 
     /** A click on one of the switches: its parameter set to its toggle state (1 or 0) inside a
         gesture; false when b is none of them. */

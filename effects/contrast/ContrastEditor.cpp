@@ -788,7 +788,7 @@ void ContrastComponent::updateParametersFromFilter()
     if (changed (P::pBands))
         bandsPopup->setValue (v (P::pBands), false);
 
-    refreshSharedControls (P::pPreset);
+    refreshSharedControls();
 }
 
 void ContrastComponent::updateContrastView()

@@ -660,7 +660,7 @@ void EqualPanel::updateParametersFromFilter()
         loadSpeedButton->setToggleState (v (loadSpeedParameter) != 0.0f, juce::dontSendNotification);
     refreshOwnControls();
 
-    refreshSharedControls (presetParameter);
+    refreshSharedControls();
 }
 
 //==============================================================================

@@ -625,7 +625,7 @@ void SlidespecComponent::updateParametersFromFilter()
     if (changed (P::pBands))
         bandsPopup->setValue (v (P::pBands), false);
 
-    refreshSharedControls (P::pPreset);
+    refreshSharedControls();
 }
 
 void SlidespecComponent::updateSlidespecView()

@@ -729,7 +729,7 @@ void SpectrobendComponent::updateParametersFromFilter()
 
     refreshCurve();
 
-    refreshSharedControls (P::pPreset);
+    refreshSharedControls();
 }
 
 void SpectrobendComponent::updateSpectrobendView()
