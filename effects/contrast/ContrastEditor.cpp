@@ -3,7 +3,6 @@
 #include "core/Utilities.h"
 #include "effects/contrast/Contrast.h"
 #include "effects/contrast/ContrastArtwork.h"
-#include "ui/AboutComponent.h"
 #include "ui/UiServices.h"
 
 #include <cmath>
@@ -12,6 +11,8 @@
 namespace
 {
 using P = Contrast::Parameter;
+/** The shared controls' parameters. */
+const PanelCommon::SharedParameters commonParameters { P::pPreset, P::pSuperSlider, P::pInterSpeed, P::pLoadSpeed, P::pAgitation, { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl }, { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed } };
 
 const juce::Colour amber (qor::ui::normalColour);
 constexpr const char* storeAddress = "https://oxt-qor.com/store";
@@ -35,11 +36,38 @@ int roundedInt (float x)
 {
     return (int) std::lround (x);
 }
+
+/** One text step of parameter i (large: Command held) and the value it parses to; false for a
+    parameter without text steps. */
+bool stepText (int i, bool up, char* text, bool large, float& value)
+{
+    if (qor::ui::stepSharedText (commonParameters, i, up, text, large, value))
+        return true;
+    switch (i)
+    {
+        case P::pWeak:
+        case P::pMedium:
+        case P::pStrong:
+        case P::pThreshold1:
+        case P::pThreshold2:
+        case P::pSmooth:
+        case P::pMix:
+            (up ? IncPerCent : DecPerCent) (text, large);
+            PerCentStrToFloat (text, &value);
+            return true;
+        case P::pGain:
+            (up ? IncGainAC : DecGainAC) (text, large);
+            GainACStrToFloat (text, &value);
+            return true;
+        default:
+            return false;
+    }
+}
 } // namespace
 
 //==============================================================================
 ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
-    : documentationFolder (qor::ui::documentationFolder()), editor (ownerEditor)
+    : PanelCommon (*this, *ownerEditor, commonParameters), editor (ownerEditor)
 {
     setName ("ContrastComponent");
     auto& fx = effect();
@@ -300,9 +328,6 @@ ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
     midiPanel->setVisible (false);
     oscPanel->setVisible (false);
 
-    chooseFile = [this] (bool save, std::function<void (const juce::File&)> done)
-    { qor::ui::chooseConfigurationFile (fileChooser, save, *this, std::move (done)); };
-
     initDefaultValues();
     updateParametersFromFilter();
 
@@ -326,18 +351,6 @@ ContrastComponent::~ContrastComponent()
 Contrast& ContrastComponent::effect() const
 {
     return static_cast<Contrast&> (editor->getEffect());
-}
-
-int ContrastComponent::getAgitAmplIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 23 + g : P::pAgitation1Ampl;
-}
-
-int ContrastComponent::getAgitSpeedIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 26 + g : P::pAgitation1Speed;
 }
 
 void ContrastComponent::beginGesture (const void* control, int parameter)
@@ -710,94 +723,22 @@ void ContrastComponent::actionListenerCallback (const juce::String& message)
 
 void ContrastComponent::buttonClicked (juce::Button* b)
 {
-    auto& fx = effect();
-    const auto toggle = [&fx] (juce::Button& button, int i)
-    {
-        fx.beginParameterChangeGesture (i);
-        fx.setParameterNotifyingHost (i, button.getToggleState() ? 1.0f : 0.0f);
-        fx.endParameterChangeGesture (i);
-    };
-
-    if (b == loadSpeedButton.get())
-        toggle (*b, P::pLoadSpeed);
-    else if (b == agitationButton.get())
-        toggle (*b, P::pAgitation);
-    else if (b == saveButton.get() && b->isDown())
-        saveConfiguration();
-    else if (b == loadButton.get() && b->isDown())
-        loadConfiguration();
-    else if (b == midiButton.get() && b->isDown())
-    {
-        oscPanel->setVisible (false);
-        midiPanel->open();
-    }
-    else if (b == oscButton.get() && b->isDown())
-    {
-        midiPanel->setVisible (false);
-        oscPanel->open();
-    }
-    else if (b == undoButton.get() && b->isEnabled())
-        fx.undo();
-    else if (b == redoButton.get() && b->isEnabled())
-        fx.redo();
-    else if (b == logoButton.get())
-        (new AboutComponent())->show (&fx);
-    else if (b == docButton.get())
-        openDocumentation();
-    else
-    {
-        const std::pair<MySelectAgitButton*, int> agitButtons[] = {
-            { weakAgitButton.get(), P::pWeakAgit },
-            { mediumAgitButton.get(), P::pMediumAgit },
-            { strongAgitButton.get(), P::pStrongAgit },
-            { smoothAgitButton.get(), P::pSmoothAgit },
-            { mixAgitButton.get(), P::pMixAgit },
-            { gainAgitButton.get(), P::pGainAgit },
-        };
-        for (auto [button, i] : agitButtons)
-            if (b == button)
-            {
-                fx.beginParameterChangeGesture (i);
-                fx.setParameterNotifyingHost (i, button->getAgitationID());
-                fx.endParameterChangeGesture (i);
-            }
-    }
-}
-
-//==============================================================================
-void ContrastComponent::openDocumentation()
-{
-    const auto file = qor::ui::documentationFile (documentationFolder, userLanguage());
-    if (file != juce::File() && openFile)
-        openFile (file);
-}
-
-void ContrastComponent::saveConfiguration()
-{
-    if (! chooseFile)
+    if (switchClicked (b, { { loadSpeedButton.get(), P::pLoadSpeed }, { agitationButton.get(), P::pAgitation } })
+        || sharedButtonClicked (b))
         return;
-    juce::Component::SafePointer<ContrastComponent> safe (this);
-    chooseFile (true, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || file == juce::File())
-                        return;
-                    juce::FileOutputStream out (file);
-                    if (out.openedOk())
-                        safe->effect().saveSelf (&out); });
+    agitButtonClicked (b, agitSelectors());
 }
 
-void ContrastComponent::loadConfiguration()
+std::array<std::pair<MySelectAgitButton*, int>, 6> ContrastComponent::agitSelectors() const
 {
-    if (! chooseFile)
-        return;
-    juce::Component::SafePointer<ContrastComponent> safe (this);
-    chooseFile (false, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || ! file.existsAsFile())
-                        return;
-                    juce::FileInputStream in (file);
-                    if (in.openedOk())
-                        safe->effect().loadSelf (&in); });
+    return { {
+        { weakAgitButton.get(), P::pWeakAgit },
+        { mediumAgitButton.get(), P::pMediumAgit },
+        { strongAgitButton.get(), P::pStrongAgit },
+        { smoothAgitButton.get(), P::pSmoothAgit },
+        { mixAgitButton.get(), P::pMixAgit },
+        { gainAgitButton.get(), P::pGainAgit },
+    } };
 }
 
 //==============================================================================
@@ -814,14 +755,7 @@ void ContrastComponent::updateParametersFromFilter()
     const auto changed = [&fx] (int i)
     { return fx.isParameterChanged (i); };
 
-    if (changed (P::pSuperSlider))
-        superSlider->setValue (v (P::pSuperSlider), false);
-    if (changed (P::pInterSpeed))
-    {
-        interSpeedSlider->setValue (v (P::pInterSpeed), false);
-        interSpeedLabel->setText (t (P::pInterSpeed), false);
-        interSpeedLabel->setSyncMode (fx.GetSyncMode (P::pInterSpeed));
-    }
+    refreshRecallControls();
     const std::tuple<int, MyJuceSlider*, MyJuceLabel*> levels[] = {
         { P::pMix, mixSlider.get(), mixLabel.get() },
         { P::pGain, gainSlider.get(), gainLabel.get() },
@@ -837,27 +771,7 @@ void ContrastComponent::updateParametersFromFilter()
             l->setText (t (i), false);
         }
 
-    const int a = getAgitAmplIndex(), s = getAgitSpeedIndex();
-    if (fx.isAgitationControlsChanged())
-    {
-        agitGroupPopup->setValue ((float) fx.getLastAgitationGroup(), true);
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
-    if (changed (a))
-    {
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-    }
-    if (changed (s))
-    {
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
+    refreshAgitationControls();
 
     // Both flags of each pair are read (and cleared) whichever is set.
     const bool t1Changed = changed (P::pThreshold1), t2Changed = changed (P::pThreshold2);
@@ -867,53 +781,14 @@ void ContrastComponent::updateParametersFromFilter()
     if (beginChanged || endChanged)
         view->setFrequences (v (P::pBegin), v (P::pEnd));
 
-    if (changed (P::pAgitation))
-        agitationButton->setToggleState (v (P::pAgitation) > 0.5f, juce::dontSendNotification);
     if (changed (P::pLoadSpeed))
         loadSpeedButton->setToggleState (fx.isLoadSpeedOn(), juce::dontSendNotification);
-    const std::pair<MySelectAgitButton*, int> agitButtons[] = {
-        { weakAgitButton.get(), P::pWeakAgit },
-        { mediumAgitButton.get(), P::pMediumAgit },
-        { strongAgitButton.get(), P::pStrongAgit },
-        { smoothAgitButton.get(), P::pSmoothAgit },
-        { mixAgitButton.get(), P::pMixAgit },
-        { gainAgitButton.get(), P::pGainAgit },
-    };
-    for (auto [b, i] : agitButtons)
-        if (changed (i))
-            b->setValue (v (i));
+    refreshAgitButtons (agitSelectors());
 
     if (changed (P::pBands))
         bandsPopup->setValue (v (P::pBands), false);
 
-    if (changed (P::pPreset))
-        presets->setText (v (P::pPreset), fx.getUpdatePresetStatus());
-    int states[MyJucePresets::numCells] {};
-    fx.getPresetStates (states);
-    presets->setStates (states);
-
-    presets->SetValue (fx.getAlfa());
-    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
-        superPreset->SetState (i, fx.getSuperState (i));
-
-    if (undoButton->isEnabled() != fx.canUndo())
-        undoButton->setEnabled (fx.canUndo());
-    if (redoButton->isEnabled() != fx.canRedo())
-        redoButton->setEnabled (fx.canRedo());
-
-    if (midiPanel->isVisible())
-        midiPanel->updateParametersFromFilter();
-
-    if (fx.getHighlightOSC())
-    {
-        oscButton->SetControlHighliteInfo (true, 0);
-        fx.setHighlightOSC (false);
-        juce::Component::SafePointer<MyJuceSimpleTextButton> safe (oscButton.get());
-        juce::Timer::callAfterDelay (2000, [safe]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->SetControlHighliteInfo (false, 0); });
-    }
+    refreshSharedControls();
 }
 
 void ContrastComponent::updateContrastView()
@@ -939,66 +814,56 @@ void ContrastComponent::updateContrastView()
 int ContrastComponent::SetControlHighliteInfo (long parameter, short on, short colourIndex)
 {
     const bool lit = on != 0;
-    switch (parameter)
-    {
-        case P::pPreset: presets->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pSuperSlider: superSlider->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pInterSpeed:
-            interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
-            interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pLoadSpeed: loadSpeedButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pWeak:
-            weakSlider->SetControlHighliteInfo (lit, colourIndex);
-            weakLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pMedium:
-            mediumSlider->SetControlHighliteInfo (lit, colourIndex);
-            mediumLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pStrong:
-            strongSlider->SetControlHighliteInfo (lit, colourIndex);
-            strongLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pSmooth:
-            smoothSlider->SetControlHighliteInfo (lit, colourIndex);
-            smoothLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pGain:
-            gainSlider->SetControlHighliteInfo (lit, colourIndex);
-            gainLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pMix:
-            mixSlider->SetControlHighliteInfo (lit, colourIndex);
-            mixLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl: agitAmplLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed: agitSpeedLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation: agitationButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pWeakAgit: weakAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMediumAgit: mediumAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pStrongAgit: strongAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pSmoothAgit: smoothAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pGainAgit: gainAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        default: break;
-    }
+    if (! highlightSharedControl (parameter, lit, colourIndex))
+        switch (parameter)
+        {
+            case P::pInterSpeed:
+                interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
+                interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pWeak:
+                weakSlider->SetControlHighliteInfo (lit, colourIndex);
+                weakLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pMedium:
+                mediumSlider->SetControlHighliteInfo (lit, colourIndex);
+                mediumLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pStrong:
+                strongSlider->SetControlHighliteInfo (lit, colourIndex);
+                strongLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pSmooth:
+                smoothSlider->SetControlHighliteInfo (lit, colourIndex);
+                smoothLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pGain:
+                gainSlider->SetControlHighliteInfo (lit, colourIndex);
+                gainLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pMix:
+                mixSlider->SetControlHighliteInfo (lit, colourIndex);
+                mixLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pWeakAgit: weakAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMediumAgit: mediumAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pStrongAgit: strongAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pSmoothAgit: smoothAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pGainAgit: gainAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            default: break;
+        }
     repaint();
     return 0;
 }
 
 int ContrastComponent::getControlParameterIndex (juce::Component& c)
 {
+    if (const int shared = sharedControlParameter (c); shared >= 0)
+        return shared;
     const auto* p = &c;
     const std::pair<const juce::Component*, int> fixed[] = {
-        { superSlider.get(), P::pSuperSlider },
         { interSpeedSlider.get(), P::pInterSpeed },
         { interSpeedLabel.get(), P::pInterSpeed },
         { gainSlider.get(), P::pGain },
@@ -1013,8 +878,6 @@ int ContrastComponent::getControlParameterIndex (juce::Component& c)
         { strongLabel.get(), P::pStrong },
         { smoothSlider.get(), P::pSmooth },
         { smoothLabel.get(), P::pSmooth },
-        { agitationButton.get(), P::pAgitation },
-        { loadSpeedButton.get(), P::pLoadSpeed },
         { bandsPopup.get(), P::pBands },
         { weakAgitButton.get(), P::pWeakAgit },
         { mediumAgitButton.get(), P::pMediumAgit },
@@ -1022,21 +885,16 @@ int ContrastComponent::getControlParameterIndex (juce::Component& c)
         { smoothAgitButton.get(), P::pSmoothAgit },
         { mixAgitButton.get(), P::pMixAgit },
         { gainAgitButton.get(), P::pGainAgit },
-        { presets.get(), P::pPreset },
     };
     for (const auto& [component, index] : fixed)
         if (p == component)
             return index;
-    if (p == agitAmplKnob.get() || p == agitAmplLabel.get())
-        return getAgitAmplIndex();
-    if (p == agitSpeedKnob.get() || p == agitSpeedLabel.get())
-        return getAgitSpeedIndex();
     return -1;
 }
 
 //==============================================================================
 ContrastEditor::ContrastEditor (MyEffect* effectToEdit)
-    : MyEditor (effectToEdit), panel (this)
+    : PanelEditor (effectToEdit)
 {
     // The window opens at the stored size: a size a state brought before is taken already.
     static_cast<Contrast&> (getEffect()).takeEditorSizeFromState();
@@ -1062,91 +920,12 @@ void ContrastEditor::timerCallback()
     }
 }
 
-void ContrastEditor::updateParametersFromFilter()
-{
-    panel.updateParametersFromFilter();
-}
-
-void ContrastEditor::SetControlHighliteInfo (long parameter, short on, short colourIndex)
-{
-    panel.setVisible (true);
-    panel.SetControlHighliteInfo (parameter, on, colourIndex);
-}
-
-int ContrastEditor::getControlParameterIndex (juce::Component& c)
-{
-    return panel.getControlParameterIndex (c);
-}
-
-void ContrastEditor::IncrParametre (long parameter)
-{
-    stepParameter (parameter, true);
-}
-
-void ContrastEditor::DecrParametre (long parameter)
-{
-    stepParameter (parameter, false);
-}
-
 void ContrastEditor::stepParameter (long parameter, bool up)
 {
     auto& fx = static_cast<Contrast&> (getEffect());
     const int i = (int) parameter;
     if (i < 0 || i >= Contrast::numParameters)
         return;
-
-    // Room beyond what the text may hold: a step may lengthen it.
-    char text[20] {};
-    fx.getIndexedParameterText (i).copyToUTF8 (text, utilTextBufferSize);
-    if (fx.GetSyncMode (i))
-    {
-        if (up)
-            fx.IncSync (i);
-        else
-            fx.DecSync (i);
-        return;
-    }
-
-    const bool large = juce::ModifierKeys::currentModifiers.isCommandDown();
-    float v = 0.0f;
-    switch (i)
-    {
-        case P::pInterSpeed:
-            (up ? IncInterSpeed : DecInterSpeed) (text, large);
-            InterSpeedStrToFloat (text, &v);
-            break;
-        case P::pWeak:
-        case P::pMedium:
-        case P::pStrong:
-        case P::pThreshold1:
-        case P::pThreshold2:
-        case P::pSmooth:
-        case P::pMix:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &v);
-            break;
-        case P::pGain:
-            (up ? IncGainAC : DecGainAC) (text, large);
-            GainACStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl:
-            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
-            AgitationAmplStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed:
-            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
-            AgitationSpeedStrToFloat (text, &v);
-            break;
-        default:
-            return;
-    }
-    if (std::isnan (v))
-        return;
-    fx.setParameterNotifyingHost (i, juce::jlimit (0.0f, 1.0f, v));
+    qor::ui::stepParameterText (fx, i, up, [i, up] (char* text, bool large, float& value)
+                                { return stepText (i, up, text, large, value); });
 }

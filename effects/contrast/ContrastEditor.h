@@ -11,7 +11,10 @@
 #include "ui/MyJuceSuperPreset.h"
 #include "ui/MyJuceVuMeter.h"
 #include "ui/OSCConfigComponent.h"
+#include "ui/PanelCommon.h"
+#include "ui/PanelEditor.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,6 +34,7 @@ class Contrast;
 
     Threads: message thread. */
 class ContrastComponent : public juce::Component,
+                          public PanelCommon,
                           public juce::ChangeListener,
                           public juce::ActionListener,
                           public juce::Slider::Listener,
@@ -72,23 +76,8 @@ public:
     void updateContrastView();
     int SetControlHighliteInfo (long parameter, short on, short colourIndex);
     int getControlParameterIndex (juce::Component& c);
-    /** The parameters the agitation knobs address for the selected group. */
-    int getAgitAmplIndex() const;
-    int getAgitSpeedIndex() const;
     /** Parameters whose gesture the panel opened and has not ended yet. */
     std::vector<int> openGestureParameters() const;
-
-    /** Asks the user for a configuration file (save: a file to write) and calls back with it on
-        the message thread; an empty file when cancelled. Replaceable (tests). */
-    std::function<void (bool save, std::function<void (const juce::File&)>)> chooseFile;
-    /** Opens a file with the system's default application. Replaceable (tests). */
-    std::function<void (const juce::File&)> openFile = [] (const juce::File& f)
-    { f.startAsProcess(); };
-    /** The user's language (tests give their own). */
-    std::function<juce::String()> userLanguage = []
-    { return juce::SystemStats::getUserLanguage(); };
-    /** Where the manuals are looked for (tests give their own). */
-    juce::File documentationFolder;
 
     std::unique_ptr<juce::Component> cadreDisplay;
     std::unique_ptr<ContrastView> view;
@@ -97,12 +86,6 @@ public:
     std::unique_ptr<juce::Label> levelsLetters;
     std::unique_ptr<juce::Component> cadreMix;
     std::unique_ptr<juce::Component> cadreGain;
-    std::unique_ptr<MyJucePresets> presets;
-    std::unique_ptr<MyJuceSlider> interSpeedSlider;
-    std::unique_ptr<MyJuceLabel> interSpeedLabel;
-    std::unique_ptr<MyJuceSimpleTextButton> loadSpeedButton;
-    std::unique_ptr<MyJuceSuperPreset> superPreset;
-    std::unique_ptr<MyJuceSlider> superSlider;
     std::unique_ptr<MyJuceSlider> gainSlider;
     std::unique_ptr<MyJuceSlider> mixSlider;
     std::unique_ptr<MyJuceLabel> gainLabel;
@@ -116,13 +99,6 @@ public:
     std::unique_ptr<MyJuceLabel> mediumLabel;
     std::unique_ptr<MyJuceLabel> strongLabel;
     std::unique_ptr<MyJuceLabel> smoothLabel;
-    std::unique_ptr<MyJuceSimpleTextButton> saveButton;
-    std::unique_ptr<MyJuceSimpleTextButton> loadButton;
-    std::unique_ptr<juce::Slider> agitAmplKnob;
-    std::unique_ptr<MyJuceSimpleTextButton> agitationButton;
-    std::unique_ptr<MyJuceLabel> agitAmplLabel;
-    std::unique_ptr<juce::Slider> agitSpeedKnob;
-    std::unique_ptr<MyJuceLabel> agitSpeedLabel;
     std::unique_ptr<juce::Label> gainCaption;
     std::unique_ptr<juce::Label> mixCaption;
     std::unique_ptr<juce::Label> bandsCaption;
@@ -135,16 +111,6 @@ public:
     std::unique_ptr<MySelectAgitButton> smoothAgitButton;
     std::unique_ptr<MySelectAgitButton> mixAgitButton;
     std::unique_ptr<MySelectAgitButton> gainAgitButton;
-    std::unique_ptr<juce::ImageButton> logoButton;
-    std::unique_ptr<juce::HyperlinkButton> newVersionLink;
-    std::unique_ptr<MidiBindComponent> midiPanel;
-    std::unique_ptr<MyJucePopup> agitGroupPopup;
-    std::unique_ptr<MyJuceSimpleTextButton> midiButton;
-    std::unique_ptr<MyJuceSimpleTextButton> oscButton;
-    std::unique_ptr<MyJuceSimpleTextButton> undoButton;
-    std::unique_ptr<MyJuceSimpleTextButton> redoButton;
-    std::unique_ptr<juce::ImageButton> docButton;
-    std::unique_ptr<OSCConfigComponent> oscPanel;
 
 private:
     Contrast& effect() const;
@@ -153,9 +119,8 @@ private:
     /** The parameter a slider or knob sets, -1 for none. */
     int sliderParameter (const juce::Slider* slider) const;
     void labelStep (MyJuceLabel& label, int parameter);
-    void openDocumentation();
-    void saveConfiguration();
-    void loadConfiguration();
+    /** The agitation selectors and the parameters they set. */
+    std::array<std::pair<MySelectAgitButton*, int>, 6> agitSelectors() const;
 
     /** Gestures are keyed by the control that opened them: a knob ends the parameter it began
         even when the agitation group changed meanwhile. */
@@ -168,7 +133,6 @@ private:
     int64_t lastSpectrumFrames = -1;
     int ticksWithoutSpectra = 0;
     std::vector<std::pair<const void*, int>> openGestures;
-    std::unique_ptr<juce::FileChooser> fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContrastComponent)
 };
@@ -177,7 +141,7 @@ private:
     processor, the view's spectra about ten times a second, and the value labels' steps.
 
     Threads: message thread. */
-class ContrastEditor : public MyEditor
+class ContrastEditor : public PanelEditor<ContrastComponent>
 {
 public:
     /** Least time between two refreshes of the view's spectra. */
@@ -189,24 +153,11 @@ public:
     /** Message thread, every processor tick: the spectra (at most every viewIntervalMs), and a
         size a state brought. */
     void timerCallback() override;
-    void updateParametersFromFilter() override;
-    void SetControlHighliteInfo (long parameter, short on, short colourIndex) override;
-    int getControlParameterIndex (juce::Component& c) override;
-    /** One text step of a parameter up or down (Command: the large step); a tempo-synced one
-        steps its note instead. */
-    void IncrParametre (long parameter) override;
-    void DecrParametre (long parameter) override;
-
-    ContrastComponent& getPanel() noexcept { return panel; }
-
-    /** The clock of the spectra's refresh (tests give their own). */
-    std::function<juce::uint32()> millisecondCounter = []
-    { return juce::Time::getMillisecondCounter(); };
 
 private:
-    void stepParameter (long parameter, bool up);
+    /** A tempo-synced parameter steps its note instead. */
+    void stepParameter (long parameter, bool up) override;
 
-    ContrastComponent panel;
     juce::uint32 lastViewRefresh = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContrastEditor)

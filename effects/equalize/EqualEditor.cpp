@@ -264,7 +264,7 @@ int EqualComponent::ownControlParameter (const juce::Component& c) const
 
 //==============================================================================
 EqualEditor::EqualEditor (MyEffect* effectToEdit)
-    : MyEditor (effectToEdit), panel (this)
+    : PanelEditor (effectToEdit)
 {
     // The window opens at the stored size: a size a state brought before is taken already.
     static_cast<Equal&> (getEffect()).takeEditorSizeFromState();
@@ -287,30 +287,8 @@ void EqualEditor::timerCallback()
         setSize (fx.getEditorWidth(), fx.getEditorHeight());
 }
 
-void EqualEditor::updateParametersFromFilter()
-{
-    panel.updateParametersFromFilter();
-}
-
-void EqualEditor::SetControlHighliteInfo (long parameter, short on, short colourIndex)
-{
-    panel.setVisible (true);
-    panel.SetControlHighliteInfo (parameter, on, colourIndex);
-}
-
-int EqualEditor::getControlParameterIndex (juce::Component& c)
-{
-    return panel.getControlParameterIndex (c);
-}
-
-void EqualEditor::IncrParametre (long parameter)
+void EqualEditor::stepParameter (long parameter, bool up)
 {
     if (juce::isPositiveAndBelow (parameter, (long) Equal::numParameters))
-        static_cast<Equal&> (getEffect()).stepParameterText ((int) parameter, true, juce::ModifierKeys::currentModifiers.isCommandDown());
-}
-
-void EqualEditor::DecrParametre (long parameter)
-{
-    if (juce::isPositiveAndBelow (parameter, (long) Equal::numParameters))
-        static_cast<Equal&> (getEffect()).stepParameterText ((int) parameter, false, juce::ModifierKeys::currentModifiers.isCommandDown());
+        static_cast<Equal&> (getEffect()).stepParameterText ((int) parameter, up, juce::ModifierKeys::currentModifiers.isCommandDown());
 }

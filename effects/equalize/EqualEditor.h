@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/equalize/EqualPanel.h"
+#include "ui/PanelEditor.h"
 
 class Equal;
 
@@ -46,7 +47,7 @@ private:
     by the processor, the curves' levels about ten times a second, and the value labels' steps.
 
     Threads: message thread. */
-class EqualEditor : public MyEditor
+class EqualEditor : public PanelEditor<EqualComponent>
 {
 public:
     /** Least time between two refreshes of the curves' levels. */
@@ -58,22 +59,11 @@ public:
     /** Message thread, every processor tick: the levels (every viewIntervalMs at most), and a
         size a state brought. */
     void timerCallback() override;
-    void updateParametersFromFilter() override;
-    void SetControlHighliteInfo (long parameter, short on, short colourIndex) override;
-    int getControlParameterIndex (juce::Component& c) override;
-    /** One text step of a parameter up or down (Command: the large step); a tempo-synced one
-        steps its note instead. */
-    void IncrParametre (long parameter) override;
-    void DecrParametre (long parameter) override;
-
-    EqualComponent& getPanel() noexcept { return panel; }
-
-    /** The clock of the levels' refresh (tests give their own). */
-    std::function<juce::uint32()> millisecondCounter = []
-    { return juce::Time::getMillisecondCounter(); };
 
 private:
-    EqualComponent panel;
+    /** A tempo-synced parameter steps its note instead. */
+    void stepParameter (long parameter, bool up) override;
+
     juce::uint32 lastViewUpdate = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualEditor)

@@ -117,7 +117,7 @@ void EqualMonoComponent::paint (juce::Graphics& g)
 
 //==============================================================================
 EqualMonoEditor::EqualMonoEditor (MyEffect* effectToEdit)
-    : MyEditor (effectToEdit), panel (this)
+    : PanelEditor (effectToEdit)
 {
     static_cast<EqualMono&> (getEffect()).takeEditorSizeFromState();
     setPanel (panel);
@@ -133,30 +133,8 @@ void EqualMonoEditor::timerCallback()
         setSize (fx.getEditorWidth(), fx.getEditorHeight());
 }
 
-void EqualMonoEditor::updateParametersFromFilter()
-{
-    panel.updateParametersFromFilter();
-}
-
-void EqualMonoEditor::SetControlHighliteInfo (long parameter, short on, short colourIndex)
-{
-    panel.setVisible (true);
-    panel.SetControlHighliteInfo (parameter, on, colourIndex);
-}
-
-int EqualMonoEditor::getControlParameterIndex (juce::Component& c)
-{
-    return panel.getControlParameterIndex (c);
-}
-
-void EqualMonoEditor::IncrParametre (long parameter)
+void EqualMonoEditor::stepParameter (long parameter, bool up)
 {
     if (juce::isPositiveAndBelow (parameter, (long) EqualMono::numParameters))
-        static_cast<EqualMono&> (getEffect()).stepParameterText ((int) parameter, true, juce::ModifierKeys::currentModifiers.isCommandDown());
-}
-
-void EqualMonoEditor::DecrParametre (long parameter)
-{
-    if (juce::isPositiveAndBelow (parameter, (long) EqualMono::numParameters))
-        static_cast<EqualMono&> (getEffect()).stepParameterText ((int) parameter, false, juce::ModifierKeys::currentModifiers.isCommandDown());
+        static_cast<EqualMono&> (getEffect()).stepParameterText ((int) parameter, up, juce::ModifierKeys::currentModifiers.isCommandDown());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/equalize/EqualPanel.h"
+#include "ui/PanelEditor.h"
 
 class EqualMono;
 
@@ -36,7 +37,7 @@ private:
     the processor, the curve's levels at every processor tick, and the value labels' steps.
 
     Threads: message thread. */
-class EqualMonoEditor : public MyEditor
+class EqualMonoEditor : public PanelEditor<EqualMonoComponent>
 {
 public:
     explicit EqualMonoEditor (MyEffect* effectToEdit);
@@ -44,18 +45,10 @@ public:
 
     /** Message thread, every processor tick: the levels, and a size a state brought. */
     void timerCallback() override;
-    void updateParametersFromFilter() override;
-    void SetControlHighliteInfo (long parameter, short on, short colourIndex) override;
-    int getControlParameterIndex (juce::Component& c) override;
-    /** One text step of a parameter up or down (Command: the large step); a tempo-synced one
-        steps its note instead. */
-    void IncrParametre (long parameter) override;
-    void DecrParametre (long parameter) override;
-
-    EqualMonoComponent& getPanel() noexcept { return panel; }
 
 private:
-    EqualMonoComponent panel;
+    /** A tempo-synced parameter steps its note instead. */
+    void stepParameter (long parameter, bool up) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualMonoEditor)
 };

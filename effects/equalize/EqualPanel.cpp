@@ -3,7 +3,6 @@
 #include "effects/equalize/EqualArtwork.h"
 #include "effects/equalize/EqualBase.h"
 #include "effects/equalize/EqualConverters.h"
-#include "ui/AboutComponent.h"
 #include "ui/UiServices.h"
 
 #include <cmath>
@@ -14,6 +13,11 @@ namespace
 const juce::Colour amber (qor::ui::normalColour);
 constexpr const char* storeAddress = "https://oxt-qor.com/store";
 constexpr int presetParameter = 0, superSliderParameter = 1, interSpeedParameter = 2, loadSpeedParameter = 3;
+
+PanelCommon::SharedParameters sharedOf (const EqualPanel::Indices& indices)
+{
+    return { presetParameter, superSliderParameter, interSpeedParameter, loadSpeedParameter, indices.agitationSwitch, indices.amplitude, indices.speed };
+}
 
 juce::Font arial (float height, bool bold)
 {
@@ -87,7 +91,7 @@ float bandValueOf (const char* dB)
 
 //==============================================================================
 EqualPanel::EqualPanel (MyEditor* ownerEditor, const Indices& parameterIndices, int curveCount)
-    : documentationFolder (qor::ui::documentationFolder()),
+    : PanelCommon (*this, *ownerEditor, sharedOf (parameterIndices)),
       editor (ownerEditor),
       indices (parameterIndices),
       numCurves (juce::jlimit (1, 2, curveCount))
@@ -143,18 +147,6 @@ int EqualPanel::openGestures (int parameter) const
 {
     const auto it = gestures.find (parameter);
     return it == gestures.end() ? 0 : it->second;
-}
-
-int EqualPanel::getAgitAmplIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return indices.amplitude[(size_t) juce::jlimit (0, 3, g)];
-}
-
-int EqualPanel::getAgitSpeedIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return indices.speed[(size_t) juce::jlimit (0, 3, g)];
 }
 
 //==============================================================================
@@ -326,9 +318,6 @@ void EqualPanel::finishConstruction()
     superPreset->addChangeListener (this);
     midiPanel->setVisible (false);
     oscPanel->setVisible (false);
-
-    chooseFile = [this] (bool save, std::function<void (const juce::File&)> done)
-    { qor::ui::chooseConfigurationFile (fileChooser, save, *this, std::move (done)); };
 
     // Levels measured before the panel opened are not shown.
     lastFrames = fx.getMeasuredFrameCount();
@@ -588,87 +577,17 @@ void EqualPanel::actionListenerCallback (const juce::String& message)
 
 void EqualPanel::buttonClicked (juce::Button* b)
 {
-    auto& fx = effect();
-    const auto toggle = [this, &fx] (juce::Button& button, int i)
-    {
-        beginGesture (i);
-        fx.setParameterNotifyingHost (i, button.getToggleState() ? 1.0f : 0.0f);
-        endGesture (i);
-    };
-
     if (ownButtonClicked (b))
         return;
-    if (b == loadSpeedButton.get())
-        toggle (*b, loadSpeedParameter);
-    else if (b == agitationButton.get())
-        toggle (*b, indices.agitationSwitch);
-    else if (b == saveButton.get() && b->isDown())
-        saveConfiguration();
-    else if (b == loadButton.get() && b->isDown())
-        loadConfiguration();
-    else if (b == midiButton.get() && b->isDown())
-    {
-        oscPanel->setVisible (false);
-        midiPanel->open();
-    }
-    else if (b == undoButton.get() && b->isEnabled())
-        fx.undo();
-    else if (b == redoButton.get() && b->isEnabled())
-        fx.redo();
-    else if (b == logoButton.get())
-        (new AboutComponent())->show (&fx);
-    else if (b == docButton.get())
-        openDocumentation();
-    else
-    {
-        for (int c = 0; c < numCurves; ++c)
-        {
-            auto& curve = curves[(size_t) c];
-            for (auto [button, i] : { std::pair { curve.gainsAgitButton.get(), curve.gainsAgitIndex }, std::pair { curve.levelAgitButton.get(), curve.levelAgitIndex } })
-                if (b == button)
-                {
-                    beginGesture (i);
-                    fx.setParameterNotifyingHost (i, button->getAgitationID());
-                    endGesture (i);
-                }
-        }
-    }
-}
-
-//==============================================================================
-void EqualPanel::openDocumentation()
-{
-    const auto file = qor::ui::documentationFile (documentationFolder, userLanguage());
-    if (file != juce::File() && openFile)
-        openFile (file);
-}
-
-void EqualPanel::saveConfiguration()
-{
-    if (! chooseFile)
+    if (switchClicked (b, { { loadSpeedButton.get(), loadSpeedParameter }, { agitationButton.get(), indices.agitationSwitch } })
+        || sharedButtonClicked (b))
         return;
-    juce::Component::SafePointer<EqualPanel> safe (this);
-    chooseFile (true, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || file == juce::File())
-                        return;
-                    juce::FileOutputStream out (file);
-                    if (out.openedOk())
-                        safe->effect().saveSelf (&out); });
-}
-
-void EqualPanel::loadConfiguration()
-{
-    if (! chooseFile)
-        return;
-    juce::Component::SafePointer<EqualPanel> safe (this);
-    chooseFile (false, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || ! file.existsAsFile())
-                        return;
-                    juce::FileInputStream in (file);
-                    if (in.openedOk())
-                        safe->effect().loadSelf (&in); });
+    for (int c = 0; c < numCurves; ++c)
+    {
+        auto& curve = curves[(size_t) c];
+        if (agitButtonClicked (b, { { curve.gainsAgitButton.get(), curve.gainsAgitIndex }, { curve.levelAgitButton.get(), curve.levelAgitIndex } }))
+            return;
+    }
 }
 
 //==============================================================================
@@ -716,9 +635,7 @@ void EqualPanel::refreshCurve (Curve& c)
     if (anyBand)
         c.editor->repaint();
 
-    for (auto [button, i] : { std::pair { c.gainsAgitButton.get(), c.gainsAgitIndex }, std::pair { c.levelAgitButton.get(), c.levelAgitIndex } })
-        if (changed (i))
-            button->setValue (v (i));
+    refreshAgitButtons ({ { c.gainsAgitButton.get(), c.gainsAgitIndex }, { c.levelAgitButton.get(), c.levelAgitIndex } });
 }
 
 void EqualPanel::updateParametersFromFilter()
@@ -729,78 +646,21 @@ void EqualPanel::updateParametersFromFilter()
     const MyEffect::ScopedControl control (fx);
     const auto v = [&fx] (int i)
     { return fx.getIndexedParameter (i); };
-    const auto t = [&fx] (int i)
-    { return fx.getIndexedParameterText (i); };
     const auto changed = [&fx] (int i)
     { return fx.isParameterChanged (i); };
 
-    if (changed (superSliderParameter))
-        superSlider->setValue (v (superSliderParameter), false);
-    if (changed (interSpeedParameter))
-    {
-        interSpeedSlider->setValue (v (interSpeedParameter), false);
-        interSpeedLabel->setText (t (interSpeedParameter), false);
-        interSpeedLabel->setSyncMode (fx.GetSyncMode (interSpeedParameter));
-    }
+    refreshRecallControls();
 
     for (int c = 0; c < numCurves; ++c)
         refreshCurve (curves[(size_t) c]);
 
-    const int a = getAgitAmplIndex(), s = getAgitSpeedIndex();
-    if (fx.isAgitationControlsChanged())
-    {
-        agitGroupPopup->setValue ((float) fx.getLastAgitationGroup(), true);
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
-    if (changed (a))
-    {
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-    }
-    if (changed (s))
-    {
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
+    refreshAgitationControls();
 
-    if (changed (indices.agitationSwitch))
-        agitationButton->setToggleState (v (indices.agitationSwitch) > 0.5f, juce::dontSendNotification);
     if (changed (loadSpeedParameter))
         loadSpeedButton->setToggleState (v (loadSpeedParameter) != 0.0f, juce::dontSendNotification);
     refreshOwnControls();
 
-    if (changed (presetParameter))
-        presets->setText (v (presetParameter), fx.getUpdatePresetStatus());
-    int states[MyJucePresets::numCells] {};
-    fx.getPresetStates (states);
-    presets->setStates (states);
-
-    presets->SetValue (fx.getAlfa());
-    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
-        superPreset->SetState (i, fx.getSuperState (i));
-
-    if (undoButton->isEnabled() != fx.canUndo())
-        undoButton->setEnabled (fx.canUndo());
-    if (redoButton->isEnabled() != fx.canRedo())
-        redoButton->setEnabled (fx.canRedo());
-
-    midiPanel->updateParametersFromFilter();
-
-    if (fx.getHighlightOSC())
-    {
-        oscButton->SetControlHighliteInfo (true, 0);
-        fx.setHighlightOSC (false);
-        juce::Component::SafePointer<MyJuceSimpleTextButton> safe (oscButton.get());
-        juce::Timer::callAfterDelay (2000, [safe]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->SetControlHighliteInfo (false, 0); });
-    }
+    refreshSharedControls();
 }
 
 //==============================================================================
@@ -848,18 +708,9 @@ void EqualPanel::SetControlHighliteInfo (long parameter, short on, short colourI
     if (highlightOwnControl (parameter, lit, colourIndex))
     {
     }
-    else if (parameter == presetParameter)
-        presets->SetControlHighliteInfo (lit, colourIndex);
-    else if (parameter == superSliderParameter)
-        superSlider->SetControlHighliteInfo (lit, colourIndex);
-    else if (parameter == loadSpeedParameter)
-        loadSpeedButton->SetControlHighliteInfo (lit, colourIndex);
-    else if (parameter == indices.agitationSwitch)
-        agitationButton->SetControlHighliteInfo (lit, colourIndex);
-    else if (std::find (indices.amplitude.begin(), indices.amplitude.end(), (int) parameter) != indices.amplitude.end())
-        agitAmplLabel->SetControlHighliteInfo (lit, colourIndex);
-    else if (std::find (indices.speed.begin(), indices.speed.end(), (int) parameter) != indices.speed.end())
-        agitSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
+    else if (highlightSharedControl (parameter, lit, colourIndex))
+    {
+    }
     else
     {
         known = false;
@@ -895,20 +746,10 @@ int EqualPanel::getControlParameterIndex (juce::Component& c)
     const auto* p = &c;
     if (const int own = ownControlParameter (c); own >= 0)
         return own;
-    const std::pair<const juce::Component*, int> fixed[] = {
-        { superSlider.get(), superSliderParameter },
-        { interSpeedLabel.get(), interSpeedParameter },
-        { agitationButton.get(), indices.agitationSwitch },
-        { loadSpeedButton.get(), loadSpeedParameter },
-        { presets.get(), presetParameter },
-    };
-    for (const auto& [component, index] : fixed)
-        if (p == component)
-            return index;
-    if (p == agitAmplKnob.get() || p == agitAmplLabel.get())
-        return getAgitAmplIndex();
-    if (p == agitSpeedKnob.get() || p == agitSpeedLabel.get())
-        return getAgitSpeedIndex();
+    if (const int shared = sharedControlParameter (c); shared >= 0)
+        return shared;
+    if (p == interSpeedLabel.get())
+        return interSpeedParameter;
     for (int n = 0; n < numCurves; ++n)
     {
         auto& curve = curves[(size_t) n];

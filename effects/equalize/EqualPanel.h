@@ -10,6 +10,7 @@
 #include "ui/MyJuceSlider.h"
 #include "ui/MyJuceSuperPreset.h"
 #include "ui/OSCConfigComponent.h"
+#include "ui/PanelCommon.h"
 
 #include <array>
 #include <functional>
@@ -32,6 +33,7 @@ class EqualBase;
 
     Threads: message thread. */
 class EqualPanel : public juce::Component,
+                   public PanelCommon,
                    public juce::ChangeListener,
                    public juce::ActionListener,
                    public juce::Slider::Listener,
@@ -92,52 +94,15 @@ public:
     void updateEqualView();
     void SetControlHighliteInfo (long parameter, short on, short colourIndex);
     int getControlParameterIndex (juce::Component& c);
-    int getAgitAmplIndex() const;
-    int getAgitSpeedIndex() const;
 
     int getNumCurves() const noexcept { return numCurves; }
     Curve& getCurve (int c) noexcept { return curves[(size_t) juce::jlimit (0, numCurves - 1, c)]; }
     /** Gestures begun by the panel and not yet ended, per parameter. */
     int openGestures (int parameter) const;
 
-    /** Asks the user for a configuration file (save: a file to write) and calls back with it on
-        the message thread; an empty file when cancelled. Replaceable (tests). */
-    std::function<void (bool save, std::function<void (const juce::File&)>)> chooseFile;
-    /** Opens a file with the system's default application. Replaceable (tests). */
-    std::function<void (const juce::File&)> openFile = [] (const juce::File& f)
-    { f.startAsProcess(); };
-    /** The user's language (tests give their own). */
-    std::function<juce::String()> userLanguage = []
-    { return juce::SystemStats::getUserLanguage(); };
-    /** Where the manuals are looked for (tests give their own). */
-    juce::File documentationFolder;
     /** The clock of the level display (tests give their own). */
     std::function<juce::uint32()> millisecondCounter = []
     { return juce::Time::getMillisecondCounter(); };
-
-    std::unique_ptr<MyJucePresets> presets;
-    std::unique_ptr<MyJuceSlider> interSpeedSlider;
-    std::unique_ptr<MyJuceLabel> interSpeedLabel;
-    std::unique_ptr<MyJuceSimpleTextButton> loadSpeedButton;
-    std::unique_ptr<MyJuceSlider> superSlider;
-    std::unique_ptr<MyJuceSuperPreset> superPreset;
-    std::unique_ptr<juce::Slider> agitAmplKnob;
-    std::unique_ptr<MyJuceSimpleTextButton> agitationButton;
-    std::unique_ptr<MyJuceLabel> agitAmplLabel;
-    std::unique_ptr<juce::Slider> agitSpeedKnob;
-    std::unique_ptr<MyJuceLabel> agitSpeedLabel;
-    std::unique_ptr<juce::ImageButton> logoButton;
-    std::unique_ptr<juce::HyperlinkButton> newVersionLink;
-    std::unique_ptr<MidiBindComponent> midiPanel;
-    std::unique_ptr<MyJucePopup> agitGroupPopup;
-    std::unique_ptr<MyJuceSimpleTextButton> oscButton;
-    std::unique_ptr<MyJuceSimpleTextButton> undoButton;
-    std::unique_ptr<MyJuceSimpleTextButton> redoButton;
-    std::unique_ptr<juce::ImageButton> docButton;
-    std::unique_ptr<OSCConfigComponent> oscPanel;
-    std::unique_ptr<MyJuceSimpleTextButton> saveButton;
-    std::unique_ptr<MyJuceSimpleTextButton> loadButton;
-    std::unique_ptr<MyJuceSimpleTextButton> midiButton;
 
 protected:
     EqualPanel (MyEditor* editor, const Indices& indices, int numCurves);
@@ -172,6 +137,8 @@ protected:
     void paintGround (juce::Graphics& g);
     void beginGesture (int parameter);
     void endGesture (int parameter);
+    void beginButtonGesture (int parameter) override { beginGesture (parameter); }
+    void endButtonGesture (int parameter) override { endGesture (parameter); }
 
     std::array<Curve, 2> curves;
     juce::Image qortoolsNewImage, equalImage, logoImage, byoxtImage;
@@ -183,9 +150,6 @@ private:
     void labelStep (MyJuceLabel& label, int parameter);
     void curveReport (Curve& curve, int curveNumber);
     void refreshCurve (Curve& curve);
-    void openDocumentation();
-    void saveConfiguration();
-    void loadConfiguration();
     juce::uint32 staleAfterMs() const;
 
     MyEditor* editor;
@@ -195,7 +159,6 @@ private:
     std::map<const juce::Slider*, int> sliderTouch; // the parameter a slider's drag began
     int64_t lastFrames = 0;
     juce::uint32 lastFrameTime = 0;
-    std::unique_ptr<juce::FileChooser> fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualPanel)
 };

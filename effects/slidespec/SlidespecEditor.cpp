@@ -4,7 +4,6 @@
 #include "effects/slidespec/Slidespec.h"
 #include "effects/slidespec/SlidespecArtwork.h"
 #include "effects/slidespec/SlidespecConverters.h"
-#include "ui/AboutComponent.h"
 #include "ui/UiServices.h"
 
 #include <cmath>
@@ -13,6 +12,8 @@
 namespace
 {
 using P = Slidespec::Parameter;
+/** The shared controls' parameters. */
+const PanelCommon::SharedParameters commonParameters { P::pPreset, P::pSuperSlider, P::pInterSpeed, P::pLoadSpeed, P::pAgitation, { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl }, { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed } };
 
 const juce::Colour amber (qor::ui::normalColour);
 constexpr const char* storeAddress = "https://oxt-qor.com/store";
@@ -29,11 +30,36 @@ T* make (juce::Component& owner, std::unique_ptr<T>& field, std::unique_ptr<T> c
     owner.addAndMakeVisible (*field);
     return field.get();
 }
+
+/** One text step of parameter i (large: Command held) and the value it parses to; false for a
+    parameter without text steps. */
+bool stepText (int i, bool up, char* text, bool large, float& value)
+{
+    if (qor::ui::stepSharedText (commonParameters, i, up, text, large, value))
+        return true;
+    switch (i)
+    {
+        case P::pFreqShift:
+            (up ? IncShift : DecShift) (text, large);
+            ShiftStrToFloat (text, &value);
+            return true;
+        case P::pFreqScale:
+            (up ? IncScaleT : DecScaleT) (text, large);
+            ScaleTStrToFloat (text, &value);
+            return true;
+        case P::pMix:
+            (up ? IncPerCent : DecPerCent) (text, large);
+            PerCentStrToFloat (text, &value);
+            return true;
+        default:
+            return false;
+    }
+}
 } // namespace
 
 //==============================================================================
 SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
-    : documentationFolder (qor::ui::documentationFolder()), editor (ownerEditor)
+    : PanelCommon (*this, *ownerEditor, commonParameters), editor (ownerEditor)
 {
     setName ("SlidespecComponent");
     auto& fx = effect();
@@ -258,9 +284,6 @@ SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
     midiPanel->setVisible (false);
     oscPanel->setVisible (false);
 
-    chooseFile = [this] (bool save, std::function<void (const juce::File&)> done)
-    { qor::ui::chooseConfigurationFile (fileChooser, save, *this, std::move (done)); };
-
     updateParametersFromFilter();
 
     newVersionLink->setFont (arial (11.0f, false), false, juce::Justification::centred);
@@ -284,18 +307,6 @@ SlidespecComponent::~SlidespecComponent()
 Slidespec& SlidespecComponent::effect() const
 {
     return static_cast<Slidespec&> (editor->getEffect());
-}
-
-int SlidespecComponent::getAgitAmplIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 15 + g : P::pAgitation1Ampl;
-}
-
-int SlidespecComponent::getAgitSpeedIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 18 + g : P::pAgitation1Speed;
 }
 
 //==============================================================================
@@ -559,91 +570,15 @@ void SlidespecComponent::actionListenerCallback (const juce::String& message)
 
 void SlidespecComponent::buttonClicked (juce::Button* b)
 {
-    auto& fx = effect();
-    const auto toggle = [&fx] (juce::Button& button, int i)
-    {
-        fx.beginParameterChangeGesture (i);
-        fx.setParameterNotifyingHost (i, button.getToggleState() ? 1.0f : 0.0f);
-        fx.endParameterChangeGesture (i);
-    };
-
-    if (b == loadSpeedButton.get())
-        toggle (*b, P::pLoadSpeed);
-    else if (b == scaleLockButton.get())
-        toggle (*b, P::pLockScale);
-    else if (b == shiftLockButton.get())
-        toggle (*b, P::pLockShift);
-    else if (b == agitationButton.get())
-        toggle (*b, P::pAgitation);
-    else if (b == saveButton.get() && b->isDown())
-        saveConfiguration();
-    else if (b == loadButton.get() && b->isDown())
-        loadConfiguration();
-    else if (b == midiButton.get() && b->isDown())
-    {
-        oscPanel->setVisible (false);
-        midiPanel->open();
-    }
-    else if (b == oscButton.get() && b->isDown())
-    {
-        midiPanel->setVisible (false);
-        oscPanel->open();
-    }
-    else if (b == undoButton.get() && b->isEnabled())
-        fx.undo();
-    else if (b == redoButton.get() && b->isEnabled())
-        fx.redo();
-    else if (b == logoButton.get())
-        (new AboutComponent())->show (&fx);
-    else if (b == docButton.get())
-        openDocumentation();
-    else
-    {
-        const std::pair<MySelectAgitButton*, int> agitButtons[] = { { scaleAgitButton.get(), P::pScaleAgit }, { shiftAgitButton.get(), P::pShiftAgit }, { mixAgitButton.get(), P::pMixAgit } };
-        for (auto [button, i] : agitButtons)
-            if (b == button)
-            {
-                fx.beginParameterChangeGesture (i);
-                fx.setParameterNotifyingHost (i, button->getAgitationID());
-                fx.endParameterChangeGesture (i);
-            }
-    }
-}
-
-//==============================================================================
-void SlidespecComponent::openDocumentation()
-{
-    const auto file = qor::ui::documentationFile (documentationFolder, userLanguage());
-    if (file != juce::File() && openFile)
-        openFile (file);
-}
-
-void SlidespecComponent::saveConfiguration()
-{
-    if (! chooseFile)
+    if (switchClicked (b, { { loadSpeedButton.get(), P::pLoadSpeed }, { scaleLockButton.get(), P::pLockScale }, { shiftLockButton.get(), P::pLockShift }, { agitationButton.get(), P::pAgitation } })
+        || sharedButtonClicked (b))
         return;
-    juce::Component::SafePointer<SlidespecComponent> safe (this);
-    chooseFile (true, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || file == juce::File())
-                        return;
-                    juce::FileOutputStream out (file);
-                    if (out.openedOk())
-                        safe->effect().saveSelf (&out); });
+    agitButtonClicked (b, agitSelectors());
 }
 
-void SlidespecComponent::loadConfiguration()
+std::array<std::pair<MySelectAgitButton*, int>, 3> SlidespecComponent::agitSelectors() const
 {
-    if (! chooseFile)
-        return;
-    juce::Component::SafePointer<SlidespecComponent> safe (this);
-    chooseFile (false, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || ! file.existsAsFile())
-                        return;
-                    juce::FileInputStream in (file);
-                    if (in.openedOk())
-                        safe->effect().loadSelf (&in); });
+    return { { { scaleAgitButton.get(), P::pScaleAgit }, { shiftAgitButton.get(), P::pShiftAgit }, { mixAgitButton.get(), P::pMixAgit } } };
 }
 
 //==============================================================================
@@ -660,14 +595,7 @@ void SlidespecComponent::updateParametersFromFilter()
     const auto changed = [&fx] (int i)
     { return fx.isParameterChanged (i); };
 
-    if (changed (P::pSuperSlider))
-        superSlider->setValue (v (P::pSuperSlider), false);
-    if (changed (P::pInterSpeed))
-    {
-        interSpeedSlider->setValue (v (P::pInterSpeed), false);
-        interSpeedLabel->setText (t (P::pInterSpeed), false);
-        interSpeedLabel->setSyncMode (fx.GetSyncMode (P::pInterSpeed));
-    }
+    refreshRecallControls();
     if (changed (P::pMix))
     {
         mixSlider->setValue (v (P::pMix), false);
@@ -683,73 +611,21 @@ void SlidespecComponent::updateParametersFromFilter()
         view->setYValue (v (P::pFreqScale));
     }
 
-    const int a = getAgitAmplIndex(), s = getAgitSpeedIndex();
-    if (fx.isAgitationControlsChanged())
-    {
-        agitGroupPopup->setValue ((float) fx.getLastAgitationGroup(), true);
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
-    if (changed (a))
-    {
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-    }
-    if (changed (s))
-    {
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
+    refreshAgitationControls();
 
     // The switches show what the processor does with their values.
-    if (changed (P::pAgitation))
-        agitationButton->setToggleState (v (P::pAgitation) > 0.5f, juce::dontSendNotification);
     if (changed (P::pLockScale))
         scaleLockButton->setToggleState (fx.isScaleLocked(), juce::dontSendNotification);
     if (changed (P::pLockShift))
         shiftLockButton->setToggleState (fx.isShiftLocked(), juce::dontSendNotification);
     if (changed (P::pLoadSpeed))
         loadSpeedButton->setToggleState (fx.isLoadSpeedOn(), juce::dontSendNotification);
-    const std::pair<MySelectAgitButton*, int> agitButtons[] = { { scaleAgitButton.get(), P::pScaleAgit }, { shiftAgitButton.get(), P::pShiftAgit }, { mixAgitButton.get(), P::pMixAgit } };
-    for (auto [b, i] : agitButtons)
-        if (changed (i))
-            b->setValue (v (i));
+    refreshAgitButtons (agitSelectors());
 
     if (changed (P::pBands))
         bandsPopup->setValue (v (P::pBands), false);
 
-    if (changed (P::pPreset))
-        presets->setText (v (P::pPreset), fx.getUpdatePresetStatus());
-    int states[MyJucePresets::numCells] {};
-    fx.getPresetStates (states);
-    presets->setStates (states);
-
-    presets->SetValue (fx.getAlfa());
-    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
-        superPreset->SetState (i, fx.getSuperState (i));
-
-    if (undoButton->isEnabled() != fx.canUndo())
-        undoButton->setEnabled (fx.canUndo());
-    if (redoButton->isEnabled() != fx.canRedo())
-        redoButton->setEnabled (fx.canRedo());
-
-    if (midiPanel->isVisible())
-        midiPanel->updateParametersFromFilter();
-
-    if (fx.getHighlightOSC())
-    {
-        oscButton->SetControlHighliteInfo (true, 0);
-        fx.setHighlightOSC (false);
-        juce::Component::SafePointer<MyJuceSimpleTextButton> safe (oscButton.get());
-        juce::Timer::callAfterDelay (2000, [safe]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->SetControlHighliteInfo (false, 0); });
-    }
+    refreshSharedControls();
 }
 
 void SlidespecComponent::updateSlidespecView()
@@ -774,53 +650,41 @@ void SlidespecComponent::updateSlidespecView()
 void SlidespecComponent::SetControlHighliteInfo (long parameter, short on, short colourIndex)
 {
     const bool lit = on != 0;
-    switch (parameter)
-    {
-        case P::pPreset: presets->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pSuperSlider: superSlider->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pInterSpeed:
-            interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
-            interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pLoadSpeed: loadSpeedButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pFreqShift: shiftLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pFreqScale: scaleLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMix:
-            mixSlider->SetControlHighliteInfo (lit, colourIndex);
-            mixLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pLockScale: scaleLockButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pLockShift: shiftLockButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed: agitSpeedLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation: agitationButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pScaleAgit: scaleAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pShiftAgit: shiftAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl: agitAmplLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        default: break;
-    }
+    if (! highlightSharedControl (parameter, lit, colourIndex))
+        switch (parameter)
+        {
+            case P::pInterSpeed:
+                interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
+                interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pFreqShift: shiftLabel->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pFreqScale: scaleLabel->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMix:
+                mixSlider->SetControlHighliteInfo (lit, colourIndex);
+                mixLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pLockScale: scaleLockButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pLockShift: shiftLockButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pScaleAgit: scaleAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pShiftAgit: shiftAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            default: break;
+        }
     repaint();
 }
 
 int SlidespecComponent::getControlParameterIndex (juce::Component& c)
 {
+    if (const int shared = sharedControlParameter (c); shared >= 0)
+        return shared;
     const auto* p = &c;
     const std::pair<const juce::Component*, int> fixed[] = {
-        { superSlider.get(), P::pSuperSlider },
         { interSpeedSlider.get(), P::pInterSpeed },
         { mixSlider.get(), P::pMix },
         { view.get(), P::pFreqShift },
-        { agitationButton.get(), P::pAgitation },
         { scaleLockButton.get(), P::pLockScale },
         { shiftLockButton.get(), P::pLockShift },
-        { loadSpeedButton.get(), P::pLoadSpeed },
         { scaleAgitButton.get(), P::pScaleAgit },
         { shiftAgitButton.get(), P::pShiftAgit },
         { mixAgitButton.get(), P::pMixAgit },
@@ -828,21 +692,16 @@ int SlidespecComponent::getControlParameterIndex (juce::Component& c)
         { scaleLabel.get(), P::pFreqScale },
         { shiftLabel.get(), P::pFreqShift },
         { bandsPopup.get(), P::pBands },
-        { presets.get(), P::pPreset },
     };
     for (const auto& [component, index] : fixed)
         if (p == component)
             return index;
-    if (p == agitAmplKnob.get() || p == agitAmplLabel.get())
-        return getAgitAmplIndex();
-    if (p == agitSpeedKnob.get() || p == agitSpeedLabel.get())
-        return getAgitSpeedIndex();
     return -1;
 }
 
 //==============================================================================
 SlidespecEditor::SlidespecEditor (MyEffect* effectToEdit)
-    : MyEditor (effectToEdit), panel (this)
+    : PanelEditor (effectToEdit)
 {
     // The window opens at the stored size: a size a state brought before is taken already.
     static_cast<Slidespec&> (getEffect()).takeEditorSizeFromState();
@@ -865,86 +724,12 @@ void SlidespecEditor::timerCallback()
         setSize (fx.getEditorWidth(), fx.getEditorHeight());
 }
 
-void SlidespecEditor::updateParametersFromFilter()
-{
-    panel.updateParametersFromFilter();
-}
-
-void SlidespecEditor::SetControlHighliteInfo (long parameter, short on, short colourIndex)
-{
-    panel.setVisible (true);
-    panel.SetControlHighliteInfo (parameter, on, colourIndex);
-}
-
-int SlidespecEditor::getControlParameterIndex (juce::Component& c)
-{
-    return panel.getControlParameterIndex (c);
-}
-
-void SlidespecEditor::IncrParametre (long parameter)
-{
-    stepParameter (parameter, true);
-}
-
-void SlidespecEditor::DecrParametre (long parameter)
-{
-    stepParameter (parameter, false);
-}
-
 void SlidespecEditor::stepParameter (long parameter, bool up)
 {
     auto& fx = static_cast<Slidespec&> (getEffect());
     const int i = (int) parameter;
     if (i < 0 || i >= Slidespec::numParameters)
         return;
-
-    char text[utilTextBufferSize] {};
-    fx.getIndexedParameterText (i).copyToUTF8 (text, sizeof (text));
-    if (fx.GetSyncMode (i))
-    {
-        if (up)
-            fx.IncSync (i);
-        else
-            fx.DecSync (i);
-        return;
-    }
-
-    const bool large = juce::ModifierKeys::currentModifiers.isCommandDown();
-    float v = 0.0f;
-    switch (i)
-    {
-        case P::pInterSpeed:
-            (up ? IncInterSpeed : DecInterSpeed) (text, large);
-            InterSpeedStrToFloat (text, &v);
-            break;
-        case P::pFreqShift:
-            (up ? IncShift : DecShift) (text, large);
-            ShiftStrToFloat (text, &v);
-            break;
-        case P::pFreqScale:
-            (up ? IncScaleT : DecScaleT) (text, large);
-            ScaleTStrToFloat (text, &v);
-            break;
-        case P::pMix:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl:
-            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
-            AgitationAmplStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed:
-            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
-            AgitationSpeedStrToFloat (text, &v);
-            break;
-        default:
-            return;
-    }
-    fx.setParameterNotifyingHost (i, juce::jlimit (0.0f, 1.0f, v));
+    qor::ui::stepParameterText (fx, i, up, [i, up] (char* text, bool large, float& value)
+                                { return stepText (i, up, text, large, value); });
 }

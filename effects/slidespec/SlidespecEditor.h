@@ -10,7 +10,10 @@
 #include "ui/MyJuceSlider.h"
 #include "ui/MyJuceSuperPreset.h"
 #include "ui/OSCConfigComponent.h"
+#include "ui/PanelCommon.h"
+#include "ui/PanelEditor.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -27,6 +30,7 @@ class Slidespec;
 
     Threads: message thread. */
 class SlidespecComponent : public juce::Component,
+                           public PanelCommon,
                            public juce::ChangeListener,
                            public juce::ActionListener,
                            public juce::Slider::Listener,
@@ -66,28 +70,8 @@ public:
     void updateSlidespecView();
     void SetControlHighliteInfo (long parameter, short on, short colourIndex);
     int getControlParameterIndex (juce::Component& c);
-    /** The parameters the agitation knobs address for the selected group. */
-    int getAgitAmplIndex() const;
-    int getAgitSpeedIndex() const;
-
-    /** Asks the user for a configuration file (save: a file to write) and calls back with it on
-        the message thread; an empty file when cancelled. Replaceable (tests). */
-    std::function<void (bool save, std::function<void (const juce::File&)>)> chooseFile;
-    /** Opens a file with the system's default application. Replaceable (tests). */
-    std::function<void (const juce::File&)> openFile = [] (const juce::File& f)
-    { f.startAsProcess(); };
-    /** The user's language (tests give their own). */
-    std::function<juce::String()> userLanguage = []
-    { return juce::SystemStats::getUserLanguage(); };
-    /** Where the manuals are looked for (tests give their own). */
-    juce::File documentationFolder;
 
     std::unique_ptr<juce::Component> cadreDisplay;
-    std::unique_ptr<MyJucePresets> presets;
-    std::unique_ptr<MyJuceSlider> interSpeedSlider;
-    std::unique_ptr<MyJuceLabel> interSpeedLabel;
-    std::unique_ptr<MyJuceSimpleTextButton> loadSpeedButton;
-    std::unique_ptr<MyJuceSuperPreset> superPreset;
     std::unique_ptr<MyJuceSlider> mixSlider;
     std::unique_ptr<MyJuceLabel> mixLabel;
     std::unique_ptr<MyJuceLabel> scaleLabel;
@@ -96,13 +80,6 @@ public:
     std::unique_ptr<SlidespecView> view;
     std::unique_ptr<MyJuceSimpleTextButton> scaleLockButton;
     std::unique_ptr<MyJuceSimpleTextButton> shiftLockButton;
-    std::unique_ptr<MyJuceSimpleTextButton> saveButton;
-    std::unique_ptr<MyJuceSimpleTextButton> loadButton;
-    std::unique_ptr<juce::Slider> agitAmplKnob;
-    std::unique_ptr<MyJuceSimpleTextButton> agitationButton;
-    std::unique_ptr<MyJuceLabel> agitAmplLabel;
-    std::unique_ptr<juce::Slider> agitSpeedKnob;
-    std::unique_ptr<MyJuceLabel> agitSpeedLabel;
     std::unique_ptr<juce::Label> scaleCaption;
     std::unique_ptr<juce::Label> shiftCaption;
     std::unique_ptr<juce::Label> bandsCaption;
@@ -110,17 +87,6 @@ public:
     std::unique_ptr<MySelectAgitButton> scaleAgitButton;
     std::unique_ptr<MySelectAgitButton> shiftAgitButton;
     std::unique_ptr<MySelectAgitButton> mixAgitButton;
-    std::unique_ptr<MyJuceSlider> superSlider;
-    std::unique_ptr<juce::ImageButton> logoButton;
-    std::unique_ptr<juce::HyperlinkButton> newVersionLink;
-    std::unique_ptr<MidiBindComponent> midiPanel;
-    std::unique_ptr<MyJucePopup> agitGroupPopup;
-    std::unique_ptr<MyJuceSimpleTextButton> midiButton;
-    std::unique_ptr<MyJuceSimpleTextButton> oscButton;
-    std::unique_ptr<OSCConfigComponent> oscPanel;
-    std::unique_ptr<MyJuceSimpleTextButton> undoButton;
-    std::unique_ptr<MyJuceSimpleTextButton> redoButton;
-    std::unique_ptr<juce::ImageButton> docButton;
 
 private:
     Slidespec& effect() const;
@@ -129,17 +95,15 @@ private:
     /** The parameter a slider or knob sets, -1 for none (the pad sets two). */
     int sliderParameter (const juce::Slider* slider) const;
     void labelStep (MyJuceLabel& label, int parameter);
+    /** The agitation selectors and the parameters they set. */
+    std::array<std::pair<MySelectAgitButton*, int>, 3> agitSelectors() const;
     void padMoved();
-    void openDocumentation();
-    void saveConfiguration();
-    void loadConfiguration();
 
     MyEditor* editor;
     juce::Image qortoolsNewImage, slidespecImage, logoImage, byoxtImage;
     juce::Image padBackground;
     int64_t lastSpectrumFrames = 0;
     int ticksWithoutSpectra = 0;
-    std::unique_ptr<juce::FileChooser> fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecComponent)
 };
@@ -148,7 +112,7 @@ private:
     processor, the pad's spectrum about ten times a second, and the value labels' steps.
 
     Threads: message thread. */
-class SlidespecEditor : public MyEditor
+class SlidespecEditor : public PanelEditor<SlidespecComponent>
 {
 public:
     /** Least time between two refreshes of the pad's spectrum. */
@@ -160,24 +124,11 @@ public:
     /** Message thread, every processor tick: the spectrum (at most every viewIntervalMs), and a
         size a state brought. */
     void timerCallback() override;
-    void updateParametersFromFilter() override;
-    void SetControlHighliteInfo (long parameter, short on, short colourIndex) override;
-    int getControlParameterIndex (juce::Component& c) override;
-    /** One text step of a parameter up or down (Command: the large step); a tempo-synced one
-        steps its note instead. */
-    void IncrParametre (long parameter) override;
-    void DecrParametre (long parameter) override;
-
-    SlidespecComponent& getPanel() noexcept { return panel; }
-
-    /** The clock of the spectrum's refresh (tests give their own). */
-    std::function<juce::uint32()> millisecondCounter = []
-    { return juce::Time::getMillisecondCounter(); };
 
 private:
-    void stepParameter (long parameter, bool up);
+    /** A tempo-synced parameter steps its note instead. */
+    void stepParameter (long parameter, bool up) override;
 
-    SlidespecComponent panel;
     juce::uint32 lastViewRefresh = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecEditor)

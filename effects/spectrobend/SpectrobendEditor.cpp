@@ -3,7 +3,6 @@
 #include "core/Utilities.h"
 #include "effects/spectrobend/Spectrobend.h"
 #include "effects/spectrobend/SpectrobendArtwork.h"
-#include "ui/AboutComponent.h"
 #include "ui/UiServices.h"
 
 #include <cmath>
@@ -12,6 +11,8 @@
 namespace
 {
 using P = Spectrobend::Parameter;
+/** The shared controls' parameters. */
+const PanelCommon::SharedParameters commonParameters { P::pPreset, P::pSuperSlider, P::pInterSpeed, P::pLoadSpeed, P::pAgitation, { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl }, { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed } };
 
 const juce::Colour amber (qor::ui::normalColour);
 constexpr const char* storeAddress = "https://oxt-qor.com/store";
@@ -35,11 +36,39 @@ T* make (juce::Component& owner, std::unique_ptr<T>& field, std::unique_ptr<T> c
     owner.addAndMakeVisible (*field);
     return field.get();
 }
+
+/** One text step of parameter i (large: Command held) and the value it parses to; false for a
+    parameter without text steps. */
+bool stepText (Spectrobend& fx, int i, bool up, char* text, bool large, float& value)
+{
+    if (qor::ui::stepSharedText (commonParameters, i, up, text, large, value))
+        return true;
+    // A frequency above half the sample rate parses to a position beyond the curve.
+    switch (i)
+    {
+        case P::pMix:
+        case P::pSmooth:
+            (up ? IncPerCent : DecPerCent) (text, large);
+            PerCentStrToFloat (text, &value);
+            return true;
+        case P::pGain:
+            (up ? IncGainAC : DecGainAC) (text, large);
+            GainACStrToFloat (text, &value);
+            return true;
+        case P::pInputFrequency:
+        case P::pOutputFrequency:
+            (up ? IncFreq : DecFreq) (text, large);
+            fx.FreqStrToFloat (text, &value);
+            return true;
+        default:
+            return false;
+    }
+}
 } // namespace
 
 //==============================================================================
 SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
-    : editor (ownerEditor)
+    : PanelCommon (*this, *ownerEditor, commonParameters), editor (ownerEditor)
 {
     setName ("SpectrobendComponent");
     auto& fx = effect();
@@ -296,9 +325,6 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
     midiPanel->setVisible (false);
     oscPanel->setVisible (false);
 
-    chooseFile = [this] (bool save, std::function<void (const juce::File&)> done)
-    { qor::ui::chooseConfigurationFile (fileChooser, save, *this, std::move (done)); };
-
     initDefaultValues();
     updateParametersFromFilter();
 
@@ -331,18 +357,6 @@ void SpectrobendComponent::initDefaultValues()
     gainSlider->defaultValue = fx.getIndexedDefaultValue (P::pGain);
     mixSlider->defaultValue = fx.getIndexedDefaultValue (P::pMix);
     smoothSlider->defaultValue = fx.getIndexedDefaultValue (P::pSmooth);
-}
-
-int SpectrobendComponent::getAgitAmplIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 20 + g : P::pAgitation1Ampl;
-}
-
-int SpectrobendComponent::getAgitSpeedIndex() const
-{
-    const int g = effect().getLastAgitationGroup();
-    return g >= 1 && g <= 3 ? 23 + g : P::pAgitation1Speed;
 }
 
 //==============================================================================
@@ -634,97 +648,15 @@ void SpectrobendComponent::actionListenerCallback (const juce::String& message)
 
 void SpectrobendComponent::buttonClicked (juce::Button* b)
 {
-    auto& fx = effect();
-    const auto toggle = [&fx] (juce::Button& button, int i)
-    {
-        fx.beginParameterChangeGesture (i);
-        fx.setParameterNotifyingHost (i, button.getToggleState() ? 1.0f : 0.0f);
-        fx.endParameterChangeGesture (i);
-    };
-
-    if (b == loadSpeedButton.get())
-        toggle (*b, P::pLoadSpeed);
-    else if (b == agitationButton.get())
-        toggle (*b, P::pAgitation);
-    else if (b == saveButton.get() && b->isDown())
-        savePresetFile();
-    else if (b == loadButton.get() && b->isDown())
-        loadPresetFile();
-    else if (b == midiButton.get() && b->isDown())
-    {
-        oscPanel->setVisible (false);
-        midiPanel->open();
-    }
-    else if (b == oscButton.get() && b->isDown())
-    {
-        midiPanel->setVisible (false);
-        oscPanel->open();
-    }
-    else if (b == undoButton.get() && b->isEnabled())
-        fx.undo();
-    else if (b == redoButton.get() && b->isEnabled())
-        fx.redo();
-    else if (b == logoButton.get())
-        (new AboutComponent())->show (&fx);
-    else if (b == docButton.get())
-        openDocumentation();
-    else
-    {
-        const std::pair<MySelectAgitButton*, int> agitButtons[] = { { gainAgitButton.get(), P::pGainAgit }, { mixAgitButton.get(), P::pMixAgit }, { smoothAgitButton.get(), P::pSmoothAgit }, { curveAgitButton.get(), P::pCurveAgit } };
-        for (auto [button, i] : agitButtons)
-            if (b == button)
-            {
-                fx.beginParameterChangeGesture (i);
-                fx.setParameterNotifyingHost (i, button->getAgitationID());
-                fx.endParameterChangeGesture (i);
-            }
-    }
-}
-
-//==============================================================================
-juce::File SpectrobendComponent::documentationFolder()
-{
-    return qor::ui::documentationFolder();
-}
-
-juce::File SpectrobendComponent::documentationFile (const juce::File& folder, const juce::String& language)
-{
-    return qor::ui::documentationFile (folder, language);
-}
-
-void SpectrobendComponent::openDocumentation()
-{
-    const auto file = documentationFile (documentationFolder(), userLanguage());
-    if (file != juce::File() && openFile)
-        openFile (file);
-}
-
-void SpectrobendComponent::savePresetFile()
-{
-    if (! chooseFile)
+    if (switchClicked (b, { { loadSpeedButton.get(), P::pLoadSpeed }, { agitationButton.get(), P::pAgitation } })
+        || sharedButtonClicked (b))
         return;
-    juce::Component::SafePointer<SpectrobendComponent> safe (this);
-    chooseFile (true, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || file == juce::File())
-                        return;
-                    juce::FileOutputStream out (file);
-                    if (out.openedOk())
-                        safe->effect().saveSelf (&out); });
+    agitButtonClicked (b, agitSelectors());
 }
 
-void SpectrobendComponent::loadPresetFile()
+std::array<std::pair<MySelectAgitButton*, int>, 4> SpectrobendComponent::agitSelectors() const
 {
-    if (! chooseFile)
-        return;
-    juce::Component::SafePointer<SpectrobendComponent> safe (this);
-    chooseFile (false, [safe] (const juce::File& file)
-                {
-                    if (safe == nullptr || ! file.existsAsFile())
-                        return;
-                    juce::FileInputStream in (file);
-                    if (in.openedOk())
-                        safe->effect().loadSelf (&in); });
+    return { { { gainAgitButton.get(), P::pGainAgit }, { mixAgitButton.get(), P::pMixAgit }, { smoothAgitButton.get(), P::pSmoothAgit }, { curveAgitButton.get(), P::pCurveAgit } } };
 }
 
 //==============================================================================
@@ -758,14 +690,7 @@ void SpectrobendComponent::updateParametersFromFilter()
     const auto changed = [&fx] (int i)
     { return fx.isParameterChanged (i); };
 
-    if (changed (P::pSuperSlider))
-        superSlider->setValue (v (P::pSuperSlider), false);
-    if (changed (P::pInterSpeed))
-    {
-        interSpeedSlider->setValue (v (P::pInterSpeed), false);
-        interSpeedLabel->setText (t (P::pInterSpeed), false);
-        interSpeedLabel->setSyncMode (fx.GetSyncMode (P::pInterSpeed));
-    }
+    refreshRecallControls();
     const std::tuple<int, MyJuceSlider*, MyJuceLabel*> pairs[] = { { P::pGain, gainSlider.get(), gainLabel.get() }, { P::pMix, mixSlider.get(), mixLabel.get() }, { P::pSmooth, smoothSlider.get(), smoothLabel.get() } };
     for (auto [i, s, l] : pairs)
         if (changed (i))
@@ -774,27 +699,7 @@ void SpectrobendComponent::updateParametersFromFilter()
             l->setText (t (i), false);
         }
 
-    const int a = getAgitAmplIndex(), s = getAgitSpeedIndex();
-    if (fx.isAgitationControlsChanged())
-    {
-        agitGroupPopup->setValue ((float) fx.getLastAgitationGroup(), true);
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
-    if (changed (a))
-    {
-        agitAmplKnob->setValue (v (a), juce::dontSendNotification);
-        agitAmplLabel->setText (t (a), false);
-    }
-    if (changed (s))
-    {
-        agitSpeedKnob->setValue (v (s), juce::dontSendNotification);
-        agitSpeedLabel->setText (t (s), false);
-        agitSpeedLabel->setSyncMode (fx.GetSyncMode (s));
-    }
+    refreshAgitationControls();
 
     if (changed (P::pInputFrequency))
     {
@@ -818,45 +723,13 @@ void SpectrobendComponent::updateParametersFromFilter()
     if (changed (P::pQuality))
         qualityPopup->setValue (v (P::pQuality), false);
 
-    if (changed (P::pAgitation))
-        agitationButton->setToggleState (v (P::pAgitation) > 0.5f, juce::dontSendNotification);
     if (changed (P::pLoadSpeed))
         loadSpeedButton->setToggleState (v (P::pLoadSpeed) != 0.0f, juce::dontSendNotification);
-    const std::pair<MySelectAgitButton*, int> agitButtons[] = { { gainAgitButton.get(), P::pGainAgit }, { mixAgitButton.get(), P::pMixAgit }, { smoothAgitButton.get(), P::pSmoothAgit }, { curveAgitButton.get(), P::pCurveAgit } };
-    for (auto [b, i] : agitButtons)
-        if (changed (i))
-            b->setValue (v (i));
+    refreshAgitButtons (agitSelectors());
 
     refreshCurve();
 
-    if (changed (P::pPreset))
-        presets->setText (v (P::pPreset), fx.getUpdatePresetStatus());
-    int states[MyJucePresets::numCells] {};
-    fx.getPresetStates (states);
-    presets->setStates (states);
-
-    presets->SetValue (fx.getAlfa());
-    for (int i = 0; i < MyJuceSuperPreset::numSlots; ++i)
-        superPreset->SetState (i, fx.getSuperState (i));
-
-    if (undoButton->isEnabled() != fx.canUndo())
-        undoButton->setEnabled (fx.canUndo());
-    if (redoButton->isEnabled() != fx.canRedo())
-        redoButton->setEnabled (fx.canRedo());
-
-    if (midiPanel->isVisible())
-        midiPanel->updateParametersFromFilter();
-
-    if (fx.getHighlightOSC())
-    {
-        oscButton->SetControlHighliteInfo (true, 0);
-        fx.setHighlightOSC (false);
-        juce::Component::SafePointer<MyJuceSimpleTextButton> safe (oscButton.get());
-        juce::Timer::callAfterDelay (2000, [safe]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->SetControlHighliteInfo (false, 0); });
-    }
+    refreshSharedControls();
 }
 
 void SpectrobendComponent::updateSpectrobendView()
@@ -887,56 +760,46 @@ void SpectrobendComponent::updateSpectrobendView()
 void SpectrobendComponent::SetControlHighliteInfo (long parameter, short on, short colourIndex)
 {
     const bool lit = on != 0;
-    switch (parameter)
-    {
-        case P::pPreset: presets->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pSuperSlider: superSlider->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pInterSpeed:
-            interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
-            interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pLoadSpeed: loadSpeedButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMix:
-            mixSlider->SetControlHighliteInfo (lit, colourIndex);
-            mixLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pGain:
-            gainSlider->SetControlHighliteInfo (lit, colourIndex);
-            gainLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pSmooth:
-            smoothSlider->SetControlHighliteInfo (lit, colourIndex);
-            smoothLabel->SetControlHighliteInfo (lit, colourIndex);
-            break;
-        case P::pScale: scalePopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pQuality: qualityPopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pInterpolation: interpolationPopup->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pInputFrequency: freqInLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pOutputFrequency: freqOutLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl: agitAmplLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed: agitSpeedLabel->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pAgitation: agitationButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pGainAgit: gainAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pSmoothAgit: smoothAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        case P::pCurveAgit: curveAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
-        default: break;
-    }
+    if (! highlightSharedControl (parameter, lit, colourIndex))
+        switch (parameter)
+        {
+            case P::pInterSpeed:
+                interSpeedSlider->SetControlHighliteInfo (lit, colourIndex);
+                interSpeedLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pBands: bandsPopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMix:
+                mixSlider->SetControlHighliteInfo (lit, colourIndex);
+                mixLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pGain:
+                gainSlider->SetControlHighliteInfo (lit, colourIndex);
+                gainLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pSmooth:
+                smoothSlider->SetControlHighliteInfo (lit, colourIndex);
+                smoothLabel->SetControlHighliteInfo (lit, colourIndex);
+                break;
+            case P::pScale: scalePopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pQuality: qualityPopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pInterpolation: interpolationPopup->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pInputFrequency: freqInLabel->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pOutputFrequency: freqOutLabel->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pGainAgit: gainAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pMixAgit: mixAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pSmoothAgit: smoothAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            case P::pCurveAgit: curveAgitButton->SetControlHighliteInfo (lit, colourIndex); break;
+            default: break;
+        }
     repaint();
 }
 
 int SpectrobendComponent::getControlParameterIndex (juce::Component& c)
 {
+    if (const int shared = sharedControlParameter (c); shared >= 0)
+        return shared;
     const auto* p = &c;
     const std::pair<const juce::Component*, int> fixed[] = {
-        { superSlider.get(), P::pSuperSlider },
         { interSpeedSlider.get(), P::pInterSpeed },
         { gainSlider.get(), P::pGain },
         { mixSlider.get(), P::pMix },
@@ -946,8 +809,6 @@ int SpectrobendComponent::getControlParameterIndex (juce::Component& c)
         { smoothLabel.get(), P::pSmooth },
         { freqInLabel.get(), P::pInputFrequency },
         { freqOutLabel.get(), P::pOutputFrequency },
-        { loadSpeedButton.get(), P::pLoadSpeed },
-        { agitationButton.get(), P::pAgitation },
         { bandsPopup.get(), P::pBands },
         { scalePopup.get(), P::pScale },
         { interpolationPopup.get(), P::pInterpolation },
@@ -956,21 +817,16 @@ int SpectrobendComponent::getControlParameterIndex (juce::Component& c)
         { mixAgitButton.get(), P::pMixAgit },
         { smoothAgitButton.get(), P::pSmoothAgit },
         { curveAgitButton.get(), P::pCurveAgit },
-        { presets.get(), P::pPreset },
     };
     for (const auto& [component, index] : fixed)
         if (p == component)
             return index;
-    if (p == agitAmplKnob.get() || p == agitAmplLabel.get())
-        return getAgitAmplIndex();
-    if (p == agitSpeedKnob.get() || p == agitSpeedLabel.get())
-        return getAgitSpeedIndex();
     return -1;
 }
 
 //==============================================================================
 SpectrobendEditor::SpectrobendEditor (MyEffect* effectToEdit)
-    : MyEditor (effectToEdit), panel (this)
+    : PanelEditor (effectToEdit)
 {
     // The window opens at the stored size: a size a state brought before is taken already.
     static_cast<Spectrobend&> (getEffect()).takeEditorSizeFromState();
@@ -988,89 +844,12 @@ void SpectrobendEditor::timerCallback()
         setSize (fx.getEditorWidth(), fx.getEditorHeight());
 }
 
-void SpectrobendEditor::updateParametersFromFilter()
-{
-    panel.updateParametersFromFilter();
-}
-
-void SpectrobendEditor::SetControlHighliteInfo (long parameter, short on, short colourIndex)
-{
-    panel.setVisible (true);
-    panel.SetControlHighliteInfo (parameter, on, colourIndex);
-}
-
-int SpectrobendEditor::getControlParameterIndex (juce::Component& c)
-{
-    return panel.getControlParameterIndex (c);
-}
-
-void SpectrobendEditor::IncrParametre (long parameter)
-{
-    stepParameter (parameter, true);
-}
-
-void SpectrobendEditor::DecrParametre (long parameter)
-{
-    stepParameter (parameter, false);
-}
-
 void SpectrobendEditor::stepParameter (long parameter, bool up)
 {
     auto& fx = static_cast<Spectrobend&> (getEffect());
     const int i = (int) parameter;
     if (i < 0 || i >= Spectrobend::numParameters)
         return;
-
-    char text[utilTextBufferSize] {};
-    fx.getIndexedParameterText (i).copyToUTF8 (text, sizeof (text));
-    if (fx.GetSyncMode (i))
-    {
-        if (up)
-            fx.IncSync (i);
-        else
-            fx.DecSync (i);
-        return;
-    }
-
-    const bool large = juce::ModifierKeys::currentModifiers.isCommandDown();
-    float v = 0.0f;
-    switch (i)
-    {
-        case P::pInterSpeed:
-            (up ? IncInterSpeed : DecInterSpeed) (text, large);
-            InterSpeedStrToFloat (text, &v);
-            break;
-        case P::pMix:
-        case P::pSmooth:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &v);
-            break;
-        case P::pGain:
-            (up ? IncGainAC : DecGainAC) (text, large);
-            GainACStrToFloat (text, &v);
-            break;
-        case P::pInputFrequency:
-        case P::pOutputFrequency:
-            (up ? IncFreq : DecFreq) (text, large);
-            fx.FreqStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Ampl:
-        case P::pAgitation2Ampl:
-        case P::pAgitation3Ampl:
-        case P::pAgitation4Ampl:
-            (up ? IncAgitationAmpl : DecAgitationAmpl) (text, large);
-            AgitationAmplStrToFloat (text, &v);
-            break;
-        case P::pAgitation1Speed:
-        case P::pAgitation2Speed:
-        case P::pAgitation3Speed:
-        case P::pAgitation4Speed:
-            (up ? IncAgitationSpeed : DecAgitationSpeed) (text, large);
-            AgitationSpeedStrToFloat (text, &v);
-            break;
-        default:
-            return;
-    }
-    // A frequency above half the sample rate parses to a position beyond the curve.
-    fx.setParameterNotifyingHost (i, juce::jlimit (0.0f, 1.0f, v));
+    qor::ui::stepParameterText (fx, i, up, [&fx, i, up] (char* text, bool large, float& value)
+                                { return stepText (fx, i, up, text, large, value); });
 }

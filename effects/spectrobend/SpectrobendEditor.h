@@ -11,7 +11,10 @@
 #include "ui/MyJuceSlider.h"
 #include "ui/MyJuceSuperPreset.h"
 #include "ui/OSCConfigComponent.h"
+#include "ui/PanelCommon.h"
+#include "ui/PanelEditor.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,6 +32,7 @@ class Spectrobend;
 
     Threads: message thread. */
 class SpectrobendComponent : public juce::Component,
+                             public PanelCommon,
                              public juce::ChangeListener,
                              public juce::ActionListener,
                              public juce::Slider::Listener,
@@ -66,24 +70,6 @@ public:
     void initDefaultValues();
     void SetControlHighliteInfo (long parameter, short on, short colourIndex);
     int getControlParameterIndex (juce::Component& c);
-    /** The parameters the agitation knobs address for the selected group. */
-    int getAgitAmplIndex() const;
-    int getAgitSpeedIndex() const;
-
-    /** The documentation to open for a user language, from the manuals in folder: the French
-        one for French when it exists, else the English one when it exists, else none. */
-    static juce::File documentationFile (const juce::File& folder, const juce::String& userLanguage);
-    static juce::File documentationFolder();
-
-    /** Asks the user for a preset file (save: a file to write) and calls back with it on the
-        message thread; an empty file when cancelled. Replaceable (tests). */
-    std::function<void (bool save, std::function<void (const juce::File&)>)> chooseFile;
-    /** Opens a file with the system's default application. Replaceable (tests). */
-    std::function<void (const juce::File&)> openFile = [] (const juce::File& f)
-    { f.startAsProcess(); };
-    /** The user's language (tests give their own). */
-    std::function<juce::String()> userLanguage = []
-    { return juce::SystemStats::getUserLanguage(); };
 
     /** Ticks without new spectra before the strips start fading. */
     static constexpr int staleTicks = 3;
@@ -91,12 +77,6 @@ public:
     std::unique_ptr<juce::Component> cadreValeurs;
     std::unique_ptr<juce::Component> cadreLabels;
     std::unique_ptr<juce::Component> cadreDisplay;
-    std::unique_ptr<MyJucePresets> presets;
-    std::unique_ptr<MyJuceSlider> interSpeedSlider;
-    std::unique_ptr<MyJuceLabel> interSpeedLabel;
-    std::unique_ptr<MyJuceSimpleTextButton> loadSpeedButton;
-    std::unique_ptr<MyJuceSuperPreset> superPreset;
-    std::unique_ptr<MyJuceSlider> superSlider;
     std::unique_ptr<MyJuceSlider> gainSlider;
     std::unique_ptr<MyJuceSlider> mixSlider;
     std::unique_ptr<MyJuceSlider> smoothSlider;
@@ -109,8 +89,6 @@ public:
     std::unique_ptr<MyJuceLabel> gainLabel;
     std::unique_ptr<MyJuceLabel> mixLabel;
     std::unique_ptr<MyJuceLabel> smoothLabel;
-    std::unique_ptr<MyJuceSimpleTextButton> saveButton;
-    std::unique_ptr<MyJuceSimpleTextButton> loadButton;
     std::unique_ptr<SpectrobendView> outputView;
     std::unique_ptr<SpectrobendControl> curveControl;
     std::unique_ptr<juce::Label> gainCaption;
@@ -122,26 +100,11 @@ public:
     std::unique_ptr<juce::Label> qualityCaption;
     std::unique_ptr<juce::Label> freqInCaption;
     std::unique_ptr<juce::Label> freqOutCaption;
-    std::unique_ptr<juce::Slider> agitAmplKnob;
-    std::unique_ptr<MyJuceSimpleTextButton> agitationButton;
-    std::unique_ptr<MyJuceLabel> agitAmplLabel;
-    std::unique_ptr<juce::Slider> agitSpeedKnob;
-    std::unique_ptr<MyJuceLabel> agitSpeedLabel;
     std::unique_ptr<MySelectAgitButton> gainAgitButton;
     std::unique_ptr<MySelectAgitButton> mixAgitButton;
     std::unique_ptr<MySelectAgitButton> smoothAgitButton;
     std::unique_ptr<MySelectAgitButton> curveAgitButton;
     std::unique_ptr<SpectrobendView> inputView;
-    std::unique_ptr<juce::ImageButton> logoButton;
-    std::unique_ptr<juce::HyperlinkButton> newVersionLink;
-    std::unique_ptr<MidiBindComponent> midiPanel;
-    std::unique_ptr<MyJucePopup> agitGroupPopup;
-    std::unique_ptr<MyJuceSimpleTextButton> midiButton;
-    std::unique_ptr<MyJuceSimpleTextButton> oscButton;
-    std::unique_ptr<OSCConfigComponent> oscPanel;
-    std::unique_ptr<MyJuceSimpleTextButton> undoButton;
-    std::unique_ptr<MyJuceSimpleTextButton> redoButton;
-    std::unique_ptr<juce::ImageButton> docButton;
 
 private:
     Spectrobend& effect() const;
@@ -150,9 +113,8 @@ private:
     /** The parameter a slider or knob sets, -1 for none. */
     int sliderParameter (const juce::Slider* slider) const;
     void labelStep (MyJuceLabel& label, int parameter);
-    void openDocumentation();
-    void savePresetFile();
-    void loadPresetFile();
+    /** The agitation selectors and the parameters they set. */
+    std::array<std::pair<MySelectAgitButton*, int>, 4> agitSelectors() const;
     /** The curve editor's points into the processor, and the current point's positions as the
         two frequency parameters. */
     void curveEdited();
@@ -163,7 +125,6 @@ private:
     juce::Image qortoolsNewImage, spectrobendImage, logoImage, byoxtImage;
     int64_t lastSpectrumFrames = 0;
     int ticksWithoutSpectra = 0;
-    std::unique_ptr<juce::FileChooser> fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrobendComponent)
 };
@@ -172,7 +133,7 @@ private:
     processor, and the framework's calls forwarded to the panel.
 
     Threads: message thread. */
-class SpectrobendEditor : public MyEditor
+class SpectrobendEditor : public PanelEditor<SpectrobendComponent>
 {
 public:
     explicit SpectrobendEditor (MyEffect* effectToEdit);
@@ -180,20 +141,10 @@ public:
 
     /** Message thread, every processor tick: the spectra, and a size a state brought. */
     void timerCallback() override;
-    void updateParametersFromFilter() override;
-    void SetControlHighliteInfo (long parameter, short on, short colourIndex) override;
-    int getControlParameterIndex (juce::Component& c) override;
-    /** One text step of a parameter up or down (Command: the large step); a tempo-synced one
-        steps its note instead. */
-    void IncrParametre (long parameter) override;
-    void DecrParametre (long parameter) override;
-
-    SpectrobendComponent& getPanel() noexcept { return panel; }
 
 private:
-    void stepParameter (long parameter, bool up);
-
-    SpectrobendComponent panel;
+    /** A tempo-synced parameter steps its note instead. */
+    void stepParameter (long parameter, bool up) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrobendEditor)
 };

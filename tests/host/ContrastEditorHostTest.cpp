@@ -80,17 +80,8 @@ TEST_F (ContrastWindowed, TheEditorOpensAtItsDesignSizeAndAtTheSizeItsStateStore
     EXPECT_EQ (first->getWidth(), 1080);
     const auto twice = grabWindow();
     saveSnapshot (twice, "vst2-contrast-1080x760");
-    juce::MemoryBlock state;
-    plugin->getStateInformation (state);
-    closeWindow();
-    releasePlugin (plugin);
-
     // Another instance restores the size and opens at it.
-    plugin = load();
-    ASSERT_NE (plugin, nullptr);
-    plugin->setStateInformation (state.getData(), (int) state.getSize());
-    dispatchPendingMessages();
-    auto* second = openWindow (*plugin);
+    auto* second = reopenWithState();
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (second->getWidth(), 1080);
     EXPECT_EQ (second->getHeight(), 760);

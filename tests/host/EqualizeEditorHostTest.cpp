@@ -178,17 +178,8 @@ protected:
             EXPECT_TRUE (near (frame, juce::Colour (0xffededed), 12)) << frame.toDisplayString (false);
         }
 
-        juce::MemoryBlock state;
-        plugin->getStateInformation (state);
-        closeWindow();
-        releasePlugin (plugin);
-
         // Another instance restores the size and opens at it.
-        plugin = load();
-        ASSERT_NE (plugin, nullptr);
-        plugin->setStateInformation (state.getData(), (int) state.getSize());
-        dispatchPendingMessages();
-        auto* second = openWindow (*plugin);
+        auto* second = reopenWithState();
         ASSERT_NE (second, nullptr);
         EXPECT_EQ (second->getWidth(), kind.freeWidth);
         EXPECT_EQ (second->getHeight(), kind.freeHeight);

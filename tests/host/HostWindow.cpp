@@ -95,6 +95,24 @@ std::unique_ptr<juce::AudioPluginInstance> WindowedPluginTest::load()
     return p;
 }
 
+juce::AudioProcessorEditor* WindowedPluginTest::reopenWithState()
+{
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    closeWindow();
+    releasePlugin (plugin);
+
+    plugin = load();
+    if (plugin == nullptr)
+    {
+        ADD_FAILURE() << "the plug-in did not load again";
+        return nullptr;
+    }
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    dispatchPendingMessages();
+    return openWindow (*plugin);
+}
+
 juce::AudioProcessorEditor* WindowedPluginTest::openWindow (juce::AudioPluginInstance& p)
 {
     window.reset (p.createEditorIfNeeded());

@@ -69,6 +69,9 @@ protected:
     /** The plug-in's editor in its window, painted. */
     juce::AudioProcessorEditor* openWindow (juce::AudioPluginInstance& p);
     void closeWindow();
+    /** Takes the plug-in's state, closes its window and releases it; then another instance,
+        given that state, opens its window: nullptr (a failure reported) when it cannot. */
+    juce::AudioProcessorEditor* reopenWithState();
     juce::Point<int> onScreen (juce::Point<int> p) const { return origin + p; }
     juce::Image grabWindow();
     /** The window's pixels in area (window coordinates). */

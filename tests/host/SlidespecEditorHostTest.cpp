@@ -105,17 +105,8 @@ TEST_F (SlidespecWindowed, TheEditorOpensAtItsDesignSizeAndAtTheSizeItsStateStor
     EXPECT_EQ (first->getWidth(), 1040);
     const auto twice = grabWindow();
     saveSnapshot (twice, "vst3-slidespec-1040x760");
-    juce::MemoryBlock state;
-    plugin->getStateInformation (state);
-    closeWindow();
-    releasePlugin (plugin);
-
     // Another instance restores the size and opens at it.
-    plugin = load();
-    ASSERT_NE (plugin, nullptr);
-    plugin->setStateInformation (state.getData(), (int) state.getSize());
-    dispatchPendingMessages();
-    auto* second = openWindow (*plugin);
+    auto* second = reopenWithState();
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (second->getWidth(), 1040);
     EXPECT_EQ (second->getHeight(), 760);

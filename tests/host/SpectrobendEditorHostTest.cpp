@@ -60,17 +60,8 @@ TEST_F (SpectrobendWindowed, TheEditorOpensAtTheSizeItsStateStored)
     first->setSize (800, 600);
     keepDispatching (300);
     EXPECT_EQ (first->getWidth(), 800);
-    juce::MemoryBlock state;
-    plugin->getStateInformation (state);
-    closeWindow();
-    releasePlugin (plugin);
-
     // Another instance restores it and opens at that size.
-    plugin = load();
-    ASSERT_NE (plugin, nullptr);
-    plugin->setStateInformation (state.getData(), (int) state.getSize());
-    dispatchPendingMessages();
-    auto* second = openWindow (*plugin);
+    auto* second = reopenWithState();
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (second->getWidth(), 800);
     EXPECT_EQ (second->getHeight(), 600);

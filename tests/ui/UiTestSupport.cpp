@@ -4,6 +4,8 @@
 #include "core/Utilities.h"
 #include "ui/Artwork.h"
 
+#include <cmath>
+
 namespace uitest
 {
 //==============================================================================
@@ -57,18 +59,7 @@ juce::AudioProcessorEditor* UiEffect::createEditor()
 
 bool UiEffect::gesturesBalanced() const
 {
-    std::map<juce::String, int> open;
-    for (const auto& g : gestures)
-    {
-        const auto index = g.fromFirstOccurrenceOf (" ", false, false);
-        open[index] += g.startsWith ("begin") ? 1 : -1;
-        if (open[index] < 0)
-            return false;
-    }
-    for (const auto& [index, count] : open)
-        if (count != 0)
-            return false;
-    return true;
+    return balanced (gestures);
 }
 
 void Recorder::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -442,8 +433,12 @@ juce::File snapshotFolder()
 
 juce::Image snapshot (juce::Component& c, const juce::String& name, float scale)
 {
+    return snapshotInto (snapshotFolder(), c, name, scale);
+}
+
+juce::Image snapshotInto (const juce::File& folder, juce::Component& c, const juce::String& name, float scale)
+{
     auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
-    const auto folder = snapshotFolder();
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
@@ -452,6 +447,30 @@ juce::Image snapshot (juce::Component& c, const juce::String& name, float scale)
     if (out.openedOk())
         png.writeImageToStream (image, out);
     return image;
+}
+
+bool balanced (const juce::StringArray& gestures)
+{
+    std::map<juce::String, int> open;
+    for (const auto& g : gestures)
+    {
+        auto& n = open[g.fromFirstOccurrenceOf (" ", false, false)];
+        n += g.startsWith ("begin") ? 1 : -1;
+        if (n < 0)
+            return false;
+    }
+    for (const auto& [index, n] : open)
+        if (n != 0)
+            return false;
+    return true;
+}
+
+int count (const juce::StringArray& gestures, const juce::String& what)
+{
+    int n = 0;
+    for (const auto& g : gestures)
+        n += g == what ? 1 : 0;
+    return n;
 }
 
 juce::Colour pixel (const juce::Image& image, int x, int y)
@@ -542,5 +561,41 @@ FakeClipboard::FakeClipboard()
 FakeClipboard::~FakeClipboard()
 {
     qor::ui::setClipboardPresenter ({});
+}
+
+//==============================================================================
+AudioRunning::AudioRunning (juce::AudioProcessor& p, int channels, Signal signal)
+    : thread ([this, &p, channels, signal]
+              {
+                  juce::AudioBuffer<float> buffer (channels, 256);
+                  juce::MidiBuffer midi;
+                  double phase = 0.0;
+                  while (running)
+                  {
+                      for (int i = 0; i < 256; ++i, phase += 0.07)
+                          for (int c = 0; c < channels; ++c)
+                              buffer.setSample (c, i, signal (c, phase));
+                      p.processBlock (buffer, midi);
+                      ++count;
+                      std::this_thread::yield();
+                  } })
+{
+}
+
+AudioRunning::~AudioRunning()
+{
+    stop();
+}
+
+void AudioRunning::stop()
+{
+    running = false;
+    if (thread.joinable())
+        thread.join();
+}
+
+float AudioRunning::stereoSines (int channel, double phase)
+{
+    return channel == 0 ? 0.3f * (float) std::sin (phase) : 0.2f * (float) std::sin (phase * 1.3);
 }
 } // namespace uitest

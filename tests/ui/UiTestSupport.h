@@ -16,7 +16,11 @@
 #include "ui/OSCConfigComponent.h"
 #include "ui/UiServices.h"
 
+#include <atomic>
+#include <functional>
 #include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 /** What the editor tests share: a small effect that records the gestures the editor opens, a
@@ -223,5 +227,125 @@ public:
     juce::String text;
     int reads = 0;
     std::function<void()> afterRead;
+};
+//==============================================================================
+/** An effect that records the gestures its editor opens ("begin i" / "end i", in order), and
+    deletes its editor before itself, as hosts do. */
+template <typename Base>
+class RecordingEffect : public Base
+{
+public:
+    using Base::Base;
+
+    ~RecordingEffect() override { delete this->getActiveEditor(); }
+
+    void beginParameterChangeGesture (int index) override
+    {
+        gestures.add ("begin " + juce::String (index));
+        Base::beginParameterChangeGesture (index);
+    }
+
+    void endParameterChangeGesture (int index) override
+    {
+        gestures.add ("end " + juce::String (index));
+        Base::endParameterChangeGesture (index);
+    }
+
+    juce::StringArray gestures;
+};
+
+/** What the host hears: values (also in the order they came) and gestures per parameter index. */
+class HostView : public juce::AudioProcessorListener
+{
+public:
+    explicit HostView (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostView() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        values[index].push_back (value);
+        order.push_back (index);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
+
+    /** The last value the host was told, -1 when none. */
+    float last (int index) const
+    {
+        const auto it = values.find (index);
+        return it == values.end() || it->second.empty() ? -1.0f : it->second.back();
+    }
+
+    std::map<int, std::vector<float>> values;
+    std::vector<int> order; // the indices of the values, as they came
+    std::map<int, int> begins, ends;
+
+private:
+    juce::AudioProcessor& processor;
+};
+
+/** Every gesture of a RecordingEffect's list begun was ended, per parameter, and none ended
+    before it began. */
+bool balanced (const juce::StringArray& gestures);
+/** How many entries of the list are what. */
+int count (const juce::StringArray& gestures, const juce::String& what);
+
+/** An effect with its editor open, as a host opens it; the editor is closed first when it goes.
+    An effect's tests derive from it to put the editor on their clocks. */
+template <typename EffectType, typename EditorType>
+struct OpenedEditor
+{
+    using Effect = EffectType;
+    using Editor = EditorType;
+
+    OpenedEditor()
+        : effect (std::make_unique<Effect>()),
+          editor (static_cast<Editor*> (effect->createEditorIfNeeded()))
+    {
+    }
+
+    ~OpenedEditor()
+    {
+        closeEditor();
+        pump();
+    }
+
+    void closeEditor()
+    {
+        delete effect->getActiveEditor();
+        editor = nullptr;
+    }
+
+    auto& panel() { return editor->getPanel(); }
+
+    std::unique_ptr<Effect> effect;
+    Editor* editor;
+};
+
+/** Renders c at scale and writes it as <name>.png into folder; returns the image. */
+juce::Image snapshotInto (const juce::File& folder, juce::Component& c, const juce::String& name, float scale = 1.0f);
+/** A thread feeding a processor blocks of 256 samples of a steady signal until stopped (at the
+    latest when it goes): the audio side of the tests that open and close editors meanwhile. */
+class AudioRunning
+{
+public:
+    /** The sample of a channel at a phase (0.07 radians a sample). */
+    using Signal = std::function<float (int channel, double phase)>;
+
+    AudioRunning (juce::AudioProcessor& p, int channels, Signal signal = stereoSines);
+    ~AudioRunning();
+
+    void stop();
+    /** Blocks processed so far. */
+    int blocks() const noexcept { return count.load(); }
+
+    /** 0.3 sin on the left, 0.2 sin at 1.3 times the phase on the right. */
+    static float stereoSines (int channel, double phase);
+
+private:
+    std::atomic<bool> running { true };
+    std::atomic<int> count { 0 };
+    std::thread thread;
 };
 } // namespace uitest

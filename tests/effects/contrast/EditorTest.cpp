@@ -1047,21 +1047,7 @@ TEST (ContrastEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     fx.setPlayConfigDetails (2, 2, 44100.0, 256);
     fx.prepareToPlay (44100.0, 256);
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-                       {
-                           juce::AudioBuffer<float> buffer (2, 256);
-                           juce::MidiBuffer midi;
-                           double phase = 0.0;
-                           while (running)
-                           {
-                               for (int i = 0; i < 256; ++i, phase += 0.07)
-                                   buffer.setSample (0, i, 0.3f * (float) std::sin (phase)), buffer.setSample (1, i, 0.2f * (float) std::sin (phase * 1.3));
-                               fx.processBlock (buffer, midi);
-                               ++blocks;
-                               std::this_thread::yield();
-                           } });
+    uitest::AudioRunning audio (fx, 2);
 
     const int usersBefore = MyArialFont::sShared.getUserCount();
     for (int cycle = 0; cycle < 200; ++cycle)
@@ -1088,9 +1074,8 @@ TEST (ContrastEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
         pump();
         ASSERT_EQ (fx.getActiveEditor(), nullptr);
     }
-    running = false;
-    audio.join();
-    EXPECT_GT (blocks.load(), 0);
+    audio.stop();
+    EXPECT_GT (audio.blocks(), 0);
     EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
     EXPECT_TRUE (balanced (fx.gestures)) << fx.gestures.joinIntoString (", ");
 }

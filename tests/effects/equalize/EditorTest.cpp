@@ -934,22 +934,8 @@ TYPED_TEST (EqualEditors, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     const int channels = fx.getNumCurves();
     eqtest::prepare (fx, 44100.0, 256);
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-                       {
-                           juce::AudioBuffer<float> buffer (channels, 256);
-                           juce::MidiBuffer midi;
-                           double phase = 0.0;
-                           while (running)
-                           {
-                               for (int i = 0; i < 256; ++i, phase += 0.07)
-                                   for (int c = 0; c < channels; ++c)
-                                       buffer.setSample (c, i, 0.3f * (float) std::sin (phase * (1.0 + 0.3 * c)));
-                               fx.processBlock (buffer, midi);
-                               ++blocks;
-                               std::this_thread::yield();
-                           } });
+    uitest::AudioRunning audio (fx, channels, [] (int c, double phase)
+                                { return 0.3f * (float) std::sin (phase * (1.0 + 0.3 * c)); });
 
     const int usersBefore = MyArialFont::sShared.getUserCount();
     for (int cycle = 0; cycle < 200; ++cycle)
@@ -974,9 +960,8 @@ TYPED_TEST (EqualEditors, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
         pump();
         ASSERT_EQ (fx.getActiveEditor(), nullptr);
     }
-    running = false;
-    audio.join();
-    EXPECT_GT (blocks.load(), 0);
+    audio.stop();
+    EXPECT_GT (audio.blocks(), 0);
     EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
     EXPECT_TRUE (balanced (fx.gestures));
 }

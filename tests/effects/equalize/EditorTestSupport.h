@@ -19,86 +19,26 @@ namespace eqeditortest
 {
 /** An equaliser that records the gestures its editor opens, on a clock of the test's. */
 template <typename Base>
-class Recording : public Base
-{
-public:
-    using Base::Base;
-
-    ~Recording() override
-    {
-        // The editor goes before its processor, as hosts do it.
-        delete this->getActiveEditor();
-    }
-
-    void beginParameterChangeGesture (int index) override
-    {
-        gestures.add ("begin " + juce::String (index));
-        Base::beginParameterChangeGesture (index);
-    }
-
-    void endParameterChangeGesture (int index) override
-    {
-        gestures.add ("end " + juce::String (index));
-        Base::endParameterChangeGesture (index);
-    }
-
-    juce::StringArray gestures;
-};
+using Recording = uitest::RecordingEffect<Base>;
 
 using RecordingEqual = Recording<eqtest::ClockedEqual>;
 using RecordingEqualMono = Recording<eqtest::ClockedEqualMono>;
 
-/** What the host hears: values and gestures per parameter index. */
-class HostView : public juce::AudioProcessorListener
-{
-public:
-    explicit HostView (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostView() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        values[index].push_back (value);
-        order.push_back (index);
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
-
-    /** The last value the host was told, -1 when none. */
-    float last (int index) const
-    {
-        const auto it = values.find (index);
-        return it == values.end() || it->second.empty() ? -1.0f : it->second.back();
-    }
-
-    std::map<int, std::vector<float>> values;
-    std::vector<int> order; // the indices of the values, as they came
-    std::map<int, int> begins, ends;
-
-private:
-    juce::AudioProcessor& processor;
-};
+using uitest::balanced;
+using uitest::count;
+using uitest::HostView;
 
 /** The stereo or the mono equaliser with its editor open, as a host opens it, on clocks of the
     test's. */
 template <typename EffectType, typename EditorType>
-struct OpenEditor
+struct OpenEditor : uitest::OpenedEditor<EffectType, EditorType>
 {
-    using Effect = EffectType;
-    using Editor = EditorType;
+    using Base = uitest::OpenedEditor<EffectType, EditorType>;
+    using Base::editor;
+    using Base::panel;
+    using typename Base::Editor;
 
-    OpenEditor()
-        : effect (std::make_unique<Effect>()),
-          editor (static_cast<Editor*> (effect->createEditorIfNeeded()))
-    {
-        useTestClocks();
-    }
-
-    ~OpenEditor()
-    {
-        closeEditor();
-        uitest::pump();
-    }
+    OpenEditor() { useTestClocks(); }
 
     void useTestClocks()
     {
@@ -112,13 +52,6 @@ struct OpenEditor
             { return now; };
     }
 
-    void closeEditor()
-    {
-        delete effect->getActiveEditor();
-        editor = nullptr;
-    }
-
-    auto& panel() { return editor->getPanel(); }
     EqualControl& curve (int c = 0) { return *panel().getCurve (c).editor; }
 
     /** One tick of the processor's timer, a refresh's worth of time after the last. */
@@ -128,8 +61,6 @@ struct OpenEditor
         editor->timerCallback();
     }
 
-    std::unique_ptr<Effect> effect;
-    Editor* editor;
     juce::uint32 now = 100000;
 };
 
@@ -144,40 +75,6 @@ inline juce::File snapshotFolder()
 /** Renders c at scale into <name>.png in the snapshot folder; returns the image. */
 inline juce::Image snapshot (juce::Component& c, const juce::String& name, float scale = 1.0f)
 {
-    auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
-    const auto folder = snapshotFolder();
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    if (out.openedOk())
-        png.writeImageToStream (image, out);
-    return image;
-}
-
-/** Every gesture begun was ended, per parameter. */
-inline bool balanced (const juce::StringArray& gestures)
-{
-    std::map<juce::String, int> open;
-    for (const auto& g : gestures)
-    {
-        auto& n = open[g.fromFirstOccurrenceOf (" ", false, false)];
-        n += g.startsWith ("begin") ? 1 : -1;
-        if (n < 0)
-            return false;
-    }
-    for (const auto& [index, n] : open)
-        if (n != 0)
-            return false;
-    return true;
-}
-
-inline int count (const juce::StringArray& gestures, const juce::String& what)
-{
-    int n = 0;
-    for (const auto& g : gestures)
-        n += g == what ? 1 : 0;
-    return n;
+    return uitest::snapshotInto (snapshotFolder(), c, name, scale);
 }
 } // namespace eqeditortest

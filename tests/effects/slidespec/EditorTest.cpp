@@ -32,31 +32,6 @@ void dragBy (juce::Component& c, float dy, juce::ModifierKeys extra = {})
     release (c, p.x, p.y + dy, mods);
 }
 
-int count (const juce::StringArray& gestures, const juce::String& what)
-{
-    int n = 0;
-    for (const auto& g : gestures)
-        n += g == what ? 1 : 0;
-    return n;
-}
-
-/** Every gesture begun was ended, per parameter. */
-bool balanced (const juce::StringArray& gestures)
-{
-    std::map<juce::String, int> open;
-    for (const auto& g : gestures)
-    {
-        auto& n = open[g.fromFirstOccurrenceOf (" ", false, false)];
-        n += g.startsWith ("begin") ? 1 : -1;
-        if (n < 0)
-            return false;
-    }
-    for (const auto& [index, n] : open)
-        if (n != 0)
-            return false;
-    return true;
-}
-
 /** The pad's pixel for values x and y (the ball's centre). */
 juce::Point<float> padPoint (SlidespecView& v, double x, double y)
 {
@@ -1080,21 +1055,7 @@ TEST (SlidespecEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     fx.setPlayConfigDetails (2, 2, 44100.0, 256);
     fx.prepareToPlay (44100.0, 256);
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-                       {
-                           juce::AudioBuffer<float> buffer (2, 256);
-                           juce::MidiBuffer midi;
-                           double phase = 0.0;
-                           while (running)
-                           {
-                               for (int i = 0; i < 256; ++i, phase += 0.07)
-                                   buffer.setSample (0, i, 0.3f * (float) std::sin (phase)), buffer.setSample (1, i, 0.2f * (float) std::sin (phase * 1.3));
-                               fx.processBlock (buffer, midi);
-                               ++blocks;
-                               std::this_thread::yield();
-                           } });
+    uitest::AudioRunning audio (fx, 2);
 
     const int usersBefore = MyArialFont::sShared.getUserCount();
     for (int cycle = 0; cycle < 200; ++cycle)
@@ -1115,9 +1076,8 @@ TEST (SlidespecEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
         pump();
         ASSERT_EQ (fx.getActiveEditor(), nullptr);
     }
-    running = false;
-    audio.join();
-    EXPECT_GT (blocks.load(), 0);
+    audio.stop();
+    EXPECT_GT (audio.blocks(), 0);
     EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
     EXPECT_TRUE (balanced (fx.gestures));
 }

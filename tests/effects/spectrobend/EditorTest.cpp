@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 
 #include "core/Utilities.h"
+#include "ui/UiServices.h"
 
 #include <atomic>
 #include <cmath>
@@ -50,31 +51,6 @@ void dragBy (juce::Component& c, float dy, juce::ModifierKeys extra = {})
     drag (c, p.x, p.y + dy * 0.5f, mods);
     drag (c, p.x, p.y + dy, mods);
     release (c, p.x, p.y + dy, mods);
-}
-
-int countBetween (const juce::StringArray& gestures, const juce::String& what)
-{
-    int n = 0;
-    for (const auto& g : gestures)
-        n += g == what ? 1 : 0;
-    return n;
-}
-
-/** Every gesture begun was ended, per parameter. */
-bool balanced (const juce::StringArray& gestures)
-{
-    std::map<juce::String, int> open;
-    for (const auto& g : gestures)
-    {
-        auto& n = open[g.fromFirstOccurrenceOf (" ", false, false)];
-        n += g.startsWith ("begin") ? 1 : -1;
-        if (n < 0)
-            return false;
-    }
-    for (const auto& [index, n] : open)
-        if (n != 0)
-            return false;
-    return true;
 }
 } // namespace
 
@@ -260,8 +236,8 @@ TEST (SpectrobendEditor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
         const float after = fx.getIndexedParameter (c.index);
         EXPECT_NE (after, before);
         EXPECT_FLOAT_EQ ((float) s->getValue(), after);
-        EXPECT_EQ (countBetween (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
-        EXPECT_EQ (countBetween (fx.gestures, "end " + juce::String (c.index)), 1);
+        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
+        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
         EXPECT_EQ (host.begins[c.index], 1);
         EXPECT_EQ (host.ends[c.index], 1);
         EXPECT_FLOAT_EQ (host.last (c.index), after) << "the host's view follows";
@@ -332,8 +308,8 @@ TEST (SpectrobendEditor, ChoicesAndSwitchesSetTheirParameterInsideGesturesWithUn
         pump();
 
         EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), c.expected);
-        EXPECT_EQ (countBetween (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
-        EXPECT_EQ (countBetween (fx.gestures, "end " + juce::String (c.index)), 1);
+        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
+        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
         EXPECT_EQ (host.begins[c.index], 1);
         EXPECT_FLOAT_EQ (host.last (c.index), c.expected);
 
@@ -380,8 +356,8 @@ TEST (SpectrobendEditor, ValueLabelsStepTypeAndSwitchTempoSync)
     dragBy (*p.gainLabel, -6.0f);
     e.editor->updateParametersFromFilter();
     EXPECT_EQ (p.gainLabel->getText().trim(), "1 dB");
-    EXPECT_EQ (countBetween (fx.gestures, "begin 6"), 1);
-    EXPECT_EQ (countBetween (fx.gestures, "end 6"), 1);
+    EXPECT_EQ (count (fx.gestures, "begin 6"), 1);
+    EXPECT_EQ (count (fx.gestures, "end 6"), 1);
     EXPECT_EQ (host.ends[P::pGain], 1);
     e.editor->updateParametersFromFilter();
     click (*p.undoButton, 5, 5);
@@ -440,7 +416,7 @@ TEST (SpectrobendEditor, TheAgitationGroupDecidesWhatTheKnobsAddress)
 
     fx.gestures.clear();
     dragBy (*p.agitAmplKnob, -20.0f);
-    EXPECT_EQ (countBetween (fx.gestures, "begin 22"), 1) << fx.gestures.joinIntoString (", ");
+    EXPECT_EQ (count (fx.gestures, "begin 22"), 1) << fx.gestures.joinIntoString (", ");
     EXPECT_NE (fx.getIndexedParameter (P::pAgitation3Ampl), 0.6f);
 
     // A step of the speed label uses the agitation-speed converter on the group's parameter.
@@ -530,14 +506,14 @@ TEST (SpectrobendEditor, TheManualIsFrenchForFrenchUsersWhenItExists)
     const auto english = folder.getChildFile ("Qor Tools Zt_Eng.pdf");
     const auto french = folder.getChildFile ("Qor Tools Zt_Fr.pdf");
 
-    EXPECT_EQ (SpectrobendComponent::documentationFile (folder, "fr"), juce::File()) << "no manual: nothing";
+    EXPECT_EQ (qor::ui::documentationFile (folder, "fr"), juce::File()) << "no manual: nothing";
     english.create();
     for (auto* language : { "FRA", "fr", "de", "en" })
-        EXPECT_EQ (SpectrobendComponent::documentationFile (folder, language), english) << language;
+        EXPECT_EQ (qor::ui::documentationFile (folder, language), english) << language;
     french.create();
     for (auto* language : { "FRA", "fre", "fr" })
-        EXPECT_EQ (SpectrobendComponent::documentationFile (folder, language), french) << language;
-    EXPECT_EQ (SpectrobendComponent::documentationFile (folder, "en"), english);
+        EXPECT_EQ (qor::ui::documentationFile (folder, language), french) << language;
+    EXPECT_EQ (qor::ui::documentationFile (folder, "en"), english);
     folder.deleteRecursively();
 
     // The invisible area over the family's logo opens it.
@@ -546,7 +522,7 @@ TEST (SpectrobendEditor, TheManualIsFrenchForFrenchUsersWhenItExists)
     e.panel().openFile = [&opened] (const juce::File& f)
     { opened = f; };
     click (*e.panel().docButton, 5, 5);
-    EXPECT_EQ (opened, SpectrobendComponent::documentationFile (SpectrobendComponent::documentationFolder(), juce::SystemStats::getUserLanguage()));
+    EXPECT_EQ (opened, qor::ui::documentationFile (qor::ui::documentationFolder(), juce::SystemStats::getUserLanguage()));
 }
 
 TEST (SpectrobendEditor, TheMidiAndOscButtonsOpenTheirPanels)
@@ -908,21 +884,7 @@ TEST (SpectrobendEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     fx.prepareToPlay (sbtest::sampleRate, 256);
     fx.setParameterNotifyingHost (P::pMix, 1.0f);
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-                       {
-                           juce::AudioBuffer<float> buffer (2, 256);
-                           juce::MidiBuffer midi;
-                           double phase = 0.0;
-                           while (running)
-                           {
-                               for (int i = 0; i < 256; ++i, phase += 0.07)
-                                   buffer.setSample (0, i, 0.3f * (float) std::sin (phase)), buffer.setSample (1, i, 0.2f * (float) std::sin (phase * 1.3));
-                               fx.processBlock (buffer, midi);
-                               ++blocks;
-                               std::this_thread::yield();
-                           } });
+    uitest::AudioRunning audio (fx, 2);
 
     const int usersBefore = MyArialFont::sShared.getUserCount();
     for (int cycle = 0; cycle < 200; ++cycle)
@@ -942,9 +904,8 @@ TEST (SpectrobendEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
         pump();
         ASSERT_EQ (fx.getActiveEditor(), nullptr);
     }
-    running = false;
-    audio.join();
-    EXPECT_GT (blocks.load(), 0);
+    audio.stop();
+    EXPECT_GT (audio.blocks(), 0);
     EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
     EXPECT_TRUE (balanced (fx.gestures));
 }

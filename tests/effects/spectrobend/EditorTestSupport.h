@@ -15,79 +15,16 @@
 
 namespace sbeditortest
 {
-/** A Spectrobend that records the gestures its editor opens, and whose clock the test drives. */
-class RecordingSpectrobend : public sbtest::ClockedSpectrobend
-{
-public:
-    ~RecordingSpectrobend() override
-    {
-        // The editor goes before its processor, as hosts do it.
-        delete getActiveEditor();
-    }
+/** The effect recording the gestures its editor opens, on a clock the test drives. */
+using RecordingSpectrobend = uitest::RecordingEffect<sbtest::ClockedSpectrobend>;
 
-    void beginParameterChangeGesture (int index) override
-    {
-        gestures.add ("begin " + juce::String (index));
-        ClockedSpectrobend::beginParameterChangeGesture (index);
-    }
-
-    void endParameterChangeGesture (int index) override
-    {
-        gestures.add ("end " + juce::String (index));
-        ClockedSpectrobend::endParameterChangeGesture (index);
-    }
-
-    juce::StringArray gestures;
-};
-
-/** What the host hears: values and gestures per parameter index. */
-class HostView : public juce::AudioProcessorListener
-{
-public:
-    explicit HostView (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostView() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values[index].push_back (value); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
-
-    /** The last value the host was told, -1 when none. */
-    float last (int index) const
-    {
-        const auto it = values.find (index);
-        return it == values.end() || it->second.empty() ? -1.0f : it->second.back();
-    }
-
-    std::map<int, std::vector<float>> values;
-    std::map<int, int> begins, ends;
-
-private:
-    juce::AudioProcessor& processor;
-};
+using uitest::balanced;
+using uitest::count;
+using uitest::HostView;
 
 /** The effect with its editor open, as a host opens it. */
-struct OpenEditor
+struct OpenEditor : uitest::OpenedEditor<RecordingSpectrobend, SpectrobendEditor>
 {
-    OpenEditor()
-        : effect (std::make_unique<RecordingSpectrobend>()),
-          editor (static_cast<SpectrobendEditor*> (effect->createEditorIfNeeded()))
-    {
-    }
-
-    ~OpenEditor()
-    {
-        closeEditor();
-        uitest::pump();
-    }
-
-    void closeEditor()
-    {
-        delete effect->getActiveEditor();
-        editor = nullptr;
-    }
-
-    SpectrobendComponent& panel() { return editor->getPanel(); }
     SpectrobendControl& curve() { return *panel().curveControl; }
 
     /** The processor's curve, copied under its lock. */
@@ -103,9 +40,6 @@ struct OpenEditor
         effect->timerCallback();
         uitest::pump();
     }
-
-    std::unique_ptr<RecordingSpectrobend> effect;
-    SpectrobendEditor* editor;
 };
 
 inline juce::File snapshotFolder()
@@ -116,15 +50,6 @@ inline juce::File snapshotFolder()
 /** Renders c at scale into <name>.png in the snapshot folder; returns the image. */
 inline juce::Image snapshot (juce::Component& c, const juce::String& name, float scale = 1.0f)
 {
-    auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
-    const auto folder = snapshotFolder();
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    if (out.openedOk())
-        png.writeImageToStream (image, out);
-    return image;
+    return uitest::snapshotInto (snapshotFolder(), c, name, scale);
 }
 } // namespace sbeditortest
