@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#if QOR_HOST_WINDOWED
+#include <X11/Xlib.h>
+#endif
+
 namespace
 {
 /** JUCE's VST2 host logs every module load; fifty load cycles of that would bury the test
@@ -22,6 +26,23 @@ class QuietVstLoadLogger : public juce::Logger
     }
 };
 
+#if QOR_HOST_WINDOWED
+/** What a host does about X errors: JUCE installs its non-fatal handler only in its own
+    applications, and without one Xlib's default ends the process on the first error. JUCE's VST2
+    hosting (the test host's, not the plug-ins') may clear the plug-in's child window after the
+    plug-in closed it; a host outlives that, so a vanished window is reported and passed over.
+    Any other error still ends the run. */
+int hostXErrorHandler (Display* display, XErrorEvent* event)
+{
+    char text[128] {};
+    XGetErrorText (display, event->error_code, text, sizeof (text));
+    std::cerr << "X error on request " << int (event->request_code) << ": " << text << std::endl;
+    if (event->error_code == BadWindow || event->error_code == BadDrawable)
+        return 0;
+    std::abort();
+}
+#endif
+
 /** Starts JUCE's GUI layer (its message manager belongs to the main thread) only when tests
     actually run, not when CTest merely lists them. */
 class JuceEnvironment : public ::testing::Environment
@@ -31,6 +52,9 @@ public:
     {
         juce::Logger::setCurrentLogger (&logger);
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+#if QOR_HOST_WINDOWED
+        XSetErrorHandler (hostXErrorHandler);
+#endif
     }
 
     void TearDown() override
