@@ -101,7 +101,8 @@ void EqualMonoComponent::resized()
     docButton->setBounds (0, H - 46, 158, 46);
     saveButton->setBounds (W - 120, H - 48, 64, 14);
     loadButton->setBounds (W - 120, H - 32, 64, 14);
-    midiButton->setBounds (W - 120, H - 16, 64, 14);
+    // Midi shares its row with the OSC button, which opens the remote-control settings.
+    midiButton->setBounds (W - 120, H - 16, 31, 14);
 }
 
 void EqualMonoComponent::paint (juce::Graphics& g)

@@ -306,7 +306,6 @@ void EqualPanel::finishConstruction()
     }
     undoButton->addListener (this);
     redoButton->addListener (this);
-    oscButton->setVisible (false);
 
     logoButton->setImages (false, true, true, logoImage, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
     logoButton->addListener (this);

@@ -1033,14 +1033,20 @@ TEST (EqualEditorLayout, TheManualIsFrenchForFrenchUsersWhenItExists)
     folder.deleteRecursively();
 }
 
-TEST (EqualEditorLayout, TheMidiButtonOpensItsPanelAndAnIdentifyLightsTheOscButton)
+TEST (EqualEditorLayout, TheMidiAndOscButtonsOpenTheirPanelsAndAnIdentifyLightsTheOscButton)
 {
     OpenStereo e;
     auto& p = e.panel();
     EXPECT_FALSE (p.midiPanel->isVisible());
-    EXPECT_FALSE (p.oscButton->isVisible());
     click (*p.midiButton, 5, 5);
     EXPECT_TRUE (p.midiPanel->isVisible());
+
+    // Without the OSC button a user could never switch remote control on.
+    ASSERT_TRUE (p.oscButton->isVisible());
+    EXPECT_FALSE (p.oscButton->getBounds().intersects (p.midiButton->getBounds()));
+    EXPECT_FALSE (p.oscPanel->isVisible());
+    click (*p.oscButton, 5, 5);
+    EXPECT_TRUE (p.oscPanel->isVisible());
 
     e.effect->setHighlightOSC (true);
     e.editor->updateParametersFromFilter();
