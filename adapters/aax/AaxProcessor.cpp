@@ -1,4 +1,5 @@
 #include "adapters/aax/AaxProcessor.h"
+#include "adapters/SubBlocks.h"
 
 #include "core/MyEffect.h"
 
@@ -187,17 +188,10 @@ int32_t AaxProcessor::process (float* const* channels, int numChannels, int numF
 {
     if (processor == nullptr || ! prepared)
         return qorAaxNotInitialised;
-    if (numFrames < 0 || numChannels < 0 || numChannels > maxChannels || (numChannels > 0 && channels == nullptr)
-        || numPackets < 0 || (numPackets > 0 && packets == nullptr))
-        return qorAaxInvalidArgument;
-
     float* pointers[maxChannels] = {};
-    for (int c = 0; c < numChannels; ++c)
-    {
-        if (channels[c] == nullptr)
-            return qorAaxInvalidArgument;
-        pointers[c] = channels[c];
-    }
+    if (numFrames < 0 || numPackets < 0 || (numPackets > 0 && packets == nullptr)
+        || ! adapters::collectChannels (channels, numChannels, pointers, maxChannels))
+        return qorAaxInvalidArgument;
 
     // Packets stamped outside the block land on its nearest frame; malformed ones, and those past
     // the buffer's reserve (which would allocate), are dropped.
@@ -223,18 +217,14 @@ int32_t AaxProcessor::process (float* const* channels, int numChannels, int numF
     }
 
     const juce::ScopedLock lock (processor->getCallbackLock());
-    int done = 0, remaining = numFrames;
-    do
-    {
-        const int length = juce::jmin (remaining, MyEffect::maxSubBlock);
-        juce::AudioBuffer<float> view (pointers, numChannels, done, length);
-        if (bypass)
-            processor->processBlockBypassed (view, midiBuffer);
-        else
-            processor->processBlock (view, midiBuffer);
-        done += length;
-        remaining -= length;
-    } while (remaining > 0);
+    adapters::forEachSubBlock (pointers, numChannels, numFrames,
+                               [&] (juce::AudioBuffer<float>& view)
+                               {
+                                   if (bypass)
+                                       processor->processBlockBypassed (view, midiBuffer);
+                                   else
+                                       processor->processBlock (view, midiBuffer);
+                               });
     return qorAaxSuccess;
 }
 

@@ -1,4 +1,5 @@
 #include "adapters/au/AudioUnitWrapper.h"
+#include "adapters/SubBlocks.h"
 
 #include "core/MyEffect.h"
 
@@ -127,19 +128,12 @@ int32_t AudioUnitWrapper::render (float* const* channels, int numChannels, int n
 {
     if (! initialized)
         return qorAuUninitialized;
-    if (numFrames < 0 || numChannels < 0 || numChannels > maxChannels || (numChannels > 0 && channels == nullptr)
-        || numEvents < 0 || (numEvents > 0 && events == nullptr))
+    float* pointers[maxChannels] = {};
+    if (numFrames < 0 || numEvents < 0 || (numEvents > 0 && events == nullptr)
+        || ! adapters::collectChannels (channels, numChannels, pointers, maxChannels))
         return qorAuInvalidArgument;
     if (numFrames > maxFramesPerSlice)
         return qorAuTooManyFrames;
-
-    float* pointers[maxChannels] = {};
-    for (int c = 0; c < numChannels; ++c)
-    {
-        if (channels[c] == nullptr)
-            return qorAuInvalidArgument;
-        pointers[c] = channels[c];
-    }
 
     // Events beyond the block land on its last frame, as late as they can; malformed ones and
     // those past the buffer's reserve (which would allocate) are dropped.
@@ -180,20 +174,14 @@ void AudioUnitWrapper::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     // Views into the host's channels, every one with the block's MIDI unchanged; the flag is
     // read again per sub-block, so a host's bypass takes effect from the next one.
-    const int numChannels = buffer.getNumChannels();
-    float* const* channels = buffer.getArrayOfWritePointers();
-    int done = 0, remaining = n;
-    do
-    {
-        const int length = juce::jmin (remaining, MyEffect::maxSubBlock);
-        juce::AudioBuffer<float> view (channels, numChannels, done, length);
-        if (bypassed.load())
-            processor->processBlockBypassed (view, midi);
-        else
-            processor->processBlock (view, midi);
-        done += length;
-        remaining -= length;
-    } while (remaining > 0);
+    adapters::forEachSubBlock (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n,
+                               [&] (juce::AudioBuffer<float>& view)
+                               {
+                                   if (bypassed.load())
+                                       processor->processBlockBypassed (view, midi);
+                                   else
+                                       processor->processBlock (view, midi);
+                               });
 }
 
 //==============================================================================
