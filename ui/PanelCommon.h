@@ -147,6 +147,14 @@ protected:
         refreshAgitButtons<std::initializer_list<AgitSelector>> (buttons);
     }
 
+    /** The ground every panel shares, in a panel of W x H: the family name, the effect's name in
+        nameArea, the maker's logo and signature, the light boxes of the presets, agitation and
+        super-slider columns and the footer's rule. */
+    static void paintSharedGround (juce::Graphics& g, int W, int H, const juce::Image& familyName, const juce::Image& effectName,
+                                   juce::Rectangle<int> nameArea, const juce::Image& logo, const juce::Image& signature);
+    /** The light inside of a value frame, one pixel in from its bounds. */
+    static void fillFrame (juce::Graphics& g, const juce::Component& frame);
+
     /** The gesture around a button's change; a panel that keeps count of its gestures adds it. */
     virtual void beginButtonGesture (int parameter) { effectRef.beginParameterChangeGesture (parameter); }
     virtual void endButtonGesture (int parameter) { effectRef.endParameterChangeGesture (parameter); }

@@ -174,11 +174,8 @@ void EqualComponent::paint (juce::Graphics& g)
     paintGround (g);
 
     g.setColour (juce::Colour (0xffededed));
-    for (auto* frame : { cadreLeft.get(), cadreRight.get() })
-    {
-        const auto r = frame->getBounds();
-        g.fillRect (r.getX() + 1, r.getY() + 1, juce::jmax (0, r.getWidth() - 2), juce::jmax (0, r.getHeight() - 2));
-    }
+    for (const auto* frame : { cadreLeft.get(), cadreRight.get() })
+        fillFrame (g, *frame);
     g.setColour (juce::Colour (113, 113, 113));
     for (int c = 0; c < 2; ++c)
         g.fillRect (curves[(size_t) c].editor->getBounds());

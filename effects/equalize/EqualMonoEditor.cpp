@@ -110,8 +110,7 @@ void EqualMonoComponent::paint (juce::Graphics& g)
     paintGround (g);
 
     g.setColour (juce::Colour (0xffededed));
-    const auto r = cadreLeft->getBounds();
-    g.fillRect (r.getX() + 1, r.getY() + 1, juce::jmax (0, r.getWidth() - 2), juce::jmax (0, r.getHeight() - 2));
+    fillFrame (g, *cadreLeft);
     g.setColour (juce::Colour (113, 113, 113));
     g.fillRect (curves[0].editor->getBounds());
 }

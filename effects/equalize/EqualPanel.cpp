@@ -333,28 +333,7 @@ void EqualPanel::finishConstruction()
 void EqualPanel::paintGround (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
-    g.fillAll (juce::Colour (0xff4e564e));
-
-    g.setColour (juce::Colours::black);
-    const auto placement = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
-    g.drawImageWithin (qortoolsNewImage, 13, H - 40, 128, 27, placement);
-    g.drawImageWithin (equalImage, W / 2 - 65, H - 38, 130, 25, placement);
-    g.drawImageWithin (logoImage, W - 49, H - 48, 47, 46, juce::RectanglePlacement::centred);
-
-    g.setColour (juce::Colour (0xffbcc0bc));
-    g.fillRoundedRectangle ((float) (W - 85), 2.0f, 83.0f, 173.0f, 1.0f);
-    g.fillRoundedRectangle (2.0f, (float) (H - 94), (float) (W - 4), 40.0f, 1.0f);
-    g.fillRoundedRectangle ((float) (W - 85), 177.0f, 83.0f, (float) (H - 273), 1.0f);
-    g.fillRect (W - 62, 172, 35, 18);
-    g.fillRect (W - 62, H - 110, 35, 18);
-
-    g.setColour (juce::Colour (0xff8996a0));
-    g.fillRect (0, H - 52, W, 2);
-    g.setColour (juce::Colour (0xff4e564e));
-    g.fillRect (W / 2 - 17, H - 54, 35, 9);
-
-    g.setColour (juce::Colours::black);
-    g.drawImage (byoxtImage, 130, H - 18, 31, 14, 0, 0, byoxtImage.getWidth(), byoxtImage.getHeight());
+    paintSharedGround (g, W, H, qortoolsNewImage, equalImage, { W / 2 - 65, H - 38, 130, 25 }, logoImage, byoxtImage);
 }
 
 void EqualPanel::paint (juce::Graphics& g)
