@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <mutex>
+
 TEST (MidiRealtime, BlocksWithMidiNeitherAllocateNorLock)
 {
     ProgramEffect e;
@@ -47,5 +50,12 @@ TEST (MidiRealtime, TheChecksWorkInThisProgram)
 {
     const RealtimeScope scope;
     ::operator delete (::operator new (16));
+    std::mutex mutex;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+    }
+    // glibc's shared generator locks inside: counted as the locks they are.
+    [[maybe_unused]] const auto r = std::rand() + random();
     EXPECT_EQ (scope.allocations(), 1);
+    EXPECT_EQ (scope.locks(), 3);
 }

@@ -62,10 +62,27 @@ MutexLock nextMutexLock()
     return next;
 }
 
+using RandFunction = int (*)();
+using RandomFunction = long (*)();
+
+RandFunction nextRand()
+{
+    static const auto next = reinterpret_cast<RandFunction> (dlsym (RTLD_NEXT, "rand"));
+    return next;
+}
+
+RandomFunction nextRandom()
+{
+    static const auto next = reinterpret_cast<RandomFunction> (dlsym (RTLD_NEXT, "random"));
+    return next;
+}
+
 void startScope (RealtimeEvent* log, int capacity)
 {
-    // Looking the real lock up allocates and frees: do that before counting too.
+    // Looking the real functions up allocates and frees: do that before counting too.
     nextMutexLock();
+    nextRand();
+    nextRandom();
 
     // backtrace() loads its unwinder on first use, which allocates: do that before counting.
     if (capacity > 0)
@@ -209,4 +226,18 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     note (RealtimeEvent::Kind::lock);
     return nextMutexLock() (mutex);
+}
+
+// glibc's rand() and random() share one generator behind an internal lock that
+// pthread_mutex_lock never sees: a call from the audio thread is a lock all the same.
+extern "C" int rand() noexcept
+{
+    note (RealtimeEvent::Kind::lock);
+    return nextRand()();
+}
+
+extern "C" long random() noexcept
+{
+    note (RealtimeEvent::Kind::lock);
+    return nextRandom()();
 }
