@@ -10,6 +10,7 @@
 // value within its range, the live values and the table finite, and a state that reads back to
 // itself.
 #include "ContrastTestSupport.h"
+#include "ui/MyEditor.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,10 @@ void requireSane (Contrast& e)
     {
         const auto& p = e.getProgram (k);
         require (p.loadSpeed <= 1 && inUnitRange (p.superSlider) && inUnitRange (p.fftSize));
-        require (p.editorWidth >= 0 && p.editorWidth <= 8192 && p.editorHeight >= 0 && p.editorHeight <= 8192);
+        // A stored size is the editor's own bounds, or 0 x 0 (the design size).
+        require ((p.editorWidth == 0 && p.editorHeight == 0)
+                 || (p.editorWidth > 0 && p.editorWidth <= MyEditor::maxStoredWidth && p.editorHeight > 0
+                     && p.editorHeight <= MyEditor::maxStoredHeight));
         require (p.name[23] == 0);
         for (auto s : p.superState)
             require (s >= -1 && s < Contrast::numPresets);
