@@ -63,6 +63,9 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool hasEditor() const override { return true; }
+    /** Matching main buses of one or two channels; a build whose deliverable takes one input
+        channel accepts mono only. Effects with other rules override it. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** Host thread (message thread in practice). Records the layout, then lets the effect prepare
         and report its latency. */

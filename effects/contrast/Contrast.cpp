@@ -294,15 +294,6 @@ juce::AudioProcessor* createContrast (const qor::Deliverable& deliverable)
     return new Contrast (deliverable);
 }
 
-bool Contrast::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto in = layouts.getMainInputChannelSet();
-    const auto out = layouts.getMainOutputChannelSet();
-    return ! in.isDisabled() && ! out.isDisabled()
-           && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo())
-           && in == out;
-}
-
 juce::int32 Contrast::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet&,
                                                       bool idForAudioSuite) const
 {

@@ -75,7 +75,6 @@ public:
     ~Contrast() override;
 
     //==============================================================================
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet& mainOutput,
                                                 bool idForAudioSuite) const override;
     void releaseResources() override {}

@@ -259,15 +259,6 @@ juce::AudioProcessor* createSlidespec (const qor::Deliverable& deliverable)
     return new Slidespec (deliverable);
 }
 
-bool Slidespec::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto in = layouts.getMainInputChannelSet();
-    const auto out = layouts.getMainOutputChannelSet();
-    return ! in.isDisabled() && ! out.isDisabled()
-           && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo())
-           && in == out;
-}
-
 juce::int32 Slidespec::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet&,
                                                        bool idForAudioSuite) const
 {

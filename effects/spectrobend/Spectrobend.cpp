@@ -240,19 +240,6 @@ juce::AudioProcessor* createSpectrobend (const qor::Deliverable& deliverable)
     return new Spectrobend (deliverable);
 }
 
-bool Spectrobend::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto in = layouts.getMainInputChannelSet();
-    const auto out = layouts.getMainOutputChannelSet();
-    // A one-input-channel build is mono only: JUCE's VST2 wrapper presents the largest layout
-    // accepted, and a stereo one would leave the host's second output silent.
-    if (getDeliverable().maxInputChannels == 1)
-        return in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::mono();
-    return ! in.isDisabled() && ! out.isDisabled()
-           && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo())
-           && in == out;
-}
-
 juce::AudioProcessorEditor* Spectrobend::createEditor()
 {
     return new SpectrobendEditor (this);

@@ -64,7 +64,6 @@ public:
     ~Spectrobend() override;
 
     //==============================================================================
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void releaseResources() override {}
     juce::AudioProcessorEditor* createEditor() override;
 
