@@ -32,8 +32,8 @@ for ((i = 0; i < 2 * cores; ++i)); do
     load+=("$!")
 done
 
-# Plug-ins, editors and hosting run headless, as in scripts/test.sh.
-unset DISPLAY
+# Plug-ins, editors and hosting run headless on a display no server has, as in scripts/test.sh.
+export DISPLAY=:4711
 failed=0
 for ((run = 1; run <= runs; ++run)); do
     echo "== run $run of $runs, beside ${#load[@]} busy loops"

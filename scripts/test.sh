@@ -17,7 +17,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 
-# Plug-ins, editors and hosting run headless.
-unset DISPLAY
+# Plug-ins, editors and hosting run headless: with DISPLAY unset JUCE would open ":0.0", so any
+# X server there would be used (and its going away would end the tests). A display no server has
+# keeps them off every one; the windowed tests start their own (tests/ui/run-under-xvfb.sh).
+export DISPLAY=:4711
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"

@@ -220,7 +220,7 @@ protected:
 TEST_P (ContrastHosted, LoadsHeadlessWithItsParameters)
 {
     const auto& c = GetParam();
-    EXPECT_EQ (std::getenv ("DISPLAY"), nullptr);
+    EXPECT_STREQ (std::getenv ("DISPLAY"), QOR_HEADLESS_DISPLAY);
     EXPECT_EQ (plugin->getName(), juce::String (c.name));
     const auto description = plugin->getPluginDescription();
     EXPECT_FALSE (description.isInstrument);

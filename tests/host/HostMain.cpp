@@ -74,7 +74,8 @@ int main (int argc, char** argv)
 {
 #if ! QOR_HOST_WINDOWED
     // The host must work where CI runs it: with no display at all, whichever way it is started.
-    unsetenv ("DISPLAY");
+    // Not unset: JUCE would then open ":0.0", and use any server there.
+    setenv ("DISPLAY", QOR_HEADLESS_DISPLAY, 1);
 #endif
 
     ::testing::InitGoogleTest (&argc, argv);

@@ -127,7 +127,7 @@ protected:
 TEST_P (HostedPlugin, LoadsHeadlessThroughJuceHosting)
 {
     const auto& c = GetParam();
-    EXPECT_EQ (std::getenv ("DISPLAY"), nullptr);
+    EXPECT_STREQ (std::getenv ("DISPLAY"), QOR_HEADLESS_DISPLAY);
 
     auto format = qorhost::createFormat (c.format);
     juce::OwnedArray<juce::PluginDescription> types;

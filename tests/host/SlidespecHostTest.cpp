@@ -253,7 +253,7 @@ protected:
 TEST_P (SlidespecHosted, LoadsHeadlessWithItsParameters)
 {
     const auto& c = GetParam();
-    EXPECT_EQ (std::getenv ("DISPLAY"), nullptr);
+    EXPECT_STREQ (std::getenv ("DISPLAY"), QOR_HEADLESS_DISPLAY);
     EXPECT_EQ (plugin->getName(), juce::String (c.name));
     EXPECT_FALSE (plugin->getPluginDescription().isInstrument);
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);

@@ -9,7 +9,15 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 program="$1"
 shift
+# The caller's DISPLAY (the suite's headless name, or a server of the caller's) must not reach
+# the program: xvfb-run names its own server in DISPLAY, and the inner script checks that it did.
+caller_display="${DISPLAY-}"
 exec xvfb-run -a -s "-noreset -screen 0 1920x1200x24" bash -c '
+    if [ -z "${DISPLAY:-}" ] || [ "$DISPLAY" = "$1" ]; then
+        echo "xvfb-run did not give its own display (DISPLAY=${DISPLAY:-})" >&2
+        exit 1
+    fi
+    shift
     if command -v xprop >/dev/null 2>&1; then
         for atom in _NET_WM_NAME _NET_SUPPORTED _NET_WM_PING _NET_WM_USER_TIME _NET_ACTIVE_WINDOW _NET_WM_PID \
                     _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_COMBO \
@@ -24,4 +32,4 @@ exec xvfb-run -a -s "-noreset -screen 0 1920x1200x24" bash -c '
             xprop -root -f "$atom" 8u -set "$atom" x >/dev/null 2>&1 || true
         done
     fi
-    exec "$@"' bash "$program" "$@"
+    exec "$@"' bash "$caller_display" "$program" "$@"
