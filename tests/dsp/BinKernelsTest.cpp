@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -12,6 +14,9 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -830,32 +835,160 @@ TEST_P (BinKernels, EveryCountWritesItsElementsAndNothingElse)
     }
 }
 
-// Exactly sized arrays: under AddressSanitizer any read or write past the count is reported.
+// Every kernel's operands for a count of n, each with exactly the room the count needs.
+struct Operands
+{
+    float *spectrum, *a, *b, *s2; // 2n, n, n, 2n floats
+    const float *x, *y;           // n floats each
+    double *acc, *phaseD;         // n doubles each
+};
+
+struct ExactCall
+{
+    const char* name;
+    std::function<void (const BinKernelTable&, const Operands&, int)> run;
+};
+
+const ExactCall exactCalls[] = {
+    { "magnitude", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.magnitude (o.a, o.spectrum, n); } },
+    { "power", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.power (o.a, o.spectrum, n); } },
+    { "magnitudePhase", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.magnitudePhase (o.a, o.b, o.spectrum, n); } },
+    { "magnitudePhaseSplit", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.magnitudePhaseSplit (o.a, o.b, o.x, o.y, n); } },
+    { "atan2", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.atan2 (o.a, o.y, o.x, n); } },
+    { "sincos", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.sincos (o.a, o.b, o.x, n); } },
+    { "sincosDouble", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.sincosDouble (o.a, o.b, o.phaseD, n); } },
+    { "polarToRect", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.polarToRect (o.s2, o.x, o.y, n); } },
+    { "polarToRectDouble", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.polarToRectDouble (o.s2, o.x, o.phaseD, n); } },
+    { "mixPolar", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.mixPolar (o.s2, 0.5f, o.x, o.y, 0.5f, n); } },
+    { "mixPolarDouble", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.mixPolarDouble (o.s2, 0.5f, o.x, o.phaseD, 0.5f, n); } },
+    { "wrapPhase", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.wrapPhase (o.a, o.x, n); } },
+    { "wrapPhaseDouble", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.wrapPhaseDouble (o.acc, o.phaseD, n); } },
+    { "phaseDeviation", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.phaseDeviation (o.a, o.x, o.y, 0.5, 0, n); } },
+    { "advancePhase", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.advancePhase (o.acc, o.x, 0.5, n); } },
+    { "complexGain", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.complexGain (o.s2, o.spectrum, o.x, n); } },
+    { "binFrequency", [] (const BinKernelTable& k, const Operands& o, int n)
+      { k.binFrequency (o.a, o.b, o.x, o.y, { 0.5, 0.785f, false, 4.0f, 5.4f }, 0, n); } },
+};
+
+/** Arrays that each sit against an inaccessible page, right after their last element or right
+    before their first, so that any access one element too far faults. */
+class FencedArrays
+{
+public:
+    enum class Side
+    {
+        after,
+        before
+    };
+
+    explicit FencedArrays (Side s) : side (s) {}
+    ~FencedArrays()
+    {
+        for (const auto& [start, length] : mappings)
+            munmap (start, length);
+    }
+    FencedArrays (const FencedArrays&) = delete;
+    FencedArrays& operator= (const FencedArrays&) = delete;
+
+    /** A fenced copy of values (null when the system refuses the mapping). */
+    template <typename T>
+    T* copyOf (const std::vector<T>& values)
+    {
+        const size_t page = size_t (sysconf (_SC_PAGESIZE)), bytes = values.size() * sizeof (T);
+        const size_t dataPages = (bytes + page - 1) / page, length = (dataPages + 1) * page;
+        void* start = mmap (nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (start == MAP_FAILED)
+            return nullptr;
+        mappings.emplace_back (start, length);
+        auto* base = static_cast<char*> (start);
+        char* fence = side == Side::after ? base + dataPages * page : base;
+        if (mprotect (fence, page, PROT_NONE) != 0)
+            return nullptr;
+        char* data = side == Side::after ? fence - bytes : fence + page;
+        std::memcpy (data, values.data(), bytes);
+        return reinterpret_cast<T*> (data);
+    }
+
+private:
+    Side side;
+    std::vector<std::pair<void*, size_t>> mappings;
+};
+
+sigjmp_buf fenceJump;
+
+void onFenceTouched (int)
+{
+    siglongjmp (fenceJump, 1);
+}
+
+/** Runs f; false when it touched a fence (the fault is caught, the test goes on). */
+bool staysWithinTheFences (const std::function<void()>& f)
+{
+    struct sigaction touched = {}, oldSegv = {}, oldBus = {};
+    touched.sa_handler = onFenceTouched;
+    sigemptyset (&touched.sa_mask);
+    sigaction (SIGSEGV, &touched, &oldSegv);
+    sigaction (SIGBUS, &touched, &oldBus);
+    bool stayed = false;
+    if (sigsetjmp (fenceJump, 1) == 0)
+    {
+        f();
+        stayed = true;
+    }
+    sigaction (SIGSEGV, &oldSegv, nullptr);
+    sigaction (SIGBUS, &oldBus, nullptr);
+    return stayed;
+}
+
+// Exactly sized arrays are enough: no kernel reads or writes an element before the first or
+// past the count. Arrays against an inaccessible page show it in every build; in the sanitizer
+// tree AddressSanitizer checks the exactly sized vectors as well.
 TEST_P (BinKernels, ExactlySizedArraysAreEnough)
 {
+    using Side = FencedArrays::Side;
     for (int n = 1; n <= 19; ++n)
     {
+        SCOPED_TRACE ("n = " + std::to_string (n));
         const size_t count = size_t (n);
-        std::vector<float> spectrum = uniform (2 * count, -1.0f, 1.0f, 81), a (count), b (count), s2 (2 * count, 0.5f);
+        const std::vector<float> spectrum = uniform (2 * count, -1.0f, 1.0f, 81), zeros (count), halves (2 * count, 0.5f);
         const std::vector<float> x = uniform (count, -4.0f, 4.0f, 82), y = uniform (count, -4.0f, 4.0f, 83);
-        std::vector<double> acc (count, 1.0), phaseD (count, 0.25);
-        kernels->magnitude (a.data(), spectrum.data(), n);
-        kernels->power (a.data(), spectrum.data(), n);
-        kernels->magnitudePhase (a.data(), b.data(), spectrum.data(), n);
-        kernels->magnitudePhaseSplit (a.data(), b.data(), x.data(), y.data(), n);
-        kernels->atan2 (a.data(), y.data(), x.data(), n);
-        kernels->sincos (a.data(), b.data(), x.data(), n);
-        kernels->sincosDouble (a.data(), b.data(), phaseD.data(), n);
-        kernels->polarToRect (s2.data(), x.data(), y.data(), n);
-        kernels->polarToRectDouble (s2.data(), x.data(), phaseD.data(), n);
-        kernels->mixPolar (s2.data(), 0.5f, x.data(), y.data(), 0.5f, n);
-        kernels->mixPolarDouble (s2.data(), 0.5f, x.data(), phaseD.data(), 0.5f, n);
-        kernels->wrapPhase (a.data(), x.data(), n);
-        kernels->wrapPhaseDouble (acc.data(), phaseD.data(), n);
-        kernels->phaseDeviation (a.data(), x.data(), y.data(), 0.5, 0, n);
-        kernels->advancePhase (acc.data(), x.data(), 0.5, n);
-        kernels->complexGain (s2.data(), spectrum.data(), x.data(), n);
-        kernels->binFrequency (a.data(), b.data(), x.data(), y.data(), { 0.5, 0.785f, false, 4.0f, 5.4f }, 0, n);
+        const std::vector<double> ones (count, 1.0), quarters (count, 0.25);
+
+        for (Side side : { Side::after, Side::before })
+        {
+            FencedArrays fenced (side);
+            const Operands o { fenced.copyOf (spectrum), fenced.copyOf (zeros), fenced.copyOf (zeros), fenced.copyOf (halves),
+                               fenced.copyOf (x), fenced.copyOf (y), fenced.copyOf (ones), fenced.copyOf (quarters) };
+            ASSERT_TRUE (o.spectrum && o.a && o.b && o.s2 && o.x && o.y && o.acc && o.phaseD) << "no fenced memory";
+            for (const auto& c : exactCalls)
+                EXPECT_TRUE (staysWithinTheFences ([&]
+                                                   { c.run (*kernels, o, n); }))
+                    << c.name << " touches the element " << (side == Side::after ? "past the count" : "before the first");
+        }
+
+        {
+            auto spectrumV = spectrum, a = zeros, b = zeros, s2 = halves;
+            auto acc = ones, phaseD = quarters;
+            const Operands o { spectrumV.data(), a.data(), b.data(), s2.data(), x.data(), y.data(), acc.data(), phaseD.data() };
+            for (const auto& c : exactCalls)
+                c.run (*kernels, o, n);
+        }
     }
 }
 

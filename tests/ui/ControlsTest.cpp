@@ -166,9 +166,30 @@ TEST (ChoiceMenu, AnAnswerAfterTheControlIsGoneReachesNothing)
     popup->addItemText ("b");
     answers.results = { 2 };
     press (*popup, 5, 5);
+    ASSERT_EQ (answers.menus.size(), 1u);
     popup.reset();
     pump();
-    SUCCEED();
+    EXPECT_EQ (answers.delivered(), 1) << "the answer came after the control had gone";
+
+    // What the control relies on: the shared menu call hands an answer on only while the
+    // menu's owner exists (the sanitizer tree also sees any touch of the control above).
+    for (const bool ownerGone : { false, true })
+    {
+        SCOPED_TRACE (ownerGone ? "owner gone" : "owner there");
+        auto owner = std::make_unique<juce::Component>();
+        std::vector<int> reached;
+        juce::PopupMenu menu;
+        menu.addItem (1, "a");
+        menu.addItem (2, "b");
+        answers.results = { 2 };
+        qor::ui::showMenu (menu, {}, *owner, [&reached] (int result)
+                           { reached.push_back (result); });
+        if (ownerGone)
+            owner.reset();
+        pump();
+        EXPECT_EQ (reached, ownerGone ? std::vector<int>() : std::vector<int> { 2 });
+    }
+    EXPECT_EQ (answers.delivered(), 3);
 }
 
 //==============================================================================

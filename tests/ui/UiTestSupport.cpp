@@ -498,8 +498,10 @@ MenuAnswers::MenuAnswers()
                                        results.erase (results.begin());
                                    }
                                    // As JUCE does: the answer comes later, on the message thread.
-                                   juce::MessageManager::callAsync ([done, result]
-                                                                    { done (result); }); });
+                                   juce::MessageManager::callAsync ([done, result, count = deliveries]
+                                                                    {
+                                                                        done (result);
+                                                                        ++*count; }); });
 }
 
 MenuAnswers::~MenuAnswers()

@@ -204,6 +204,11 @@ public:
     std::vector<juce::PopupMenu::Options> options;
     /** Item texts of the last menu shown, ticks marked with a leading '*'. */
     juce::StringArray lastItems() const;
+    /** Answers handed back so far (each one later, on the message thread). */
+    int delivered() const noexcept { return *deliveries; }
+
+private:
+    std::shared_ptr<int> deliveries = std::make_shared<int> (0);
 };
 
 /** Answers OK/Cancel questions with the queued answers; records the titles. */

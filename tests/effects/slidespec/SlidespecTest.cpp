@@ -1,11 +1,13 @@
 // The sound of the shift: tones moved to f·2^(k/12) + s, shifts beyond the spectrum, the exact
 // delay at every block size, the dry path, bypass, FFT size changes and long runs.
 #include "SlidespecTestSupport.h"
+#include "tests/support/HousekeepingProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <random>
+#include <string>
 
 using namespace sstest;
 using P = Slidespec;
@@ -431,10 +433,16 @@ TEST (Slidespec, BusesAndAaxIdentifiers)
 TEST (Slidespec, DestructionWaitsForTheHousekeepingStep)
 {
     // The housekeeping thread glides and agitates while the instance goes: nothing it touches may
-    // go first (the sanitizer tree sees any use after release).
+    // go first. Two rounds in four the instance goes while a step is held open, and its
+    // destruction must wait for that step to end (the sanitizer tree also sees any use after
+    // release).
     for (int round = 0; round < 24; ++round)
     {
-        auto effect = makeEffect (qor::deliverables::vst3Shift, 2, 256);
+        SCOPED_TRACE ("round " + std::to_string (round));
+        const bool holdAStep = round % 4 < 2;
+        qortest::HousekeepingRecord record;
+        auto effect = makeEffect<qortest::HousekeepingProbe<Slidespec>> (qor::deliverables::vst3Shift, 2, 256);
+        effect->watch (record, holdAStep ? 40 : 0);
         effect->timerCallback(); // the housekeeping thread runs
         effect->setIndexedParameter (P::pAgitation1Ampl, 1.0f);
         effect->setIndexedParameter (P::pAgitation, 1.0f);
@@ -445,7 +453,18 @@ TEST (Slidespec, DestructionWaitsForTheHousekeepingStep)
         if (round % 2 == 1)
             effect->setIndexedParameter (P::pPreset, float (round % 16) / 15.0f);
         process (*effect, sine (256 * (round % 5 + 1), 440.0, 44100.0), 2, 256);
-        juce::Thread::sleep (round % 4 * 12);
+        if (holdAStep)
+        {
+            for (int waited = 0; waited < 5000 && ! record.inStep; ++waited)
+                juce::Thread::sleep (1);
+            ASSERT_TRUE (record.inStep) << "no housekeeping step ran";
+        }
+        else
+        {
+            juce::Thread::sleep (round % 3 * 12);
+        }
         effect.reset();
+        EXPECT_FALSE (record.inStep) << "the instance was gone before its housekeeping step ended";
+        EXPECT_EQ (record.started.load(), record.finished.load());
     }
 }

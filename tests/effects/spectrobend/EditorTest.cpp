@@ -899,10 +899,26 @@ TEST (SpectrobendEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
             dragBy (*e.getPanel().mixSlider, 0.0f);
             e.getPanel().curveControl->mouseWheelMove (mouseEvent (*e.getPanel().curveControl, 10, 10, {}), {});
         }
+        // While open, the editor's look is the process-wide default.
+        const auto* editorLook = &juce::LookAndFeel::getDefaultLookAndFeel();
+        ASSERT_NE (dynamic_cast<const MyArialLookAndFeel*> (editorLook), nullptr);
         pump();
         editor.reset();
         pump();
         ASSERT_EQ (fx.getActiveEditor(), nullptr);
+        // Nothing of the closed editor stays reachable: not its look as the default, not its
+        // share of the font, not a gesture the host still waits to see end.
+        ASSERT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), editorLook);
+        ASSERT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
+        ASSERT_TRUE (balanced (fx.gestures)) << fx.gestures.joinIntoString (", ");
+        // The processor's next tick and change message find no editor, and the audio goes on.
+        const int blocksAtClose = audio.blocks();
+        fx.updateEditor();
+        fx.timerCallback();
+        pump();
+        for (int waited = 0; waited < 5000 && audio.blocks() == blocksAtClose; ++waited)
+            juce::Thread::sleep (1);
+        ASSERT_GT (audio.blocks(), blocksAtClose) << "the audio stopped when the editor closed";
     }
     audio.stop();
     EXPECT_GT (audio.blocks(), 0);
