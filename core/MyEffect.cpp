@@ -96,6 +96,7 @@ void MyEffect::createParameters (int n)
     parkedValue.reset (new std::atomic<float>[count]);
     parked.reset (new std::atomic<bool>[count]);
     hostNotificationDue.reset (new std::atomic<bool>[count]);
+    openGestures.reset (new std::atomic<int>[count]);
     nonInterpolated.reset (new std::atomic<bool>[count]);
     highlightTable.reset (new std::array<std::atomic<short>, 2>[count]);
     for (int i = 0; i < n; ++i)
@@ -104,6 +105,7 @@ void MyEffect::createParameters (int n)
         parkedValue[(size_t) i] = 0.0f;
         parked[(size_t) i] = false;
         hostNotificationDue[(size_t) i] = false;
+        openGestures[(size_t) i] = 0;
         nonInterpolated[(size_t) i] = false;
         highlightTable[(size_t) i][0] = 0;
         highlightTable[(size_t) i][1] = 0;
@@ -416,11 +418,10 @@ void MyEffect::notifyHostLater (int index) noexcept
     anyHostNotificationDue = true;
 }
 
-void MyEffect::notifyHostOfAllParameters() noexcept
+void MyEffect::refreshHostView (ValuesReplaced why) noexcept
 {
-    for (int i = 0; i < numParameters; ++i)
-        if (! isPreset (i))
-            notifyHostLater (i);
+    if (constructionComplete.load())
+        hostRefreshDue.fetch_or (1 << int (why));
 }
 
 void MyEffect::reportToHost()
@@ -428,13 +429,46 @@ void MyEffect::reportToHost()
     if (const int latency = pendingLatency.load(); latency != getLatencySamples())
         setLatencySamples (latency);
 
+    refreshHostViewNow();
     if (! anyHostNotificationDue.exchange (false))
         return;
-    // A value the host set meanwhile (still parked) is the one it must hear back.
     for (int i = 0; i < numParameters; ++i)
         if (hostNotificationDue[(size_t) i].exchange (false))
-            if (auto* p = getQorParameter (i))
-                p->sendValueChangedMessageToListeners (getParameterForHost (i));
+            reportValueToHost (i);
+}
+
+void MyEffect::refreshHostViewNow()
+{
+    const int due = hostRefreshDue.exchange (0);
+    if (due == 0)
+        return;
+
+    if (wrapperType == wrapperType_VST3)
+    {
+        // JUCE's VST3 restart call would only re-read the copies its controller keeps, which
+        // learn values one by one; after a restored state the host reads them back itself.
+        if ((due & (1 << int (ValuesReplaced::byProgram))) != 0)
+            for (int i = 0; i < numParameters; ++i)
+                if (auto* p = getQorParameter (i); p != nullptr && ! isPreset (i))
+                    p->sendValueChangedMessageToListeners (getParameterForHost (i));
+        return;
+    }
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+void MyEffect::reportValueToHost (int index)
+{
+    auto* p = getQorParameter (index);
+    if (p == nullptr)
+        return;
+    // Inside the user's gesture when one is open on the parameter, else inside one of its own.
+    const bool ownGesture = openGestures[(size_t) index].load() == 0;
+    if (ownGesture)
+        p->beginChangeGesture();
+    // A value the host set meanwhile (still parked) is the one it must hear back.
+    p->sendValueChangedMessageToListeners (getParameterForHost (index));
+    if (ownGesture)
+        p->endChangeGesture();
 }
 
 void MyEffect::threadCallback()
@@ -485,6 +519,7 @@ void MyEffect::beginParameterChangeGesture (int index)
 {
     if (auto* p = getQorParameter (index))
     {
+        ++openGestures[(size_t) index];
         p->beginChangeGesture();
         recordGestureStart (index);
     }
@@ -494,6 +529,11 @@ void MyEffect::endParameterChangeGesture (int index)
 {
     if (auto* p = getQorParameter (index))
     {
+        // An end without a beginning leaves the count at zero.
+        auto& open = openGestures[(size_t) index];
+        for (int n = open.load(); n > 0 && ! open.compare_exchange_weak (n, n - 1);)
+        {
+        }
         p->endChangeGesture();
         recordGestureEnd (index);
     }

@@ -140,12 +140,25 @@ public:
     /** True on the thread that holds the control lock. */
     bool holdsControl() const noexcept { return controlOwner.load() == juce::Thread::getCurrentThreadId(); }
 
-    /** Any thread: the host is told the parameter's current value at the next timer tick (a
-        recall's glide ends on the housekeeping thread, which never calls the host itself). */
+    /** Any thread: a value changed for a reason the host cannot know (a MIDI control, a recall's
+        glide ending on the housekeeping thread, which never calls the host itself). The host is
+        told the current value at the next timer tick, inside a gesture of its own unless the
+        editor or a remote control holds one on that parameter: every format's host then updates
+        its view and none sees a change without a gesture around it. */
     void notifyHostLater (int index) noexcept;
-    /** After a program change the host did not make itself (its state restore needs none): every
-        value but the preset selection, whose echo would recall a preset. */
-    void notifyHostOfAllParameters() noexcept;
+
+    /** Why the effect replaced its values all at once. */
+    enum class ValuesReplaced
+    {
+        byProgram,  // a program change or a preset file: the host knows none of the new values
+        byHostState // a state the host restored
+    };
+    /** Any thread, after the effect's values were replaced together: the host is asked once, at
+        the next timer tick, to read them again, which no host takes for a user's gesture (a VST2
+        host hears audioMasterUpdateDisplay). JUCE's VST3 controller learns values only one by
+        one: after a new program a VST3 host hears every value but the preset selection (whose
+        echo would recall a preset); after restoring its own state it reads them back itself. */
+    void refreshHostView (ValuesReplaced why) noexcept;
 
     /** Changed flags, one per parameter: read and clear (false outside 0..n-1). */
     bool isParameterChanged (int index);
@@ -674,6 +687,10 @@ private:
     void applyParkedValues();
     /** Message thread (timer): latency and parameter values the host should hear of. */
     void reportToHost();
+    /** Message thread (timer): the refresh refreshHostView asked for, if any. */
+    void refreshHostViewNow();
+    /** Message thread (timer): one value notifyHostLater asked for. */
+    void reportValueToHost (int index);
 
     const qor::Deliverable& deliverable;
     const int hostKind;
@@ -689,6 +706,8 @@ private:
     std::atomic<bool> anyParked { false };
     std::unique_ptr<std::atomic<bool>[]> hostNotificationDue;
     std::atomic<bool> anyHostNotificationDue { false };
+    std::unique_ptr<std::atomic<int>[]> openGestures; // the editor's and remote controls'
+    std::atomic<int> hostRefreshDue { 0 };            // bits: 1 << ValuesReplaced
     std::unique_ptr<std::atomic<bool>[]> nonInterpolated;
     std::unique_ptr<std::array<std::atomic<short>, 2>[]> highlightTable;
     std::atomic<bool> agitationControlsChanged { false };

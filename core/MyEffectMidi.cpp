@@ -132,5 +132,7 @@ void MyEffect::applyMidiControl (const qor::MidiControl& control)
 
         makeParameterCurrent (j);
         setIndexedParameter (j, juce::jlimit (0.0f, 1.0f, *value));
+        // The host cannot know of a control it only passed on.
+        notifyHostLater (j);
     }
 }

@@ -147,5 +147,6 @@ bool MyEffect::loadSelf (juce::FileInputStream* stream)
         return false;
 
     setCurrentProgramStateInformation (state.getData(), read);
+    refreshHostView (ValuesReplaced::byProgram);
     return true;
 }

@@ -75,7 +75,7 @@ void Contrast::setCurrentProgram (int p)
     {
         const ScopedControl control (*this);
         applyProgram (p);
-        notifyHostOfAllParameters();
+        refreshHostView (ValuesReplaced::byProgram);
     }
 }
 

@@ -75,7 +75,7 @@ void EqualProcessor<Layout>::setCurrentProgram (int p)
         return;
     const ScopedControl control (*this);
     applyProgram (p);
-    notifyHostOfAllParameters();
+    refreshHostView (ValuesReplaced::byProgram);
 }
 
 template <typename Layout>
@@ -701,6 +701,7 @@ bool EqualProcessor<Layout>::readState (const void* data, int size, bool allProg
     // Hosts send no program change after restoring a project: without this the instance would
     // sound like its previous settings.
     applyProgram (currentProgram.load());
+    refreshHostView (ValuesReplaced::byHostState);
     return true;
 }
 

@@ -63,7 +63,7 @@ void Slidespec::setCurrentProgram (int p)
     {
         const ScopedControl control (*this);
         applyProgram (p);
-        notifyHostOfAllParameters();
+        refreshHostView (ValuesReplaced::byProgram);
     }
 }
 

@@ -65,7 +65,7 @@ void Spectrobend::setCurrentProgram (int p)
     {
         const ScopedControl control (*this);
         applyProgram (p);
-        notifyHostOfAllParameters();
+        refreshHostView (ValuesReplaced::byProgram);
     }
 }
 
@@ -123,10 +123,7 @@ void Spectrobend::applyProgram (int p)
         setParameterChanged (index, true);
     curveDirty = true;
 
-    const float load = program.loadSpeed != 0 ? 1.0f : 0.0f;
-    setIndexedParameter (pLoadSpeed, load);
-    if (auto* parameter = getParameters()[pLoadSpeed])
-        parameter->sendValueChangedMessageToListeners (load);
+    setIndexedParameter (pLoadSpeed, program.loadSpeed != 0 ? 1.0f : 0.0f);
 
     SetAgitation();
     for (int i : spectrobendSyncedParameters)

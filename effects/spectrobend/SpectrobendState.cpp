@@ -138,6 +138,7 @@ bool Spectrobend::readState (const void* data, int size, bool allPrograms)
     // Hosts send no program change after restoring a project: without this the instance would
     // sound like its previous settings.
     applyProgram (currentProgram.load());
+    refreshHostView (ValuesReplaced::byHostState);
     return true;
 }
 

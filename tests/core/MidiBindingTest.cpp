@@ -189,6 +189,33 @@ TEST (MidiBinding, BindModeBindsTheTouchedParameterThenControlsSetIt)
         << "touching a bound parameter shows its binding";
 }
 
+TEST (MidiBinding, TheHostHearsBoundValuesInsideAGesture)
+{
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float value) override { events.push_back (juce::String (index) + "=" + juce::String (value)); }
+        void parameterGestureChanged (int index, bool starting) override { events.push_back ((starting ? "+" : "-") + juce::String (index)); }
+        std::vector<juce::String> events;
+    } host;
+
+    ProgramEffect e;
+    for (auto* p : e.getParameters())
+        p->addListener (&host);
+    e.setMidiBinding (1, MidiBinding { 1, 3, 7, 60, 0 });
+    e.setMidiBinding (2, MidiBinding { 1, 3, 7, 60, 0 });
+
+    send (e, { cc (3, 7, 32), cc (3, 8, 127) });
+    EXPECT_TRUE (host.events.empty()) << "the audio thread tells nobody";
+    e.timerCallback();
+    EXPECT_EQ (host.events, (std::vector<juce::String> { "+1", "1=0.25", "-1", "+2", "2=0.25", "-2" }));
+
+    host.events.clear();
+    e.timerCallback();
+    EXPECT_TRUE (host.events.empty()) << "once per change";
+    for (auto* p : e.getParameters())
+        p->removeListener (&host);
+}
+
 TEST (MidiBinding, NotesProgramsAndPitchWheelSetBoundParameters)
 {
     ProgramEffect e;

@@ -438,6 +438,122 @@ TEST (Parameters, TheEditorsChangesReachTheHostsListeners)
     effect.stopHousekeeping();
 }
 
+namespace
+{
+/** What a host's listeners hear from every parameter, in order: "+2" a gesture on 2 begins,
+    "2=0.5" its value, "-2" the gesture ends. */
+struct HostEventRecorder : juce::AudioProcessorParameter::Listener, juce::AudioProcessorListener
+{
+    explicit HostEventRecorder (juce::AudioProcessor& p) : processor (p)
+    {
+        processor.addListener (this);
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+    ~HostEventRecorder() override
+    {
+        processor.removeListener (this);
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int index, float value) override { events.push_back (juce::String (index) + "=" + juce::String (value)); }
+    void parameterGestureChanged (int index, bool starting) override { events.push_back ((starting ? "+" : "-") + juce::String (index)); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        events.push_back (details.programChanged ? "refresh" : "other change");
+    }
+
+    juce::AudioProcessor& processor;
+    std::vector<juce::String> events;
+};
+
+using Events = std::vector<juce::String>;
+} // namespace
+
+TEST (Parameters, ChangesTheHostCannotKnowReachItInsideAGesture)
+{
+    ProbeEffect effect;
+    HostEventRecorder host (effect);
+
+    effect.values[2] = 0.5f;
+    effect.notifyHostLater (2);
+    EXPECT_TRUE (host.events.empty()) << "the timer reports it";
+    effect.timerCallback();
+    EXPECT_EQ (host.events, (Events { "+2", "2=0.5", "-2" }));
+
+    // Inside the gesture the editor holds on the parameter: no second one around it.
+    host.events.clear();
+    effect.beginParameterChangeGesture (1);
+    effect.values[1] = 0.25f;
+    effect.notifyHostLater (1);
+    effect.timerCallback();
+    effect.endParameterChangeGesture (1);
+    EXPECT_EQ (host.events, (Events { "+1", "1=0.25", "-1" }));
+
+    // An end without a beginning does not make the next report go without its gesture.
+    host.events.clear();
+    effect.endParameterChangeGesture (3);
+    effect.notifyHostLater (3);
+    effect.timerCallback();
+    EXPECT_EQ (host.events, (Events { "-3", "+3", "3=0", "-3" }));
+    effect.stopHousekeeping();
+}
+
+TEST (Parameters, ReplacedValuesAskTheHostOnceToReadThemAgain)
+{
+    using Why = MyEffect::ValuesReplaced;
+    struct Case
+    {
+        const char* name;
+        juce::AudioProcessor::WrapperType wrapper;
+        std::vector<Why> replaced;
+        Events heard;
+    };
+    const Case cases[] = {
+        { "VST2, a new program", juce::AudioProcessor::wrapperType_VST, { Why::byProgram }, { "refresh" } },
+        { "VST2, a restored state", juce::AudioProcessor::wrapperType_VST, { Why::byHostState }, { "refresh" } },
+        { "VST2, a preset file", juce::AudioProcessor::wrapperType_VST, { Why::byHostState, Why::byProgram, Why::byProgram }, { "refresh" } },
+        { "no wrapper", juce::AudioProcessor::wrapperType_Undefined, { Why::byProgram }, { "refresh" } },
+        // JUCE's VST3 controller learns values one by one; a host reads back a state it restored.
+        { "VST3, a new program", juce::AudioProcessor::wrapperType_VST3, { Why::byProgram }, { "0=0", "1=0.25", "2=0.5" } },
+        { "VST3, a restored state", juce::AudioProcessor::wrapperType_VST3, { Why::byHostState }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        ProbeEffect effect (0, 3);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ (effect.wrapperType, c.wrapper);
+        effect.values = { 0.0f, 0.25f, 0.5f };
+        HostEventRecorder host (effect);
+
+        for (auto why : c.replaced)
+            effect.refreshHostView (why);
+        EXPECT_TRUE (host.events.empty()) << "the timer reports it";
+        effect.timerCallback();
+        EXPECT_EQ (host.events, c.heard);
+        host.events.clear();
+        effect.timerCallback();
+        EXPECT_TRUE (host.events.empty()) << "once";
+        effect.stopHousekeeping();
+    }
+}
+
+TEST (Parameters, AnEffectUnderConstructionAsksNoRefresh)
+{
+    ProbeEffect effect (0, 3, ProbeEffect::deliverable, false);
+    HostEventRecorder host (effect);
+    effect.refreshHostView (MyEffect::ValuesReplaced::byProgram);
+    effect.notifyHostLater (1);
+    effect.completeConstruction();
+    effect.timerCallback();
+    EXPECT_TRUE (host.events.empty());
+    effect.stopHousekeeping();
+}
+
 TEST (Parameters, VisibilityHidesPresetSuperSliderSpeedsAndAgitation)
 {
     struct Case

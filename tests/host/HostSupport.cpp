@@ -1,6 +1,7 @@
 #include "HostSupport.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if __has_include(<valgrind/valgrind.h>)
@@ -176,6 +177,43 @@ void setVst3ComponentState (juce::AudioPluginInstance& plugin, const juce::Memor
     juce::AudioProcessor::copyXmlToBinary (xml, hostState);
     plugin.setStateInformation (hostState.getData(), int (hostState.getSize()));
     dispatchPendingMessages();
+}
+
+bool bindControllerInEffectState (void* state, size_t size, int parameter, int channel, int controller)
+{
+    auto* bytes = static_cast<uint8_t*> (state);
+    constexpr size_t recordSize = 20;
+    size_t offset = 0, last = 0, lastSize = 0;
+    for (int block = 0; block < 3; ++block)
+    {
+        uint32_t length = 0;
+        if (size - offset < sizeof (length))
+            return false;
+        std::memcpy (&length, bytes + offset, sizeof (length));
+        offset += sizeof (length);
+        if (length > size - offset)
+            return false;
+        last = offset;
+        lastSize = length;
+        offset += length;
+    }
+    if (parameter < 0 || size_t (parameter + 1) * recordSize > lastSize)
+        return false;
+
+    const int32_t record[] = { 1, channel, controller, 60, 0 }; // kind 1: a controller
+    std::memcpy (bytes + last + size_t (parameter) * recordSize, record, sizeof (record));
+    return true;
+}
+
+bool bindControllerInVst3State (juce::MemoryBlock& component, int parameter, int channel, int controller)
+{
+    constexpr size_t envelopeSize = 176;
+    if (component.getSize() < envelopeSize)
+        return false;
+    auto* bytes = static_cast<char*> (component.getData());
+    const auto effectSize = (size_t) juce::ByteOrder::bigEndianInt (bytes + envelopeSize - 4);
+    return effectSize <= component.getSize() - envelopeSize
+           && bindControllerInEffectState (bytes + envelopeSize, effectSize, parameter, channel, controller);
 }
 
 //==============================================================================

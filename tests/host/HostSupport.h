@@ -125,6 +125,16 @@ private:
     juce::String error;
 };
 
+/** Binds parameter to MIDI controller number (channel 1..16) in an effect's own state, in place:
+    its first three blocks (header, programs, MIDI bindings) each behind a 32-bit host-order
+    length, the third holding a 20-byte record per parameter. False, nothing changed, when state
+    is not laid out so. */
+bool bindControllerInEffectState (void* state, size_t size, int parameter, int channel, int controller);
+
+/** The same in a VST3 component state as JUCE's hosting keeps it: the wrapper's envelope (its
+    last 4 bytes the effect state's big-endian size), the effect's state, JUCE's private block. */
+bool bindControllerInVst3State (juce::MemoryBlock& component, int parameter, int channel, int controller);
+
 //==============================================================================
 /** Channels of the buffers a host hands this plug-in: the larger of its input and output. */
 int hostChannels (const juce::AudioProcessor& plugin);
