@@ -30,11 +30,16 @@ SpectralEngine::SpectralEngine (FrameWork& w, int minimumOrder, int maximumOrder
     {
         const int n = 1 << m;
         std::vector<float> table ((size_t) n);
+        double energy = 0.0;
         for (int k = 0; k < n; ++k)
+        {
             table[(size_t) k] = float (windowFunction (k, n));
+            energy += double (table[(size_t) k]) * double (table[(size_t) k]);
+        }
         windows.push_back (std::move (table));
+        windowEnergies.push_back (energy);
     }
-    for (auto* frames : { &frameIn, &frameOut })
+    for (auto* frames : { &frameIn, &frameOut, &dryFrame })
         for (auto& f : *frames)
             f.assign ((size_t) 1 << maxOrder, 0.0f);
     inRing.SetNumChannels (maxChannels);
@@ -45,6 +50,7 @@ SpectralEngine::SpectralEngine (FrameWork& w, int minimumOrder, int maximumOrder
     fftSize = 1 << order;
     hop = fftSize / 2;
     window = windows.front().data();
+    overlapGain = windowEnergies.front() / double (hop);
     clear();
 }
 
@@ -61,9 +67,15 @@ bool SpectralEngine::configure (int newOrder, int newHop) noexcept
     fftSize = n;
     hop = newHop;
     window = windows[(size_t) (order - minOrder)].data();
+    overlapGain = windowEnergies[(size_t) (order - minOrder)] / double (hop);
     clear();
     work.framingRestarted (sizeChanged);
     return true;
+}
+
+void SpectralEngine::setDryLevel (float level) noexcept
+{
+    dryLevel = std::isfinite (level) ? level : 0.0f;
 }
 
 void SpectralEngine::reset() noexcept
@@ -144,10 +156,17 @@ void SpectralEngine::processFrame() noexcept
         out[(size_t) c] = frameOut[(size_t) c].data();
     }
 
+    // The dry share joins the resynthesis before the synthesis window, as a factor on every bin
+    // of the spectrum would, but straight from the input: no bin the frame work drops is lost.
+    const auto dryScale = float (double (dryLevel) / overlapGain);
+    const bool withDry = dryScale != 0.0f;
+
     inRing.Get (in.data(), unsigned (channels), unsigned (fftSize), false);
     for (int c = 0; c < channels; ++c)
     {
         vec::mul (in[(size_t) c], window, in[(size_t) c], fftSize);
+        if (withDry)
+            std::copy (in[(size_t) c], in[(size_t) c] + fftSize, dryFrame[(size_t) c].begin());
         rffts (in[(size_t) c], order, 1);
     }
 
@@ -156,6 +175,8 @@ void SpectralEngine::processFrame() noexcept
     for (int c = 0; c < channels; ++c)
     {
         riffts (out[(size_t) c], order, 1);
+        if (withDry)
+            vec::scalarMulAdd (dryFrame[(size_t) c].data(), dryScale, out[(size_t) c], out[(size_t) c], fftSize);
         vec::mul (out[(size_t) c], window, out[(size_t) c], fftSize);
     }
     outRing.Put (out.data(), unsigned (channels), unsigned (fftSize), false);

@@ -19,6 +19,9 @@ namespace qor
     silence, and every frame completes the H samples it is the last to touch just before they
     are due. Changing N or H restarts the framing (rings emptied, the frame work told).
 
+    A dry share (setDryLevel) adds the input itself, delayed by the same N samples, beside what
+    the frame work gives: the frame work's spectrum is then the wet share alone.
+
     Samples that are not finite, or beyond ±maxInputMagnitude (not audio: +80 dBFS), enter as
     silence, so that one bad block cannot poison state that the frame work carries over.
 
@@ -64,6 +67,18 @@ public:
         cleared, the frame work told. */
     void reset() noexcept;
 
+    /** The dry share, from the next frame on: each frame adds level / getOverlapGain() times its
+        own input samples under both windows to what the frame work resynthesised, so that a
+        steady level gives exactly level × the input delayed by getLatency(), every frequency
+        included, and a new level crossfades over a frame as a factor on every bin would.
+        0 (the start) adds nothing. Called on the thread that calls process(). */
+    void setDryLevel (float level) noexcept;
+    float getDryLevel() const noexcept { return dryLevel; }
+
+    /** What the analysis and synthesis windows overlap-add to at the current hop: a factor g on
+        every bin of each frame's spectrum reaches the output as g × getOverlapGain(). */
+    double getOverlapGain() const noexcept { return overlapGain; }
+
     /** In place: io[c] for c < numChannels (held to 1 .. maxChannels; null channels are
         skipped) gets the input delayed by getLatency() and processed. A change of the channel
         count restarts the framing. */
@@ -90,10 +105,14 @@ private:
     const int minOrder, maxOrder, maxBlock;
     FftTables fftTables;
     std::vector<std::vector<float>> windows; // by order - minOrder
+    std::vector<double> windowEnergies;      // sum of the squared window, by order - minOrder
     MyRingBuffers inRing, outRing;
     std::array<std::vector<float>, maxChannels> frameIn, frameOut;
+    std::array<std::vector<float>, maxChannels> dryFrame; // the windowed input of the frame
 
     int order = 0, fftSize = 0, hop = 0, channels = maxChannels;
     const float* window = nullptr;
+    double overlapGain = 1.0;
+    float dryLevel = 0.0f;
 };
 } // namespace qor

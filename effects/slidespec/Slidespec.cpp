@@ -323,7 +323,8 @@ void Slidespec::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         phaseResetPending = true;
 
     frame = SlidespecShift::Frame { engine.getFftSize(), getSampleRate(), ratio.load(), shiftHz.load(),
-                                    values[pMix].load(), isBypassedBlock(), false };
+                                    values[pMix].load(), isBypassedBlock(), false, engine.getOverlapGain() };
+    engine.setDryLevel (SlidespecShift::dryLevel (frame));
 
     float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
     engine.process (io, channels, n);

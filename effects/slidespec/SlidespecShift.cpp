@@ -19,6 +19,7 @@ SlidespecShift::SlidespecShift()
 {
     for (auto* v : { &magnitude, &phase, &frequency, &targetMagnitude, &targetFrequency, &resetPhase, &increment, &power })
         v->assign (maxBins, 0.0f);
+    mixed.assign (2 * maxBins, 0.0f);
     target.assign (maxBins, -1);
     for (auto& c : channels)
     {
@@ -36,6 +37,15 @@ void SlidespecShift::reset() noexcept
     }
     for (auto* v : { &magnitude, &frequency, &targetMagnitude, &targetFrequency, &resetPhase })
         std::fill (v->begin(), v->end(), 0.0f);
+}
+
+float SlidespecShift::dryLevel (const Frame& f) noexcept
+{
+    if (f.bypassed)
+        return 1.0f;
+    const double m = f.mix >= 0.0f ? std::min (double (f.mix), 1.0) : 0.0;
+    const double gain = f.overlapGain > 0.0 && std::isfinite (f.overlapGain) ? f.overlapGain : 0.0;
+    return float (double (0.5f * float ((1.0 - m) * sqrt2)) * gain);
 }
 
 void SlidespecShift::Traitement (float* in, float* out, int channel, const Frame& f, float* display) noexcept
@@ -74,17 +84,21 @@ void SlidespecShift::Traitement (float* in, float* out, int channel, const Frame
         qor::bins::advancePhase (ch.outputPhase.data(), increment.data(), 1.0, h);
     }
 
-    // Half of the dry spectrum and the resynthesis, each at its weight.
+    // Half of the resynthesis at its weight; the dry share is the engine's, shown here as the
+    // factor on every bin it amounts to.
     const auto wet = float (double (m) * sqrt2);
-    const auto dry = float ((1.0 - double (m)) * sqrt2);
     std::copy (in, in + 2 * h, out);
     out[0] = 0.0f;
     out[1] = 0.0f;
-    qor::bins::mixPolar (out + 2, 0.5f * dry, targetMagnitude.data() + 1, ch.outputPhase.data() + 1, 0.5f * wet, h - 1);
+    qor::bins::mixPolar (out + 2, 0.0f, targetMagnitude.data() + 1, ch.outputPhase.data() + 1, 0.5f * wet, h - 1);
 
     if (display == nullptr)
         return;
-    qor::bins::power (power.data(), out, h);
+    const float dryShown = f.overlapGain > 0.0 ? float (double (dryLevel (f)) / f.overlapGain) : 0.0f;
+    qor::vec::scalarMulAdd (in, dryShown, out, mixed.data(), 2 * h);
+    mixed[0] = 0.0f;
+    mixed[1] = 0.0f;
+    qor::bins::power (power.data(), mixed.data(), h);
     display[0] = c == 0 ? 0.0f : 0.5f * display[0];
     for (int k = 1; k < h; ++k)
         display[2 * k] = c == 0 ? power[(size_t) k] : 0.5f * (power[(size_t) k] + display[2 * k]);

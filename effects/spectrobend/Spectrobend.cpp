@@ -337,7 +337,8 @@ void Spectrobend::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     frame = ZizuVocoder::Frame { engine.getFftSize(), engine.getFftSize() / engine.getHop(), getSampleRate(),
                                  values[pMix].load(), values[pSmooth].load(), linearGain.load(),
-                                 isBypassedBlock(), tables.curve.data(), tables.transfer.data() };
+                                 isBypassedBlock(), tables.curve.data(), tables.transfer.data(), engine.getOverlapGain() };
+    engine.setDryLevel (ZizuVocoder::dryLevel (frame));
 
     float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
     engine.process (io, channels, n);

@@ -18,6 +18,7 @@ ZizuVocoder::ZizuVocoder()
 {
     for (auto* v : { &mag, &power, &freq, &phase, &newMag, &newFreq, &newPhase, &shift })
         v->assign (maxBins, 0.0f);
+    mixed.assign (2 * maxBins, 0.0f);
     target.assign (maxBins, -1);
     for (auto& c : channels)
     {
@@ -49,6 +50,15 @@ void ZizuVocoder::requestPhaseReset() noexcept
         c.phaseReset = true;
 }
 
+float ZizuVocoder::dryLevel (const Frame& f) noexcept
+{
+    if (f.bypassed)
+        return 1.0f;
+    const double m = std::clamp (double (f.mix), 0.0, 1.0);
+    const double gain = f.overlapGain > 0.0 && std::isfinite (f.overlapGain) ? f.overlapGain : 0.0;
+    return float ((1.0 - m) / (f.overlap == 2 ? 1.0 : 2.0) * gain);
+}
+
 void ZizuVocoder::process (float* in, float* out, int channel, const Frame& f,
                            float* inputDisplay, float* outputDisplay) noexcept
 {
@@ -60,11 +70,11 @@ void ZizuVocoder::process (float* in, float* out, int channel, const Frame& f,
     const double fs = f.sampleRate > 0.0 && std::isfinite (f.sampleRate) ? f.sampleRate : 44100.0;
     const float binWidth = float (fs / double (f.fftSize));
 
-    // Dry and wet factors. Bypassed, the dry path alone gives unity after the overlap-add of R
-    // frames (which sums to R/2).
+    // The wet factor; the dry share is the engine's, shown here as the factor on every bin it
+    // amounts to.
     const float m = f.bypassed ? 0.0f : std::clamp (f.mix, 0.0f, 1.0f);
-    const float dry = f.bypassed ? float (2.0 / R) : float ((1.0 - double (m)) / (R == 2 ? 1.0 : 2.0));
     const float wet = float (double (m) * std::sqrt (2.0) * (R == 2 ? 0.5 : 0.25));
+    const float dryShown = f.overlapGain > 0.0 ? float (double (dryLevel (f)) / f.overlapGain) : 0.0f;
 
     // DC and Nyquist are left out.
     in[0] = 0.0f;
@@ -111,8 +121,13 @@ void ZizuVocoder::process (float* in, float* out, int channel, const Frame& f,
     std::copy (in, in + 2 * h, out);
     out[0] = 0.0f;
     out[1] = 0.0f;
-    qor::bins::mixPolar (out + 2, dry, newMag.data() + 1, ch.phaseAcc.data() + 1, wet, h - 1);
-    showPower (outputDisplay, out, h, firstChannel);
+    qor::bins::mixPolar (out + 2, 0.0f, newMag.data() + 1, ch.phaseAcc.data() + 1, wet, h - 1);
+
+    // The display shows the mixed output.
+    qor::vec::scalarMulAdd (in, dryShown, out, mixed.data(), 2 * h);
+    mixed[0] = 0.0f;
+    mixed[1] = 0.0f;
+    showPower (outputDisplay, mixed.data(), h, firstChannel);
 }
 
 void ZizuVocoder::moveBins (const Channel& ch, const Frame& f, int h, float binWidth) noexcept

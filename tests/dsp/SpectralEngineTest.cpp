@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -238,6 +239,153 @@ TEST (SpectralEngine, AChannelCountChangeRestartsCleanly)
     const auto reference = plainOverlapAdd (x, 256, 128);
     for (size_t t = 256; t < x.size(); ++t)
         ASSERT_NEAR (out[0][t], reference[t - 256], 2e-6) << t;
+}
+
+//==============================================================================
+namespace
+{
+double halfSampleHann (int k, int n)
+{
+    return 0.5 * (1.0 - std::cos ((double (k) + 0.5) * 2.0 * pi / double (n)));
+}
+
+/** Gives no wet share at all, and drops DC and Nyquist from what it is handed, as the phase
+    vocoders do. */
+struct SilentWork : qor::SpectralEngine::FrameWork
+{
+    int fftSize = 0;
+    void processFrame (float* const* in, float* const* out, int numChannels) noexcept override
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            in[c][0] = in[c][1] = 0.0f;
+            std::fill (out[c], out[c] + fftSize, 0.0f);
+        }
+    }
+    void framingRestarted (bool) noexcept override {}
+};
+
+/** Noise with a DC offset, a sine far below the first bin and a tone at Nyquist. */
+std::vector<float> belowAndAtTheEdges (int length, unsigned seed)
+{
+    auto x = noise (length, seed);
+    for (size_t t = 0; t < x.size(); ++t)
+        x[t] = 0.2f * x[t] + 0.1f + 0.4f * float (std::sin (2.0 * pi * double (t) / 9000.0)) + ((t & 1) != 0 ? 0.05f : -0.05f);
+    return x;
+}
+
+/** Error of out against gain × x delayed by delay over [from, x.size()), in dB relative to it. */
+double delayedErrorDb (const std::vector<float>& out, const std::vector<float>& x, int delay, double gain, size_t from)
+{
+    double error = 0.0, reference = 0.0;
+    for (size_t t = from; t < x.size(); ++t)
+    {
+        const double r = gain * double (x[t - (size_t) delay]);
+        error += (double (out[t]) - r) * (double (out[t]) - r);
+        reference += r * r;
+    }
+    return 10.0 * std::log10 (std::max (error, 1e-300) / reference);
+}
+
+struct DryRow
+{
+    const char* name;
+    qor::SpectralEngine::WindowFunction window;
+    int hopDivisor;
+    double overlapGain;
+};
+
+const DryRow dryRows[] {
+    { "sqrtHannHalf", sqrtHann, 2, 1.0 },
+    { "sqrtHannEighth", sqrtHann, 8, 4.0 },
+    { "hannQuarter", halfSampleHann, 4, 1.5 },
+};
+} // namespace
+
+TEST (SpectralEngine, TheDryShareIsTheInputDelayedByTheLatencyAtEveryFrequency)
+{
+    for (const auto& row : dryRows)
+        for (int order = 8; order <= 13; ++order)
+        {
+            const int n = 1 << order;
+            SCOPED_TRACE (std::string (row.name) + ", N " + std::to_string (n));
+            SilentWork work;
+            qor::SpectralEngine engine (work, 8, 13, row.window);
+            engine.configure (order, n / row.hopDivisor);
+            work.fftSize = n;
+            EXPECT_NEAR (engine.getOverlapGain(), row.overlapGain, 1e-6);
+
+            for (const float level : { 1.0f, 0.3f, 2.0f })
+            {
+                engine.reset();
+                engine.setDryLevel (level);
+                EXPECT_EQ (engine.getDryLevel(), level);
+                // The signal starts after a frame of silence: the framing's first frame covers it.
+                auto x = belowAndAtTheEdges (3 * n + 5000, 7);
+                std::fill (x.begin(), x.begin() + n, 0.0f);
+                const auto out = run (engine, x, { 441, 1000, 7 });
+                for (int t = 0; t < n; ++t)
+                    ASSERT_EQ (out[0][(size_t) t], 0.0f);
+                EXPECT_LT (delayedErrorDb (out[0], x, n, level, (size_t) n), -120.0) << "level " << level;
+                EXPECT_LT (delayedErrorDb (out[1], x, n, -0.5 * level, (size_t) n), -120.0) << "level " << level;
+            }
+        }
+}
+
+TEST (SpectralEngine, TheDryShareAddsToTheWetShareAndNothingWithoutIt)
+{
+    GainWork work;
+    qor::SpectralEngine engine (work, 8, 9, sqrtHann);
+    engine.configure (8, 64);
+    work.fftSize = 256;
+    EXPECT_EQ (engine.getDryLevel(), 0.0f);
+    const auto x = noise (6000, 4);
+
+    // No dry share: the frame work's result alone.
+    const auto wetOnly = run (engine, x, { 100 });
+    const auto reference = plainOverlapAdd (x, 256, 64);
+    for (size_t t = 256; t < x.size(); ++t)
+        ASSERT_NEAR (wetOnly[0][t], reference[t - 256], 2e-6) << t;
+
+    engine.reset();
+    engine.setDryLevel (0.5f);
+    const auto mixed = run (engine, x, { 100 });
+    for (size_t t = 512; t < x.size(); ++t)
+        ASSERT_NEAR (mixed[0][t], reference[t - 256] + 0.5 * double (x[t - 256]), 4e-6) << t;
+
+    // A value that is not a level adds nothing.
+    engine.setDryLevel (std::nanf (""));
+    EXPECT_EQ (engine.getDryLevel(), 0.0f);
+}
+
+TEST (SpectralEngine, ANewDryLevelCrossfadesOverOneFrame)
+{
+    SilentWork work;
+    qor::SpectralEngine engine (work, 8, 8, sqrtHann);
+    engine.configure (8, 128);
+    work.fftSize = 256;
+    engine.setDryLevel (1.0f);
+
+    const std::vector<float> ones (4096, 1.0f);
+    std::vector<float> out (ones);
+    float* io[1] = { out.data() };
+    engine.process (io, 1, 2048);
+    engine.setDryLevel (0.25f);
+    io[0] = out.data() + 2048;
+    engine.process (io, 1, 2048);
+
+    // The first frame at the new level starts at input 1920 (the last one before it at 1792)
+    // and its samples come out 256 later: the level falls over the hop they share.
+    const size_t fadeFrom = 1920 + 256, fadeTo = 2048 + 256;
+    for (size_t t = 512; t < fadeFrom; ++t)
+        ASSERT_NEAR (out[t], 1.0f, 1e-6f) << t;
+    for (size_t t = fadeFrom; t < fadeTo; ++t)
+    {
+        ASSERT_GE (out[t - 1] + 1e-6f, out[t]) << t;
+        ASSERT_GT (out[t], 0.25f - 1e-6f) << t;
+    }
+    for (size_t t = fadeTo; t < out.size(); ++t)
+        ASSERT_NEAR (out[t], 0.25f, 1e-6f) << t;
 }
 
 //==============================================================================

@@ -453,7 +453,7 @@ TEST_P (SlidespecHosted, AnImpulseComesOutAtTheReportedLatencyAtEveryBlockSize)
     }
 }
 
-TEST_P (SlidespecHosted, DryMixAndBypassGiveTheInputDelayedAtTheDryGain)
+TEST_P (SlidespecHosted, DryMixGivesTheInputDelayedAtTheDryGainAndBypassAtUnity)
 {
     auto* bypass = plugin->getBypassParameter();
     ASSERT_NE (bypass, nullptr) << "JUCE's hosting exposes a bypass for every format";
@@ -483,7 +483,8 @@ TEST_P (SlidespecHosted, DryMixAndBypassGiveTheInputDelayedAtTheDryGain)
             const auto in = qorhost::makeBinCentredSignal (2, length, hostRate, fadeIn);
             const auto out = run (in, blockSize, way == Way::processBlockBypassed);
             EXPECT_LT (qorhost::peak (out, 0, defaultFftSize), 1e-6f);
-            EXPECT_LT (delayedErrorDb (out, in, defaultFftSize, dryGain, fadeIn + 3 * defaultFftSize), -90.0);
+            const float gain = way == Way::mixAtZero ? dryGain : 1.0f;
+            EXPECT_LT (delayedErrorDb (out, in, defaultFftSize, gain, fadeIn + 3 * defaultFftSize), -90.0);
             EXPECT_EQ (plugin->getLatencySamples(), defaultFftSize);
         }
     bypass->setValue (0.0f);

@@ -114,16 +114,13 @@ void ReferenceShift::Traitement (float* in, float* out, int channel, const Slide
         cosine[(size_t) k] = float (std::cos (p)) * targetMagnitude[(size_t) k] * wet;
         sine[(size_t) k] = float (std::sin (p)) * targetMagnitude[(size_t) k] * wet;
     }
+    // The output is the wet share (the engine adds the dry one); the display shows both.
     for (int k = 0; k < h; ++k)
     {
-        re[(size_t) k] = re[(size_t) k] * dry + cosine[(size_t) k];
-        im[(size_t) k] = im[(size_t) k] * dry + sine[(size_t) k];
-    }
-
-    for (int k = 0; k < h; ++k)
-    {
-        out[2 * k] = 0.5f * re[(size_t) k];
-        out[2 * k + 1] = 0.5f * im[(size_t) k];
+        out[2 * k] = 0.5f * cosine[(size_t) k];
+        out[2 * k + 1] = 0.5f * sine[(size_t) k];
+        re[(size_t) k] = 0.5f * (re[(size_t) k] * dry + cosine[(size_t) k]);
+        im[(size_t) k] = 0.5f * (im[(size_t) k] * dry + sine[(size_t) k]);
     }
     out[0] = 0.0f;
     out[1] = 0.0f;
@@ -133,7 +130,7 @@ void ReferenceShift::Traitement (float* in, float* out, int channel, const Slide
     display[0] = c == 0 ? 0.0f : 0.5f * display[0];
     for (int k = 1; k < h; ++k)
     {
-        const float power = out[2 * k] * out[2 * k] + out[2 * k + 1] * out[2 * k + 1];
+        const float power = re[(size_t) k] * re[(size_t) k] + im[(size_t) k] * im[(size_t) k];
         display[2 * k] = c == 0 ? power : 0.5f * (power + display[2 * k]);
     }
 }

@@ -170,7 +170,7 @@ class SlidespecDry : public ::testing::TestWithParam<DryCase>
 {
 };
 
-TEST_P (SlidespecDry, IsTheInputDelayedByTheLatencyAtTheDryGain)
+TEST_P (SlidespecDry, IsTheInputDelayedByTheLatencyAtTheDryGainOrAtUnityBypassed)
 {
     const auto c = GetParam();
     auto effect = makeEffect (*c.deliverable, c.channels, c.blockSize);
@@ -188,7 +188,7 @@ TEST_P (SlidespecDry, IsTheInputDelayedByTheLatencyAtTheDryGain)
         for (int i = 0; i < latency; ++i)
             ASSERT_EQ (out[(size_t) i], 0.0f) << "sample " << i;
         // From the first frame that does not overlap the onset.
-        EXPECT_LT (errorDecibels (out, in, latency, dryGain, 2048), -90.0) << "channel " << ch;
+        EXPECT_LT (errorDecibels (out, in, latency, c.bypassed ? 1.0 : dryGain, 2048), -90.0) << "channel " << ch;
     }
 }
 

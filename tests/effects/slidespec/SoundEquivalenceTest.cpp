@@ -34,6 +34,9 @@ public:
     {
         engine.configure (order, (1 << order) / 4);
         engine.reset();
+        // The dry share as the effect hands it to the engine, for both shifts.
+        frame.overlapGain = engine.getOverlapGain();
+        engine.setDryLevel (SlidespecShift::dryLevel (frame));
     }
 
     std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input)
@@ -114,7 +117,7 @@ TEST_P (SlidespecSound, EveryFactoryPresetSoundsAsBeforeTheBatchKernels)
     const int fftSize = effect->getFftSize();
     const int order = juce::findHighestSetBit (uint32_t (fftSize));
     const SlidespecShift::Frame frame { fftSize, sampleRate, effect->getRatio(), effect->getShiftHz(),
-                                        effect->getIndexedParameter (Slidespec::pMix), false, false };
+                                        effect->getIndexedParameter (Slidespec::pMix), false, false, 0.0 };
     const bool neutral = std::abs (double (effect->getIndexedParameter (Slidespec::pFreqScale)) - 0.5) < 0.0001
                          && std::abs (double (effect->getIndexedParameter (Slidespec::pFreqShift)) - 0.5) < 0.0001;
 

@@ -151,18 +151,15 @@ void ReferenceVocoder::process (float* in, float* out, int channel, const ZizuVo
             ch.phaseAcc[(size_t) k] = std::remainder (ch.phaseAcc[(size_t) k] + double (newFreq[(size_t) k]) * g, twoPi);
     }
 
+    // The output is the wet share (the engine adds the dry one); the display shows both.
     for (int k = 0; k < h; ++k)
     {
         const double p = ch.phaseAcc[(size_t) k];
         const float a = newMag[(size_t) k] * wet;
-        re[(size_t) k] = dry * re[(size_t) k] + a * float (std::cos (p));
-        im[(size_t) k] = dry * im[(size_t) k] + a * float (std::sin (p));
-    }
-
-    for (int k = 0; k < h; ++k)
-    {
-        out[2 * k] = re[(size_t) k];
-        out[2 * k + 1] = im[(size_t) k];
+        out[2 * k] = a * float (std::cos (p));
+        out[2 * k + 1] = a * float (std::sin (p));
+        re[(size_t) k] = dry * re[(size_t) k] + out[2 * k];
+        im[(size_t) k] = dry * im[(size_t) k] + out[2 * k + 1];
     }
     out[0] = 0.0f;
     out[1] = 0.0f;

@@ -35,6 +35,9 @@ public:
         engine.configure (order, (1 << order) / f.overlap);
         engine.reset();
         vocoder->requestPhaseReset();
+        // The dry share as the effect hands it to the engine, for both vocoders.
+        frame.overlapGain = engine.getOverlapGain();
+        engine.setDryLevel (ZizuVocoder::dryLevel (frame));
     }
 
     std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input)
@@ -122,7 +125,7 @@ TEST_P (SpectrobendSound, EveryFactoryPresetSoundsAsBeforeTheBatchKernels)
     FloatToACGain (effect->getIndexedParameter (Spectrobend::pGain), &gain);
     const ZizuVocoder::Frame frame { fftSize, effect->getOverlapCount(), sampleRate, effect->getIndexedParameter (Spectrobend::pMix),
                                      effect->getIndexedParameter (Spectrobend::pSmooth), gain, false,
-                                     curve.view().curve, curve.view().transfer };
+                                     curve.view().curve, curve.view().transfer, 0.0 };
 
     const size_t compared = size_t (secondsCompared * sampleRate);
     const auto input = qortest::partialsOverNoise (int (compared) + fftSize + 2 * blockSize, sampleRate);
