@@ -2,10 +2,13 @@
 
 // An effect's housekeeping steps seen from outside: each step marks itself in a record the test
 // keeps (so it outlives the instance), and a step can be held open for a while, so that the
-// instance's destruction begins while one runs.
+// instance's destruction begins while one runs. At a step's end the instance's dynamic type
+// tells how far its destruction had gone: the effect's own type while its destructor still
+// waits, the base's once that destructor has finished and the effect's members are gone.
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <typeinfo>
 
 namespace qortest
 {
@@ -13,6 +16,9 @@ struct HousekeepingRecord
 {
     std::atomic<int> started { 0 }, finished { 0 };
     std::atomic<bool> inStep { false };
+    /** Steps that ended after the effect's own destructor had finished, when only the base
+        part was left (its dynamic type then). */
+    std::atomic<int> endedAfterTheEffect { 0 };
 };
 
 template <typename Effect>
@@ -42,6 +48,8 @@ public:
         if (r != nullptr)
         {
             juce::Thread::sleep (hold.load());
+            if (typeid (*this) != typeid (HousekeepingProbe) && typeid (*this) != typeid (Effect))
+                ++r->endedAfterTheEffect;
             ++r->finished;
             r->inStep = false;
         }

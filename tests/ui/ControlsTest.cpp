@@ -160,19 +160,8 @@ TEST (ChoiceMenu, APressOpensTheMenuAndAChoiceReportsOnce)
 TEST (ChoiceMenu, AnAnswerAfterTheControlIsGoneReachesNothing)
 {
     MenuAnswers answers;
-    auto popup = std::make_unique<MyJucePopup> ("new label", "123");
-    show (*popup, 64, 14);
-    popup->addItemText ("a");
-    popup->addItemText ("b");
-    answers.results = { 2 };
-    press (*popup, 5, 5);
-    ASSERT_EQ (answers.menus.size(), 1u);
-    popup.reset();
-    pump();
-    EXPECT_EQ (answers.delivered(), 1) << "the answer came after the control had gone";
-
     // What the control relies on: the shared menu call hands an answer on only while the
-    // menu's owner exists (the sanitizer tree also sees any touch of the control above).
+    // menu's owner exists.
     for (const bool ownerGone : { false, true })
     {
         SCOPED_TRACE (ownerGone ? "owner gone" : "owner there");
@@ -189,6 +178,19 @@ TEST (ChoiceMenu, AnAnswerAfterTheControlIsGoneReachesNothing)
         pump();
         EXPECT_EQ (reached, ownerGone ? std::vector<int>() : std::vector<int> { 2 });
     }
+    ASSERT_EQ (answers.delivered(), 2);
+
+    // The control's menu goes through it: the answer comes after the control has gone (the
+    // sanitizer tree also sees any touch of the control).
+    auto popup = std::make_unique<MyJucePopup> ("new label", "123");
+    show (*popup, 64, 14);
+    popup->addItemText ("a");
+    popup->addItemText ("b");
+    answers.results = { 2 };
+    press (*popup, 5, 5);
+    ASSERT_EQ (answers.menus.size(), 3u);
+    popup.reset();
+    pump();
     EXPECT_EQ (answers.delivered(), 3);
 }
 

@@ -484,7 +484,7 @@ TEST (Contrast, DestructionWaitsForTheHousekeepingStep)
             juce::Thread::sleep (round % 3 * 12);
         }
         effect.reset();
-        EXPECT_FALSE (record.inStep) << "the instance was gone before its housekeeping step ended";
+        EXPECT_EQ (record.endedAfterTheEffect.load(), 0) << "a housekeeping step outlived the effect's own destructor";
         EXPECT_EQ (record.started.load(), record.finished.load());
     }
 }

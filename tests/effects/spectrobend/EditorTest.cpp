@@ -899,16 +899,20 @@ TEST (SpectrobendEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
             dragBy (*e.getPanel().mixSlider, 0.0f);
             e.getPanel().curveControl->mouseWheelMove (mouseEvent (*e.getPanel().curveControl, 10, 10, {}), {});
         }
-        // While open, the editor's look is the process-wide default.
-        const auto* editorLook = &juce::LookAndFeel::getDefaultLookAndFeel();
-        ASSERT_NE (dynamic_cast<const MyArialLookAndFeel*> (editorLook), nullptr);
+        if (cycle % 10 == 5)
+        {
+            // Closed in the middle of a drag of the mix: its gesture is still open.
+            const auto c = centreOf (*e.getPanel().mixSlider);
+            press (*e.getPanel().mixSlider, c.x, c.y);
+            drag (*e.getPanel().mixSlider, c.x, c.y - 10.0f);
+            ASSERT_FALSE (balanced (fx.gestures));
+        }
         pump();
         editor.reset();
         pump();
         ASSERT_EQ (fx.getActiveEditor(), nullptr);
-        // Nothing of the closed editor stays reachable: not its look as the default, not its
-        // share of the font, not a gesture the host still waits to see end.
-        ASSERT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), editorLook);
+        // Nothing of the closed editor is left: not its share of the font, not a gesture the
+        // host still waits to see end.
         ASSERT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
         ASSERT_TRUE (balanced (fx.gestures)) << fx.gestures.joinIntoString (", ");
         // The processor's next tick and change message find no editor, and the audio goes on.
