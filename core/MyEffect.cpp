@@ -426,6 +426,8 @@ void MyEffect::refreshHostView (ValuesReplaced why) noexcept
 
 void MyEffect::reportToHost()
 {
+    // A VST3 host hears of a change on its own thread only: while no editor is open, at its next
+    // activation (adapters/vst3/juce_VST3_Wrapper.patch).
     if (const int latency = pendingLatency.load(); latency != getLatencySamples())
         setLatencySamples (latency);
 

@@ -226,27 +226,41 @@ int settleLatency (juce::AudioPluginInstance& plugin, int blockSize, int expecte
 {
     juce::AudioBuffer<float> block (hostChannels (plugin), blockSize);
     juce::MidiBuffer midi;
-    int last = plugin.getLatencySamples();
-    auto lastChange = nowMs();
+    const bool vst3 = plugin.getPluginDescription().pluginFormatName == "VST3";
+    const auto current = [&]
+    { return vst3 ? int (rawVst3LatencySamples (plugin)) : plugin.getLatencySamples(); };
 
-    pollUntil (
-        [&]
-        {
-            const int latency = plugin.getLatencySamples();
-            if (latency != last)
+    const auto settle = [&]
+    {
+        int last = current();
+        auto lastChange = nowMs();
+        pollUntil (
+            [&]
             {
-                last = latency;
-                lastChange = nowMs();
-            }
-            return latency == expected && nowMs() - lastChange >= double (quietMs) * timeScale();
-        },
-        timeoutMs,
-        [&]
-        {
-            block.clear();
-            plugin.processBlock (block, midi);
-        });
+                const int latency = current();
+                if (latency != last)
+                {
+                    last = latency;
+                    lastChange = nowMs();
+                }
+                return latency == expected && nowMs() - lastChange >= double (quietMs) * timeScale();
+            },
+            timeoutMs,
+            [&]
+            {
+                block.clear();
+                plugin.processBlock (block, midi);
+            });
+    };
 
+    settle();
+    if (vst3 && plugin.getLatencySamples() != current())
+    {
+        // What the activation started settles as well.
+        plugin.releaseResources();
+        plugin.prepareToPlay (plugin.getSampleRate(), plugin.getBlockSize());
+        settle();
+    }
     return plugin.getLatencySamples();
 }
 

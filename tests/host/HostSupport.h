@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 /** What the host tests need around JUCE's own plug-in hosting: loading, message dispatching on
     the host's message thread, bounded polling, and the audio measurements. Everything here runs
@@ -78,6 +79,11 @@ Vst2Presentation rawVst2Presentation (juce::AudioPluginInstance& instance);
     vst3InfiniteTail (kInfiniteTail) for an endless tail. 0 when the instance is not a VST3
     plug-in. */
 uint32_t rawVst3TailSamples (juce::AudioPluginInstance& instance);
+
+/** IAudioProcessor::getLatencySamples of a VST3 plug-in: its latency now, which its host hears
+    of only when the plug-in can tell it on the host's thread. 0 when the instance is not a VST3
+    plug-in. */
+uint32_t rawVst3LatencySamples (juce::AudioPluginInstance& instance);
 constexpr uint32_t vst3InfiniteTail = 0xffffffffu;
 
 /** Success when the host sees parameter as the plug-in's parameter index: a hosted parameter
@@ -136,12 +142,61 @@ bool bindControllerInEffectState (void* state, size_t size, int parameter, int c
 bool bindControllerInVst3State (juce::MemoryBlock& component, int parameter, int channel, int controller);
 
 //==============================================================================
+/** A VST3 plug-in driven through the VST3 interfaces alone, as a host other than JUCE's drives
+    it: component and edit controller from the module's factory, connected both ways, and a
+    component handler that records each restartComponent call with the thread it came from. The
+    thread that makes the object is the host's: every call below is made from it. */
+class Vst3RawHost
+{
+public:
+    /** One restartComponent call: its flags, and whether it came from the host's thread. */
+    struct Restart
+    {
+        int32_t flags;
+        bool onHostThread;
+    };
+    static constexpr int32_t latencyChanged = 1 << 3; // Vst::kLatencyChanged
+
+    /** bundlePath is a .vst3 folder. When the plug-in cannot be made, isValid() is false and
+        getError() says why. */
+    explicit Vst3RawHost (const juce::String& bundlePath);
+    ~Vst3RawHost();
+
+    bool isValid() const noexcept;
+    const juce::String& getError() const noexcept;
+
+    /** Activating: setupProcessing (32-bit real-time, stereo buses) then setActive and
+        setProcessing; deactivating: setProcessing, then setActive. */
+    bool setActive (bool active, double sampleRate, int maxBlockSize);
+
+    /** One process call on silence (numSamples at most the activation's block size). */
+    void processSilence (int numSamples);
+
+    /** As a host's own view changes a value: IEditController::setParamNormalized. */
+    bool setParameter (uint32_t id, double normalised);
+
+    /** IAudioProcessor::getLatencySamples. */
+    uint32_t latencySamples() const;
+
+    /** Every restartComponent call so far, in order. */
+    std::vector<Restart> restarts() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+    juce::String error;
+};
+
+//==============================================================================
 /** Channels of the buffers a host hands this plug-in: the larger of its input and output. */
 int hostChannels (const juce::AudioProcessor& plugin);
 
 /** Processes silence in host blocks while dispatching messages, until the reported latency
     equals expected and has held still for quietMs × timeScale() (bounded by timeoutMs); returns
-    the reported latency. Leaves silence in the plug-in's delay. */
+    the reported latency. Leaves silence in the plug-in's delay. A VST3 plug-in may call its host
+    on the host's thread only, and with no editor open that is within the host's own calls: for
+    VST3 this watches the plug-in's own latency, and if the host has not heard of it yet, it
+    deactivates and activates the plug-in as a host does, which tells the host. */
 int settleLatency (juce::AudioPluginInstance& plugin, int blockSize, int expected, int quietMs, int timeoutMs);
 
 /** Feeds input (a whole number of blocks) through the plug-in in host blocks, dispatching

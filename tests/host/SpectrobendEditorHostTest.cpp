@@ -14,6 +14,7 @@ using namespace qorhost;
 
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
+constexpr int bandsIndex = 4;
 constexpr int mixIndex = 5;
 constexpr int gainIndex = 6;
 constexpr int inputFrequencyIndex = 11;
@@ -110,6 +111,27 @@ TEST_F (SpectrobendWindowed, APointerDragOnTheCurveChangesTheSoundAndTheHostSees
     const double at1500 = level (out, 32768, 16384, 1500.0), at3000 = level (out, 32768, 16384, 3000.0);
     EXPECT_GT (at1500, 0.01 * level (tone, 32768, 16384, 3000.0));
     EXPECT_LT (20.0 * std::log10 (at3000 / at1500), -50.0);
+}
+
+TEST_F (SpectrobendWindowed, WithTheEditorOpenALatencyChangeReachesTheHostWhileRunning)
+{
+    // The host's run loop drives the plug-in's messages once an editor is attached: a new FFT
+    // size reaches the host on its thread at once, with no activation in between.
+    prepare (*plugin);
+    ASSERT_NE (openWindow (*plugin), nullptr);
+    ASSERT_EQ (plugin->getLatencySamples(), 2048);
+    setHostedParameter (*plugin, bandsIndex, 0.0f);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    EXPECT_TRUE (pollUntil ([&]
+                            { return plugin->getLatencySamples() == 256; },
+                            3000,
+                            [&]
+                            {
+                                block.clear();
+                                plugin->processBlock (block, midi);
+                            }))
+        << "the host's latency: " << plugin->getLatencySamples();
 }
 
 TEST_F (SpectrobendWindowed, ASliderDragIsOneHostGestureAndAutomationMovesTheSlider)

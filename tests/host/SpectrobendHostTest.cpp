@@ -211,7 +211,7 @@ TEST_P (SpectrobendHosted, BandsAndQualityChangesReconfigureTheLatency)
             const int expected = row.fftSize;
 
             // Changed while running, without a new prepareToPlay: the audio thread follows and
-            // the message thread re-reports.
+            // the message thread re-reports (a VST3 host hears of it at its next activation).
             const int latency = qorhost::settleLatency (*plugin, blockSize, expected, latencyQuietMs, latencyTimeoutMs);
             ASSERT_EQ (latency, expected);
             expectDelayedCopy (blockSize, latency, dryGain (quality));

@@ -5,7 +5,10 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
@@ -15,6 +18,7 @@ namespace qorhost
 using namespace Steinberg;
 
 static_assert (vst3InfiniteTail == Vst::kInfiniteTail);
+static_assert (Vst3RawHost::latencyChanged == Vst::kLatencyChanged);
 
 namespace
 {
@@ -29,6 +33,16 @@ Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
     plugin.getExtensions (visitor);
     return visitor.component;
 }
+
+/** object's interface Interface (one reference, for the caller to release), or nullptr. */
+template <typename Interface>
+Interface* queried (FUnknown* object)
+{
+    Interface* result = nullptr;
+    if (object == nullptr || object->queryInterface (Interface::iid, reinterpret_cast<void**> (&result)) != kResultOk)
+        return nullptr;
+    return result;
+}
 } // namespace
 
 uint32_t rawVst3TailSamples (juce::AudioPluginInstance& instance)
@@ -38,6 +52,16 @@ uint32_t rawVst3TailSamples (juce::AudioPluginInstance& instance)
     if (component == nullptr || component->queryInterface (Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor)) != kResultOk)
         return 0;
     const auto samples = processor->getTailSamples();
+    processor->release();
+    return samples;
+}
+
+uint32_t rawVst3LatencySamples (juce::AudioPluginInstance& instance)
+{
+    auto* processor = queried<Vst::IAudioProcessor> (componentOf (instance));
+    if (processor == nullptr)
+        return 0;
+    const auto samples = processor->getLatencySamples();
     processor->release();
     return samples;
 }
@@ -155,5 +179,221 @@ bool Vst3ControllerProbe::hasParameter (uint32_t id) const
         }
     }
     return impl->parameterIds.count (id) != 0;
+}
+
+//==============================================================================
+namespace
+{
+/** The host's side of restartComponent: each call with whether it came from the host's thread. */
+class RecordingComponentHandler : public Vst::IComponentHandler
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (queried, FUnknown::iid.toTUID())
+            || FUnknownPrivate::iidEqual (queried, Vst::IComponentHandler::iid.toTUID()))
+        {
+            *obj = static_cast<Vst::IComponentHandler*> (this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    // Owned by the raw host, which outlives the plug-in's references.
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { return kResultOk; }
+    tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
+
+    tresult PLUGIN_API restartComponent (int32 flags) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        calls.push_back ({ flags, std::this_thread::get_id() == hostThread });
+        return kResultOk;
+    }
+
+    std::vector<Vst3RawHost::Restart> recorded() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return calls;
+    }
+
+private:
+    const std::thread::id hostThread = std::this_thread::get_id();
+    mutable std::mutex mutex;
+    std::vector<Vst3RawHost::Restart> calls;
+};
+} // namespace
+
+struct Vst3RawHost::Impl
+{
+    void* module = nullptr;
+    bool entered = false;
+    IPluginFactory* factory = nullptr;
+    Vst::IComponent* component = nullptr;
+    Vst::IAudioProcessor* processor = nullptr;
+    Vst::IEditController* controller = nullptr;
+    Vst::IConnectionPoint* componentConnection = nullptr;
+    Vst::IConnectionPoint* controllerConnection = nullptr;
+    bool componentInitialised = false, controllerInitialised = false, connected = false, active = false;
+    RecordingComponentHandler handler;
+    std::vector<float> silence[2], output[2];
+
+    ~Impl()
+    {
+        if (active)
+        {
+            processor->setProcessing (false);
+            component->setActive (false);
+        }
+        if (connected)
+        {
+            componentConnection->disconnect (controllerConnection);
+            controllerConnection->disconnect (componentConnection);
+        }
+        for (auto* connection : { controllerConnection, componentConnection })
+            if (connection != nullptr)
+                connection->release();
+        if (controllerInitialised)
+        {
+            controller->setComponentHandler (nullptr);
+            controller->terminate();
+        }
+        if (controller != nullptr)
+            controller->release();
+        if (processor != nullptr)
+            processor->release();
+        if (componentInitialised)
+            component->terminate();
+        if (component != nullptr)
+            component->release();
+        if (factory != nullptr)
+            factory->release();
+        if (entered)
+            if (auto exit = reinterpret_cast<bool (*)()> (dlsym (module, "ModuleExit")))
+                exit();
+        if (module != nullptr)
+            dlclose (module);
+    }
+};
+
+Vst3RawHost::Vst3RawHost (const juce::String& bundlePath) : impl (std::make_unique<Impl>())
+{
+    const auto binaries = juce::File (bundlePath).getChildFile ("Contents/x86_64-linux").findChildFiles (juce::File::findFiles, false, "*.so");
+    if (binaries.size() != 1)
+    {
+        error = "no single module in " + bundlePath;
+        return;
+    }
+    auto& m = *impl;
+    m.module = dlopen (binaries[0].getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = m.module != nullptr ? reinterpret_cast<bool (*) (void*)> (dlsym (m.module, "ModuleEntry")) : nullptr;
+    auto getFactory = m.module != nullptr ? reinterpret_cast<IPluginFactory*(PLUGIN_API*) ()> (dlsym (m.module, "GetPluginFactory")) : nullptr;
+    if (entry == nullptr || getFactory == nullptr || ! (m.entered = entry (m.module)) || (m.factory = getFactory()) == nullptr)
+    {
+        error = "not a VST3 module: " + binaries[0].getFullPathName();
+        return;
+    }
+
+    for (int32 i = 0; i < m.factory->countClasses() && m.component == nullptr; ++i)
+    {
+        PClassInfo info {};
+        if (m.factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            m.factory->createInstance (info.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&m.component));
+    }
+    if (m.component == nullptr || ! (m.componentInitialised = m.component->initialize (nullptr) == kResultOk)
+        || (m.processor = queried<Vst::IAudioProcessor> (m.component)) == nullptr)
+    {
+        error = "the factory makes no audio processor component";
+        return;
+    }
+
+    TUID controllerClass {};
+    if (m.component->getControllerClassId (controllerClass) != kResultTrue
+        || m.factory->createInstance (controllerClass, Vst::IEditController::iid, reinterpret_cast<void**> (&m.controller)) != kResultOk
+        || m.controller == nullptr || ! (m.controllerInitialised = m.controller->initialize (nullptr) == kResultOk))
+    {
+        error = "the factory makes no edit controller";
+        return;
+    }
+
+    m.componentConnection = queried<Vst::IConnectionPoint> (m.component);
+    m.controllerConnection = queried<Vst::IConnectionPoint> (m.controller);
+    m.connected = m.componentConnection != nullptr && m.controllerConnection != nullptr
+                  && m.componentConnection->connect (m.controllerConnection) == kResultTrue
+                  && m.controllerConnection->connect (m.componentConnection) == kResultTrue;
+    if (! m.connected || m.controller->setComponentHandler (&m.handler) != kResultTrue)
+        error = "component and controller do not connect, or the controller refuses a handler";
+}
+
+Vst3RawHost::~Vst3RawHost() = default;
+
+bool Vst3RawHost::isValid() const noexcept
+{
+    return error.isEmpty();
+}
+
+const juce::String& Vst3RawHost::getError() const noexcept
+{
+    return error;
+}
+
+bool Vst3RawHost::setActive (bool active, double sampleRate, int maxBlockSize)
+{
+    auto& m = *impl;
+    if (! active)
+    {
+        m.active = false;
+        m.processor->setProcessing (false);
+        return m.component->setActive (false) == kResultOk;
+    }
+
+    for (auto* v : { &m.silence[0], &m.silence[1], &m.output[0], &m.output[1] })
+        v->assign (size_t (maxBlockSize), 0.0f);
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maxBlockSize, sampleRate };
+    m.active = m.processor->setBusArrangements (&stereo, 1, &stereo, 1) == kResultTrue
+               && m.component->activateBus (Vst::kAudio, Vst::kInput, 0, true) == kResultOk
+               && m.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true) == kResultOk
+               && m.processor->setupProcessing (setup) == kResultOk && m.component->setActive (true) == kResultOk;
+    if (m.active)
+        m.processor->setProcessing (true);
+    return m.active;
+}
+
+void Vst3RawHost::processSilence (int numSamples)
+{
+    auto& m = *impl;
+    float* in[2] { m.silence[0].data(), m.silence[1].data() };
+    float* out[2] { m.output[0].data(), m.output[1].data() };
+    Vst::AudioBusBuffers inputs {}, outputs {};
+    inputs.numChannels = outputs.numChannels = 2;
+    inputs.channelBuffers32 = in;
+    outputs.channelBuffers32 = out;
+    Vst::ProcessData data {};
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = numSamples;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inputs;
+    data.outputs = &outputs;
+    m.processor->process (data);
+}
+
+bool Vst3RawHost::setParameter (uint32_t id, double normalised)
+{
+    return impl->controller->setParamNormalized (id, normalised) == kResultOk;
+}
+
+uint32_t Vst3RawHost::latencySamples() const
+{
+    return impl->processor->getLatencySamples();
+}
+
+std::vector<Vst3RawHost::Restart> Vst3RawHost::restarts() const
+{
+    return impl->handler.recorded();
 }
 } // namespace qorhost

@@ -1,11 +1,13 @@
 // JUCE's VST3 wrapper as the plug-ins carry it (with adapters/vst3/juce_VST3_Wrapper.patch),
 // checked through JUCE's hosting against what a host hands it from outside: corrupt project
 // states around the effect's chunk, and MIDI-mapping queries for any bus, channel and
-// controller.
+// controller; and through the VST3 interfaces alone, the thread latency notices reach the host
+// from.
 #include "HostSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -528,6 +530,99 @@ TEST_P (Vst3MidiMapping, AnswersForEveryBusChannelAndController)
 
 INSTANTIATE_TEST_SUITE_P (Plugins, Vst3MidiMapping,
                           ::testing::Values (Vst3Plugin { "Spectrobend", QOR_SPECTROBEND_VST3_PATH }, Vst3Plugin { "TestEffect", QOR_TEST_VST3_PATH }),
+                          [] (const ::testing::TestParamInfo<Vst3Plugin>& row)
+                          { return std::string (row.param.label); });
+
+//==============================================================================
+// A host may be called from its UI thread only, also with restartComponent (kLatencyChanged),
+// and hears of each real change of the latency once. Both effects' Bands parameter sets the FFT
+// size, which is the latency: 256 << round(5 × value).
+constexpr uint32_t bandsId = 4;
+constexpr double noticeRate = 44100.0;
+constexpr int noticeBlock = 512;
+constexpr int defaultLatency = 2048;
+
+int latencyNotices (const qorhost::Vst3RawHost& host)
+{
+    const auto restarts = host.restarts();
+    return int (std::count_if (restarts.begin(), restarts.end(), [] (const auto& r)
+                               { return (r.flags & qorhost::Vst3RawHost::latencyChanged) != 0; }));
+}
+
+/** Success when no restartComponent call came from a thread other than the host's. */
+::testing::AssertionResult allFromTheHostThread (const qorhost::Vst3RawHost& host)
+{
+    for (const auto& r : host.restarts())
+        if (! r.onHostThread)
+            return ::testing::AssertionFailure() << "restartComponent (" << r.flags << ") from a thread other than the host's";
+    return ::testing::AssertionSuccess();
+}
+
+class Vst3LatencyNotices : public ::testing::TestWithParam<Vst3Plugin>
+{
+protected:
+    /** Processes silence on the host's thread until the processor's latency is expected and has
+        held still past several of the plug-in's timer ticks; returns the latency. */
+    static uint32_t settle (qorhost::Vst3RawHost& host, uint32_t expected)
+    {
+        auto last = host.latencySamples();
+        auto lastChange = qorhost::nowMs();
+        qorhost::pollUntil (
+            [&]
+            {
+                if (const auto latency = host.latencySamples(); latency != last)
+                {
+                    last = latency;
+                    lastChange = qorhost::nowMs();
+                }
+                return last == expected && qorhost::nowMs() - lastChange >= 300.0 * qorhost::timeScale();
+            },
+            5000, [&]
+            { host.processSilence (noticeBlock); });
+        return host.latencySamples();
+    }
+};
+
+TEST_P (Vst3LatencyNotices, ReachTheHostOnItsThreadOncePerChange)
+{
+    qorhost::Vst3RawHost host (GetParam().path);
+    ASSERT_TRUE (host.isValid()) << host.getError();
+
+    {
+        SCOPED_TRACE ("unchanged by activation and processing: nothing to tell");
+        ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
+        ASSERT_EQ (settle (host, defaultLatency), uint32_t (defaultLatency));
+        EXPECT_EQ (latencyNotices (host), 0);
+    }
+
+    {
+        SCOPED_TRACE ("changed while inactive: told within the host's activation");
+        ASSERT_TRUE (host.setActive (false, noticeRate, noticeBlock));
+        ASSERT_TRUE (host.setParameter (bandsId, 0.0));
+        ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
+        EXPECT_EQ (host.latencySamples(), 256u);
+        EXPECT_EQ (latencyNotices (host), 1);
+        EXPECT_TRUE (allFromTheHostThread (host));
+    }
+    {
+        SCOPED_TRACE ("changed while processing: told by the host's next call on its thread");
+        ASSERT_TRUE (host.setParameter (bandsId, 1.0));
+        ASSERT_EQ (settle (host, 8192), 8192u);
+        EXPECT_TRUE (allFromTheHostThread (host));
+        ASSERT_TRUE (host.setActive (false, noticeRate, noticeBlock));
+        EXPECT_EQ (latencyNotices (host), 2);
+        ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
+        EXPECT_EQ (host.latencySamples(), 8192u);
+        EXPECT_EQ (latencyNotices (host), 2);
+    }
+    // Nothing more arrives later, from any thread.
+    settle (host, 8192);
+    EXPECT_EQ (latencyNotices (host), 2);
+    EXPECT_TRUE (allFromTheHostThread (host));
+}
+
+INSTANTIATE_TEST_SUITE_P (Plugins, Vst3LatencyNotices,
+                          ::testing::Values (Vst3Plugin { "Spectrobend", QOR_SPECTROBEND_VST3_PATH }, Vst3Plugin { "Slidespec", QOR_SLIDESPEC_VST3_PATH }),
                           [] (const ::testing::TestParamInfo<Vst3Plugin>& row)
                           { return std::string (row.param.label); });
 } // namespace
