@@ -163,10 +163,38 @@ void MyEditor::resized()
     if (panel == nullptr)
         return;
 
+    // JUCE's format wrappers give the editor the host's window size directly (VST2 when the
+    // host resizes its window, VST3 in onSize), past the constrainer: a size below the design
+    // size is raised here, and the nested resize lays the panel out.
     const int w = getWidth(), h = getHeight();
+    if (w < designSize.x || h < designSize.y)
+    {
+        juce::Component::setSize (juce::jmax (w, designSize.x), juce::jmax (h, designSize.y));
+        tellParentOfRaisedSize();
+        return;
+    }
     panel->setSize (w, h);
     panel->resized();
     if (corner != nullptr)
         corner->setTopLeftPosition (w - 12, h - 12);
     effect.setEditorSize ((int) (float (w) / scale), (int) (float (h) / scale));
+}
+
+void MyEditor::tellParentOfRaisedSize()
+{
+    // The wrapper that set the smaller size ignores its child's bounds while it sets them; once
+    // it is done, it learns the raised size and asks the host for a window that fits it.
+    if (parentToBeTold)
+        return;
+    parentToBeTold = true;
+    juce::Component::SafePointer<MyEditor> safe (this);
+    juce::MessageManager::callAsync ([safe]
+                                     {
+                                         if (safe == nullptr)
+                                             return;
+                                         safe->parentToBeTold = false;
+                                         auto* parent = safe->getParentComponent();
+                                         if (parent != nullptr
+                                             && ! parent->getLocalBounds().contains (parent->getLocalArea (safe.getComponent(), safe->getLocalBounds())))
+                                             parent->childBoundsChanged (safe.getComponent()); });
 }

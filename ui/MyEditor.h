@@ -80,6 +80,7 @@ public:
     void setControlHighlight (ParameterControlHighlightInfo info) override;
 
     // Message thread: painting and layout (the panel fills the window, the size is recorded).
+    // Whoever sets the bounds, a size below the panel's design size is raised to it.
     void paint (juce::Graphics&) override {}
     void resized() override;
 
@@ -105,11 +106,13 @@ private:
     void processorTimerTick() override { timerCallback(); }
     void applyStoredSize (int width, int height) override { setSize (width, height); }
     void applySize (int width, int height);
+    void tellParentOfRaisedSize();
 
     MyEffect& effect;
     MyArialFont::User fontUser;
     juce::Component* panel = nullptr;
     juce::Point<int> designSize;
+    bool parentToBeTold = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyEditor)
 };

@@ -64,6 +64,10 @@ int settledThreadCount (int quietMs = 100, int timeoutMs = 2000);
     trims what it shows); empty when the instance is not a VST2 plug-in. */
 juce::String rawVst2ParameterName (juce::AudioPluginInstance& instance, int index);
 
+/** The editor's rectangle a VST2 plug-in reports to its host (effEditGetRect), as the host
+    sizes its window from it; empty when the instance is not a VST2 plug-in or gives none. */
+juce::Rectangle<int> rawVst2EditorRect (juce::AudioPluginInstance& instance);
+
 /** What a VST2 plug-in tells any host directly, before JUCE's hosting converts it: the AEffect's
     numbers of inputs and outputs, and effGetTailSize (samples; 0x7fffffff for an endless tail).
     valid is false when the instance is not a VST2 plug-in. */
@@ -124,6 +128,19 @@ public:
 
     /** True when id is one of the controller's parameters. */
     bool hasParameter (uint32_t id) const;
+
+    /** The controller's editor view, sized as a host sizes it: checkSizeConstraint with a
+        width x height rectangle, then onSize with that rectangle as asked (nothing obliges a
+        host to take the constraint), then getSize once the messages have run. The view's frame
+        records each resizeView the plug-in asks for and confirms it with onSize, as hosts do.
+        viewMade is false when the controller makes no editor view. */
+    struct ViewSizing
+    {
+        bool viewMade;
+        juce::Rectangle<int> checked, after;
+        std::vector<juce::Rectangle<int>> resizeRequests;
+    };
+    ViewSizing sizeEditorView (int width, int height) const;
 
 private:
     struct Impl;

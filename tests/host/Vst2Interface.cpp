@@ -51,4 +51,17 @@ juce::String rawVst2ParameterName (juce::AudioPluginInstance& instance, int inde
     effect->dispatcher (effect, qorvst2::effGetParamName, index, 0, name, 0.0f);
     return juce::String::fromUTF8 (name);
 }
+
+juce::Rectangle<int> rawVst2EditorRect (juce::AudioPluginInstance& instance)
+{
+    auto* effect = aeffectOf (instance);
+    if (effect == nullptr)
+        return {};
+
+    qorvst2::ERect* rect = nullptr;
+    effect->dispatcher (effect, qorvst2::effEditGetRect, 0, 0, &rect, 0.0f);
+    if (rect == nullptr)
+        return {};
+    return juce::Rectangle<int>::leftTopRightBottom (rect->left, rect->top, rect->right, rect->bottom);
+}
 } // namespace qorhost

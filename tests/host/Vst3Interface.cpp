@@ -396,4 +396,84 @@ std::vector<Vst3RawHost::Restart> Vst3RawHost::restarts() const
 {
     return impl->handler.recorded();
 }
+
+namespace
+{
+juce::Rectangle<int> toRectangle (const ViewRect& r)
+{
+    return juce::Rectangle<int>::leftTopRightBottom (r.left, r.top, r.right, r.bottom);
+}
+
+/** A host's frame round the view: records the sizes the plug-in asks for and confirms each. */
+struct RecordingFrame : IPlugFrame
+{
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (queried, IPlugFrame::iid) || FUnknownPrivate::iidEqual (queried, FUnknown::iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override
+    {
+        if (view == nullptr || newSize == nullptr)
+            return kInvalidArgument;
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            requests.push_back (toRectangle (*newSize));
+        }
+        view->onSize (newSize);
+        return kResultTrue;
+    }
+
+    std::vector<juce::Rectangle<int>> takeRequests()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return requests;
+    }
+
+    // Unattached, the plug-in runs its messages on a thread of its own.
+    std::mutex mutex;
+    std::vector<juce::Rectangle<int>> requests;
+};
+} // namespace
+
+Vst3ControllerProbe::ViewSizing Vst3ControllerProbe::sizeEditorView (int width, int height) const
+{
+    ViewSizing sizing { false, {}, {}, {} };
+    auto* view = impl->controller->createView (Vst::ViewType::kEditor);
+    if (view == nullptr)
+        return sizing;
+    sizing.viewMade = true;
+
+    RecordingFrame frame;
+    view->setFrame (&frame);
+    ViewRect asked { 0, 0, width, height };
+    ViewRect checked = asked;
+    view->checkSizeConstraint (&checked);
+    sizing.checked = toRectangle (checked);
+    view->onSize (&asked);
+    // The plug-in's own message thread carries its request, if it makes one.
+    pollUntil ([&]
+               { return ! frame.takeRequests().empty(); },
+               1000);
+    pollUntil ([]
+               { return false; },
+               100);
+
+    ViewRect after {};
+    view->getSize (&after);
+    sizing.after = toRectangle (after);
+    sizing.resizeRequests = frame.takeRequests();
+    view->setFrame (nullptr);
+    view->release();
+    dispatchPendingMessages();
+    return sizing;
+}
 } // namespace qorhost

@@ -625,4 +625,61 @@ INSTANTIATE_TEST_SUITE_P (Plugins, Vst3LatencyNotices,
                           ::testing::Values (Vst3Plugin { "Spectrobend", QOR_SPECTROBEND_VST3_PATH }, Vst3Plugin { "Slidespec", QOR_SLIDESPEC_VST3_PATH }),
                           [] (const ::testing::TestParamInfo<Vst3Plugin>& row)
                           { return std::string (row.param.label); });
+
+//==============================================================================
+struct Vst3Editor
+{
+    const char* label;
+    const char* path;
+    int designWidth, designHeight;
+};
+
+void PrintTo (const Vst3Editor& e, std::ostream* os)
+{
+    *os << e.label;
+}
+
+class Vst3EditorView : public ::testing::TestWithParam<Vst3Editor>
+{
+};
+
+// A host may call onSize with any size, whatever checkSizeConstraint answered: the view keeps its
+// editor at or above the design size and asks the host's frame for a window that fits it.
+TEST_P (Vst3EditorView, AHostsSmallerSizeIsRaisedToTheDesignSize)
+{
+    const auto& e = GetParam();
+    juce::String error;
+    auto plugin = qorhost::loadPlugin (Format::vst3, e.path, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    {
+        qorhost::Vst3ControllerProbe probe (*plugin, e.path);
+        ASSERT_TRUE (probe.isValid()) << probe.getError();
+
+        const juce::Point<int> requests[] = { { 400, 300 }, { 900, 300 }, { 300, 900 }, { 1000, 700 } };
+        for (const auto& r : requests)
+        {
+            SCOPED_TRACE (juce::String (r.x) + " x " + juce::String (r.y) + " asked");
+            const auto expected = juce::Rectangle<int> (juce::jmax (r.x, e.designWidth), juce::jmax (r.y, e.designHeight));
+            const auto sizing = probe.sizeEditorView (r.x, r.y);
+            ASSERT_TRUE (sizing.viewMade);
+            EXPECT_GE (sizing.checked.getWidth(), e.designWidth);
+            EXPECT_GE (sizing.checked.getHeight(), e.designHeight);
+            EXPECT_EQ (sizing.after, expected);
+            if (expected.getWidth() != r.x || expected.getHeight() != r.y)
+            {
+                ASSERT_EQ (sizing.resizeRequests.size(), 1u);
+                EXPECT_EQ (sizing.resizeRequests[0], expected);
+            }
+            else
+                EXPECT_TRUE (sizing.resizeRequests.empty());
+        }
+    }
+    qorhost::releasePlugin (plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P (Plugins, Vst3EditorView,
+                          ::testing::Values (Vst3Editor { "Spectrobend", QOR_SPECTROBEND_VST3_PATH, 540, 380 },
+                                             Vst3Editor { "Slidespec", QOR_SLIDESPEC_VST3_PATH, 520, 380 }),
+                          [] (const ::testing::TestParamInfo<Vst3Editor>& row)
+                          { return std::string (row.param.label); });
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace uitest;
 
 namespace
@@ -132,6 +134,76 @@ TEST (Editor, ResizingRecordsTheSizeDividedByTheScale)
     EXPECT_EQ (effect.getEditorWidth(), (int) (1081.0f / editor->getScale()));
     EXPECT_EQ (effect.getEditorHeight(), (int) (761.0f / editor->getScale()));
     EXPECT_EQ (editor->panel.getWidth(), 1081);
+}
+
+namespace
+{
+/** What JUCE's VST2 and VST3 wrappers do with the editor: the host's window size goes straight
+    into the editor's bounds, and the editor's own changes of size are ignored meanwhile. */
+struct FormatWrapper : juce::Component
+{
+    void resized() override
+    {
+        ignoringChild = true;
+        getChildComponent (0)->setBounds (getLocalBounds());
+        ignoringChild = false;
+    }
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (! ignoringChild)
+            hostAskedFor.push_back (child->getBounds());
+    }
+
+    bool ignoringChild = false;
+    std::vector<juce::Rectangle<int>> hostAskedFor;
+};
+} // namespace
+
+TEST (Editor, NoWayOfSettingItsBoundsTakesItBelowTheDesignSize)
+{
+    const int W = TestPanel::designWidth, H = TestPanel::designHeight;
+    struct Request
+    {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    const Request requests[] = {
+        { W - 20, H - 20, W, H },               // smaller both ways
+        { 2 * W, H - 80, 2 * W, H },            // wide but too short
+        { W - 100, 2 * H, W, 2 * H },           // tall but too narrow
+        { W - 1, H, W, H },                     // one pixel short
+        { W, H, W, H },                         // the design size
+        { W + 300, H + 200, W + 300, H + 200 }, // larger: taken as asked
+    };
+
+    UiEffect effect;
+    auto editor = openEditor (effect);
+    for (const auto& r : requests)
+    {
+        SCOPED_TRACE (juce::String (r.width) + " x " + juce::String (r.height));
+        editor->setBounds (0, 0, r.width, r.height);
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, r.expectedWidth, r.expectedHeight));
+        EXPECT_EQ (editor->panel.getBounds(), editor->getLocalBounds());
+        EXPECT_EQ (editor->getCorner()->getBounds(), juce::Rectangle<int> (r.expectedWidth - 12, r.expectedHeight - 12, 12, 12));
+        EXPECT_EQ (effect.getEditorWidth(), (int) (float (r.expectedWidth) / editor->getScale()));
+        EXPECT_EQ (effect.getEditorHeight(), (int) (float (r.expectedHeight) / editor->getScale()));
+    }
+
+    // Inside a format wrapper the host's smaller window is raised too, and once the wrapper is
+    // done the editor's size reaches it, so that it asks the host for a window that fits.
+    FormatWrapper wrapper;
+    wrapper.addAndMakeVisible (*editor);
+    wrapper.setSize (2 * W, H - 80);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 2 * W, H));
+    EXPECT_TRUE (wrapper.hostAskedFor.empty());
+    pump();
+    ASSERT_EQ (wrapper.hostAskedFor.size(), 1u);
+    EXPECT_EQ (wrapper.hostAskedFor[0], juce::Rectangle<int> (0, 0, 2 * W, H));
+
+    // A wrapper that already fits the editor hears nothing more.
+    wrapper.setSize (2 * W, H);
+    pump();
+    EXPECT_EQ (wrapper.hostAskedFor.size(), 1u);
+    wrapper.removeChildComponent (editor.get());
 }
 
 TEST (Editor, TypedTextIsParsedHeldAndNaNRefused)
