@@ -48,6 +48,7 @@ void MyEffect::completeConstruction()
     // No host listens yet: the latency needs no announcement.
     setLatencySamples (pendingLatency.load());
     constructionComplete = true;
+    watchingReports = true;
     StartProcess();
     const std::lock_guard<std::mutex> lock (timerLock);
     if (housekeepingStopped || timerStarted)
@@ -74,6 +75,8 @@ void MyEffect::stopHousekeeping()
         housekeepingStopped = true;
         stopTimer();
     }
+    // What runs under the control lock from here on may meet a half-destroyed effect.
+    watchingReports = false;
     housekeepingThread.signalThreadShouldExit();
     housekeepingThread.notify();
     // A step may legitimately wait (a reconfiguration waits up to 100 ms for a block), so the
@@ -95,6 +98,7 @@ void MyEffect::createParameters (int n)
     parameterChanged.reset (new std::atomic<bool>[count]);
     parkedValue.reset (new std::atomic<float>[count]);
     parked.reset (new std::atomic<bool>[count]);
+    hostReports.reset (new HostReport[count]);
     hostNotificationDue.reset (new std::atomic<bool>[count]);
     openGestures.reset (new std::atomic<int>[count]);
     nonInterpolated.reset (new std::atomic<bool>[count]);
@@ -358,6 +362,8 @@ void MyEffect::onControlAcquired()
 
 void MyEffect::releaseControl()
 {
+    if (controlDepth == 1)
+        checkOpenReports();
     if (--controlDepth == 0)
         controlOwner = nullptr;
     controlLock.unlock();
@@ -368,6 +374,8 @@ void MyEffect::setParameterFromHost (int index, float value) noexcept
     if (! isValidIndex (index) || std::isnan (value))
         return;
     value = juce::jlimit (0.0f, 1.0f, value);
+    if (isEchoOfStaleReport (index, value))
+        return;
 
     const auto i = (size_t) index;
     parkedValue[i].store (value);
@@ -451,8 +459,8 @@ void MyEffect::refreshHostViewNow()
         // learn values one by one; after a restored state the host reads them back itself.
         if ((due & (1 << int (ValuesReplaced::byProgram))) != 0)
             for (int i = 0; i < numParameters; ++i)
-                if (auto* p = getQorParameter (i); p != nullptr && ! isPreset (i))
-                    p->sendValueChangedMessageToListeners (getParameterForHost (i));
+                if (! isPreset (i))
+                    sendValueToHost (i, getParameterForHost (i));
         return;
     }
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
@@ -468,9 +476,94 @@ void MyEffect::reportValueToHost (int index)
     if (ownGesture)
         p->beginChangeGesture();
     // A value the host set meanwhile (still parked) is the one it must hear back.
-    p->sendValueChangedMessageToListeners (getParameterForHost (index));
+    sendValueToHost (index, getParameterForHost (index));
     if (ownGesture)
         p->endChangeGesture();
+}
+
+void MyEffect::sendValueToHost (int index, float value)
+{
+    if (auto* p = getQorParameter (index))
+    {
+        noteReportToHost (index, value);
+        p->sendValueChangedMessageToListeners (value);
+    }
+}
+
+void MyEffect::noteReportToHost (int index, float value) noexcept
+{
+    auto& report = hostReports[(size_t) index];
+    report.value = value;
+    report.timeMs = juce::Time::getMillisecondCounter();
+    report.stale = false;
+    // Open first, then the flag: a control holder that clears the flag meanwhile still finds
+    // this report open and raises the flag again.
+    report.open = true;
+    anyReportOpen = true;
+
+    // Read before a restore that has already replaced it: the host is told an old value.
+    if (getParameterForHost (index) != value)
+    {
+        report.stale = true;
+        notifyHostLater (index);
+    }
+}
+
+bool MyEffect::isEchoOfStaleReport (int index, float value) noexcept
+{
+    auto& report = hostReports[(size_t) index];
+    if (! report.open.load())
+        return false;
+
+    const bool recent = juce::Time::getMillisecondCounter() - report.timeMs.load() < reportEchoWindowMs;
+    if (recent && report.stale.load() && value == report.value.load())
+    {
+        // The host still holds the old value: it hears the current one at the next tick.
+        notifyHostLater (index);
+        return true;
+    }
+    report.open = false;
+    return false;
+}
+
+void MyEffect::checkOpenReports() noexcept
+{
+    if (! watchingReports.load() || ! anyReportOpen.exchange (false))
+        return;
+
+    const auto now = juce::Time::getMillisecondCounter();
+    bool anyOpen = false;
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const auto i = (size_t) index;
+        auto& report = hostReports[i];
+        if (! report.open.load())
+            continue;
+        if (now - report.timeMs.load() >= reportEchoWindowMs)
+        {
+            report.open = false;
+            continue;
+        }
+        anyOpen = true;
+        const float reported = report.value.load();
+        if (report.stale.load() || getIndexedParameter (index) == reported)
+            continue;
+
+        report.stale = true;
+        // A copy that came back while the value was being replaced waits here: drop it.
+        if (parked[i].load() && parkedValue[i].load() == reported)
+        {
+            parked[i] = false;
+            // A newer value that arrived meanwhile stays parked.
+            if (parkedValue[i].load() != reported)
+            {
+                parked[i] = true;
+                anyParked = true;
+            }
+        }
+    }
+    if (anyOpen)
+        anyReportOpen = true;
 }
 
 void MyEffect::threadCallback()
@@ -557,8 +650,7 @@ void MyEffect::setParameterNotifyingHost (int index, float value)
         setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, value));
     }
     // Outside the control lock: the host may call back in from its own threads.
-    if (auto* p = getQorParameter (index))
-        p->sendValueChangedMessageToListeners (getIndexedParameter (index));
+    sendValueToHost (index, getIndexedParameter (index));
 }
 
 bool MyEffect::isParameterChanged (int index)

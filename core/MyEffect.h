@@ -40,7 +40,9 @@ class EditorLink;
     message thread, the host's threads for states and programs, and the housekeeping step. The
     audio thread never takes it. A value the host sets (QorParameter::setValue, possibly on the
     audio thread) is parked without a lock and applied by the next holder of the control lock;
-    the effect may apply the part its processing reads at once (setRealtimeValue).
+    the effect may apply the part its processing reads at once (setRealtimeValue). A host that
+    hands back a value the effect told it after the effect's value moved on (a state restore, a
+    program change) is not obeyed: what the restore set stays (HostReport).
 */
 class MyEffect : public juce::AudioProcessor,
                  public juce::ChangeBroadcaster,
@@ -685,12 +687,36 @@ private:
     void onControlAcquired();
     /** Control side: the values hosts parked, through setIndexedParameter. */
     void applyParkedValues();
+
+    // Values the host was told come back: a VST3 host hands an edit to the processor with a
+    // later block, JUCE's hosting pushes it to the controller at its next flush. When the value
+    // moved on before that (a state restore, a program change, a glide), or already while it
+    // was being told, that late copy is not the host's choice: within the window it is dropped
+    // and the host hears the current value instead. A host value of its own closes the report.
+    struct HostReport
+    {
+        std::atomic<float> value { 0.0f };
+        std::atomic<juce::uint32> timeMs { 0 };
+        std::atomic<bool> open { false };  // told and not yet answered
+        std::atomic<bool> stale { false }; // the value has moved on since
+    };
+    static constexpr juce::uint32 reportEchoWindowMs = 2000;
+
+    /** Any thread but the audio thread: the host is about to be told value. */
+    void noteReportToHost (int index, float value) noexcept;
+    /** Any thread (setParameterFromHost): true for the late copy of a stale report. */
+    bool isEchoOfStaleReport (int index, float value) noexcept;
+    /** Control side, as the outermost holder lets go: reports whose value moved on become stale,
+        and a copy already parked is dropped. */
+    void checkOpenReports() noexcept;
     /** Message thread (timer): latency and parameter values the host should hear of. */
     void reportToHost();
     /** Message thread (timer): the refresh refreshHostView asked for, if any. */
     void refreshHostViewNow();
     /** Message thread (timer): one value notifyHostLater asked for. */
     void reportValueToHost (int index);
+    /** Tells the host's listeners a parameter's value, noting it as reported. */
+    void sendValueToHost (int index, float value);
 
     const qor::Deliverable& deliverable;
     const int hostKind;
@@ -704,6 +730,9 @@ private:
     std::unique_ptr<std::atomic<float>[]> parkedValue;
     std::unique_ptr<std::atomic<bool>[]> parked;
     std::atomic<bool> anyParked { false };
+    std::unique_ptr<HostReport[]> hostReports;
+    std::atomic<bool> anyReportOpen { false };
+    std::atomic<bool> watchingReports { false }; // from construction to stopHousekeeping
     std::unique_ptr<std::atomic<bool>[]> hostNotificationDue;
     std::atomic<bool> anyHostNotificationDue { false };
     std::unique_ptr<std::atomic<int>[]> openGestures; // the editor's and remote controls'

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -432,6 +433,52 @@ TEST_P (SlidespecState, RecordsOfThePreviousFormatAreConverted)
         // The name the record does not carry is kept.
         EXPECT_STREQ (static_cast<const char*> (state.getData()) + at + 8608, "Init Slidespec") << "program " << k;
     }
+}
+
+TEST_P (SlidespecState, ValuesToldBeforeARestoreDoNotComeBackAfterIt)
+{
+    // A recalled preset's values are told to the host as its glide ends. Hosts hand such values
+    // back to the processor later (a VST3 host with a later block, JUCE's hosting at its next
+    // flush): a project restored meanwhile keeps what it holds.
+    const auto& d = GetParam();
+    struct Told : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float v) override
+        {
+            value = v;
+            ++count;
+        }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<int> count { 0 };
+        std::atomic<float> value { -1.0f };
+    } told;
+    auto& mix = *plugin->getParameters()[mixIndex];
+    mix.addListener (&told);
+
+    constexpr int presetIndex = 0, interSpeedIndex = 2;
+    qorhost::setHostedParameter (*plugin, interSpeedIndex, 0.0f); // no glide time
+    qorhost::setHostedParameter (*plugin, presetIndex, 1.0f / 15.0f);
+    ASSERT_TRUE (qorhost::pollUntil ([&]
+                                     { return told.count.load() > 0; },
+                                     2000))
+        << "the recalled values never reached the host";
+    const float toldBefore = told.value.load();
+    constexpr float restored = 0.1f; // program 0 of the previous-format records
+    ASSERT_GT (std::abs (toldBefore - restored), 0.01f);
+
+    loadEffectFullState (d.format, *plugin, previousFormat (numPrograms));
+    mix.setValue (toldBefore);
+    qorhost::dispatchPendingMessages();
+
+    const auto state = effectFullState (d.format, *plugin);
+    ASSERT_TRUE (isEffectState (state, numPrograms, code (d.effect)));
+    EXPECT_FLOAT_EQ (bigEndianFloatAt (state, programBlockOffset + 16), restored);
+    // The host, which held the old value, is told the restored one.
+    EXPECT_TRUE (qorhost::pollUntil ([&]
+                                     { return std::abs (mix.getValue() - restored) < 1e-6f; },
+                                     2000))
+        << mix.getValue();
+    mix.removeListener (&told);
 }
 
 TEST_P (SlidespecState, ForeignAndMalformedChunksChangeNothing)

@@ -124,10 +124,12 @@ public:
 
     double TickCount() override { return ticks; }
 
-    /** Advances the clock and runs one housekeeping step (interpolation, agitation). */
+    /** Advances the clock and runs one housekeeping step (interpolation, agitation), on the
+        control side as the housekeeping thread does. */
     void step (double elapsedTicks)
     {
         ticks += elapsedTicks;
+        const ScopedControl control (*this);
         threadCallback();
     }
 

@@ -151,6 +151,67 @@ TEST (SlidespecState, RoundTripGivesBackTheBytesTheValuesAndTheSound)
     EXPECT_EQ (third.getProgramName (2), "Init Slidespec");
 }
 
+TEST (SlidespecState, ARestoreKeepsWhatItHoldsWhateverRanBefore)
+{
+    // The state: Mix 0.3 in every program.
+    Slidespec source (qor::deliverables::vst3Shift);
+    for (int k = 0; k < P::programsPerEffect; ++k)
+    {
+        source.setCurrentProgram (k);
+        source.setIndexedParameter (P::pMix, 0.3f);
+    }
+    source.setCurrentProgram (2);
+    const auto state = fullState (source);
+    const size_t mixInCurrentRecord = programBlock + 2 * programSize + 16;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (ClockedSlidespec&)> before, after;
+    };
+    const Case cases[] = {
+        { "a value the host parked", [] (auto& e)
+          { e.getParameters()[P::pMix]->setValue (0.9f); },
+          [] (auto&) {} },
+        { "a glide on its way", [] (auto& e)
+          {
+              e.setIndexedParameter (P::pInterSpeed, 0.3f);
+              e.setIndexedParameter (P::pMix, 0.9f);
+              e.SetPreset (5, 1);
+              e.setIndexedParameter (P::pMix, 1.0f);
+              e.setIndexedParameter (P::pPreset, 5.0f / 15.0f);
+              e.step (30.0);
+              ASSERT_LT (e.getAlfa(), 1.0f); },
+          [] (auto&) {} },
+        { "a program the host was told of, handed back", [] (auto& e)
+          {
+              e.setCurrentProgram (2);
+              e.timerCallback(); },
+          [] (auto& e)
+          { e.getParameters()[P::pMix]->setValue (1.0f); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ClockedSlidespec effect;
+        c.before (effect);
+        effect.setStateInformation (state.getData(), (int) state.getSize());
+        ASSERT_TRUE (effect.wasLastStateAccepted());
+        c.after (effect);
+        for (int i = 0; i < 10; ++i)
+            effect.step (30.0);
+
+        EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.3f);
+        const auto stored = fullState (effect);
+        uint32_t bits = 0;
+        std::memcpy (&bits, static_cast<const uint8_t*> (stored.getData()) + mixInCurrentRecord, 4);
+        float mix = 0.0f;
+        bits = qor::SwapLongToHost (bits);
+        std::memcpy (&mix, &bits, 4);
+        EXPECT_EQ (mix, 0.3f);
+    }
+}
+
 TEST (SlidespecState, AStateOfAnyBuildLoadsIntoEveryOther)
 {
     for (uint32_t code : { qor::fourCC ("SlsQ"), qor::fourCC ("QoSs"), qor::fourCC ("QoSm") })
