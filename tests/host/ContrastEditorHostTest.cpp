@@ -76,9 +76,8 @@ TEST_F (ContrastWindowed, TheEditorOpensAtItsDesignSizeAndAtTheSizeItsStateStore
 
     // Twice the design size, as a host resizes it: the view grows, the controls keep their size.
     first->setSize (1080, 760);
-    keepDispatching (300);
     EXPECT_EQ (first->getWidth(), 1080);
-    const auto twice = grabWindow();
+    const auto twice = paintedWindow();
     saveSnapshot (twice, "vst2-contrast-1080x760");
     // Another instance restores the size and opens at it.
     auto* second = reopenWithState();
@@ -118,10 +117,11 @@ TEST_F (ContrastWindowed, APointerDragInTheViewChangesTheSoundInsideAGestureThat
     ParameterWatch watch (end);
     const float endBefore = end.getValue();
     const juce::Point<int> from { view.getRight() - 2, view.getCentreY() }, to { view.getX() + view.getWidth() / 20, view.getCentreY() };
+    const auto undoDisabled = grab (undoArea (W, H));
     dragWithPointer (from, to);
     EXPECT_TRUE (pollUntil ([&]
                             { return watch.ends > 0; },
-                            2000));
+                            patienceMs));
     EXPECT_EQ (watch.begins, 1);
     EXPECT_EQ (watch.ends, 1);
     EXPECT_GT (watch.changes, 0);
@@ -134,11 +134,13 @@ TEST_F (ContrastWindowed, APointerDragInTheViewChangesTheSoundInsideAGestureThat
     EXPECT_NEAR (untouched, 0.25 / std::sqrt (2.0), 0.01) << "outside the range the tone passes as it came";
 
     // The plug-in's undo, clicked with the pointer, takes the drag back; the host hears it.
-    keepDispatching (200); // the refresh enables the button
+    EXPECT_TRUE (waitUntil ([&]
+                            { return ! sameImage (grab (undoArea (W, H)), undoDisabled); }))
+        << "the refresh enables the button";
     clickWithPointer (undoArea (W, H).getCentre());
     EXPECT_TRUE (pollUntil ([&]
                             { return end.getValue() == endBefore; },
-                            2000))
+                            patienceMs))
         << end.getValue();
     EXPECT_FLOAT_EQ (watch.last, endBefore);
     EXPECT_NEAR (toneLevel(), processed, processed * 0.02);

@@ -129,7 +129,7 @@ protected:
     {
         return pollUntil ([&]
                           { return window->getWidth() == w && window->getHeight() == h; },
-                          3000);
+                          patienceMs);
     }
 
     /** The tone's level through the plug-in (left or mono channel), after its latency. */
@@ -155,13 +155,11 @@ protected:
         const int W = kind.designWidth, H = kind.designHeight;
         dragWithPointer ({ W - 5, H - 5 }, { 2 * W - 5, 2 * H - 5 });
         ASSERT_TRUE (settlesAt (2 * W, 2 * H)) << first->getWidth() << " x " << first->getHeight();
-        keepDispatching (300);
-        const auto twice = grabWindow();
+        const auto twice = paintedWindow();
         saveSnapshot (twice, name (juce::String (2 * W) + "x" + juce::String (2 * H)));
         dragWithPointer ({ 2 * W - 5, 2 * H - 5 }, { kind.freeWidth - 5, kind.freeHeight - 5 });
         ASSERT_TRUE (settlesAt (kind.freeWidth, kind.freeHeight)) << first->getWidth() << " x " << first->getHeight();
-        keepDispatching (300);
-        const auto free = grabWindow();
+        const auto free = paintedWindow();
         saveSnapshot (free, name (juce::String (kind.freeWidth) + "x" + juce::String (kind.freeHeight)));
 
         // The screen shows the panel at each size: its ground at the bottom, the curve's dark
@@ -195,10 +193,12 @@ protected:
         // The 1000 Hz band's knob dragged above the top: +12 dB.
         ParameterWatch watch (band (band1000Hz));
         const auto g = curve();
+        const auto undo = kind.undo (window->getWidth(), window->getHeight());
+        const auto undoDisabled = grab (undo);
         dragWithPointer (g.knobAt (band1000Hz, flat), g.knobAt (band1000Hz, 1.0f) - juce::Point<int> (0, 15));
         EXPECT_TRUE (pollUntil ([&]
                                 { return watch.ends > 0; },
-                                2000));
+                                patienceMs));
         EXPECT_EQ (watch.begins, 1);
         EXPECT_EQ (watch.ends, 1);
         EXPECT_FLOAT_EQ (band (band1000Hz).getValue(), 1.0f);
@@ -212,11 +212,13 @@ protected:
 
         // The plug-in's undo, clicked with the pointer, takes the drag back; the host hears it
         // as a gesture of its own.
-        keepDispatching (200); // the refresh enables the button
-        clickWithPointer (kind.undo (window->getWidth(), window->getHeight()).getCentre());
+        EXPECT_TRUE (waitUntil ([&]
+                                { return ! sameImage (grab (undo), undoDisabled); }))
+            << "the refresh enables the button";
+        clickWithPointer (undo.getCentre());
         EXPECT_TRUE (pollUntil ([&]
                                 { return band (band1000Hz).getValue() == flat; },
-                                2000))
+                                patienceMs))
             << band (band1000Hz).getValue();
         EXPECT_FLOAT_EQ (watch.last, flat);
         EXPECT_EQ (watch.begins, 2);
@@ -234,12 +236,12 @@ protected:
         { return grab ({ top.x, top.y, 1, 1 }).getPixelAt (0, 0).getBrightness() > 0.5f; };
         EXPECT_FALSE (knobShown()) << "at 0 dB the knob is lower";
         setHostedParameter (*plugin, kind.firstBand + 5, 1.0f);
-        EXPECT_TRUE (pollUntil (knobShown, 2000)) << grab ({ top.x, top.y, 1, 1 }).getPixelAt (0, 0).toDisplayString (false) << " " << band (5).getValue() << " at " << top.toString();
+        EXPECT_TRUE (pollUntil (knobShown, patienceMs)) << grab ({ top.x, top.y, 1, 1 }).getPixelAt (0, 0).toDisplayString (false) << " " << band (5).getValue() << " at " << top.toString();
         saveSnapshot (grabWindow(), name ("band-automated"));
         setHostedParameter (*plugin, kind.firstBand + 5, 0.0f);
         EXPECT_TRUE (pollUntil ([&]
                                 { return ! knobShown(); },
-                                2000));
+                                patienceMs));
     }
 
     void theLevelsFollowTheOutputWhileAudioRunsAndFallSilentAfter()
@@ -272,7 +274,7 @@ protected:
                                     loud = barOf (image, band1000Hz);
                                     far = barOf (image, 4);
                                     return loud > g.bounds.getHeight() / 2 && far < loud / 2; },
-                                4000, play))
+                                patienceMs, play))
             << "the 1000 Hz band's bar " << loud << " pixels high, 50 Hz's " << far;
         saveSnapshot (grabWindow(), name ("tone-1000Hz"));
 
@@ -285,7 +287,7 @@ protected:
                                     const auto image = curveImage();
                                     other = barOf (image, 23);
                                     return other > g.bounds.getHeight() / 2; },
-                                4000, [&]
+                                patienceMs, [&]
                                 {
                                     auto block = tone (kind.channels, blockSize, 4000.0, played);
                                     played += blockSize;
@@ -301,7 +303,7 @@ protected:
                                         if (barOf (image, b) > 3)
                                             return false;
                                     return true; },
-                                4000));
+                                patienceMs));
         saveSnapshot (grabWindow(), name ("after-audio-stopped"));
     }
 

@@ -49,11 +49,82 @@ juce::Image Screen::grab (juce::Rectangle<int> area)
     return image;
 }
 
+namespace
+{
+template <typename Visit>
+void forEachWindowIn (Display* display, ::Window window, Visit&& visit)
+{
+    visit (window);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        forEachWindowIn (display, children[i], visit);
+    if (children != nullptr)
+        XFree (children);
+}
+
+// Not a colour any panel paints.
+const juce::Colour marker (0xffff00fe);
+} // namespace
+
+bool Screen::fills (unsigned long window, juce::Rectangle<int> wanted)
+{
+    bool filled = true;
+    forEachWindowIn (display, (::Window) window, [&] (::Window w)
+                     {
+                         XWindowAttributes a;
+                         if (XGetWindowAttributes (display, w, &a) == 0 || a.c_class != InputOutput)
+                             return;
+                         const bool top = w == (::Window) window;
+                         if (top || (a.map_state == IsViewable && a.x == 0 && a.y == 0))
+                             filled = filled && a.width == wanted.getWidth() && a.height == wanted.getHeight()
+                                      && (! top || a.map_state == IsViewable); });
+    return filled;
+}
+
+void Screen::overpaint (unsigned long window, juce::Colour colour)
+{
+    XGCValues values;
+    values.foreground = ((unsigned long) colour.getRed() << 16) | ((unsigned long) colour.getGreen() << 8) | colour.getBlue();
+    values.subwindow_mode = IncludeInferiors;
+    auto gc = XCreateGC (display, (::Window) window, GCForeground | GCSubwindowMode, &values);
+    XWindowAttributes a;
+    if (XGetWindowAttributes (display, (::Window) window, &a) != 0)
+        XFillRectangle (display, (::Window) window, gc, 0, 0, (unsigned) a.width, (unsigned) a.height);
+    XFreeGC (display, gc);
+    // Every window of the tree, as each may belong to another toolkit instance (the plug-in's);
+    // only windows with pixels can be cleared.
+    forEachWindowIn (display, (::Window) window, [&] (::Window w)
+                     {
+                         XWindowAttributes inner;
+                         if (XGetWindowAttributes (display, w, &inner) != 0 && inner.c_class == InputOutput)
+                             XClearArea (display, w, 0, 0, 0, 0, True); });
+    XSync (display, False);
+}
+
 void keepDispatching (int ms)
 {
     pollUntil ([]
                { return false; },
                ms);
+}
+
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    return pollUntil (condition, timeoutMs);
+}
+
+bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
 }
 
 void saveSnapshot (const juce::Image& image, const juce::String& name)
@@ -121,8 +192,7 @@ juce::AudioProcessorEditor* WindowedPluginTest::openWindow (juce::AudioPluginIns
     window->setTopLeftPosition (origin.x, origin.y);
     window->addToDesktop (0);
     window->setVisible (true);
-    // The plug-in paints on this thread once its window is attached.
-    keepDispatching (600);
+    paintedWindow();
     return window.get();
 }
 
@@ -135,6 +205,39 @@ void WindowedPluginTest::closeWindow()
 juce::Image WindowedPluginTest::grabWindow()
 {
     return screen.grab ({ origin.x, origin.y, window->getWidth(), window->getHeight() });
+}
+
+juce::Image WindowedPluginTest::paintedWindow()
+{
+    // The plug-in paints on this thread, from the host's timers, once its window is attached.
+    const auto size = [&]
+    { return window->getLocalBounds(); };
+    const auto handle = [&]
+    {
+        auto* peer = window->getPeer();
+        return peer == nullptr ? 0ul : (unsigned long) peer->getNativeHandle();
+    };
+    if (! waitUntil ([&]
+                     { return handle() != 0 && screen.fills (handle(), size()); }))
+    {
+        ADD_FAILURE() << "the plug-in's window did not take the editor's size " << size().toString().toStdString() << " in time";
+        return grabWindow();
+    }
+    screen.overpaint (handle(), marker);
+    juce::Image shot;
+    int left = 0;
+    const bool painted = waitUntil ([&]
+                                    {
+                                        shot = grabWindow();
+                                        left = 0;
+                                        for (int y = 0; y < shot.getHeight(); ++y)
+                                            for (int x = 0; x < shot.getWidth(); ++x)
+                                                left += shot.getPixelAt (x, y) == marker ? 1 : 0;
+                                        return left == 0 && shot.getBounds() == size() && screen.fills (handle(), size()); });
+    if (! painted)
+        ADD_FAILURE() << "the plug-in did not paint its window at " << size().toString().toStdString() << " in time: "
+                      << left << " pixels unpainted";
+    return shot;
 }
 
 juce::Image WindowedPluginTest::grab (juce::Rectangle<int> area)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 typedef struct _XDisplay Display;
@@ -27,6 +28,12 @@ public:
     void button (bool down);
     /** The screen's pixels in area. */
     juce::Image grab (juce::Rectangle<int> area);
+    /** Whether window and each window inside it that fills its parent from the top left have the
+        size wanted (a plug-in's window inside a host's follows the host's a little later). */
+    bool fills (unsigned long window, juce::Rectangle<int> wanted);
+    /** Paints window, with all windows inside it, in marker, and has each of them told that it
+        was uncovered, so that its owner repaints all of it. */
+    void overpaint (unsigned long window, juce::Colour marker);
 
 private:
     Display* display;
@@ -52,6 +59,18 @@ struct ParameterWatch : juce::AudioProcessorParameter::Listener
 /** Dispatches the host's messages for ms milliseconds. */
 void keepDispatching (int ms);
 
+/** How long a windowed test waits for what the plug-in does in its own time (a paint, a resize,
+    the effect of a pointer action) before it fails: long, as the suite runs beside heavy load;
+    scaled by timeScale() as every bound is. */
+constexpr int patienceMs = 10000;
+
+/** Dispatches the host's messages until condition holds (true), or false after timeoutMs. Wait
+    for the effect a test needs with this, never for a fixed time. */
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = patienceMs);
+
+/** Whether two pictures have the same size and pixels. */
+bool sameImage (const juce::Image& a, const juce::Image& b);
+
 /** Writes image as <name>.png into build/tests/host/snapshots/. */
 void saveSnapshot (const juce::Image& image, const juce::String& name);
 
@@ -66,14 +85,21 @@ protected:
     void TearDown() override;
 
     std::unique_ptr<juce::AudioPluginInstance> load();
-    /** The plug-in's editor in its window, painted. */
+    /** The plug-in's editor in its window, painted (see paintedWindow()). */
     juce::AudioProcessorEditor* openWindow (juce::AudioPluginInstance& p);
     void closeWindow();
     /** Takes the plug-in's state, closes its window and releases it; then another instance,
         given that state, opens its window: nullptr (a failure reported) when it cannot. */
     juce::AudioProcessorEditor* reopenWithState();
     juce::Point<int> onScreen (juce::Point<int> p) const { return origin + p; }
+    /** The window's pixels now, painted or not. */
     juce::Image grabWindow();
+    /** The window's pixels once the plug-in has painted all of it at the editor's current size:
+        the windows have that size, and every pixel, painted over in a marker colour with a
+        repaint asked for, has been painted again. A failure is reported (and the last grab
+        returned) when that does not happen within patienceMs. Content that moves (spectra while
+        audio runs) is taken as painted, not as still. */
+    juce::Image paintedWindow();
     /** The window's pixels in area (window coordinates). */
     juce::Image grab (juce::Rectangle<int> area);
     /** A press at from, a drag through the middle to to and a release, with the pointer. */

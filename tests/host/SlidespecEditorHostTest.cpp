@@ -101,9 +101,8 @@ TEST_F (SlidespecWindowed, TheEditorOpensAtItsDesignSizeAndAtTheSizeItsStateStor
 
     // Twice the design size, as a host resizes it: the pad grows, the controls keep their size.
     first->setSize (1040, 760);
-    keepDispatching (300);
     EXPECT_EQ (first->getWidth(), 1040);
-    const auto twice = grabWindow();
+    const auto twice = paintedWindow();
     saveSnapshot (twice, "vst3-slidespec-1040x760");
     // Another instance restores the size and opens at it.
     auto* second = reopenWithState();
@@ -138,10 +137,11 @@ TEST_F (SlidespecWindowed, APointerDragOnThePadShiftsAndScalesTheSoundInsideGest
 
     ParameterWatch shift (*plugin->getParameters()[shiftIndex]);
     ParameterWatch scale (*plugin->getParameters()[scaleIndex]);
+    const auto undoDisabled = grab (undoArea (W, H));
     dragWithPointer (padPoint (pad, 0.5, 0.5), padPoint (pad, 0.7, 0.6));
     EXPECT_TRUE (pollUntil ([&]
                             { return shift.ends > 0 && scale.ends > 0; },
-                            2000));
+                            patienceMs));
     EXPECT_EQ (shift.begins, 1);
     EXPECT_EQ (shift.ends, 1);
     EXPECT_EQ (scale.begins, 1);
@@ -163,11 +163,13 @@ TEST_F (SlidespecWindowed, APointerDragOnThePadShiftsAndScalesTheSoundInsideGest
 
     // The plug-in's undo, clicked with the pointer, takes both back in one step; the host
     // hears it as gestures of its own.
-    keepDispatching (200); // the refresh enables the button
+    EXPECT_TRUE (waitUntil ([&]
+                            { return ! sameImage (grab (undoArea (W, H)), undoDisabled); }))
+        << "the refresh enables the button";
     clickWithPointer (undoArea (W, H).getCentre());
     EXPECT_TRUE (pollUntil ([&]
                             { return plugin->getParameters()[shiftIndex]->getValue() == 0.5f && plugin->getParameters()[scaleIndex]->getValue() == 0.5f; },
-                            2000))
+                            patienceMs))
         << plugin->getParameters()[shiftIndex]->getValue() << " " << plugin->getParameters()[scaleIndex]->getValue();
     EXPECT_FLOAT_EQ (shift.last, 0.5f);
     EXPECT_FLOAT_EQ (scale.last, 0.5f);
@@ -177,7 +179,7 @@ TEST_F (SlidespecWindowed, APointerDragOnThePadShiftsAndScalesTheSoundInsideGest
     // The ball goes back to the centre at the next refresh.
     EXPECT_TRUE (pollUntil ([&]
                             { return grab ({ pad.getCentreX() - 3, pad.getCentreY() - 3, 1, 1 }).getPixelAt (0, 0).getRed() > 200; },
-                            2000));
+                            patienceMs));
 }
 
 TEST_F (SlidespecWindowed, ThePadFollowsTheOutputSpectrumWhileAudioRuns)
@@ -212,7 +214,7 @@ TEST_F (SlidespecWindowed, ThePadFollowsTheOutputSpectrumWhileAudioRuns)
                                     return false;
                                 peak = highestColumn (padImage());
                                 return std::abs (peak.first - expected) <= 3 && peak.second > pad.getHeight() / 2; },
-                            4000, play))
+                            patienceMs, play))
         << "the line's peak at column " << peak.first << ", " << peak.second << " pixels high; expected column " << expected;
     saveSnapshot (grabWindow(), "vst3-slidespec-tone-3000Hz-shifted-1000Hz");
 
@@ -225,13 +227,13 @@ TEST_F (SlidespecWindowed, ThePadFollowsTheOutputSpectrumWhileAudioRuns)
                                     return false;
                                 peak = highestColumn (padImage());
                                 return std::abs (peak.first - unshifted) <= 3; },
-                            4000, play))
+                            patienceMs, play))
         << "the line's peak at column " << peak.first << "; expected column " << unshifted;
 
     // The audio stops: the line falls to the bottom edge and shows nothing stale.
     EXPECT_TRUE (pollUntil ([&]
                             { return highestColumn (padImage()).second < 4; },
-                            4000))
+                            patienceMs))
         << "still " << highestColumn (padImage()).second << " pixels high";
     saveSnapshot (grabWindow(), "vst3-slidespec-after-audio-stopped");
 }

@@ -59,7 +59,7 @@ TEST_F (SpectrobendWindowed, TheEditorOpensAtTheSizeItsStateStored)
     EXPECT_EQ (first->getHeight(), 380);
     saveSnapshot (grabWindow(), "vst3-editor-540x380");
     first->setSize (800, 600);
-    keepDispatching (300);
+    paintedWindow();
     EXPECT_EQ (first->getWidth(), 800);
     // Another instance restores it and opens at that size.
     auto* second = reopenWithState();
@@ -85,7 +85,7 @@ TEST_F (SpectrobendWindowed, APointerDragOnTheCurveChangesTheSoundAndTheHostSees
     ASSERT_NE (openWindow (*plugin), nullptr);
     // A curve of even height, so that its middle is a whole pixel.
     window->setSize (540, 381);
-    keepDispatching (300);
+    paintedWindow();
     ASSERT_EQ (window->getHeight(), 381);
     const auto curve = curveArea (540, 381);
 
@@ -97,7 +97,7 @@ TEST_F (SpectrobendWindowed, APointerDragOnTheCurveChangesTheSoundAndTheHostSees
                      curve.getTopLeft() + juce::Point<int> (curve.getWidth(), curve.getHeight() / 2));
     EXPECT_TRUE (pollUntil ([&]
                             { return std::abs (output.last - 0.5f) < 1.0e-6f; },
-                            2000))
+                            patienceMs))
         << "the host's view of the selected point's output: " << output.last;
     EXPECT_FLOAT_EQ (plugin->getParameters()[outputFrequencyIndex]->getValue(), 0.5f);
     EXPECT_FLOAT_EQ (input.last, 1.0f);
@@ -146,7 +146,7 @@ TEST_F (SpectrobendWindowed, ASliderDragIsOneHostGestureAndAutomationMovesTheSli
     dragWithPointer (slider.getCentre(), slider.getCentre() + juce::Point<int> (-30, 0));
     EXPECT_TRUE (pollUntil ([&]
                             { return gain.ends > 0; },
-                            2000));
+                            patienceMs));
     EXPECT_EQ (gain.begins, 1);
     EXPECT_EQ (gain.ends, 1);
     EXPECT_GT (gain.changes, 0);
@@ -166,7 +166,7 @@ TEST_F (SpectrobendWindowed, ASliderDragIsOneHostGestureAndAutomationMovesTheSli
                             {
                                          const auto t = track();
                                          return juce::jmin (t.getPixelAt (0, 0).getBrightness(), t.getPixelAt (0, 1).getBrightness()) > 0.7f; },
-                            3000))
+                            patienceMs))
         << "the slider follows the host's value at the next refresh";
     saveSnapshot (grabWindow(), "vst3-editor-mix-automated");
 }
