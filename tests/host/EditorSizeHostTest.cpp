@@ -65,6 +65,7 @@ TEST_P (HostAskedEditorSize, StaysAtOrAboveTheDesignSize)
         SCOPED_TRACE (juce::String (r.x) + " x " + juce::String (r.y) + " asked");
         const auto expected = juce::Rectangle<int> (juce::jmax (r.x, row.designWidth), juce::jmax (r.y, row.designHeight));
         window->setSize (r.x, r.y);
+        // Time for a wrongly taken size to show before the checks below.
         keepDispatching (400);
 
         // A VST3 editor refuses the host's sizes altogether (it is resized from its corner);
@@ -75,15 +76,14 @@ TEST_P (HostAskedEditorSize, StaysAtOrAboveTheDesignSize)
             return size.getWidth() >= row.designWidth && size.getHeight() >= row.designHeight
                    && (row.format == Format::vst3 || size == expected);
         };
-        EXPECT_TRUE (pollUntil (atOrAboveDesign, 2000)) << "the plug-in's editor is " << pluginEditorSize().toString();
+        EXPECT_TRUE (waitUntil (atOrAboveDesign)) << "the plug-in's editor is " << pluginEditorSize().toString();
         if (row.format == Format::vst2)
         {
-            EXPECT_TRUE (pollUntil ([&]
-                                    { return window->getLocalBounds() == expected; },
-                                    2000))
+            EXPECT_TRUE (waitUntil ([&]
+                                    { return window->getLocalBounds() == expected; }))
                 << "the host's window is " << window->getLocalBounds().toString();
         }
-        keepDispatching (300);
+        paintedWindow();
         saveSnapshot (grab (pluginEditorSize().getUnion (window->getLocalBounds())),
                       juce::String (row.name) + "-asked-" + juce::String (r.x) + "x" + juce::String (r.y));
     }
