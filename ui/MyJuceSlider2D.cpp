@@ -30,9 +30,7 @@ void MySlider2DLookAndFeel::setGeometry (int width, int height)
 void MySlider2DLookAndFeel::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float, float,
                                               juce::Slider::SliderStyle, juce::Slider& slider)
 {
-    if (scaledBackground.isValid())
-        g.drawImageAt (scaledBackground, 0, 0);
-
+    // The background is the pad's cached ground (MyJuceSlider2D::paint).
     auto* pad = dynamic_cast<MyJuceSlider2D*> (&slider);
     if (pad != nullptr)
         pad->paintUnderBall (g);
@@ -101,6 +99,8 @@ struct MyJuceSlider2D::GLAttachment
 MyJuceSlider2D::MyJuceSlider2D (const juce::String& name)
     : juce::Slider (name), lookAndFeel (std::make_unique<MySlider2DLookAndFeel>())
 {
+    // Black under the background: every pixel is the pad's own.
+    setOpaque (true);
     setLookAndFeel (lookAndFeel.get());
     setTextBoxStyle (juce::Slider::NoTextBox, true, 80, 20);
     setSliderStyle (juce::Slider::LinearBar);
@@ -138,6 +138,7 @@ void MyJuceSlider2D::removeListener (juce::Slider::Listener* listener)
 
 void MyJuceSlider2D::rescaleBackground()
 {
+    ground.invalidate();
     lookAndFeel->setGeometry (getWidth(), getHeight());
     if (lookAndFeel->backgroundImage.isValid() && getWidth() > 0 && getHeight() > 0)
         lookAndFeel->scaledBackground = lookAndFeel->backgroundImage.rescaled (getWidth(), getHeight(), juce::Graphics::lowResamplingQuality);
@@ -437,7 +438,12 @@ void MyJuceSlider2D::mouseWheelMove (const juce::MouseEvent&, const juce::MouseW
 
 void MyJuceSlider2D::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff000000));
+    ground.draw (g, getLocalBounds(), [this] (juce::Graphics& layer)
+                 {
+                     layer.fillAll (juce::Colour (0xff000000));
+                     if (lookAndFeel->scaledBackground.isValid())
+                         layer.drawImageAt (lookAndFeel->scaledBackground, 0, 0);
+                     paintOverBackground (layer); });
     juce::Slider::paint (g);
     DrawElas (g, -getX(), -getY());
     qor::ui::drawHighlightFrame (g, *this, highlightColour);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/LayerCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -70,6 +72,11 @@ public:
     /** Message thread, while painting: what a derived pad draws over the background and under
         the ball (its own coordinates). */
     virtual void paintUnderBall (juce::Graphics&) {}
+    /** Message thread, while painting: what a derived pad draws over the background that changes
+        only with the size (a grid); painted once per size and scale, before paintUnderBall. */
+    virtual void paintOverBackground (juce::Graphics&) {}
+    /** The next paint draws the pad's ground (background and paintOverBackground) again. */
+    void groundChanged() noexcept { ground.invalidate(); }
 
     /** The rubber band shifted by (dx, dy) from the pad's position in its parent. */
     void DrawElas (juce::Graphics& g, int dx, int dy);
@@ -105,6 +112,7 @@ private:
     bool buttonHeld = false;
     int32_t axisLock = 0;
     std::unique_ptr<MySlider2DLookAndFeel> lookAndFeel;
+    qor::ui::LayerCache ground;
     float pointerX = 0.0f, pointerY = 0.0f;
     bool hostClick = false;
     juce::Colour highlightColour { juce::Colours::transparentBlack };

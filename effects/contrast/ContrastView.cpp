@@ -35,6 +35,7 @@ void ContrastView::setBounds (int x, int y, int width, int height)
     rebuildGradient();
     if (background.isValid() && width > 0 && height > 0)
         scaledBackground = background.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
+    ground.invalidate();
     holding = true;
     holdStart = millisecondCounter();
     startTimer ((int) holdMs);
@@ -198,6 +199,7 @@ void ContrastView::setBackground (const juce::Image& image)
 {
     background = image;
     scaledBackground = image;
+    ground.invalidate();
     repaint();
 }
 
@@ -207,21 +209,22 @@ void ContrastView::paint (juce::Graphics& g)
     const int W = getWidth(), H = getHeight();
     const float w = (float) W, h = (float) H;
 
-    if (scaledBackground.isValid())
+    if (scaledBackground.isValid() && (scaledBackground.getWidth() != W || scaledBackground.getHeight() != H))
     {
-        if (scaledBackground.getWidth() != W || scaledBackground.getHeight() != H)
-            scaledBackground = background.rescaled (juce::jmax (1, W), juce::jmax (1, H), juce::Graphics::mediumResamplingQuality);
-        g.drawImageAt (scaledBackground, 0, 0);
+        scaledBackground = background.rescaled (juce::jmax (1, W), juce::jmax (1, H), juce::Graphics::mediumResamplingQuality);
+        ground.invalidate();
     }
-    else
-    {
-        g.fillAll (juce::Colour (17, 31, 66));
-    }
+    ground.draw (g, getLocalBounds(), [this, w, h] (juce::Graphics& layer)
+                 {
+                     if (scaledBackground.isValid())
+                         layer.drawImageAt (scaledBackground, 0, 0);
+                     else
+                         layer.fillAll (juce::Colour (17, 31, 66));
 
-    // Level lines every 24 dB.
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    for (int dB = 24; dB < 96; dB += 24)
-        g.fillRect (0.0f, std::floor (h * (float) dB / 96.0f), w, 1.0f);
+                     // Level lines every 24 dB.
+                     layer.setColour (juce::Colours::white.withAlpha (0.08f));
+                     for (int dB = 24; dB < 96; dB += 24)
+                         layer.fillRect (0.0f, std::floor (h * (float) dB / 96.0f), w, 1.0f); });
 
     if (gradient.point1 != juce::Point<float> (0.0f, h))
         rebuildGradient();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/LayerCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -117,6 +119,8 @@ private:
     float grabOffset = 0.0f;
     juce::ColourGradient gradient;
     juce::Image background, scaledBackground;
+    /** The background and the level lines, per size and scale. */
+    qor::ui::LayerCache ground;
     Line selected = Line::none;
     bool holding = false;
     juce::uint32 holdStart = 0;

@@ -44,6 +44,8 @@ juce::Image shrink (juce::Image source, int width, int height)
 EqualControl::EqualControl()
 {
     setName ("noName");
+    // Every pixel is painted (the ground colour under the background): the panel behind is not.
+    setOpaque (true);
     highlightType.fill (-1);
     // No bar until the first levels arrive.
     bars.fill (std::numeric_limits<float>::max());
@@ -59,6 +61,7 @@ void EqualControl::setBackground (const juce::Image& image)
 {
     background = image;
     scaledBackground = {};
+    ground.invalidate();
     if (boundsSet && background.isValid())
         scaledBackground = background.rescaled (getWidth(), getHeight(), juce::Graphics::lowResamplingQuality);
 }
@@ -80,6 +83,7 @@ void EqualControl::SetImages (const juce::Image& h0, const juce::Image& h1, cons
 void EqualControl::setGuides (std::vector<Guide> newGuides)
 {
     guides = std::move (newGuides);
+    ground.invalidate();
     repaint();
 }
 
@@ -119,6 +123,7 @@ void EqualControl::layout()
     gradientHeight = h;
     if (background.isValid())
         scaledBackground = background.rescaled (w, h, juce::Graphics::lowResamplingQuality);
+    ground.invalidate();
 
     boundsSet = true;
     // A window being resized repaints anyway: new levels wait for 200 ms.
@@ -454,13 +459,19 @@ void EqualControl::SetSignal (const float* levels)
     const int h = getHeight();
     const int lo = (int) (0.2f * (float) h);
     const int hi = juce::jmax (lo, h - knobSize / 4);
+    // Only the part of a bar that moved is painted again: below both tops it is the same.
+    juce::RectangleList<int> moved;
     for (int i = 0; i < numBands; ++i)
     {
         const float level = std::isnan (levels[i]) ? silentLevel : levels[i];
         // Held to the bar's range as a float first: a huge level must not overflow the int.
-        const float top = juce::jlimit ((float) lo, (float) hi, (level + 0.3f) * (float) h * 0.7f);
-        bars[(size_t) i] = (float) (int) top;
+        const float top = (float) (int) juce::jlimit ((float) lo, (float) hi, (level + 0.3f) * (float) h * 0.7f);
+        const float was = bars[(size_t) i];
+        if (top != was)
+            moved.add (barArea (i, juce::jmin (top, was), juce::jmax (top, was)));
+        bars[(size_t) i] = top;
     }
+    bool knobsChanged = false;
 
     const auto now = millisecondCounter();
     if (now - lastBlinkTime > blinkMs)
@@ -470,20 +481,43 @@ void EqualControl::SetSignal (const float* levels)
         {
             for (int b = 0; b < numBands; ++b)
                 if (selected[(size_t) b] && knobImages[(size_t) b] != blinkImage())
+                {
                     knobImages[(size_t) b] = blinkImage();
+                    knobsChanged = true;
+                }
             blinkPhase = false;
         }
         else
         {
             for (int b = 0; b < numBands; ++b)
                 if (knobImages[(size_t) b] == blinkImage() && blinkImage().isValid())
+                {
                     knobImages[(size_t) b] = ownImage (b);
+                    knobsChanged = true;
+                }
             blinkPhase = true;
         }
     }
 
-    if (! holdRepaint)
+    if (holdRepaint)
+        return;
+    if (knobsChanged)
         repaint();
+    else
+        for (const auto& r : moved)
+            repaint (r);
+}
+
+juce::Rectangle<int> EqualControl::barArea (int band, float top, float bottom) const
+{
+    const int w = getWidth(), h = getHeight();
+    const float colW = (float) w / (float) numBands;
+    const float cx = (float) (int) ((float) band * colW) + colW / 2.0f;
+    const float barWidth = juce::jmax (2.0f, std::round (colW / 9.0f));
+    const float left = (float) (int) cx + 1.0f - barWidth / 2.0f;
+    const int x0 = (int) std::floor (left) - 1, x1 = (int) std::ceil (left + barWidth) + 1;
+    const int y0 = (int) std::floor (juce::jmin (top, (float) h)) - 1, y1 = (int) std::ceil (juce::jmin (bottom, (float) h)) + 1;
+    return juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0).getIntersection (getLocalBounds());
 }
 
 void EqualControl::SetControlHighliteInfo (long band, bool on, short colourIndex)
@@ -539,25 +573,14 @@ void EqualControl::paint (juce::Graphics& g)
     if (colW > (float) referenceColumnWidth)
         drawnKnobSize = (int) ((float) knobSize * std::pow (colW / (float) referenceColumnWidth, 0.15f));
 
+    if (background.isValid() && (scaledBackground.getWidth() != w || scaledBackground.getHeight() != h))
+    {
+        scaledBackground = background.rescaled (w, h, juce::Graphics::mediumResamplingQuality);
+        ground.invalidate();
+    }
+    ground.draw (g, getLocalBounds(), [this] (juce::Graphics& layer)
+                 { paintGround (layer); });
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-    if (background.isValid())
-    {
-        if (scaledBackground.getWidth() != w || scaledBackground.getHeight() != h)
-            scaledBackground = background.rescaled (w, h, juce::Graphics::mediumResamplingQuality);
-        g.drawImageAt (scaledBackground, 0, 0);
-    }
-    else
-    {
-        g.fillAll (juce::Colour (0xff10161d));
-    }
-
-    // The owner's level lines, at the knobs' centres for their values.
-    for (const auto& guide : guides)
-    {
-        const float y = (float) (knobSize / 2) + (float) travel * (1.0f - juce::jlimit (0.0f, 1.0f, guide.value));
-        g.setColour (guide.emphasised ? juce::Colour (0x66ffd79d) : juce::Colour (0x1cffffff));
-        g.fillRect (0.0f, std::floor (y), (float) w, 1.0f);
-    }
 
     if (gradientHeight != h)
     {
@@ -575,14 +598,17 @@ void EqualControl::paint (juce::Graphics& g)
         for (auto& k : scaledKnobs)
             k = {};
 
-    const int grooveTop = drawnKnobSize / 4, bottom = h - drawnKnobSize / 4;
+    const int bottom = h - drawnKnobSize / 4;
     // The groove's width at the design size; wider columns get wider bars, to stay readable.
     const float barWidth = juce::jmax (2.0f, std::round (colW / 9.0f));
     for (int i = 0; i < numBands; ++i)
     {
         const float x = (float) i * colW;
         const float cx = (float) (int) x + colW / 2.0f;
-        drawBevel (g, (int) cx, grooveTop, 2, (int) ((float) h - (float) drawnKnobSize / 2.0f), 2, grooveDark, grooveLight);
+
+        // A refresh repaints a few bars: the others are left alone.
+        if (! g.clipRegionIntersects (columns[(size_t) i].withWidth (juce::jmax (columns[(size_t) i].getWidth(), (int) std::ceil (colW) + 1))))
+            continue;
 
         // The band's output level: blue while low, orange in the middle, red near the top.
         const float barTop = bars[(size_t) i];
@@ -605,6 +631,36 @@ void EqualControl::paint (juce::Graphics& g)
     }
     needsRescale = false;
     DrawElas (g, -getX(), -getY());
+}
+
+void EqualControl::paintGround (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    if (background.isValid())
+    {
+        // The rescaled picture's last column is not quite opaque: the panel's grey shows there.
+        g.fillAll (groundColour);
+        g.drawImageAt (scaledBackground, 0, 0);
+    }
+    else
+        g.fillAll (juce::Colour (0xff10161d));
+
+    // The owner's level lines, at the knobs' centres for their values.
+    for (const auto& guide : guides)
+    {
+        const float y = (float) (knobSize / 2) + (float) travel * (1.0f - juce::jlimit (0.0f, 1.0f, guide.value));
+        g.setColour (guide.emphasised ? juce::Colour (0x66ffd79d) : juce::Colour (0x1cffffff));
+        g.fillRect (0.0f, std::floor (y), (float) w, 1.0f);
+    }
+
+    const float colW = (float) w / (float) numBands;
+    const int grooveTop = drawnKnobSize / 4;
+    for (int i = 0; i < numBands; ++i)
+    {
+        const float cx = (float) (int) ((float) i * colW) + colW / 2.0f;
+        drawBevel (g, (int) cx, grooveTop, 2, (int) ((float) h - (float) drawnKnobSize / 2.0f), 2, grooveDark, grooveLight);
+    }
 }
 
 void EqualControl::DrawElas (juce::Graphics& g, int dx, int dy)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/LayerCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -123,6 +125,11 @@ public:
 
 private:
     void layout();
+    /** What changes only with the size, the background and the guides: the background, the
+        level lines and the grooves. */
+    void paintGround (juce::Graphics& g);
+    /** The columns a bar covers, with a pixel of margin, between rows top and bottom. */
+    juce::Rectangle<int> barArea (int band, float top, float bottom) const;
     void report (int code);
     void dragTo (int x, int y);
     void rotateDown();
@@ -153,6 +160,9 @@ private:
     juce::Image normalKnobImage;
     std::array<juce::Image, 5> highlightImages;
     juce::Image background, scaledBackground;
+    /** What the panel paints behind the control, under the background's edges. */
+    const juce::Colour groundColour { 113, 113, 113 };
+    qor::ui::LayerCache ground;
     std::array<juce::Rectangle<int>, numBands> columns {};
     int knobSize = 0;
     int drawnKnobSize = 0;

@@ -21,6 +21,11 @@ void SlidespecView::setBounds (int x, int y, int width, int height)
     holdStart = millisecondCounter();
 }
 
+void SlidespecView::repaintCurve()
+{
+    repaint();
+}
+
 void SlidespecView::endHoldIfDue()
 {
     if (holding && millisecondCounter() - holdStart >= holdMs)
@@ -43,7 +48,7 @@ void SlidespecView::setSpectrum (const float* spectrum, long numBins)
     computeCurve();
     endHoldIfDue();
     if (! holding)
-        repaint();
+        repaintCurve();
 }
 
 void SlidespecView::computeCurve()
@@ -98,7 +103,7 @@ bool SlidespecView::decay (double dB)
         std::fill (spectrumCopy.begin(), spectrumCopy.end(), 0.0f);
     endHoldIfDue();
     if (lit && ! holding)
-        repaint();
+        repaintCurve();
     return still;
 }
 
@@ -106,15 +111,18 @@ void SlidespecView::clear()
 {
     std::fill (spectrumCopy.begin(), spectrumCopy.end(), 0.0f);
     std::fill (curve.begin(), curve.end(), (float) getHeight());
-    repaint();
+    repaintCurve();
 }
 
-void SlidespecView::paintUnderBall (juce::Graphics& g)
+void SlidespecView::paintOverBackground (juce::Graphics& g)
 {
     const auto* look = dynamic_cast<MySlider2DLookAndFeel*> (&getLookAndFeel());
     const float ball = look != nullptr ? (float) look->ballSize : (float) slidespec::artwork::ballSize;
     slidespec::artwork::drawPadGrid (g, getLocalBounds().toFloat(), ball);
+}
 
+void SlidespecView::paintUnderBall (juce::Graphics& g)
+{
     const int W = juce::jmin (columns, (int) curve.size());
     if (W < 2)
         return;
@@ -122,6 +130,7 @@ void SlidespecView::paintUnderBall (juce::Graphics& g)
     // A faint body under the line, so that the spectrum reads as a surface.
     const float H = (float) getHeight();
     juce::Path body;
+    body.preallocateSpace (3 * W + 12);
     body.startNewSubPath (0.0f, H);
     for (int i = 0; i < W; ++i)
         body.lineTo ((float) i, curve[(size_t) i]);
@@ -132,5 +141,11 @@ void SlidespecView::paintUnderBall (juce::Graphics& g)
 
     g.setColour (juce::Colour (lineColour));
     for (int i = 0; i < W - 1; ++i)
-        g.drawLine ((float) i, curve[(size_t) i], (float) (i + 1), curve[(size_t) i + 1], 1.0f);
+    {
+        const float y0 = curve[(size_t) i], y1 = curve[(size_t) i + 1];
+        // A refresh repaints where the line moved: segments wholly outside are not drawn.
+        const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
+        if (g.clipRegionIntersects ({ i - 1, top, 3, bottom - top }))
+            g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
+    }
 }

@@ -38,7 +38,9 @@ public:
     /** Silence on every column. */
     void clear();
 
-    /** Message thread, while painting: the grid, the neutral cross and the spectrum line. */
+    /** Message thread, while painting: the grid and the neutral cross (the pad's cached ground),
+        then the spectrum line. */
+    void paintOverBackground (juce::Graphics&) override;
     void paintUnderBall (juce::Graphics&) override;
     /** The elastic drag; ends the hold once it has run out. */
     void timerCallback() override;
@@ -51,6 +53,7 @@ private:
     /** The curve from the kept spectrum at the current size. */
     void computeCurve();
     void endHoldIfDue();
+    void repaintCurve();
 
     int columns = 0;
     std::vector<float> curve;
