@@ -168,6 +168,8 @@ TEST (SlidespecState, ARestoreKeepsWhatItHoldsWhateverRanBefore)
     {
         const char* name;
         std::function<void (ClockedSlidespec&)> before, after;
+        // A VST3 host hears a program's values one by one, and may hand each back later.
+        juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_Undefined;
     };
     const Case cases[] = {
         { "a value the host parked", [] (auto& e)
@@ -188,12 +190,16 @@ TEST (SlidespecState, ARestoreKeepsWhatItHoldsWhateverRanBefore)
               e.setCurrentProgram (2);
               e.timerCallback(); },
           [] (auto& e)
-          { e.getParameters()[P::pMix]->setValue (1.0f); } },
+          { e.getParameters()[P::pMix]->setValue (1.0f); },
+          juce::AudioProcessor::wrapperType_VST3 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
         ClockedSlidespec effect;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ (effect.wrapperType, c.wrapper);
         c.before (effect);
         effect.setStateInformation (state.getData(), (int) state.getSize());
         ASSERT_TRUE (effect.wasLastStateAccepted());
