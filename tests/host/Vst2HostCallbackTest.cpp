@@ -48,7 +48,7 @@ struct Call
     int opcode;
     int index;
     float value;
-    bool duringHostCall; // while the test was inside one of the plug-in's entry points
+    bool duringHostCall; // on the host's thread, inside one of the plug-in's entry points
 };
 
 /** The host callback: answers what JUCE's wrapper asks and records everything. The plug-in calls
@@ -62,7 +62,7 @@ public:
     static VstIntPtr callback (Effect*, int opcode, int index, VstIntPtr, void*, float opt)
     {
         if (auto* host = active.load())
-            host->record ({ opcode, index, opt, host->inHostCall.load() });
+            host->record ({ opcode, index, opt, insideHostCall });
 
         switch (opcode)
         {
@@ -73,16 +73,16 @@ public:
         }
     }
 
-    /** Marks the calls made while fn runs as made during a host call. */
+    /** Marks the calls made on this thread while fn runs as made during a host call; the
+        plug-in's own message thread may call meanwhile, outside it. */
     template <typename Fn>
     auto hostCall (Fn&& fn)
     {
-        inHostCall = true;
+        insideHostCall = true;
         struct Reset
         {
-            std::atomic<bool>& flag;
-            ~Reset() { flag = false; }
-        } reset { inHostCall };
+            ~Reset() { insideHostCall = false; }
+        } reset;
         return fn();
     }
 
@@ -100,7 +100,7 @@ private:
     }
 
     static inline std::atomic<RecordingHost*> active { nullptr };
-    std::atomic<bool> inHostCall { false };
+    static inline thread_local bool insideHostCall = false;
     std::mutex mutex;
     std::vector<Call> calls;
 };
