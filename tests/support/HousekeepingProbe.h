@@ -2,16 +2,26 @@
 
 // An effect's housekeeping steps seen from outside: each step marks itself in a record the test
 // keeps (so it outlives the instance), and a step can be held open for a while, so that the
-// instance's destruction begins while one runs. At a step's end the instance's dynamic type
-// tells how far its destruction had gone: the effect's own type while its destructor still
-// waits, the base's once that destructor has finished and the effect's members are gone.
+// instance's destruction begins while one runs. At a step's end the instance's virtual table
+// pointer, read as raw bytes (the object is being destroyed on another thread, so no typed
+// access), tells how far its destruction had gone: the probe's or the effect's own table while
+// the effect's destructor still waits, the base's once that destructor has finished.
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <typeinfo>
+#include <cstring>
 
 namespace qortest
 {
+/** The virtual table pointer of a polymorphic object, as raw bytes. */
+template <typename T>
+const void* tableOf (const T& object) noexcept
+{
+    const void* table = nullptr;
+    std::memcpy (&table, static_cast<const void*> (&object), sizeof table);
+    return table;
+}
+
 struct HousekeepingRecord
 {
     std::atomic<int> started { 0 }, finished { 0 };
@@ -28,10 +38,13 @@ public:
     using Effect::Effect;
 
     /** Before the first step (the first timer tick starts the housekeeping thread): every step
-        from then on is recorded and held open for holdMs before it ends. */
-    void watch (HousekeepingRecord& r, int holdMs)
+        from then on is recorded and held open for holdMs before it ends. plainEffect: any
+        instance of the effect itself, for its table. */
+    void watch (HousekeepingRecord& r, int holdMs, const Effect& plainEffect)
     {
         hold = holdMs;
+        probeTable = tableOf (*this);
+        effectTable = tableOf (plainEffect);
         record = &r;
     }
 
@@ -47,8 +60,13 @@ public:
         Effect::interpolTask();
         if (r != nullptr)
         {
+            // Nothing of the probe is touched after the hold: its part may be destroyed by then.
+            const auto* self = static_cast<const void*> (this);
+            const void* const tables[] = { probeTable.load(), effectTable.load() };
             juce::Thread::sleep (hold.load());
-            if (typeid (*this) != typeid (HousekeepingProbe) && typeid (*this) != typeid (Effect))
+            const void* now = nullptr;
+            std::memcpy (&now, self, sizeof now);
+            if (now != tables[0] && now != tables[1])
                 ++r->endedAfterTheEffect;
             ++r->finished;
             r->inStep = false;
@@ -58,5 +76,6 @@ public:
 private:
     std::atomic<HousekeepingRecord*> record { nullptr };
     std::atomic<int> hold { 0 };
+    std::atomic<const void*> probeTable { nullptr }, effectTable { nullptr };
 };
 } // namespace qortest

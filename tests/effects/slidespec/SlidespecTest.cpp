@@ -436,13 +436,14 @@ TEST (Slidespec, DestructionWaitsForTheHousekeepingStep)
     // go first. Two rounds in four the instance goes while a step is held open, and its
     // destruction must wait for that step to end (the sanitizer tree also sees any use after
     // release).
+    const auto plain = makeEffect (qor::deliverables::vst3Shift, 2, 256);
     for (int round = 0; round < 24; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round));
         const bool holdAStep = round % 4 < 2;
         qortest::HousekeepingRecord record;
         auto effect = makeEffect<qortest::HousekeepingProbe<Slidespec>> (qor::deliverables::vst3Shift, 2, 256);
-        effect->watch (record, holdAStep ? 40 : 0);
+        effect->watch (record, holdAStep ? 40 : 0, *plain);
         effect->timerCallback(); // the housekeeping thread runs
         effect->setIndexedParameter (P::pAgitation1Ampl, 1.0f);
         effect->setIndexedParameter (P::pAgitation, 1.0f);
