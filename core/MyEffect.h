@@ -7,6 +7,7 @@
 #include "core/ParameterTable.h"
 #include "core/PluginManager.h"
 #include "core/QorParameter.h"
+#include "core/StateChunks.h"
 #include "core/StateFrame.h"
 #include "core/SuperSlider.h"
 #include "core/SyncControl.h"
@@ -486,11 +487,53 @@ public:
     static void SwapSyncControlToHost (SyncControl* t, int count) noexcept { qor::SwapSyncControlToHost (t, count); }
     static bool compareValue (float a, float b, float tolerance) noexcept { return std::abs (a - b) < tolerance; }
 
-    /** Chunks the AAX adapter reports and compares (true: equal to the current state). */
+    /** Chunks the AAX adapter reports. */
     virtual int getNumChunk() { return 1; }
     virtual bool areMonoAndStereoChunkDifferents() { return false; }
     virtual bool isChunkTypeValid (unsigned int, unsigned int) { return true; }
-    virtual bool compareStateInformation (const void*, int) { return true; }
+
+    //==============================================================================
+    // State chunks (host's state thread, normally the message thread). An effect whose state is
+    // its programs hands the base its chunks (useStateChunks, core/ProgramState.h); another
+    // effect overrides these.
+
+    /** Header, every program (big-endian) and the MIDI bindings. */
+    void getStateInformation (juce::MemoryBlock& dest) override;
+    /** The same with the current program only. */
+    void getCurrentProgramStateInformation (juce::MemoryBlock& dest) override;
+    /** A full state or the records of the previous format. A state that is cut short, foreign,
+        too old or holds a value that is not a number is refused and changes nothing; an
+        accepted one replaces the programs and applies the current program. */
+    void setStateInformation (const void* data, int size) override;
+    /** One program's state, or one record of the previous format, into the current program. */
+    void setCurrentProgramStateInformation (const void* data, int size) override;
+    /** True when a program state sounds as the current program (the effect's rules say what is
+        compared); true for an effect without state chunks. */
+    virtual bool compareStateInformation (const void* data, int size);
+    /** Whether the last state given to a reader was accepted. */
+    bool wasLastStateAccepted() const noexcept { return lastStateAccepted; }
+    /** Message thread: true once after a state brought an editor size (the open editor takes it
+        at its next tick when the state arrived on another thread). */
+    bool takeEditorSizeFromState() noexcept { return editorSizeFromState.exchange (false); }
+    /** The size a window opens at for the stored size; an effect whose records may hold no size
+        overrides it. */
+    virtual juce::Point<int> getEditorOpeningSize() const noexcept { return { editorWidth, editorHeight }; }
+    /** Control side, after a restore: stores the size it brought; an open editor takes it at
+        once on the message thread, else at its next tick, through its bounds. */
+    void restoreEditorSize (int width, int height);
+
+protected:
+    /** Construction: the chunks the state entry points run. */
+    void useStateChunks (std::unique_ptr<qor::StateChunks> chunks) noexcept { stateChunks = std::move (chunks); }
+    /** An effect that reads its own states says whether it took the last one. */
+    void setLastStateAccepted (bool accepted) noexcept { lastStateAccepted = accepted; }
+
+private:
+    std::unique_ptr<qor::StateChunks> stateChunks;
+    bool lastStateAccepted = false;
+    std::atomic<bool> editorSizeFromState { false };
+
+public:
     /** The effect's program record size and four-character program identifier. */
     virtual int getProgramSize() { return 0; }
     virtual int getProgramID() { return 0; }

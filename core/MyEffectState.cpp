@@ -1,5 +1,7 @@
-// MyEffect: state frame, preset text and preset file.
+// MyEffect: state chunks, state frame, preset text and preset file.
 #include "core/MyEffect.h"
+
+#include "core/EditorLink.h"
 
 #include "core/PresetText.h"
 
@@ -13,6 +15,52 @@ bool isPresetSlot (int slot) noexcept
 }
 } // namespace
 
+void MyEffect::getStateInformation (juce::MemoryBlock& dest)
+{
+    if (stateChunks != nullptr)
+        stateChunks->write (dest, true);
+}
+
+void MyEffect::getCurrentProgramStateInformation (juce::MemoryBlock& dest)
+{
+    if (stateChunks != nullptr)
+        stateChunks->write (dest, false);
+    else
+        juce::AudioProcessor::getCurrentProgramStateInformation (dest);
+}
+
+void MyEffect::setStateInformation (const void* data, int size)
+{
+    lastStateAccepted = stateChunks != nullptr && stateChunks->read (data, size, true);
+}
+
+void MyEffect::setCurrentProgramStateInformation (const void* data, int size)
+{
+    if (stateChunks != nullptr)
+        lastStateAccepted = stateChunks->read (data, size, false);
+    else
+        juce::AudioProcessor::setCurrentProgramStateInformation (data, size);
+}
+
+bool MyEffect::compareStateInformation (const void* data, int size)
+{
+    return stateChunks == nullptr || stateChunks->compare (data, size);
+}
+
+void MyEffect::restoreEditorSize (int width, int height)
+{
+    setEditorSize (width, height);
+    // The window is resized on the message thread only, and through the editor's bounds.
+    editorSizeFromState = true;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        if (auto* link = dynamic_cast<EditorLink*> (getActiveEditor()); link != nullptr && takeEditorSizeFromState())
+        {
+            const auto size = getEditorOpeningSize();
+            link->applyStoredSize (size.x, size.y);
+        }
+}
+
+//==============================================================================
 void MyEffect::writeStateBlocks (juce::MemoryBlock& dest, const void* programData, size_t programSize)
 {
     stateHeader header { deliverable.makerCode, deliverable.effectCode, qor::stateVersion };

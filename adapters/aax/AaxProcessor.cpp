@@ -163,10 +163,9 @@ int32_t AaxProcessor::setChunk (uint32_t chunkType, const QorAaxChunk* chunk)
         effect->StopInterpolation();
     processor->setCurrentProgramStateInformation (chunk->data, chunk->dataSize);
 
-    // The effect's reader says nothing of a refusal (a malformed chunk, another effect's state);
-    // a state it took compares equal to its current program. The wrapper cannot tell a refused
-    // chunk beforehand: the effects also read bare records of their previous format.
-    if (effect != nullptr && ! effect->compareStateInformation (chunk->data, chunk->dataSize))
+    // Only the effect's reader can tell a refused chunk (a malformed one, another effect's state):
+    // the effects also read bare records of their previous format.
+    if (effect != nullptr && ! effect->wasLastStateAccepted())
         return qorAaxChunkRefused;
     return qorAaxSuccess;
 }

@@ -244,6 +244,7 @@ Contrast::Contrast (const qor::Deliverable& d)
       records (new PresetRecords()),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
+    useStateChunks (makeStateChunks());
     // The base starts stopped; processing starts at the end of construction.
     for (auto& c : channelState)
     {

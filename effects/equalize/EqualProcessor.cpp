@@ -1,20 +1,16 @@
 // The equalisers' programs, preset recall with its glide, the super slider, tempo sync per
-// program and the state chunks, for the stereo and the mono records alike.
+// program, for the stereo and the mono records alike.
 
 #include "effects/equalize/EqualProcessor.h"
 
 #include "core/Utilities.h"
 #include "effects/equalize/Equal.h"
 #include "effects/equalize/EqualMono.h"
-#include "ui/MyEditor.h"
 
 #include <cstring>
 
 namespace
 {
-constexpr uint32_t minStateVersion = 102;
-constexpr uint32_t versionBeforeAgitationGroups = 102;
-
 template <typename Converter>
 juce::String convert (Converter&& c, float v)
 {
@@ -30,6 +26,7 @@ EqualProcessor<Layout>::EqualProcessor (const BusesProperties& buses, const qor:
       programs (new Program[programsPerEffect]),
       records (new PresetRecords())
 {
+    useStateChunks (makeStateChunks());
     for (int p = 0; p < programsPerEffect; ++p)
         equalize::initProgram (programs[(size_t) p]);
     for (int k = 0; k < numPresets; ++k)
@@ -576,144 +573,6 @@ float EqualProcessor<Layout>::SearchSyncValue (int index, float value)
     const float result = MyEffect::SearchSyncValue (index, value);
     storeSyncEntry (index);
     return result;
-}
-
-//==============================================================================
-template <typename Layout>
-void EqualProcessor<Layout>::getStateInformation (juce::MemoryBlock& dest)
-{
-    writeState (dest, true);
-}
-
-template <typename Layout>
-void EqualProcessor<Layout>::getCurrentProgramStateInformation (juce::MemoryBlock& dest)
-{
-    writeState (dest, false);
-}
-
-template <typename Layout>
-void EqualProcessor<Layout>::writeState (juce::MemoryBlock& dest, bool allPrograms)
-{
-    const ScopedControl control (*this);
-    auto& current = currentRecord();
-    for (int s = 0; s < equalNumSuperSlots; ++s)
-        current.superState[s] = int32_t (getSuperState (s));
-    current.editorWidth = getEditorWidth();
-    current.editorHeight = getEditorHeight();
-
-    std::vector<Program> copies;
-    if (allPrograms)
-        copies.assign (programs.get(), programs.get() + programsPerEffect);
-    else
-        copies.push_back (current);
-    for (auto& p : copies)
-        p.SwapToBig();
-
-    dest.reset();
-    writeStateBlocks (dest, copies.data(), copies.size() * sizeof (Program));
-}
-
-template <typename Layout>
-void EqualProcessor<Layout>::setStateInformation (const void* data, int size)
-{
-    lastStateAccepted = readState (data, size, true);
-}
-
-template <typename Layout>
-void EqualProcessor<Layout>::setCurrentProgramStateInformation (const void* data, int size)
-{
-    lastStateAccepted = readState (data, size, false);
-}
-
-template <typename Layout>
-bool EqualProcessor<Layout>::parseState (const void* data, int size, bool allPrograms, bool upgrade,
-                                         std::vector<Program>& read, std::vector<MidiBinding>& midi)
-{
-    if (data == nullptr || size <= 0)
-        return false;
-
-    const size_t count = allPrograms ? (size_t) programsPerEffect : 1;
-    const int first = allPrograms ? 0 : currentProgram.load();
-
-    if ((size_t) size == count * sizeof (OldProgram))
-    {
-        // Records of the previous format, converted over the programs they replace: the names
-        // and what that format lacks keep their values.
-        read.assign (programs.get() + first, programs.get() + first + count);
-        auto old = std::make_unique<OldProgram>();
-        for (size_t k = 0; k < count; ++k)
-        {
-            std::memcpy (old.get(), static_cast<const uint8_t*> (data) + k * sizeof (OldProgram), sizeof (OldProgram));
-            equalize::ConvertAndSwapProgram (read[k], *old);
-            if (! equalize::limitProgram (read[k]))
-                return false;
-        }
-        midi.clear();
-        return true;
-    }
-
-    // The program block holds whole records of this equaliser's own size: the other one's
-    // records (28968 against 21292 bytes) never fit, whatever the header says.
-    qor::StateBlocks blocks;
-    if (! readStateBlocks (data, size, blocks, midi)
-        || ! qor::acceptsHeader (blocks.header, Layout::stateCodes, minStateVersion)
-        || blocks.programSize % sizeof (Program) != 0
-        || blocks.programSize < count * sizeof (Program))
-        return false;
-
-    read.resize (count);
-    std::memcpy (static_cast<void*> (read.data()), blocks.program, count * sizeof (Program));
-    for (auto& p : read)
-    {
-        p.SwapToHost();
-        if (upgrade && blocks.header.version == versionBeforeAgitationGroups)
-            equalize::upgradeFrom102 (p);
-        if (! equalize::limitProgram (p))
-            return false;
-    }
-    return true;
-}
-
-template <typename Layout>
-bool EqualProcessor<Layout>::readState (const void* data, int size, bool allPrograms)
-{
-    std::vector<Program> read;
-    std::vector<MidiBinding> midi;
-    const ScopedControl control (*this);
-    if (! parseState (data, size, allPrograms, true, read, midi))
-        return false;
-
-    StopInterpolation();
-    if (allPrograms)
-        std::copy (read.begin(), read.end(), programs.get());
-    else
-        currentRecord() = read.front();
-
-    const auto& current = currentRecord();
-    setEditorSize (current.editorWidth, current.editorHeight);
-    // The window is resized on the message thread only, and through the editor's bounds.
-    editorSizeFromState = true;
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        if (auto* editor = dynamic_cast<MyEditor*> (getActiveEditor()); editor != nullptr && takeEditorSizeFromState())
-            editor->setSize (getEditorWidth(), getEditorHeight());
-    applyMidiBindings (std::move (midi));
-
-    // Hosts send no program change after restoring a project: without this the instance would
-    // sound like its previous settings.
-    applyProgram (currentProgram.load());
-    refreshHostView (ValuesReplaced::byHostState);
-    return true;
-}
-
-template <typename Layout>
-bool EqualProcessor<Layout>::compareStateInformation (const void* data, int size)
-{
-    std::vector<Program> read;
-    std::vector<MidiBinding> midi;
-    const ScopedControl control (*this);
-    if (! parseState (data, size, false, false, read, midi))
-        return false;
-    return Layout::sameSound (read.front(), currentRecord());
 }
 
 template class EqualProcessor<EqualStereoLayout>;

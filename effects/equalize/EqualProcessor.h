@@ -57,29 +57,10 @@ public:
     bool isSuperSliderArmed() const noexcept { return superSliderActive.load(); }
 
     //==============================================================================
-    // State chunks (host's state thread, normally the message thread).
-
-    /** Header, the five programs (big-endian) and the MIDI bindings. */
-    void getStateInformation (juce::MemoryBlock& dest) override;
-    /** The same with the current program only. */
-    void getCurrentProgramStateInformation (juce::MemoryBlock& dest) override;
-    /** A full state or five records of the previous format. A chunk that is cut short, foreign
-        (another effect, or the other equaliser), too old, or holds a value that is not a number
-        is refused and changes nothing; an accepted one replaces the programs and applies the
-        current program. */
-    void setStateInformation (const void* data, int size) override;
-    /** One program's state, or one record of the previous format, into the current program. */
-    void setCurrentProgramStateInformation (const void* data, int size) override;
-    /** True when a program state equals the current program in its levels, band gains and
-        hidden FFT-size value (bit for bit). */
-    bool compareStateInformation (const void* data, int size) override;
+    // State chunks: the base's, over the rules in EqualState.cpp.
     int getProgramSize() override { return int (sizeof (stateHeader) + sizeof (Program)); }
     int getProgramID() override { return int (Layout::programID); }
     bool areMonoAndStereoChunkDifferents() override { return true; }
-    bool wasLastStateAccepted() const noexcept { return lastStateAccepted; }
-    /** True once after a state brought an editor size (the editor applies it on the message
-        thread, bounded); reading clears it. */
-    bool takeEditorSizeFromState() noexcept { return editorSizeFromState.exchange (false); }
 
     //==============================================================================
     // Presets, recall and super slider.
@@ -158,13 +139,6 @@ protected:
     std::unique_ptr<PresetRecords> records;
 
 private:
-    void writeState (juce::MemoryBlock& dest, bool allPrograms);
-    /** Reads a chunk into checked host-order records and its MIDI table, changing nothing;
-        upgrade applies the version 102 upgrade. False for a chunk to refuse. */
-    bool parseState (const void* data, int size, bool allPrograms, bool upgrade,
-                     std::vector<Program>& read, std::vector<MidiBinding>& midi);
-    bool readState (const void* data, int size, bool allPrograms);
-
-    bool lastStateAccepted = false;
-    std::atomic<bool> editorSizeFromState { false };
+    /** The state chunks the base runs: this equaliser's rules and programs (EqualState.cpp). */
+    std::unique_ptr<qor::StateChunks> makeStateChunks();
 };

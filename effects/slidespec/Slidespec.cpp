@@ -211,6 +211,7 @@ Slidespec::Slidespec (const qor::Deliverable& d)
       records (new PresetRecords()),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
+    useStateChunks (makeStateChunks());
     // The base starts stopped; processing starts at the end of construction.
     shownSpectrum.assign (SlidespecShift::maxFftSize, 0.0f);
 

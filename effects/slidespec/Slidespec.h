@@ -88,28 +88,9 @@ public:
     bool isShiftLocked() const noexcept { return shiftLocked.load(); }
 
     //==============================================================================
-    // State chunks (host's state thread, normally the message thread).
-
-    /** Header, the five programs (big-endian) and the MIDI bindings. */
-    void getStateInformation (juce::MemoryBlock& dest) override;
-    /** The same with the current program only. */
-    void getCurrentProgramStateInformation (juce::MemoryBlock& dest) override;
-    /** A full state or five records of the previous format. A state that is cut short, foreign,
-        too old or holds a value that is not a number is refused and changes nothing; an
-        accepted one replaces the programs and applies the current program. */
-    void setStateInformation (const void* data, int size) override;
-    /** One program's state, or one record of the previous format, into the current program. */
-    void setCurrentProgramStateInformation (const void* data, int size) override;
-    /** True when a program state holds the current program's Bands, Mix, Scale, Shift and locks. */
-    bool compareStateInformation (const void* data, int size) override;
+    // State chunks: the base's, over the rules in SlidespecState.cpp.
     int getProgramSize() override { return int (sizeof (stateHeader) + sizeof (SlidespecProgram)); }
     int getProgramID() override { return int (qor::fourCC ("SlsQ")); }
-
-    /** Whether the last chunk given to a reader was accepted. */
-    bool wasLastStateAccepted() const noexcept { return lastStateAccepted; }
-    /** Message thread: whether an accepted state brought an editor size since the last call
-        (the open editor applies it, bounded, at its next tick). */
-    bool takeEditorSizeFromState() noexcept { return editorSizeFromState.exchange (false); }
 
     //==============================================================================
     // Presets, recall and super slider.
@@ -198,12 +179,8 @@ private:
     void storeSyncEntry (int index);
     /** A stored sync table into the base's, with the tempo-following parameters kept able. */
     void loadSyncTable (const SyncControl* table);
-    void writeState (juce::MemoryBlock& dest, bool allPrograms);
-    /** Reads a chunk into checked host-order records and the MIDI table it carries, changing
-        nothing; upgrade applies the version 102 upgrade. False for a chunk to refuse. */
-    bool parseState (const void* data, int size, bool allPrograms, bool upgrade,
-                     std::vector<SlidespecProgram>& read, std::vector<MidiBinding>& midi);
-    bool readState (const void* data, int size, bool allPrograms);
+    /** The state chunks the base runs: this effect's rules and programs (SlidespecState.cpp). */
+    std::unique_ptr<qor::StateChunks> makeStateChunks();
 
     void setBands (float value);
     void setShift (float value);
@@ -225,8 +202,6 @@ private:
         SlidespecPreset start, target;                   // of a recall
     };
     std::unique_ptr<PresetRecords> records;
-    bool lastStateAccepted = false;
-    std::atomic<bool> editorSizeFromState { false };
 
     SlidespecShift shifter;
     SlidespecShift::Frame frame {}; // audio thread: this block's settings

@@ -189,6 +189,7 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
       records (new PresetRecords()),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
+    useStateChunks (makeStateChunks());
     // The base starts stopped; processing starts at the end of construction.
     inputDisplay.assign (2 * ZizuVocoder::maxBins, 0.0f);
     outputDisplay.assign (2 * ZizuVocoder::maxBins, 0.0f);

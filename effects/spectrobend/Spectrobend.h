@@ -91,29 +91,9 @@ public:
     bool isLoadSpeedOn() const noexcept { return loadSpeed.load(); }
 
     //==============================================================================
-    // State chunks (host's state thread, normally the message thread).
-
-    /** Header, the five programs (big-endian) and the MIDI bindings. */
-    void getStateInformation (juce::MemoryBlock& dest) override;
-    /** The same with the current program only. */
-    void getCurrentProgramStateInformation (juce::MemoryBlock& dest) override;
-    /** A full state or five records of the previous format. A state that is cut short, foreign,
-        too old or holds a value that is not a number is refused and changes nothing; an
-        accepted one replaces the programs and applies the current program. */
-    void setStateInformation (const void* data, int size) override;
-    /** One program's state, or one record of the previous format, into the current program. */
-    void setCurrentProgramStateInformation (const void* data, int size) override;
-    /** True when a program state equals the current program in its main values and curve. */
-    bool compareStateInformation (const void* data, int size) override;
+    // State chunks: the base's, over the rules in SpectrobendState.cpp.
     int getProgramSize() override { return int (sizeof (stateHeader) + sizeof (SpectrobendProgram)); }
     int getProgramID() override { return int (qor::fourCC ("QoWa")); }
-
-    /** Message thread: true once after a state brought an editor size (the open editor takes
-        it at its next tick when the state arrived on another thread). */
-    bool takeEditorSizeFromState() noexcept { return editorSizeFromState.exchange (false); }
-
-    /** Whether the last chunk given to a reader was accepted. */
-    bool wasLastStateAccepted() const noexcept { return lastStateAccepted; }
 
     //==============================================================================
     // Presets, recall and super slider.
@@ -232,12 +212,8 @@ private:
     void storeSyncEntry (int index);
     /** A stored sync table into the base's, with the tempo-following parameters kept able. */
     void loadSyncTable (const SyncControl* table);
-    void writeState (juce::MemoryBlock& dest, bool allPrograms);
-    /** Reads a chunk into checked host-order records and the MIDI table it carries, changing
-        nothing; upgrade applies the version 102 upgrade. False for a chunk to refuse. */
-    bool parseState (const void* data, int size, bool allPrograms, bool upgrade,
-                     std::vector<SpectrobendProgram>& read, std::vector<MidiBinding>& midi);
-    bool readState (const void* data, int size, bool allPrograms);
+    /** The state chunks the base runs: this effect's rules and programs (SpectrobendState.cpp). */
+    std::unique_ptr<qor::StateChunks> makeStateChunks();
     void setAgitationSpeedParameter (int group, int index, float value);
 
     /** Whether the Bands (Quality) value differs from the configuration asked for. */
@@ -259,8 +235,6 @@ private:
         SpectrobendPreset agitFrom, agitTo, agitCentre;    // the curve's agitation
     };
     std::unique_ptr<PresetRecords> records;
-    bool lastStateAccepted = false;
-    std::atomic<bool> editorSizeFromState { false };
 
     std::atomic<int> fftSize { 2048 };
     std::atomic<int> overlapCount { 8 };

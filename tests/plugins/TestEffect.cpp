@@ -157,6 +157,7 @@ void TestEffect::getStateInformation (juce::MemoryBlock& destData)
 void TestEffect::setStateInformation (const void* data, int sizeInBytes)
 {
     const ScopedControl control (*this);
+    setLastStateAccepted (false);
     qor::StateBlocks blocks;
     std::vector<MidiBinding> midi;
     const std::initializer_list<uint32_t> codes { testDeliverables::vst3.effectCode, testDeliverables::vst2.effectCode, getDeliverable().effectCode };
@@ -173,6 +174,7 @@ void TestEffect::setStateInformation (const void* data, int sizeInBytes)
     applyMidiBindings (std::move (midi));
     for (int i = 0; i < numParams; ++i)
         setIndexedParameter (i, juce::jlimit (0.0f, 1.0f, read[i]));
+    setLastStateAccepted (true);
 }
 
 bool TestEffect::isBusesLayoutSupported (const BusesLayout& layouts) const

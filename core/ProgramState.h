@@ -1,0 +1,240 @@
+#pragma once
+
+#include "core/MyEffect.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+/*  The state chunks of an effect whose state is its programs, written once.
+
+    A state is the frame of core/StateFrame.h around every program (getStateInformation) or the
+    current one (getCurrentProgramStateInformation), big-endian. A reader also takes bare records
+    of the previous program format, converted over the programs they replace. An accepted state
+    replaces the programs, the editor size and the MIDI bindings, then applies the current
+    program; a refused one changes nothing.
+
+    Threads: the host's state thread (normally the message thread), under the control lock.
+*/
+
+namespace qor
+{
+/** Editor sizes a conversion of a previous-format record may take. */
+struct EditorSizes
+{
+    int storedWidth = 0, storedHeight = 0; // the size last used (MyEffect::getEditorWidth)
+    int openWidth = 0, openHeight = 0;     // the open editor's on the message thread, else the stored
+};
+
+/** What the state machinery reaches of an effect's programs. */
+template <typename Program>
+struct ProgramAccess
+{
+    /** MyEffect::programsPerEffect records in host order, for the effect's life; the current
+        one is getCurrentProgram(). */
+    Program* records = nullptr;
+    /** Selects and applies program p (control lock held). */
+    std::function<void (int)> applyProgram;
+    /** Optional: live values the current record takes before it is written. */
+    std::function<void (Program&)> beforeWrite {};
+    /** Optional: live values taken from the current record after a restore. */
+    std::function<void (const Program&)> afterRead {};
+};
+
+/** An effect's state rules, as data: kept in static storage and handed to ProgramState. */
+template <typename Program, typename OldProgram>
+struct StateRules
+{
+    /** The effect codes of every build whose states the effect reads. */
+    std::array<uint32_t, 3> effectCodes;
+    /** Holds a record's fields to their ranges; false refuses the record. */
+    bool (*limit) (Program&) noexcept;
+    /** The upgrade of a record of version 102, which lacks the agitation groups. */
+    void (*upgradeFrom102) (Program&) noexcept;
+    /** A record of the previous format (as stored) over the program it replaces. */
+    void (*convertOld) (Program&, const OldProgram&, const EditorSizes&) noexcept;
+    /** What compareStateInformation compares. */
+    bool (*sameSound) (const Program&, const Program&) noexcept;
+    /** The oldest version a full state and a one-program state may carry. */
+    uint32_t minVersionAllPrograms = 102;
+    uint32_t minVersionOneProgram = 102;
+    /** Only "Qor " as maker; otherwise every maker of the suite. */
+    bool makerQorOnly = false;
+    /** A program block may hold more whole records than are read (the rest is ignored). */
+    bool extraRecordsIgnored = false;
+};
+
+/** State chunks over an effect's program record (SwapToBig, SwapToHost, superState,
+    editorWidth, editorHeight) and its rules. */
+template <typename Program, typename OldProgram>
+class ProgramState final : public StateChunks
+{
+public:
+    /** The version whose records lack the agitation groups. */
+    static constexpr uint32_t versionBeforeAgitationGroups = 102;
+
+    ProgramState (MyEffect& owner, const StateRules<Program, OldProgram>& effectRules, ProgramAccess<Program> access)
+        : effect (owner), rules (effectRules), programs (std::move (access))
+    {
+    }
+
+    void write (juce::MemoryBlock& dest, bool allPrograms) override
+    {
+        const MyEffect::ScopedControl control (effect);
+        auto& current = currentRecord();
+        for (size_t s = 0; s < std::size (current.superState); ++s)
+            current.superState[s] = int32_t (effect.getSuperState (long (s)));
+        current.editorWidth = effect.getEditorWidth();
+        current.editorHeight = effect.getEditorHeight();
+        if (programs.beforeWrite)
+            programs.beforeWrite (current);
+
+        std::vector<Program> copies;
+        if (allPrograms)
+            copies.assign (programs.records, programs.records + MyEffect::programsPerEffect);
+        else
+            copies.push_back (current);
+        for (auto& p : copies)
+            p.SwapToBig();
+
+        dest.reset();
+        effect.writeStateBlocks (dest, copies.data(), copies.size() * sizeof (Program));
+    }
+
+    bool read (const void* data, int size, bool allPrograms) override
+    {
+        std::vector<Program> read;
+        std::vector<MidiBinding> midi;
+        const MyEffect::ScopedControl control (effect);
+        if (! parse (data, size, allPrograms, true, read, midi))
+            return false;
+
+        effect.StopInterpolation();
+        if (allPrograms)
+            std::copy (read.begin(), read.end(), programs.records);
+        else
+            currentRecord() = read.front();
+
+        const auto& current = currentRecord();
+        if (programs.afterRead)
+            programs.afterRead (current);
+        effect.restoreEditorSize (current.editorWidth, current.editorHeight);
+        effect.applyMidiBindings (std::move (midi));
+
+        // Hosts send no program change after restoring a project: without this the instance would
+        // sound like its previous settings.
+        programs.applyProgram (effect.getCurrentProgram());
+        effect.refreshHostView (MyEffect::ValuesReplaced::byHostState);
+        return true;
+    }
+
+    bool compare (const void* data, int size) override
+    {
+        std::vector<Program> read;
+        std::vector<MidiBinding> midi;
+        const MyEffect::ScopedControl control (effect);
+        if (! parse (data, size, false, false, read, midi))
+            return false;
+        return rules.sameSound (read.front(), currentRecord());
+    }
+
+private:
+    Program& currentRecord() { return programs.records[effect.getCurrentProgram()]; }
+
+    /** Reads a chunk into checked host-order records and its MIDI table, changing nothing;
+        upgrade applies the version 102 upgrade. False for a chunk to refuse. */
+    bool parse (const void* data, int size, bool allPrograms, bool upgrade, std::vector<Program>& read,
+                std::vector<MidiBinding>& midi)
+    {
+        if (data == nullptr || size <= 0)
+            return false;
+
+        const size_t count = allPrograms ? (size_t) MyEffect::programsPerEffect : 1;
+        const int first = allPrograms ? 0 : effect.getCurrentProgram();
+
+        if ((size_t) size == count * sizeof (OldProgram))
+        {
+            // Bare records of the previous format, each converted over the program it replaces,
+            // so that what that format lacks keeps its value.
+            const auto sizes = editorSizes();
+            read.assign (programs.records + first, programs.records + first + count);
+            auto old = std::make_unique<OldProgram>();
+            for (size_t k = 0; k < count; ++k)
+            {
+                std::memcpy (static_cast<void*> (old.get()), static_cast<const uint8_t*> (data) + k * sizeof (OldProgram), sizeof (OldProgram));
+                rules.convertOld (read[k], *old, sizes);
+                if (! rules.limit (read[k]))
+                    return false;
+            }
+            midi.clear();
+            return true;
+        }
+
+        StateBlocks blocks;
+        if (! effect.readStateBlocks (data, size, blocks, midi)
+            || (rules.makerQorOnly && blocks.header.maker != makerQor)
+            || ! acceptsHeader (blocks.header, rules.effectCodes, allPrograms ? rules.minVersionAllPrograms : rules.minVersionOneProgram)
+            || ! holdsRecords (blocks.programSize, count))
+            return false;
+
+        read.resize (count);
+        std::memcpy (static_cast<void*> (read.data()), blocks.program, count * sizeof (Program));
+        for (auto& p : read)
+        {
+            p.SwapToHost();
+            if (upgrade && blocks.header.version == versionBeforeAgitationGroups)
+                rules.upgradeFrom102 (p);
+            if (! rules.limit (p))
+                return false;
+        }
+        return true;
+    }
+
+    bool holdsRecords (size_t blockSize, size_t count) noexcept
+    {
+        if (rules.extraRecordsIgnored)
+            return blockSize % sizeof (Program) == 0 && blockSize >= count * sizeof (Program);
+        return blockSize == count * sizeof (Program);
+    }
+
+    EditorSizes editorSizes() const
+    {
+        EditorSizes sizes;
+        sizes.storedWidth = sizes.openWidth = effect.getEditorWidth();
+        sizes.storedHeight = sizes.openHeight = effect.getEditorHeight();
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            if (auto* editor = effect.getActiveEditor())
+            {
+                sizes.openWidth = editor->getWidth();
+                sizes.openHeight = editor->getHeight();
+            }
+        return sizes;
+    }
+
+    MyEffect& effect;
+    const StateRules<Program, OldProgram>& rules;
+    ProgramAccess<Program> programs;
+};
+
+/** The state chunks of an effect over its rules (static storage) and its programs. */
+template <typename Program, typename OldProgram>
+std::unique_ptr<StateChunks> makeProgramState (MyEffect& effect, const StateRules<Program, OldProgram>& rules, ProgramAccess<Program> access)
+{
+    return std::make_unique<ProgramState<Program, OldProgram>> (effect, rules, std::move (access));
+}
+
+/** The same for an effect whose programs need no more than its records and its way of applying
+    one. */
+template <typename Effect, typename Program, typename OldProgram>
+std::unique_ptr<StateChunks> makeProgramState (Effect& effect, const StateRules<Program, OldProgram>& rules, Program* records, void (Effect::*applyProgram) (int))
+{
+    ProgramAccess<Program> access;
+    access.records = records;
+    access.applyProgram = [&effect, applyProgram] (int p)
+    { (effect.*applyProgram) (p); };
+    return makeProgramState (effect, rules, std::move (access));
+}
+} // namespace qor

@@ -1,0 +1,31 @@
+// The equalisers: what their states hold beyond the shared frame (core/ProgramState.h).
+
+#include "core/ProgramState.h"
+#include "effects/equalize/Equal.h"
+#include "effects/equalize/EqualMono.h"
+
+namespace
+{
+// The names and what the previous format lacks keep the values of the programs it replaces.
+template <typename Program, typename OldProgram>
+void convertOld (Program& target, const OldProgram& old, const qor::EditorSizes&) noexcept
+{
+    equalize::ConvertAndSwapProgram (target, old);
+}
+
+// The program block holds whole records of this equaliser's own size: the other one's records
+// (28968 against 21292 bytes) never fit, whatever the header says.
+template <typename Layout>
+constexpr qor::StateRules<typename Layout::Program, typename Layout::OldProgram> stateRules {
+    { Layout::stateCodes[0], Layout::stateCodes[1], Layout::stateCodes[2] }, &equalize::limitProgram, &equalize::upgradeFrom102, &convertOld<typename Layout::Program, typename Layout::OldProgram>, &Layout::sameSound, 102, 102, false, true
+};
+} // namespace
+
+template <typename Layout>
+std::unique_ptr<qor::StateChunks> EqualProcessor<Layout>::makeStateChunks()
+{
+    return qor::makeProgramState (*this, stateRules<Layout>, programs.get(), &EqualProcessor::applyProgram);
+}
+
+template std::unique_ptr<qor::StateChunks> EqualProcessor<EqualStereoLayout>::makeStateChunks();
+template std::unique_ptr<qor::StateChunks> EqualProcessor<EqualMonoLayout>::makeStateChunks();
