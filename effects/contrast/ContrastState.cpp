@@ -22,8 +22,8 @@ bool sameTransfer (const ContrastProgram& a, const ContrastProgram& b) noexcept
            && a.bands == b.bands && a.begin == b.begin && a.end == b.end;
 }
 
-// Every build reads the states of every other: VST2 stereo, AAX, and the earlier code; all of
-// them written with "Qor " as maker.
+// Every build reads the states of every other: VST2 stereo, AAX, and the earlier code; from
+// version 102 on, and only with "Qor " as maker.
 constexpr qor::StateRules<ContrastProgram, ContrastOldProgram> stateRules {
     { qor::fourCC ("QoCS"), qor::fourCC ("ctrQ"), qor::fourCC ("QoCo") }, &contrast::limitProgram, &contrast::upgradeFrom102, &convertOld, &sameTransfer, 102, 102, true
 };

@@ -13,8 +13,9 @@ void convertOld (Program& target, const OldProgram& old, const qor::EditorSizes&
     equalize::ConvertAndSwapProgram (target, old);
 }
 
-// The program block holds whole records of this equaliser's own size: the other one's records
-// (28968 against 21292 bytes) never fit, whatever the header says.
+// From version 102 on, with any maker of the suite. The program block holds whole records of
+// this equaliser's own size, the first of which are read: the other one's records (28968
+// against 21292 bytes) never fit, whatever the header says.
 template <typename Layout>
 constexpr qor::StateRules<typename Layout::Program, typename Layout::OldProgram> stateRules {
     { Layout::stateCodes[0], Layout::stateCodes[1], Layout::stateCodes[2] }, &equalize::limitProgram, &equalize::upgradeFrom102, &convertOld<typename Layout::Program, typename Layout::OldProgram>, &Layout::sameSound, 102, 102, false, true

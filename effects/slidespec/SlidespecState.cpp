@@ -18,8 +18,8 @@ bool sameShift (const SlidespecProgram& a, const SlidespecProgram& b) noexcept
            && a.lockShift == b.lockShift;
 }
 
-// Every build reads the states of every other: VST3 and AAX, VST2 stereo, VST2 mono; all of them
-// written with "Qor " as maker.
+// Every build reads the states of every other: VST3 and AAX, VST2 stereo, VST2 mono; from
+// version 102 on, and only with "Qor " as maker.
 constexpr qor::StateRules<SlidespecProgram, SlidespecOldProgram> stateRules {
     { qor::fourCC ("SlsQ"), qor::fourCC ("QoSs"), qor::fourCC ("QoSm") }, &slidespec::limitProgram, &slidespec::upgradeFrom102, &convertOld, &sameShift, 102, 102, true
 };
