@@ -239,9 +239,7 @@ juce::AudioProcessor::BusesProperties Contrast::busesFor (const qor::Deliverable
 }
 
 Contrast::Contrast (const qor::Deliverable& d)
-    : MyEffect (busesFor (d), d),
-      programs (new ContrastProgram[programsPerEffect]),
-      records (new PresetRecords()),
+    : Bank (busesFor (d), d),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     useStateChunks (makeStateChunks());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MyEffect.h"
+#include "core/ProgramBank.h"
 #include "dsp/Handover.h"
 #include "dsp/SpectralEngine.h"
 #include "effects/contrast/ContrastBands.h"
@@ -22,7 +23,7 @@
     message thread the same way. Everything else (programs, presets, recall) belongs to the
     control side (MyEffect::ScopedControl).
 */
-class Contrast : public MyEffect,
+class Contrast : public qor::ProgramBank<ContrastPrograms>,
                  private qor::SpectralEngine::FrameWork
 {
 public:
@@ -83,21 +84,9 @@ public:
     //==============================================================================
     // Programs (message thread, or wherever the host changes programs).
 
-    static constexpr int numPresets = contrastNumPresets;
-    using MorphValues = contrast::MorphValues;
-
-    int getNumPrograms() override { return programsPerEffect; }
-    int getCurrentProgram() override { return currentProgram.load(); }
-    /** Applies every value of program p (0..4; anything else is ignored). */
-    void setCurrentProgram (int p) override;
-    const juce::String getProgramName (int p) override;
-    void changeProgramName (int p, const juce::String& name) override;
-
-    /** Read-only view of a stored program (held to 0..4). */
-    const ContrastProgram& getProgram (int p) const noexcept;
-    /** The working copy of preset slot i of the current program (held to 0..15). */
-    const ContrastPreset& getWorkingPreset (int i) const noexcept;
-    bool isLoadSpeedOn() const noexcept { return loadSpeed.load(); }
+    // Programs and presets are the shared machinery's (qor::ProgramBank).
+    using Bank = qor::ProgramBank<ContrastPrograms>;
+    static_assert (numPresets == contrastNumPresets, "16 presets a program");
 
     //==============================================================================
     // State chunks: the base's, over the rules in ContrastState.cpp.
@@ -109,36 +98,16 @@ public:
     juce::Point<int> getEditorOpeningSize() const noexcept override;
 
     //==============================================================================
-    // Presets, recall and super slider.
+    // Recall and super slider: the effect's side.
 
-    void getPresetStates (int* states) override;
-    /** Factory presets in every program and in the working copies. */
-    void initPreset() override;
-    /** Slot 0..15; actions 0 recall, 1 store, 2 reset, 3 recall and keep varying (14, 15),
-        4 nothing, 5 recall a pasted slot. Anything else is ignored. */
-    void SetPreset (long index, long action) override;
-    bool isPreset (int index) override { return index == pPreset; }
-    bool isSuperSlider (int index) override { return index == pSuperSlider; }
-    unsigned char* getPresetPointer (int slot) override;
-    unsigned char* getPresetPointerAP (int slot) override;
-    int getPresetSize() override { return int (sizeof (ContrastPreset)); }
-    bool limitPresetRecord (void* record, int size) override;
-    void StopInterpolation() override;
-
-    /** Housekeeping step: one step of a running recall. */
-    void DoInterpolation();
-    /** Applies the super slider's position: the mix of the presets on the slots around it. */
-    void MakeSuperSlider();
     /** Applies a whole set of values (interpolation steps, super-slider positions, programs),
         with the thresholds and the range held apart. */
-    void setAllParameter (const MorphValues& values);
+    void setAllParameter (const MorphValues& values) override;
 
     //==============================================================================
     // Agitation and tempo sync.
 
     bool isAgitatorParam (int index) override { return index == pAgitation1Ampl || index == pAgitation1Speed; }
-    bool SetSyncMode (int index, bool on) override;
-    float SearchSyncValue (int index, float value) override;
 
     //==============================================================================
     // Names, defaults, steps, texts and parsing come from the effect's parameter table; the
@@ -199,16 +168,13 @@ private:
     void TraitementStereo (float* const* in, float* const* out) noexcept;
     void takeSpectra();
 
-    ContrastProgram& currentRecord() noexcept { return programs[(size_t) currentProgram.load()]; }
-    void applyProgram (int p);
+    void applyProgramValues (const ContrastProgram& program) override;
     /** The current settings as a preset record (InterSpeed and the live sync table included;
         the state is left as it is). */
-    void fillCurrentSettings (ContrastPreset& record);
-    void RandomizePreset (int index);
-    void notifyHostOfMorph() noexcept;
-    void storeSyncEntry (int index);
-    /** A stored sync table into the base's, with the tempo-following parameters kept able. */
-    void loadSyncTable (const SyncControl* table);
+    void fillCurrentSettings (ContrastPreset& record) override;
+    /** Presets 14 and 15: new levels, thresholds, range, Smooth and Bands, the thresholds and
+        the range edges kept apart. */
+    void RandomizePreset (ContrastPreset& target, const ContrastPreset& start, int slot) override;
     /** The state chunks the base runs: this effect's rules and programs (ContrastState.cpp). */
     std::unique_ptr<qor::StateChunks> makeStateChunks();
 
@@ -219,21 +185,10 @@ private:
 
     std::array<std::atomic<float>, numParameters> values {};
     std::atomic<float> fftSizeValue { -1.0f };
-    std::atomic<bool> loadSpeed { false };
     std::atomic<int> fftOrder { 11 };
     std::atomic<int> bandBins { 32 };
     std::atomic<float> linearGain { 1.0f };
     std::atomic<bool> resetPending { false };
-
-    // Programs in host order; the current one is the base's currentProgram.
-    std::unique_ptr<ContrastProgram[]> programs;
-
-    struct PresetRecords
-    {
-        std::array<ContrastPreset, numPresets> working; // the current program's presets
-        ContrastPreset start, target;                   // of a recall
-    };
-    std::unique_ptr<PresetRecords> records;
 
     std::array<float, contrast::tableSize> rawTable {}; // control side
     std::array<float, contrast::tableSize> tableInForce {};

@@ -1,5 +1,6 @@
 #include "effects/contrast/ContrastRecords.h"
 
+#include "core/ProgramRecords.h"
 #include "core/RecordName.h"
 #include "core/StateFrame.h"
 #include "core/Utilities.h"
@@ -81,9 +82,10 @@ void clearAgitation (Record& r) noexcept
 }
 
 //==============================================================================
-void swapFloat (float& v) noexcept { v = qor::SwapFloatToBig (v); }
+using qor::records::limitValue;
+using qor::records::swapFloat;
+using qor::records::swapInt;
 void swapWord (uint32_t& v) noexcept { v = qor::SwapLongToBig (v); }
-void swapInt (int32_t& v) noexcept { v = int32_t (qor::SwapLongToBig (uint32_t (v))); }
 
 template <typename Record>
 void swapAgitationFields (Record& r) noexcept
@@ -115,21 +117,6 @@ void swapProgramFields (ContrastProgram& p) noexcept
 }
 
 //==============================================================================
-/** A value from outside: false for NaN, else held to 0..1. */
-bool limitValue (float& v) noexcept
-{
-    if (std::isnan (v))
-        return false;
-    v = juce::jlimit (0.0f, 1.0f, v);
-    return true;
-}
-
-void limitSync (SyncControl* sync) noexcept
-{
-    for (int i = 0; i < contrastNumParameters; ++i)
-        sync[i] = qor::sanitisedSyncControl (sync[i]);
-}
-
 template <typename Record>
 bool limitValues (Record& r) noexcept
 {
@@ -183,7 +170,7 @@ void initProgram (ContrastProgram& program)
     defaultSyncTable (program.sync);
     for (int i = 0; i < contrastNumPresets; ++i)
         InitPreset (program.presets[i], i);
-    setProgramName (program, "Init Contrast");
+    qor::setRecordName (program.name, sizeof (program.name), "Init Contrast");
 }
 
 //==============================================================================
@@ -197,19 +184,11 @@ void upgradeFrom102 (ContrastProgram& program) noexcept
             sync[i].able = 1;
         sync[16].able = 1;
     };
-    auto clearGroups = [] (auto& record)
-    {
-        for (int g = 1; g < 4; ++g)
-            amplitudeOf (record, g) = speedOf (record, g) = 0.0f;
-    };
-
-    upgradeSync (program.sync);
-    clearGroups (program);
-    for (auto& p : program.presets)
-    {
-        upgradeSync (p.sync);
-        clearGroups (p);
-    }
+    qor::records::forProgramAndPresets (program, [&] (auto& record)
+                                        {
+                                            upgradeSync (record.sync);
+                                            for (int g = 1; g < 4; ++g)
+                                                amplitudeOf (record, g) = speedOf (record, g) = 0.0f; });
 }
 
 void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* old) noexcept
@@ -217,26 +196,9 @@ void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* o
     if (target == nullptr || old == nullptr)
         return;
 
-    auto fromBig = [] (float v)
-    { return qor::SwapFloatToHost (v); };
-    auto intFromBig = [] (int32_t v)
-    { return int32_t (qor::SwapLongToHost (uint32_t (v))); };
-    auto copySync = [&] (SyncControl* dst, const SyncControl* src)
-    {
-        for (int i = 0; i < contrastNumParameters; ++i)
-        {
-            if (i < contrastOldSyncRecords)
-            {
-                dst[i] = src[i];
-                dst[i].count = intFromBig (src[i].count);
-                dst[i].note = intFromBig (src[i].note);
-            }
-            else
-            {
-                dst[i] = syncDefault;
-            }
-        }
-    };
+    using qor::records::fromBig;
+    auto copySync = [] (SyncControl* dst, const SyncControl* src)
+    { qor::records::copySyncFromBig (dst, src, contrastOldSyncRecords, contrastNumParameters, syncDefault); };
     auto copyValues = [&] (auto& dst, const auto& src)
     {
         dst.weak = fromBig (src.weak);
@@ -259,7 +221,7 @@ void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* o
     t.fftSize = fromBig (old->fftSize);
     t.loadSpeed = old->loadSpeed;
     for (int s = 0; s < contrastNumSuperSlots; ++s)
-        t.superState[s] = intFromBig (old->superState[s]);
+        t.superState[s] = fromBig (old->superState[s]);
     copySync (t.sync, old->sync);
     clearAgitation (t);
 
@@ -278,17 +240,15 @@ void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* o
 bool limitPreset (ContrastPreset& p) noexcept
 {
     p.state = juce::jmin (p.state, 3u);
-    limitSync (p.sync);
+    qor::records::limitSync (p.sync, contrastNumParameters);
     return limitValues (p);
 }
 
 bool limitProgram (ContrastProgram& p) noexcept
 {
     p.loadSpeed = p.loadSpeed != 0 ? 1 : 0;
-    for (auto& s : p.superState)
-        if (s < -1 || s >= contrastNumPresets)
-            s = -1;
-    limitSync (p.sync);
+    qor::records::limitSlots (p.superState, contrastNumPresets);
+    qor::records::limitSync (p.sync, contrastNumParameters);
     qor::limitRecordName (p.name, sizeof (p.name));
     // A size no window opens at (MyEditor's bounds) is no size: the editor takes its design size.
     if (p.editorWidth <= 0 || p.editorWidth > 4000 || p.editorHeight <= 0 || p.editorHeight > 16384)
@@ -299,46 +259,17 @@ bool limitProgram (ContrastProgram& p) noexcept
         *f = std::isnan (*f) ? 0.0f : juce::jlimit (0.0f, 1.0f, *f);
 
     bool ok = limitValues (p);
-    for (auto& preset : p.presets)
-        ok = limitPreset (preset) && ok;
-    return ok;
-}
-
-juce::String programName (const ContrastProgram& program)
-{
-    return qor::recordNameToString (program.name, sizeof (program.name));
-}
-
-void setProgramName (ContrastProgram& program, const juce::String& text)
-{
-    qor::setRecordName (program.name, sizeof (program.name), text);
+    return qor::records::limitEach (p.presets, limitPreset) && ok;
 }
 } // namespace contrast
 
 //==============================================================================
 void ContrastProgram::SwapToBig() noexcept
 {
-    contrast::swapProgramFields (*this);
-    qor::SwapSuperConfigToBig (superState);
-    qor::SwapSyncControlToBig (sync, contrastNumParameters);
-    for (auto& p : presets)
-    {
-        contrast::swapPresetFields (p);
-        qor::SwapSyncControlToBig (p.sync, contrastNumParameters);
-    }
+    qor::records::programToBig<contrastNumParameters> (*this, contrast::swapProgramFields, contrast::swapPresetFields);
 }
 
 void ContrastProgram::SwapToHost() noexcept
 {
-    if (editorWidth >= 1 && editorWidth <= 9999)
-        return;
-
-    contrast::swapProgramFields (*this);
-    qor::SwapSuperConfigToHost (superState);
-    qor::SwapSyncControlToHost (sync, contrastNumParameters);
-    for (auto& p : presets)
-    {
-        contrast::swapPresetFields (p);
-        qor::SwapSyncControlToHost (p.sync, contrastNumParameters);
-    }
+    qor::records::programToHost<contrastNumParameters> (*this, contrast::swapProgramFields, contrast::swapPresetFields);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MorphMix.h"
+#include "core/ProgramRecords.h"
 #include "core/SyncControl.h"
 
 #include <juce_core/juce_core.h>
@@ -141,20 +143,9 @@ MorphValues morphValuesOf (const Record& r) noexcept
              r.agitChoice[5] };
 }
 
-/** The amplitude and speed fields of agitation group g (0..3) of a program or preset record. */
-template <typename Record>
-float& amplitudeOf (Record& r, int group) noexcept
-{
-    float* fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
-    return *fields[juce::jlimit (0, 3, group)];
-}
-
-template <typename Record>
-float& speedOf (Record& r, int group) noexcept
-{
-    float* fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
-    return *fields[juce::jlimit (0, 3, group)];
-}
+// The amplitude and speed fields of agitation group g (0..3) of a program or preset record.
+using qor::records::amplitudeOf;
+using qor::records::speedOf;
 
 /** The knob values of factory row `row` (0..15): Weak, Medium, Strong, Threshold1, Threshold2,
     Smooth, Gain, Mix, Bands, Begin, End. */
@@ -188,7 +179,32 @@ void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* o
     the effect uses is NaN. */
 bool limitPreset (ContrastPreset& preset) noexcept;
 bool limitProgram (ContrastProgram& program) noexcept;
-
-juce::String programName (const ContrastProgram& program);
-void setProgramName (ContrastProgram& program, const juce::String& text);
 } // namespace contrast
+
+/** The records and rules the shared program machinery runs Contrast's programs with. */
+struct ContrastPrograms
+{
+    using Program = ContrastProgram;
+    using Preset = ContrastPreset;
+    static constexpr int numParameters = contrastNumParameters;
+
+    static constexpr int numMorphValues = contrast::numMorphValues;
+    static constexpr std::array<int, numMorphValues> morphParameters = contrast::morphParameters;
+    static contrast::MorphValues morphValuesOf (const Preset& preset) noexcept { return contrast::morphValuesOf (preset); }
+    /** A glide mixes in float; the agitation choices switch at the middle. */
+    static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 2> {
+        { { 0, qor::MorphMix::inFloat }, { (size_t) contrast::firstSwitchedValue, qor::MorphMix::switchAtHalf } } });
+    static constexpr int linkEntry = -1;
+
+    static constexpr std::array<int, 5> syncedParameters { 2, 16, 27, 28, 29 };
+    static constexpr std::array<int, 4> speedParameters { 16, 27, 28, 29 };
+    static constexpr std::array<int, 1> glideEnders { 1 };
+    static constexpr bool glideEndsAfterStep = false;
+    static constexpr std::array<int, 0> alsoNotified {};
+    static constexpr bool recallStartKeepsInterSpeed = false;
+    /** A program's able flags stay its own when a sync setting is stored. */
+    static constexpr bool programKeepsSyncAble = true;
+
+    static void initPreset (Preset& preset, int slot) { contrast::InitPreset (preset, slot); }
+    static bool limitPreset (Preset& preset) noexcept { return contrast::limitPreset (preset); }
+};

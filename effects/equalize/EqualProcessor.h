@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ProgramBank.h"
 #include "effects/equalize/EqualBase.h"
 #include "effects/equalize/EqualRecords.h"
 
@@ -7,6 +8,41 @@
 #include <atomic>
 #include <memory>
 #include <vector>
+
+/** The records and rules the shared program machinery runs an equaliser's programs with, from
+    its Layout: the vector glides in double, its modes switch at the middle, Link (stereo) at the
+    far end; moving the super slider ends a stereo glide after that step's values. */
+template <typename Layout>
+struct EqualPrograms
+{
+    using Program = typename Layout::Program;
+    using Preset = typename Layout::Preset;
+    static constexpr int numParameters = Layout::numParameters;
+
+    static constexpr int numMorphValues = Layout::vectorSize;
+    static constexpr const std::array<int, (size_t) numMorphValues>& morphParameters = Layout::vectorParameters;
+    static std::array<float, (size_t) numMorphValues> morphValuesOf (const Preset& preset) noexcept { return Layout::vectorOf (preset); }
+    static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 2> {
+        { { 0, qor::MorphMix::inDouble }, { (size_t) Layout::firstModeEntry, qor::MorphMix::switchAtHalf } } });
+    static constexpr int linkEntry = Layout::linkEntry;
+
+    static constexpr const auto& syncedParameters = Layout::syncedParameters;
+    static constexpr const auto& speedParameters = Layout::speedParameters;
+    static constexpr auto glideEnders = []
+    {
+        if constexpr (Layout::superSliderEndsGlide)
+            return std::array<int, 1> { 1 };
+        else
+            return std::array<int, 0> {};
+    }();
+    static constexpr bool glideEndsAfterStep = true;
+    static constexpr std::array<int, 0> alsoNotified {};
+    static constexpr bool recallStartKeepsInterSpeed = false;
+    static constexpr bool programKeepsSyncAble = false;
+
+    static void initPreset (Preset& preset, int slot) { equalize::InitPreset (preset, slot); }
+    static bool limitPreset (Preset& preset) noexcept { return equalize::limitPreset (preset); }
+};
 
 /** What the stereo and the mono equaliser do alike, over their own records (Layout names them
     with the parameter vector that glides, the super slider and program selection apply):
@@ -18,9 +54,10 @@
     live values, which read atomics.
 */
 template <typename Layout>
-class EqualProcessor : public EqualBase
+class EqualProcessor : public qor::ProgramBank<EqualPrograms<Layout>, EqualBase>
 {
 public:
+    using Bank = qor::ProgramBank<EqualPrograms<Layout>, EqualBase>;
     using Program = typename Layout::Program;
     using Preset = typename Layout::Preset;
     using OldProgram = typename Layout::OldProgram;
@@ -28,7 +65,36 @@ public:
     static constexpr int numPresets = equalNumPresets;
     static constexpr int vectorSize = Layout::vectorSize;
     /** The values one glide step, super-slider position or program applies (Layout's order). */
-    using Vector = std::array<float, (size_t) vectorSize>;
+    using Vector = typename Bank::MorphValues;
+
+    // The base's names this template uses (they are in a base that depends on Layout).
+    using BusesProperties = juce::AudioProcessor::BusesProperties;
+    using ScopedControl = MyEffect::ScopedControl;
+    using ValuesReplaced = MyEffect::ValuesReplaced;
+    using Bank::applyMidiBindings;
+    using Bank::DecSync;
+    using Bank::DoInterpolation;
+    using Bank::getActiveEditor;
+    using Bank::getEditorHeight;
+    using Bank::getEditorWidth;
+    using Bank::getIndexedParameterText;
+    using Bank::getSuperState;
+    using Bank::GetSyncMode;
+    using Bank::IncSync;
+    using Bank::MakeSuperSlider;
+    using Bank::numAgitationGroups;
+    using Bank::programsPerEffect;
+    using Bank::readStateBlocks;
+    using Bank::refreshHostView;
+    using Bank::SearchSyncValue;
+    using Bank::setAgitationGroupAmplitude;
+    using Bank::setAgitationGroupSpeed;
+    using Bank::setEditorSize;
+    using Bank::setParameterNotifyingHost;
+    using Bank::SetPreset;
+    using Bank::StopInterpolation;
+    using Bank::SyncToDelaiStr;
+    using Bank::writeStateBlocks;
 
     enum CommonParameter
     {
@@ -40,21 +106,8 @@ public:
     };
 
     //==============================================================================
-    // Programs.
-    int getNumPrograms() override { return programsPerEffect; }
-    int getCurrentProgram() override { return currentProgram.load(); }
-    /** Applies program p (0..4; anything else is ignored). */
-    void setCurrentProgram (int p) override;
-    const juce::String getProgramName (int p) override;
-    void changeProgramName (int p, const juce::String& name) override;
-
-    /** Read-only views for the editor and tests (indices held to their ranges). */
-    const Program& getProgram (int p) const noexcept;
-    const Preset& getWorkingPreset (int slot) const noexcept;
-    const Preset& getRecallTarget() const noexcept { return records->target; }
-    int getRecalledPreset() const noexcept { return interpolationTarget.load(); }
-    bool isLoadSpeedOn() const noexcept { return loadSpeed.load(); }
-    bool isSuperSliderArmed() const noexcept { return superSliderActive.load(); }
+    // Programs and presets are the shared machinery's (qor::ProgramBank).
+    bool isSuperSliderArmed() const noexcept { return this->superSliderActive.load(); }
 
     //==============================================================================
     // State chunks: the base's, over the rules in EqualState.cpp.
@@ -63,35 +116,13 @@ public:
     bool areMonoAndStereoChunkDifferents() override { return true; }
 
     //==============================================================================
-    // Presets, recall and super slider.
-    void getPresetStates (int* states) override;
-    void initPreset() override;
-    /** Slot 0..15; actions 0 recall, 1 store, 2 reset to factory, 3 recall in loop mode,
-        4 nothing, 5 mark as stored and recall (a pasted preset). */
-    void SetPreset (long slot, long action) override;
-    bool isPreset (int index) override { return index == pPreset; }
-    bool isSuperSlider (int index) override { return index == pSuperSlider; }
-    unsigned char* getPresetPointer (int slot) override;
-    unsigned char* getPresetPointerAP (int slot) override;
-    int getPresetSize() override { return int (sizeof (Preset)); }
-    bool limitPresetRecord (void* record, int size) override;
-    void StopInterpolation() override;
+    // Recall: the housekeeping step runs a glide.
     void interpolTask() override;
-
-    /** Housekeeping step: one step of a running recall. */
-    void DoInterpolation();
-    /** Applies the super slider's position: the mix of the presets on the slots around it. */
-    void MakeSuperSlider();
-    /** Applies a whole vector to the current program and the live state. */
-    virtual void setAllParameter (const Vector& values) = 0;
 
     /** The live settings as a vector. */
     Vector liveVector();
 
     //==============================================================================
-    // Tempo sync: the current program keeps its own copy of each parameter's setting.
-    bool SetSyncMode (int index, bool on) override;
-    float SearchSyncValue (int index, float value) override;
     bool isAgitatorParam (int index) override { return index == Layout::amplitudeParameters[0] || index == Layout::speedParameters[0]; }
 
     //==============================================================================
@@ -106,8 +137,9 @@ public:
 protected:
     EqualProcessor (const BusesProperties& buses, const qor::Deliverable& deliverable);
 
-    /** Applies program p's values (the control lock held). */
-    virtual void applyProgramValues (const Program& program) = 0;
+    /** The live vector, InterSpeed and sync table into a record. */
+    void fillCurrentSettings (Preset& record) override;
+    void RandomizePreset (Preset& target, const Preset& start, int slot) override;
     /** The text-step functions of a parameter the derived processor owns; false for none. */
     virtual bool getStepFunctions (int index, bool up, void (*&step) (char*, bool), void (*&parse) (char*, float*)) = 0;
 
@@ -118,25 +150,24 @@ protected:
     /** The time text of InterSpeed or an agitation speed (synced: the note). */
     juce::String speedText (int index, float value, bool synced);
 
-    Program& currentRecord() noexcept { return programs[(size_t) currentProgram.load()]; }
-    /** Control side: selects program p and applies it (and tells the host). */
-    void applyProgram (int p);
-    /** A stored sync table into the live one, the tempo-following parameters kept able. */
-    void loadSyncTable (const SyncControl* table);
-    void storeSyncEntry (int index);
-    /** The host hears of every vector parameter at the next timer tick. */
-    void notifyHostOfVector() noexcept;
+    using Bank::agitationAmplitude;
+    using Bank::agitationOn;
+    using Bank::agitationSpeed;
+    using Bank::agitationSwitch;
+    using Bank::alfa;
+    using Bank::alfaStep;
+    using Bank::applyProgram;
+    using Bank::currentProgram;
+    using Bank::currentRecord;
+    using Bank::isValidIndex;
+    using Bank::loadSpeed;
+    using Bank::programs;
+    using Bank::records;
+    using Bank::setInterpolationSpeed;
+    using Bank::superSliderActive;
+    using Bank::updatePresetStatus;
 
     std::array<std::atomic<float>, (size_t) numParameters> values {};
-    std::atomic<bool> loadSpeed { false };
-    std::unique_ptr<Program[]> programs;
-
-    struct PresetRecords
-    {
-        std::array<Preset, numPresets> working {}; // the current program's presets
-        Preset snapshot {}, target {};             // start and end of a recall
-    };
-    std::unique_ptr<PresetRecords> records;
 
 private:
     /** The state chunks the base runs: this equaliser's rules and programs (EqualState.cpp). */

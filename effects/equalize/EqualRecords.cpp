@@ -1,5 +1,7 @@
 #include "effects/equalize/EqualRecords.h"
 
+#include "core/ProgramRecords.h"
+#include "core/RecordName.h"
 #include "core/StateFrame.h"
 #include "core/Utilities.h"
 #include "effects/equalize/EqualConverters.h"
@@ -83,8 +85,11 @@ void resetSync (SyncControl* sync, int count, const int* able, size_t numAble) n
 }
 
 //==============================================================================
-void swapFloat (float& v) noexcept { v = qor::SwapFloatToBig (v); }
-void swapInt (int32_t& v) noexcept { v = int32_t (qor::SwapLongToBig (uint32_t (v))); }
+using qor::records::fromBig;
+using qor::records::limitValue;
+using qor::records::limitValues;
+using qor::records::swapFloat;
+using qor::records::swapInt;
 
 template <size_t N>
 void swapFloats (float (&values)[N]) noexcept
@@ -137,44 +142,6 @@ void swapFields (EqualMonoProgram& p) noexcept
     swapFloats (p.agitSpeed);
 }
 
-template <typename Program, int SyncCount>
-void programToBig (Program& p) noexcept
-{
-    swapFields (p);
-    qor::SwapSuperConfigToBig (p.superState);
-    qor::SwapSyncControlToBig (p.sync, SyncCount);
-    for (auto& preset : p.presets)
-    {
-        swapFields (preset);
-        qor::SwapSyncControlToBig (preset.sync, SyncCount);
-    }
-    swapInt (p.editorWidth);
-    swapInt (p.editorHeight);
-}
-
-template <typename Program, int SyncCount>
-void programToHost (Program& p) noexcept
-{
-    // A record already in host order carries a plausible editor width.
-    if (uint32_t (p.editorWidth) - 1u < 9999u)
-        return;
-
-    swapFields (p);
-    qor::SwapSuperConfigToHost (p.superState);
-    qor::SwapSyncControlToHost (p.sync, SyncCount);
-    for (auto& preset : p.presets)
-    {
-        swapFields (preset);
-        qor::SwapSyncControlToHost (preset.sync, SyncCount);
-    }
-    swapInt (p.editorWidth);
-    swapInt (p.editorHeight);
-}
-
-//==============================================================================
-float fromBig (float v) noexcept { return qor::SwapFloatToHost (v); }
-int32_t fromBig (int32_t v) noexcept { return int32_t (qor::SwapLongToHost (uint32_t (v))); }
-
 template <size_t N>
 void copyFromBig (float (&dst)[N], const float (&src)[N]) noexcept
 {
@@ -185,76 +152,22 @@ void copyFromBig (float (&dst)[N], const float (&src)[N]) noexcept
 /** The old entries converted, the entries it lacks up to count at their default. */
 void copySyncFromBig (SyncControl* dst, const SyncControl* src, int oldCount, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
-    {
-        if (i < oldCount)
-        {
-            dst[i] = src[i];
-            dst[i].count = fromBig (src[i].count);
-            dst[i].note = fromBig (src[i].note);
-        }
-        else
-        {
-            dst[i] = syncDefault;
-        }
-    }
+    qor::records::copySyncFromBig (dst, src, oldCount, count, syncDefault);
 }
 
-//==============================================================================
-/** A value from outside: false for NaN, else held to 0..1. */
-bool limitValue (float& v) noexcept
+/** The editor size travels with the program's own fields. */
+template <typename Program>
+void swapProgramFields (Program& p) noexcept
 {
-    if (std::isnan (v))
-        return false;
-    v = juce::jlimit (0.0f, 1.0f, v);
-    return true;
+    swapFields (p);
+    swapInt (p.editorWidth);
+    swapInt (p.editorHeight);
 }
 
-template <size_t N>
-bool limitValues (float (&values)[N]) noexcept
+template <typename Preset>
+void swapPresetFields (Preset& p) noexcept
 {
-    bool ok = true;
-    for (auto& v : values)
-        ok = limitValue (v) && ok;
-    return ok;
-}
-
-bool limitValues (std::initializer_list<float*> values) noexcept
-{
-    bool ok = true;
-    for (auto* v : values)
-        ok = limitValue (*v) && ok;
-    return ok;
-}
-
-void limitSync (SyncControl* sync, int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-        sync[i] = qor::sanitisedSyncControl (sync[i]);
-}
-
-void limitSlots (int32_t (&slots)[equalNumSuperSlots]) noexcept
-{
-    for (auto& s : slots)
-        if (s < -1 || s >= equalNumPresets)
-            s = -1;
-}
-
-/** A name that fills its 24 bytes is cut to 23, never inside a UTF-8 sequence; the bytes after
-    the end are cleared. */
-void limitName (char (&name)[24]) noexcept
-{
-    size_t length = 0;
-    while (length < sizeof (name) && name[length] != 0)
-        ++length;
-
-    if (length == sizeof (name))
-    {
-        length = sizeof (name) - 1;
-        while (length > 0 && (uint8_t (name[length]) & 0xc0) == 0x80)
-            --length;
-    }
-    std::fill (name + length, name + sizeof (name), 0);
+    swapFields (p);
 }
 
 uint8_t asSwitch (uint8_t v) noexcept { return v != 0 ? 1 : 0; }
@@ -459,7 +372,7 @@ bool limitPreset (EqualPreset& p) noexcept
 {
     p.state = juce::jlimit (0, 3, int (p.state));
     p.link = asSwitch (p.link);
-    limitSync (p.sync, equalStereoParameters);
+    qor::records::limitSync (p.sync, equalStereoParameters);
     bool ok = limitValues ({ &p.levelLeft, &p.levelRight, &p.interSpeed, &p.agitAmpl1, &p.agitSpeed1, &p.agitation });
     ok = limitValues (p.bandsLeft) && ok;
     ok = limitValues (p.bandsRight) && ok;
@@ -471,7 +384,7 @@ bool limitPreset (EqualPreset& p) noexcept
 bool limitPreset (EqualMonoPreset& p) noexcept
 {
     p.state = juce::jlimit (0, 3, int (p.state));
-    limitSync (p.sync, equalMonoParameters);
+    qor::records::limitSync (p.sync, equalMonoParameters);
     bool ok = limitValues ({ &p.level, &p.interSpeed, &p.agitAmpl1, &p.agitSpeed1, &p.agitation, &p.gainsMode, &p.levelMode });
     ok = limitValues (p.bands) && ok;
     ok = limitValues (p.agitAmpl) && ok;
@@ -483,11 +396,10 @@ bool limitProgram (EqualProgram& p) noexcept
     p.format = 1;
     p.loadSpeed = asSwitch (p.loadSpeed);
     p.link = asSwitch (p.link);
-    limitSlots (p.superState);
-    limitSync (p.sync, equalStereoParameters);
-    limitName (p.name);
-    p.editorWidth = juce::jlimit (0, 8192, int (p.editorWidth));
-    p.editorHeight = juce::jlimit (0, 8192, int (p.editorHeight));
+    qor::records::limitSlots (p.superState, equalNumPresets);
+    qor::records::limitSync (p.sync, equalStereoParameters);
+    qor::limitRecordName (p.name, sizeof (p.name));
+    qor::records::limitEditorSize (p);
 
     bool ok = limitValues ({ &p.superSlider, &p.interSpeed, &p.reservedParameter, &p.levelLeft, &p.levelRight,
                              &p.agitAmpl1, &p.agitSpeed1, &p.agitation });
@@ -505,11 +417,10 @@ bool limitProgram (EqualMonoProgram& p) noexcept
 {
     p.format = 1;
     p.loadSpeed = asSwitch (p.loadSpeed);
-    limitSlots (p.superState);
-    limitSync (p.sync, equalMonoParameters);
-    limitName (p.name);
-    p.editorWidth = juce::jlimit (0, 8192, int (p.editorWidth));
-    p.editorHeight = juce::jlimit (0, 8192, int (p.editorHeight));
+    qor::records::limitSlots (p.superState, equalNumPresets);
+    qor::records::limitSync (p.sync, equalMonoParameters);
+    qor::limitRecordName (p.name, sizeof (p.name));
+    qor::records::limitEditorSize (p);
 
     bool ok = limitValues ({ &p.superSlider, &p.interSpeed, &p.fftSizeParameter, &p.level, &p.agitAmpl1, &p.agitSpeed1,
                              &p.agitation, &p.gainsMode, &p.levelMode });
@@ -524,24 +435,12 @@ bool limitProgram (EqualMonoProgram& p) noexcept
 //==============================================================================
 juce::String programName (const char (&name)[24])
 {
-    size_t length = 0;
-    while (length < sizeof (name) && name[length] != 0)
-        ++length;
-
-    if (juce::CharPointer_UTF8::isValidString (name, (int) length))
-        return juce::String::fromUTF8 (name, (int) length);
-
-    juce::String text;
-    for (size_t i = 0; i < length; ++i)
-        text += juce::String::charToString (juce::juce_wchar (uint8_t (name[i])));
-    return text;
+    return qor::recordNameToString (name, sizeof (name));
 }
 
 void setProgramName (char (&name)[24], const juce::String& text)
 {
-    std::memset (name, 0, sizeof (name));
-    text.copyToUTF8 (name, sizeof (name));
-    limitName (name);
+    qor::setRecordName (name, sizeof (name), text);
 }
 
 //==============================================================================
@@ -565,7 +464,22 @@ void RandomizePreset (EqualMonoPreset& target, const EqualMonoPreset& current, i
 } // namespace equalize
 
 //==============================================================================
-void EqualProgram::SwapToBig() noexcept { equalize::programToBig<EqualProgram, equalStereoParameters> (*this); }
-void EqualProgram::SwapToHost() noexcept { equalize::programToHost<EqualProgram, equalStereoParameters> (*this); }
-void EqualMonoProgram::SwapToBig() noexcept { equalize::programToBig<EqualMonoProgram, equalMonoParameters> (*this); }
-void EqualMonoProgram::SwapToHost() noexcept { equalize::programToHost<EqualMonoProgram, equalMonoParameters> (*this); }
+void EqualProgram::SwapToBig() noexcept
+{
+    qor::records::programToBig<equalStereoParameters> (*this, equalize::swapProgramFields<EqualProgram>, equalize::swapPresetFields<EqualPreset>);
+}
+
+void EqualProgram::SwapToHost() noexcept
+{
+    qor::records::programToHost<equalStereoParameters> (*this, equalize::swapProgramFields<EqualProgram>, equalize::swapPresetFields<EqualPreset>);
+}
+
+void EqualMonoProgram::SwapToBig() noexcept
+{
+    qor::records::programToBig<equalMonoParameters> (*this, equalize::swapProgramFields<EqualMonoProgram>, equalize::swapPresetFields<EqualMonoPreset>);
+}
+
+void EqualMonoProgram::SwapToHost() noexcept
+{
+    qor::records::programToHost<equalMonoParameters> (*this, equalize::swapProgramFields<EqualMonoProgram>, equalize::swapPresetFields<EqualMonoPreset>);
+}

@@ -206,9 +206,7 @@ juce::AudioProcessor::BusesProperties Slidespec::busesFor (const qor::Deliverabl
 }
 
 Slidespec::Slidespec (const qor::Deliverable& d)
-    : MyEffect (busesFor (d), d),
-      programs (new SlidespecProgram[programsPerEffect]),
-      records (new PresetRecords()),
+    : Bank (busesFor (d), d),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     useStateChunks (makeStateChunks());

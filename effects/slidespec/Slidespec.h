@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MyEffect.h"
+#include "core/ProgramBank.h"
 #include "dsp/Handover.h"
 #include "dsp/SpectralEngine.h"
 #include "effects/slidespec/SlidespecRecords.h"
@@ -20,7 +21,7 @@
     the display spectrum to the message thread through a triple buffer. Everything else
     (programs, presets, recall) belongs to the control side (MyEffect::ScopedControl).
 */
-class Slidespec : public MyEffect,
+class Slidespec : public qor::ProgramBank<SlidespecPrograms>,
                   private qor::SpectralEngine::FrameWork
 {
 public:
@@ -66,24 +67,10 @@ public:
     //==============================================================================
     // Programs (message thread, or wherever the host changes programs).
 
-    static constexpr int numPresets = slidespecNumPresets;
-    /** The values one interpolation step or super-slider position applies, in this order. */
-    static constexpr int numMorphValues = 18;
-    using MorphValues = std::array<float, numMorphValues>;
-    static const std::array<int, numMorphValues> morphParameters;
+    // Programs and presets are the shared machinery's (qor::ProgramBank).
+    using Bank = qor::ProgramBank<SlidespecPrograms>;
+    static_assert (numPresets == slidespecNumPresets, "16 presets a program");
 
-    int getNumPrograms() override { return programsPerEffect; }
-    int getCurrentProgram() override { return currentProgram.load(); }
-    /** Applies every value of program p (0..4; anything else is ignored). */
-    void setCurrentProgram (int p) override;
-    const juce::String getProgramName (int p) override;
-    void changeProgramName (int p, const juce::String& name) override;
-
-    /** Read-only view of a stored program (held to 0..4). */
-    const SlidespecProgram& getProgram (int p) const noexcept;
-    /** The working copy of preset slot i of the current program (held to 0..15). */
-    const SlidespecPreset& getWorkingPreset (int i) const noexcept;
-    bool isLoadSpeedOn() const noexcept { return loadSpeed.load(); }
     bool isScaleLocked() const noexcept { return scaleLocked.load(); }
     bool isShiftLocked() const noexcept { return shiftLocked.load(); }
 
@@ -93,35 +80,15 @@ public:
     int getProgramID() override { return int (qor::fourCC ("SlsQ")); }
 
     //==============================================================================
-    // Presets, recall and super slider.
+    // Recall and super slider: the effect's side.
 
-    void getPresetStates (int* states) override;
-    /** Factory presets in every program and in the working copies. */
-    void initPreset() override;
-    /** Slot 0..15; actions 0 recall, 1 store, 2 reset, 3 recall and keep varying (14, 15),
-        4 nothing, 5 recall a pasted slot. Anything else is ignored. */
-    void SetPreset (long index, long action) override;
-    bool isPreset (int index) override { return index == pPreset; }
-    bool isSuperSlider (int index) override { return index == pSuperSlider; }
-    unsigned char* getPresetPointer (int slot) override;
-    unsigned char* getPresetPointerAP (int slot) override;
-    int getPresetSize() override { return int (sizeof (SlidespecPreset)); }
-    bool limitPresetRecord (void* record, int size) override;
-    void StopInterpolation() override;
-
-    /** Housekeeping step: one step of a running recall. */
-    void DoInterpolation();
-    /** Applies the super slider's position: the mix of the presets on the slots around it. */
-    void MakeSuperSlider();
     /** Applies a whole set of values (interpolation steps, super-slider positions, programs). */
-    void setAllParameter (const MorphValues& values);
+    void setAllParameter (const MorphValues& values) override;
 
     //==============================================================================
     // Agitation, tempo sync and MIDI notes.
 
     bool isAgitatorParam (int index) override { return index == pAgitation1Ampl || index == pAgitation1Speed; }
-    bool SetSyncMode (int index, bool on) override;
-    float SearchSyncValue (int index, float value) override;
     /** Freq Scale: the value (note - reference) semitones away; any other: note / 127. */
     float convertKeyBoardValue (int index, int note, int referenceNote) override;
 
@@ -168,17 +135,12 @@ private:
     void followSettings() noexcept;
     void takeSpectrum();
 
-    SlidespecProgram& currentRecord() noexcept { return programs[(size_t) currentProgram.load()]; }
-    void applyProgram (int p);
+    void applyProgramValues (const SlidespecProgram& program) override;
     /** The current settings as a preset record (InterSpeed and the live sync table included;
         the state is left as it is). */
-    void fillCurrentSettings (SlidespecPreset& record);
-    static MorphValues morphValuesOf (const SlidespecPreset& record) noexcept;
-    void RandomizePreset (int index);
-    void notifyHostOfMorph() noexcept;
-    void storeSyncEntry (int index);
-    /** A stored sync table into the base's, with the tempo-following parameters kept able. */
-    void loadSyncTable (const SyncControl* table);
+    void fillCurrentSettings (SlidespecPreset& record) override;
+    /** Presets 14 and 15: a new Freq Scale and Freq Shift. */
+    void RandomizePreset (SlidespecPreset& target, const SlidespecPreset& start, int slot) override;
     /** The state chunks the base runs: this effect's rules and programs (SlidespecState.cpp). */
     std::unique_ptr<qor::StateChunks> makeStateChunks();
 
@@ -188,20 +150,10 @@ private:
     void setAgitationSpeedParameter (int group, int index, float value);
 
     std::array<std::atomic<float>, numParameters> values {};
-    std::atomic<bool> loadSpeed { false }, scaleLocked { false }, shiftLocked { false };
+    std::atomic<bool> scaleLocked { false }, shiftLocked { false };
     std::atomic<float> ratio { 1.0f }, shiftHz { 0.0f };
     std::atomic<int> fftOrder { 11 };
     std::atomic<bool> phaseResetPending { false }, resetPending { false };
-
-    // Programs in host order; the current one is the base's currentProgram.
-    std::unique_ptr<SlidespecProgram[]> programs;
-
-    struct PresetRecords
-    {
-        std::array<SlidespecPreset, numPresets> working; // the current program's presets
-        SlidespecPreset start, target;                   // of a recall
-    };
-    std::unique_ptr<PresetRecords> records;
 
     SlidespecShift shifter;
     SlidespecShift::Frame frame {}; // audio thread: this block's settings

@@ -1,5 +1,7 @@
 #include "effects/slidespec/SlidespecRecords.h"
 
+#include "core/ProgramRecords.h"
+#include "core/RecordName.h"
 #include "core/StateFrame.h"
 #include "core/Utilities.h"
 #include "effects/slidespec/SlidespecConverters.h"
@@ -57,8 +59,9 @@ void defaultSyncTable (SyncControl* sync) noexcept
 }
 
 //==============================================================================
-void swapFloat (float& v) noexcept { v = qor::SwapFloatToBig (v); }
-void swapInt (int32_t& v) noexcept { v = int32_t (qor::SwapLongToBig (uint32_t (v))); }
+using qor::records::limitValue;
+using qor::records::swapFloat;
+using qor::records::swapInt;
 
 template <typename Record>
 void swapAgitationFields (Record& r) noexcept
@@ -94,21 +97,6 @@ void clearAgitation (Record& r) noexcept
 }
 
 //==============================================================================
-/** A value from outside: false for NaN, else held to 0..1. */
-bool limitValue (float& v) noexcept
-{
-    if (std::isnan (v))
-        return false;
-    v = juce::jlimit (0.0f, 1.0f, v);
-    return true;
-}
-
-void limitSync (SyncControl* sync) noexcept
-{
-    for (int i = 0; i < slidespecNumParameters; ++i)
-        sync[i] = qor::sanitisedSyncControl (sync[i]);
-}
-
 template <typename Record>
 bool limitAgitation (Record& r) noexcept
 {
@@ -117,23 +105,6 @@ bool limitAgitation (Record& r) noexcept
                      &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 })
         ok = limitValue (*f) && ok;
     return ok;
-}
-
-/** A name that fills its 24 bytes is cut to 23, never inside a UTF-8 sequence; the bytes after
-    the end are cleared. */
-void limitName (char (&name)[24]) noexcept
-{
-    size_t length = 0;
-    while (length < sizeof (name) && name[length] != 0)
-        ++length;
-
-    if (length == sizeof (name))
-    {
-        length = sizeof (name) - 1;
-        while (length > 0 && (uint8_t (name[length]) & 0xc0) == 0x80)
-            --length;
-    }
-    std::fill (name + length, name + sizeof (name), 0);
 }
 } // namespace
 
@@ -187,19 +158,11 @@ void upgradeFrom102 (SlidespecProgram& program) noexcept
         for (int i : { 11, 19, 20, 21 })
             sync[i].able = 1;
     };
-    auto clearGroups = [] (auto& record)
-    {
-        for (int g = 1; g < 4; ++g)
-            amplitudeOf (record, g) = speedOf (record, g) = 0.0f;
-    };
-
-    upgradeSync (program.sync);
-    clearGroups (program);
-    for (auto& p : program.presets)
-    {
-        upgradeSync (p.sync);
-        clearGroups (p);
-    }
+    qor::records::forProgramAndPresets (program, [&] (auto& record)
+                                        {
+                                            upgradeSync (record.sync);
+                                            for (int g = 1; g < 4; ++g)
+                                                amplitudeOf (record, g) = speedOf (record, g) = 0.0f; });
 }
 
 void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram* old) noexcept
@@ -207,26 +170,9 @@ void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram*
     if (target == nullptr || old == nullptr)
         return;
 
-    auto fromBig = [] (float v)
-    { return qor::SwapFloatToHost (v); };
-    auto intFromBig = [] (int32_t v)
-    { return int32_t (qor::SwapLongToHost (uint32_t (v))); };
-    auto copySync = [&] (SyncControl* dst, const SyncControl* src)
-    {
-        for (int i = 0; i < slidespecNumParameters; ++i)
-        {
-            if (i < oldSyncRecordsTaken)
-            {
-                dst[i] = src[i];
-                dst[i].count = intFromBig (src[i].count);
-                dst[i].note = intFromBig (src[i].note);
-            }
-            else
-            {
-                dst[i] = syncDefault;
-            }
-        }
-    };
+    using qor::records::fromBig;
+    auto copySync = [] (SyncControl* dst, const SyncControl* src)
+    { qor::records::copySyncFromBig (dst, src, oldSyncRecordsTaken, slidespecNumParameters, syncDefault); };
 
     auto& t = *target;
     t.superSlider = fromBig (old->superSlider);
@@ -239,7 +185,7 @@ void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram*
     t.lockScale = fromBig (old->lockScale);
     t.lockShift = fromBig (old->lockShift);
     for (int s = 0; s < slidespecNumSuperSlots; ++s)
-        t.superState[s] = intFromBig (old->superState[s]);
+        t.superState[s] = fromBig (old->superState[s]);
     copySync (t.sync, old->sync);
     clearAgitation (t);
 
@@ -247,7 +193,7 @@ void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram*
     {
         auto& p = t.presets[k];
         const auto& o = old->presets[k];
-        p.state = intFromBig (o.state);
+        p.state = fromBig (o.state);
         p.bands = fromBig (o.bands);
         p.mix = fromBig (o.mix);
         p.scale = fromBig (o.scale);
@@ -267,7 +213,7 @@ void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram*
 bool limitPreset (SlidespecPreset& p) noexcept
 {
     p.state = juce::jlimit (0, 3, int (p.state));
-    limitSync (p.sync);
+    qor::records::limitSync (p.sync, slidespecNumParameters);
     bool ok = limitAgitation (p);
     for (auto* f : { &p.bands, &p.mix, &p.scale, &p.shift, &p.lockScale, &p.lockShift, &p.interSpeed })
         ok = limitValue (*f) && ok;
@@ -277,68 +223,25 @@ bool limitPreset (SlidespecPreset& p) noexcept
 bool limitProgram (SlidespecProgram& p) noexcept
 {
     p.loadSpeed = p.loadSpeed != 0 ? 1 : 0;
-    for (auto& s : p.superState)
-        if (s < -1 || s >= slidespecNumPresets)
-            s = -1;
-    limitSync (p.sync);
-    limitName (p.name);
-    p.editorWidth = juce::jlimit (0, 8192, int (p.editorWidth));
-    p.editorHeight = juce::jlimit (0, 8192, int (p.editorHeight));
+    qor::records::limitSlots (p.superState, slidespecNumPresets);
+    qor::records::limitSync (p.sync, slidespecNumParameters);
+    qor::limitRecordName (p.name, sizeof (p.name));
+    qor::records::limitEditorSize (p);
 
     bool ok = limitAgitation (p);
     for (auto* f : { &p.superSlider, &p.interSpeed, &p.bands, &p.mix, &p.scale, &p.shift, &p.lockScale, &p.lockShift })
         ok = limitValue (*f) && ok;
-    for (auto& preset : p.presets)
-        ok = limitPreset (preset) && ok;
-    return ok;
-}
-
-juce::String programName (const SlidespecProgram& program)
-{
-    size_t length = 0;
-    while (length < sizeof (program.name) && program.name[length] != 0)
-        ++length;
-
-    if (juce::CharPointer_UTF8::isValidString (program.name, (int) length))
-        return juce::String::fromUTF8 (program.name, (int) length);
-
-    juce::String text;
-    for (size_t i = 0; i < length; ++i)
-        text += juce::String::charToString (juce::juce_wchar (uint8_t (program.name[i])));
-    return text;
-}
-
-void setProgramName (SlidespecProgram& program, const juce::String& text)
-{
-    std::memset (program.name, 0, sizeof (program.name));
-    text.copyToUTF8 (program.name, sizeof (program.name));
+    return qor::records::limitEach (p.presets, limitPreset) && ok;
 }
 } // namespace slidespec
 
 //==============================================================================
 void SlidespecProgram::SwapToBig() noexcept
 {
-    slidespec::swapProgramFields (*this);
-    qor::SwapSuperConfigToBig (superState);
-    qor::SwapSyncControlToBig (sync, slidespecNumParameters);
-    for (auto& p : presets)
-    {
-        slidespec::swapPresetFields (p);
-        qor::SwapSyncControlToBig (p.sync, slidespecNumParameters);
-    }
+    qor::records::programToBig<slidespecNumParameters> (*this, slidespec::swapProgramFields, slidespec::swapPresetFields);
 }
 
 void SlidespecProgram::SwapToHost() noexcept
 {
-    if (editorWidth >= 1 && editorWidth <= 9999)
-        return;
-
-    slidespec::swapProgramFields (*this);
-    qor::SwapSuperConfigToHost (superState);
-    qor::SwapSyncControlToHost (sync, slidespecNumParameters);
-    for (auto& p : presets)
-    {
-        slidespec::swapPresetFields (p);
-        qor::SwapSyncControlToHost (p.sync, slidespecNumParameters);
-    }
+    qor::records::programToHost<slidespecNumParameters> (*this, slidespec::swapProgramFields, slidespec::swapPresetFields);
 }

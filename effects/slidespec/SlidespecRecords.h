@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/MorphMix.h"
+#include "core/ProgramRecords.h"
 #include "core/SyncControl.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -98,20 +101,9 @@ static_assert (offsetof (SlidespecOldProgram, superState) == 36 && offsetof (Sli
 
 namespace slidespec
 {
-/** The amplitude and speed fields of agitation group g (0..3) of a program or preset record. */
-template <typename Record>
-float& amplitudeOf (Record& r, int group) noexcept
-{
-    float* fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
-    return *fields[juce::jlimit (0, 3, group)];
-}
-
-template <typename Record>
-float& speedOf (Record& r, int group) noexcept
-{
-    float* fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
-    return *fields[juce::jlimit (0, 3, group)];
-}
+// The amplitude and speed fields of agitation group g (0..3) of a program or preset record.
+using qor::records::amplitudeOf;
+using qor::records::speedOf;
 
 /** The knob values of factory preset `index` (0..15): scale, shift, mix. */
 struct FactoryValues
@@ -141,9 +133,34 @@ void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram*
     the effect uses is NaN. */
 bool limitPreset (SlidespecPreset& preset) noexcept;
 bool limitProgram (SlidespecProgram& program) noexcept;
-
-/** The name as text: UTF-8 when it is, else each byte as a Latin-1 character. */
-juce::String programName (const SlidespecProgram& program);
-/** Stores text as UTF-8, whole characters only, at most 23 bytes and the terminator. */
-void setProgramName (SlidespecProgram& program, const juce::String& text);
 } // namespace slidespec
+
+/** The records and rules the shared program machinery runs Slidespec's programs with. */
+struct SlidespecPrograms
+{
+    using Program = SlidespecProgram;
+    using Preset = SlidespecPreset;
+    static constexpr int numParameters = slidespecNumParameters;
+
+    /** Mix, Freq Scale, Freq Shift, the two locks, Bands, the agitation amplitudes 1 to 4 and
+        speeds 1 to 4, Agitation and the Scale, Shift and Mix agitation choices. */
+    static constexpr int numMorphValues = 18;
+    static const std::array<int, numMorphValues> morphParameters;
+    static std::array<float, numMorphValues> morphValuesOf (const Preset& preset) noexcept;
+    /** A glide mixes the first five in double and the agitation settings in float; Bands switches
+        once past the middle, the agitation choices at it. */
+    static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 4> {
+        { { 0, qor::MorphMix::inDouble }, { 5, qor::MorphMix::switchPastHalf }, { 6, qor::MorphMix::inFloat }, { 15, qor::MorphMix::switchAtHalf } } });
+    static constexpr int linkEntry = -1;
+
+    static constexpr std::array<int, 5> syncedParameters { 2, 11, 19, 20, 21 };
+    static constexpr std::array<int, 4> speedParameters { 11, 19, 20, 21 };
+    static constexpr std::array<int, 1> glideEnders { 1 };
+    static constexpr bool glideEndsAfterStep = false;
+    static constexpr std::array<int, 0> alsoNotified {};
+    static constexpr bool recallStartKeepsInterSpeed = false;
+    static constexpr bool programKeepsSyncAble = false;
+
+    static void initPreset (Preset& preset, int slot) { slidespec::InitPreset (preset, slot); }
+    static bool limitPreset (Preset& preset) noexcept { return slidespec::limitPreset (preset); }
+};

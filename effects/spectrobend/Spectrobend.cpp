@@ -184,9 +184,7 @@ juce::AudioProcessor::BusesProperties Spectrobend::busesFor (const qor::Delivera
 }
 
 Spectrobend::Spectrobend (const qor::Deliverable& d)
-    : MyEffect (busesFor (d), d),
-      programs (new SpectrobendProgram[programsPerEffect]),
-      records (new PresetRecords()),
+    : Bank (busesFor (d), d),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     useStateChunks (makeStateChunks());

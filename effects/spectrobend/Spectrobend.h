@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MyEffect.h"
+#include "core/ProgramBank.h"
 #include "dsp/Handover.h"
 #include "dsp/SpectralEngine.h"
 #include "effects/spectrobend/SpectrobendRecords.h"
@@ -20,7 +21,7 @@
     hands the display spectra back the same way. Everything else (programs, presets, the curve's
     points) belongs to the control side (MyEffect::ScopedControl).
 */
-class Spectrobend : public MyEffect,
+class Spectrobend : public qor::ProgramBank<SpectrobendPrograms>,
                     private qor::SpectralEngine::FrameWork
 {
 public:
@@ -70,25 +71,11 @@ public:
     //==============================================================================
     // Programs (message thread, or wherever the host changes programs).
 
-    static constexpr int numPresets = spectrobendNumPresets;
-    /** The values one interpolation step or super-slider position applies, in this order. */
-    static constexpr int numMorphValues = 19;
-    using MorphValues = std::array<float, numMorphValues>;
-    static const std::array<int, numMorphValues> morphParameters;
+    // Programs and presets are the shared machinery's (qor::ProgramBank).
+    using Bank = qor::ProgramBank<SpectrobendPrograms>;
+    static_assert (numPresets == spectrobendNumPresets, "16 presets a program");
 
-    int getNumPrograms() override { return programsPerEffect; }
-    int getCurrentProgram() override { return currentProgram.load(); }
-    /** Applies every value of program p (0..4; anything else is ignored). */
-    void setCurrentProgram (int p) override;
-    const juce::String getProgramName (int p) override;
-    void changeProgramName (int p, const juce::String& name) override;
-
-    /** Read-only view of a stored program (0..4, held to that range). */
-    const SpectrobendProgram& getProgram (int p) const noexcept;
-    /** The working copy of preset slot i of the current program (held to 0..15). */
-    const SpectrobendPreset& getWorkingPreset (int i) const noexcept;
     int getSelectedPoint() const noexcept { return selectedPoint; }
-    bool isLoadSpeedOn() const noexcept { return loadSpeed.load(); }
 
     //==============================================================================
     // State chunks: the base's, over the rules in SpectrobendState.cpp.
@@ -96,31 +83,10 @@ public:
     int getProgramID() override { return int (qor::fourCC ("QoWa")); }
 
     //==============================================================================
-    // Presets, recall and super slider.
+    // Recall and super slider: the effect's side.
 
-    void getPresetStates (int* states) override;
-    /** Factory presets in every program and in the working copies. */
-    void initPreset() override;
-    /** Slot 0..15; actions 0 recall, 1 store, 2 reset, 3 recall and keep varying (14, 15),
-        4 nothing, 5 recall a pasted slot. */
-    void SetPreset (long index, long action) override;
-    bool isPreset (int index) override { return index == pPreset; }
-    bool isSuperSlider (int index) override { return index == pSuperSlider; }
-    unsigned char* getPresetPointer (int slot) override;
-    unsigned char* getPresetPointerAP (int slot) override;
-    int getPresetSize() override { return int (sizeof (SpectrobendPreset)); }
-    bool limitPresetRecord (void* record, int size) override;
-    void StopInterpolation() override;
-
-    /** Housekeeping step: one step of a running recall. */
-    void DoInterpolation();
-    /** Applies the super slider's position: the mix of the presets on the slots around it. */
-    void MakeSuperSlider();
     /** Applies a whole set of values (interpolation steps and super-slider positions). */
-    void setAllParameter (const MorphValues& values);
-    /** Any thread: the host hears of the values a recall or the super slider set, at the next
-        timer tick (agitation, a modulation around the set values, is never reported). */
-    void notifyHostOfMorph() noexcept;
+    void setAllParameter (const MorphValues& values) override;
     /** The points become the mix of two presets' curves at t (0 from, 1 to). */
     void InterpolPoints (const SpectrobendPreset& from, const SpectrobendPreset& to, float t);
 
@@ -131,8 +97,6 @@ public:
     bool doSpecificAgitation (int index, float progress) override;
     bool doSpecificRandomizeAgitation (int index, float amplitude) override;
     void setSpecificAgitationInitialization (int index) override;
-    bool SetSyncMode (int index, bool on) override;
-    float SearchSyncValue (int index, float value) override;
 
     //==============================================================================
     // Names, defaults, steps, texts and parsing come from the effect's parameter table.
@@ -201,17 +165,14 @@ private:
     /** Message thread: the newest handed-over spectra into the display copies. */
     void takeSpectra();
 
-    SpectrobendProgram& currentRecord() noexcept { return programs[(size_t) currentProgram.load()]; }
-    void applyProgram (int p);
+    void applyProgramValues (const SpectrobendProgram& program) override;
     /** The current curve (count and points, the rest the default end point) into a record. */
     void copyCurve (SpectrobendPreset& record);
-    /** The current settings as a preset record (InterSpeed and state left as they are). */
-    void fillCurrentSettings (SpectrobendPreset& record);
-    MorphValues morphValuesOf (const SpectrobendPreset& record) const noexcept;
-    void RandomizePreset (int index);
-    void storeSyncEntry (int index);
-    /** A stored sync table into the base's, with the tempo-following parameters kept able. */
-    void loadSyncTable (const SyncControl* table);
+    /** The current settings as a preset record (the state left as it is). */
+    void fillCurrentSettings (SpectrobendPreset& record) override;
+    /** Presets 14 and 15: a new curve (and Smooth), the points' input positions kept. */
+    void RandomizePreset (SpectrobendPreset& target, const SpectrobendPreset& start, int slot) override;
+    void morphBeside (const SpectrobendPreset& from, const SpectrobendPreset& to, float t) override { InterpolPoints (from, to, t); }
     /** The state chunks the base runs: this effect's rules and programs (SpectrobendState.cpp). */
     std::unique_ptr<qor::StateChunks> makeStateChunks();
     void setAgitationSpeedParameter (int group, int index, float value);
@@ -223,18 +184,12 @@ private:
     void applyFftSettings();
 
     std::array<std::atomic<float>, numParameters> values {};
-    std::atomic<bool> loadSpeed { false };
 
-    // Programs in host order; the current one is the base's currentProgram.
-    std::unique_ptr<SpectrobendProgram[]> programs;
-
-    struct PresetRecords
+    struct CurveAgitation
     {
-        std::array<SpectrobendPreset, numPresets> working; // the current program's presets
-        SpectrobendPreset presetNow, presetTarget;         // start and end of a recall
-        SpectrobendPreset agitFrom, agitTo, agitCentre;    // the curve's agitation
+        SpectrobendPreset from, to, centre;
     };
-    std::unique_ptr<PresetRecords> records;
+    std::unique_ptr<CurveAgitation> curveAgitation { new CurveAgitation() };
 
     std::atomic<int> fftSize { 2048 };
     std::atomic<int> overlapCount { 8 };

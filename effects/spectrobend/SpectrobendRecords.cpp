@@ -1,5 +1,7 @@
 #include "effects/spectrobend/SpectrobendRecords.h"
 
+#include "core/ProgramRecords.h"
+#include "core/RecordName.h"
 #include "core/StateFrame.h"
 #include "core/Utilities.h"
 
@@ -58,8 +60,9 @@ float readNumber (const char* text)
 constexpr SyncControl syncDefault = qor::defaultSyncControl();
 
 //==============================================================================
-void swapFloat (float& v) noexcept { v = qor::SwapFloatToBig (v); }
-void swapInt (int32_t& v) noexcept { v = int32_t (qor::SwapLongToBig (uint32_t (v))); }
+using qor::records::limitValue;
+using qor::records::swapFloat;
+using qor::records::swapInt;
 
 void swapPoints (PointF* points) noexcept
 {
@@ -100,15 +103,6 @@ void swapProgramFields (SpectrobendProgram& p) noexcept
 
 namespace
 {
-/** A value from outside: false for NaN, else held to 0..1. */
-bool limitValue (float& v) noexcept
-{
-    if (std::isnan (v))
-        return false;
-    v = juce::jlimit (0.0f, 1.0f, v);
-    return true;
-}
-
 bool limitPoints (PointF* points, int used) noexcept
 {
     for (int i = 0; i < ZizuCurve::maxPoints; ++i)
@@ -124,29 +118,6 @@ bool limitPoints (PointF* points, int used) noexcept
             return false;
     }
     return true;
-}
-
-void limitSync (SyncControl* sync) noexcept
-{
-    for (int i = 0; i < spectrobendNumParameters; ++i)
-        sync[i] = qor::sanitisedSyncControl (sync[i]);
-}
-
-/** A name that fills its 24 bytes is cut to 23, never inside a UTF-8 sequence; the bytes after
-    the end are cleared. A name with its end is kept as it is (old names may be Latin-1). */
-void limitName (char (&name)[24]) noexcept
-{
-    size_t length = 0;
-    while (length < sizeof (name) && name[length] != 0)
-        ++length;
-
-    if (length == sizeof (name))
-    {
-        length = sizeof (name) - 1;
-        while (length > 0 && (uint8_t (name[length]) & 0xc0) == 0x80)
-            --length;
-    }
-    std::fill (name + length, name + sizeof (name), 0);
 }
 } // namespace
 
@@ -232,15 +203,11 @@ void upgradeFrom102 (SpectrobendProgram& program) noexcept
         sync[15].able = 1;
     };
 
-    upgradeSync (program.sync);
-    for (int g = 1; g < 4; ++g)
-        amplitudeOf (program, g) = speedOf (program, g) = 0.0f;
-    for (auto& p : program.presets)
-    {
-        upgradeSync (p.sync);
-        for (int g = 1; g < 4; ++g)
-            amplitudeOf (p, g) = speedOf (p, g) = 0.0f;
-    }
+    qor::records::forProgramAndPresets (program, [&] (auto& record)
+                                        {
+                                            upgradeSync (record.sync);
+                                            for (int g = 1; g < 4; ++g)
+                                                amplitudeOf (record, g) = speedOf (record, g) = 0.0f; });
 }
 
 void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProgram* old, int editorWidth, int editorHeight) noexcept
@@ -248,10 +215,7 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
     if (target == nullptr || old == nullptr)
         return;
 
-    auto fromBig = [] (float v)
-    { return qor::SwapFloatToHost (v); };
-    auto intFromBig = [] (int32_t v)
-    { return int32_t (qor::SwapLongToHost (uint32_t (v))); };
+    using qor::records::fromBig;
     auto copyPoints = [&] (PointF* dst, const PointF* src)
     {
         for (int i = 0; i < ZizuCurve::maxPoints; ++i)
@@ -261,18 +225,8 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
             dst[i].x = fromBig (src[i].x);
         }
     };
-    auto copySync = [&] (SyncControl* dst, const SyncControl* src)
-    {
-        for (int i = 0; i < spectrobendNumParameters; ++i)
-        {
-            dst[i] = i < 10 ? src[i] : syncDefault;
-            if (i < 10)
-            {
-                dst[i].count = intFromBig (src[i].count);
-                dst[i].note = intFromBig (src[i].note);
-            }
-        }
-    };
+    auto copySync = [] (SyncControl* dst, const SyncControl* src)
+    { qor::records::copySyncFromBig (dst, src, 10, spectrobendNumParameters, syncDefault); };
 
     auto& t = *target;
     t.superSlider = fromBig (old->superSlider);
@@ -286,8 +240,8 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
     t.interpolation = fromBig (old->interpolation);
     t.quality = fromBig (old->quality);
     for (int s = 0; s < spectrobendNumSuperSlots; ++s)
-        t.superState[s] = intFromBig (old->superState[s]);
-    t.numPoints = intFromBig (old->numPoints);
+        t.superState[s] = fromBig (old->superState[s]);
+    t.numPoints = fromBig (old->numPoints);
     copyPoints (t.points, old->points);
     copySync (t.sync, old->sync);
     t.agitAmpl1 = t.agitSpeed1 = t.agitation = 0.0f;
@@ -297,7 +251,7 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
     {
         auto& p = t.presets[k];
         const auto& o = old->presets[k];
-        p.state = intFromBig (o.state);
+        p.state = fromBig (o.state);
         p.bands = fromBig (o.bands);
         p.smooth = fromBig (o.smooth);
         p.gain = fromBig (o.gain);
@@ -307,7 +261,7 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
         p.interpolation = fromBig (o.interpolation);
         p.quality = fromBig (o.quality);
         copyPoints (p.points, o.points);
-        p.numPoints = intFromBig (o.numPoints);
+        p.numPoints = fromBig (o.numPoints);
         copySync (p.sync, o.sync);
         p.agitAmpl1 = p.agitSpeed1 = p.agitation = 0.0f;
         std::fill (std::begin (p.agitSelect), std::end (p.agitSelect), 0.0f);
@@ -322,7 +276,7 @@ bool limitPreset (SpectrobendPreset& p) noexcept
 {
     p.state = juce::jlimit (0, 3, int (p.state));
     p.numPoints = clampPointCount (p.numPoints);
-    limitSync (p.sync);
+    qor::records::limitSync (p.sync, spectrobendNumParameters);
 
     bool ok = limitPoints (p.points, p.numPoints);
     for (auto* f : { &p.bands, &p.smooth, &p.gain, &p.mix, &p.interSpeed, &p.scale, &p.interpolation, &p.quality,
@@ -337,14 +291,11 @@ bool limitPreset (SpectrobendPreset& p) noexcept
 bool limitProgram (SpectrobendProgram& p) noexcept
 {
     p.loadSpeed = p.loadSpeed != 0 ? 1 : 0;
-    for (auto& s : p.superState)
-        if (s < -1 || s >= spectrobendNumPresets)
-            s = -1;
+    qor::records::limitSlots (p.superState, spectrobendNumPresets);
     p.numPoints = clampPointCount (p.numPoints);
-    limitSync (p.sync);
-    limitName (p.name);
-    p.editorWidth = juce::jlimit (0, 8192, int (p.editorWidth));
-    p.editorHeight = juce::jlimit (0, 8192, int (p.editorHeight));
+    qor::records::limitSync (p.sync, spectrobendNumParameters);
+    qor::limitRecordName (p.name, sizeof (p.name));
+    qor::records::limitEditorSize (p);
     // Written in host order by whatever machine saved it: a value that makes no sense selects
     // the first point rather than refusing the whole state.
     if (! std::isfinite (p.selectedPointValue))
@@ -358,57 +309,17 @@ bool limitProgram (SpectrobendProgram& p) noexcept
         ok = limitValue (*f) && ok;
     for (auto& f : p.agitSelect)
         ok = limitValue (f) && ok;
-    for (auto& preset : p.presets)
-        ok = limitPreset (preset) && ok;
-    return ok;
-}
-
-juce::String programName (const SpectrobendProgram& program)
-{
-    size_t length = 0;
-    while (length < sizeof (program.name) && program.name[length] != 0)
-        ++length;
-
-    if (juce::CharPointer_UTF8::isValidString (program.name, (int) length))
-        return juce::String::fromUTF8 (program.name, (int) length);
-
-    juce::String text;
-    for (size_t i = 0; i < length; ++i)
-        text += juce::String::charToString (juce::juce_wchar (uint8_t (program.name[i])));
-    return text;
-}
-
-void setProgramName (SpectrobendProgram& program, const juce::String& text)
-{
-    std::memset (program.name, 0, sizeof (program.name));
-    text.copyToUTF8 (program.name, sizeof (program.name));
+    return qor::records::limitEach (p.presets, limitPreset) && ok;
 }
 } // namespace spectrobend
 
 //==============================================================================
 void SpectrobendProgram::SwapToBig() noexcept
 {
-    spectrobend::swapProgramFields (*this);
-    qor::SwapSuperConfigToBig (superState);
-    qor::SwapSyncControlToBig (sync, spectrobendNumParameters);
-    for (auto& p : presets)
-    {
-        spectrobend::swapPresetFields (p);
-        qor::SwapSyncControlToBig (p.sync, spectrobendNumParameters);
-    }
+    qor::records::programToBig<spectrobendNumParameters> (*this, spectrobend::swapProgramFields, spectrobend::swapPresetFields);
 }
 
 void SpectrobendProgram::SwapToHost() noexcept
 {
-    if (editorWidth >= 1 && editorWidth <= 9999)
-        return;
-
-    spectrobend::swapProgramFields (*this);
-    qor::SwapSuperConfigToHost (superState);
-    qor::SwapSyncControlToHost (sync, spectrobendNumParameters);
-    for (auto& p : presets)
-    {
-        spectrobend::swapPresetFields (p);
-        qor::SwapSyncControlToHost (p.sync, spectrobendNumParameters);
-    }
+    qor::records::programToHost<spectrobendNumParameters> (*this, spectrobend::swapProgramFields, spectrobend::swapPresetFields);
 }

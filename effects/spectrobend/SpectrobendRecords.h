@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/MorphMix.h"
+#include "core/ProgramRecords.h"
 #include "core/SyncControl.h"
 #include "effects/spectrobend/ZizuCurve.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -116,20 +119,9 @@ static_assert (offsetof (SpectrobendOldProgram, superState) == 0x28 && offsetof 
 
 namespace spectrobend
 {
-/** The amplitude and speed fields of agitation group g (0..3) of a program or preset record. */
-template <typename Record>
-float& amplitudeOf (Record& r, int group) noexcept
-{
-    float* fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
-    return *fields[juce::jlimit (0, 3, group)];
-}
-
-template <typename Record>
-float& speedOf (Record& r, int group) noexcept
-{
-    float* fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
-    return *fields[juce::jlimit (0, 3, group)];
-}
+// The amplitude and speed fields of agitation group g (0..3) of a program or preset record.
+using qor::records::amplitudeOf;
+using qor::records::speedOf;
 
 /** The point a slot beyond the used ones holds: output 1, input 1. */
 constexpr PointF defaultEndPoint() noexcept { return PointF { 1.0f, 1.0f, 0, { 0, 0, 0 } }; }
@@ -159,11 +151,6 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
 bool limitPreset (SpectrobendPreset& preset) noexcept;
 bool limitProgram (SpectrobendProgram& program) noexcept;
 
-/** The name as text: UTF-8 when it is, else each byte as a Latin-1 character. */
-juce::String programName (const SpectrobendProgram& program);
-/** Stores text as UTF-8, whole characters only, at most 23 bytes and the terminator. */
-void setProgramName (SpectrobendProgram& program, const juce::String& text);
-
 /** The fields of a record that a state stores big-endian, byte-reversed (sync records and
     super-slider slots apart: their rules depend on the direction). */
 void swapPresetFields (SpectrobendPreset& preset) noexcept;
@@ -172,3 +159,32 @@ void swapProgramFields (SpectrobendProgram& program) noexcept;
 /** Clamps n to 2..32. */
 int clampPointCount (int32_t n) noexcept;
 } // namespace spectrobend
+
+/** The records and rules the shared program machinery runs Spectrobend's programs with. */
+struct SpectrobendPrograms
+{
+    using Program = SpectrobendProgram;
+    using Preset = SpectrobendPreset;
+    static constexpr int numParameters = spectrobendNumParameters;
+
+    /** Smooth, Gain, Mix, Scale, Interpolation, Bands, the agitation amplitudes 1 to 4 and
+        speeds 1 to 4, Agitation and the selectors of Gain, Mix, Smooth and the curve. */
+    static constexpr int numMorphValues = 19;
+    static const std::array<int, numMorphValues> morphParameters;
+    static std::array<float, numMorphValues> morphValuesOf (const Preset& preset) noexcept;
+    static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 1> { { { 0, qor::MorphMix::inDoubleFloatStep } } });
+    static constexpr int linkEntry = -1;
+
+    static constexpr std::array<int, 5> syncedParameters { 2, 15, 24, 25, 26 };
+    static constexpr std::array<int, 4> speedParameters { 15, 24, 25, 26 };
+    /** The super slider and the selected point's frequencies: a curve edit ends a glide too. */
+    static constexpr std::array<int, 3> glideEnders { 1, 11, 12 };
+    static constexpr bool glideEndsAfterStep = false;
+    /** The curve's point travels beside the values: the host hears of its frequencies. */
+    static constexpr std::array<int, 2> alsoNotified { 11, 12 };
+    static constexpr bool recallStartKeepsInterSpeed = true;
+    static constexpr bool programKeepsSyncAble = false;
+
+    static void initPreset (Preset& preset, int slot) { spectrobend::InitPreset (preset, slot); }
+    static bool limitPreset (Preset& preset) noexcept { return spectrobend::limitPreset (preset); }
+};

@@ -1,0 +1,528 @@
+#pragma once
+
+#include "core/MorphMix.h"
+#include "core/MyEffect.h"
+#include "core/ProgramRecords.h"
+#include "core/RecordName.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+namespace qor
+{
+/** Programs, presets, recall with its glide, random presets, the super slider and the tempo-sync
+    table kept per program, once for every effect. Base is the processor class below (MyEffect
+    or a class derived from it); Desc describes the effect's records and rules:
+
+    - Program, Preset: the stored records (Program holds presets[16], superState[8], sync[],
+      name[], loadSpeed; Preset holds state, interSpeed, sync[]).
+    - numParameters; numMorphValues, morphParameters (the parameter of each morph value),
+      mixes (a MorphMix per value), morphValuesOf (Preset).
+    - syncedParameters (able to follow the tempo), speedParameters (the agitation speeds whose
+      sync settings the super slider takes from the dominant preset).
+    - glideEnders: parameters whose change during a glide ends it; glideEndsAfterStep: whether
+      that step's values are applied first.
+    - linkEntry: a morph value that is a link (-1 for none): it stays as both ends agree and
+      changes only at the far end of the travel.
+    - alsoNotified: parameters the host hears of after a morph besides the morph parameters.
+    - recallStartKeepsInterSpeed: the recall's start record keeps the InterSpeed it had.
+    - programKeepsSyncAble: a sync change stores on, count and note only, not the able flag.
+    - initPreset (preset, slot), limitPreset (preset): the factory preset and the clamp.
+
+    The effect supplies what is its own through the hooks below. The parameters 0..3 are
+    Preset, SuperSlider, InterSpeed and LoadSpeed in every effect.
+
+    Threads: the control side (MyEffect::ScopedControl) throughout; the getters of live values
+    read atomics.
+*/
+template <typename Desc, typename Base = MyEffect>
+class ProgramBank : public Base
+{
+public:
+    using Program = typename Desc::Program;
+    using Preset = typename Desc::Preset;
+    static constexpr int numPresets = MyEffect::presetsPerProgram;
+    static constexpr int numMorphValues = Desc::numMorphValues;
+    using MorphValues = std::array<float, (size_t) numMorphValues>;
+
+    static constexpr int presetParameter = 0;
+    static constexpr int superSliderParameter = 1;
+    static constexpr int interSpeedParameter = 2;
+    static constexpr int loadSpeedParameter = 3;
+
+    //==============================================================================
+    int getNumPrograms() override { return MyEffect::programsPerEffect; }
+    int getCurrentProgram() override { return this->currentProgram.load(); }
+
+    /** Applies program p (0..4; anything else is ignored) and asks the host to read it. */
+    void setCurrentProgram (int p) override
+    {
+        if (! juce::isPositiveAndBelow (p, MyEffect::programsPerEffect))
+            return;
+        const MyEffect::ScopedControl control (*this);
+        applyProgram (p);
+        this->refreshHostView (MyEffect::ValuesReplaced::byProgram);
+    }
+
+    const juce::String getProgramName (int p) override
+    {
+        const MyEffect::ScopedControl control (*this);
+        if (! juce::isPositiveAndBelow (p, MyEffect::programsPerEffect))
+            return {};
+        const auto& name = programs[(size_t) p].name;
+        return recordNameToString (name, sizeof (name));
+    }
+
+    void changeProgramName (int p, const juce::String& text) override
+    {
+        if (! juce::isPositiveAndBelow (p, MyEffect::programsPerEffect))
+            return;
+        const MyEffect::ScopedControl control (*this);
+        auto& name = programs[(size_t) p].name;
+        setRecordName (name, sizeof (name), text);
+    }
+
+    /** Read-only views for the editor and tests (indices held to their ranges). */
+    const Program& getProgram (int p) const noexcept { return programs[(size_t) juce::jlimit (0, MyEffect::programsPerEffect - 1, p)]; }
+    const Preset& getWorkingPreset (int slot) const noexcept { return records->working[(size_t) juce::jlimit (0, numPresets - 1, slot)]; }
+    const Preset& getRecallTarget() const noexcept { return records->target; }
+    int getRecalledPreset() const noexcept { return this->interpolationTarget.load(); }
+    bool isLoadSpeedOn() const noexcept { return loadSpeed.load(); }
+
+    //==============================================================================
+    void getPresetStates (int* states) override
+    {
+        if (states == nullptr)
+            return;
+        const MyEffect::ScopedControl control (*this);
+        for (int i = 0; i < numPresets; ++i)
+            states[i] = int (records->working[(size_t) i].state);
+    }
+
+    /** Factory presets in every program and in the working copies. */
+    void initPreset() override
+    {
+        const MyEffect::ScopedControl control (*this);
+        for (int k = 0; k < MyEffect::programsPerEffect; ++k)
+            for (int i = 0; i < numPresets; ++i)
+                Desc::initPreset (programs[(size_t) k].presets[i], i);
+        this->alfa = 1.0f;
+        this->alfaStep = 1.0f;
+        for (int i = 0; i < numPresets; ++i)
+            Desc::initPreset (records->working[(size_t) i], i);
+    }
+
+    /** Slot 0..15; actions 0 recall, 1 store, 2 reset to factory, 3 recall and keep varying
+        (14, 15), 4 nothing, 5 mark as stored and recall (a pasted preset). */
+    void SetPreset (long slot, long action) override;
+    bool isPreset (int index) override { return index == presetParameter; }
+    bool isSuperSlider (int index) override { return index == superSliderParameter; }
+
+    unsigned char* getPresetPointer (int slot) override
+    {
+        return juce::isPositiveAndBelow (slot, numPresets) ? reinterpret_cast<unsigned char*> (&records->working[(size_t) slot]) : nullptr;
+    }
+
+    unsigned char* getPresetPointerAP (int slot) override
+    {
+        return juce::isPositiveAndBelow (slot, numPresets) ? reinterpret_cast<unsigned char*> (&currentRecord().presets[slot]) : nullptr;
+    }
+
+    int getPresetSize() override { return int (sizeof (Preset)); }
+
+    bool limitPresetRecord (void* record, int size) override
+    {
+        if (record == nullptr || size != int (sizeof (Preset)))
+            return false;
+        Preset preset;
+        std::memcpy (&preset, record, sizeof (preset));
+        if (! Desc::limitPreset (preset))
+            return false;
+        std::memcpy (record, &preset, sizeof (preset));
+        return true;
+    }
+
+    void StopInterpolation() override
+    {
+        const MyEffect::ScopedControl control (*this);
+        this->alfa = 1.0f;
+        for (size_t i : { size_t (14), size_t (15) })
+            if (records->working[i].state == 3)
+                records->working[i].state = 0;
+    }
+
+    /** Housekeeping step: one step of a running recall. */
+    void DoInterpolation();
+    /** Applies the super slider's position: the mix of the presets on the slots around it. */
+    void MakeSuperSlider();
+    /** Applies a whole set of morph values (glide steps, super-slider positions) to the current
+        program and the live state. */
+    virtual void setAllParameter (const MorphValues& values) = 0;
+
+    /** Any thread: the host hears of the values a recall or the super slider set, at the next
+        timer tick (agitation, a modulation around the set values, is never reported). */
+    void notifyHostOfMorph() noexcept
+    {
+        for (int index : Desc::morphParameters)
+            this->notifyHostLater (index);
+        for (int index : Desc::alsoNotified)
+            this->notifyHostLater (index);
+    }
+
+    //==============================================================================
+    // Tempo sync: the current program keeps its own copy of each parameter's setting.
+    bool SetSyncMode (int index, bool on) override
+    {
+        const MyEffect::ScopedControl control (*this);
+        if (MyEffect::SetSyncMode (index, on))
+            storeSyncEntry (index);
+        return true;
+    }
+
+    float SearchSyncValue (int index, float value) override
+    {
+        const MyEffect::ScopedControl control (*this);
+        const float result = MyEffect::SearchSyncValue (index, value);
+        storeSyncEntry (index);
+        return result;
+    }
+
+protected:
+    using Base::Base;
+
+    /** The effect's part of applying a program, after the common steps (presets, super-slider
+        slots, sync table) and before agitation and synced values are re-applied. */
+    virtual void applyProgramValues (const Program& program) = 0;
+    /** The current settings into a record (its state left as it is). */
+    virtual void fillCurrentSettings (Preset& record) = 0;
+    /** A random target for slot 14 or 15, not stored by the user, varied from start. */
+    virtual void RandomizePreset (Preset& target, const Preset& start, int slot) = 0;
+    /** What travels beside the morph values (a curve), at t from one record to the other. */
+    virtual void morphBeside (const Preset& /*from*/, const Preset& /*to*/, float /*t*/) {}
+
+    /** A program's InterSpeed and LoadSpeed through the setter, in that order. */
+    void applyRecallSettings (const Program& program)
+    {
+        this->setIndexedParameter (interSpeedParameter, program.interSpeed);
+        this->setIndexedParameter (loadSpeedParameter, program.loadSpeed != 0 ? 1.0f : 0.0f);
+    }
+
+    Program& currentRecord() noexcept { return programs[(size_t) this->currentProgram.load()]; }
+
+    /** Control side: selects program p (0..4) and applies it. Synced values are taken as stored
+        (a tempo change re-applies them from their notes): snapping them again from their shown
+        text would move some to another note at every load. */
+    void applyProgram (int p);
+
+    /** A stored sync table into the live one, the tempo-following parameters kept able (the
+        ability is the parameter's own: older records would take it away). */
+    void loadSyncTable (const SyncControl* table)
+    {
+        this->copySyncControlFrom (table);
+        for (int i : Desc::syncedParameters)
+            this->enableSyncControl (i, nullptr, true);
+    }
+
+    void storeSyncEntry (int index);
+
+    /** The live agitation groups (amplitude, speed) and switch into a record. */
+    template <typename Record>
+    void copyAgitationTo (Record& r) noexcept
+    {
+        for (int g = 0; g < MyEffect::numAgitationGroups; ++g)
+        {
+            records::amplitudeOf (r, g) = this->agitationAmplitude[(size_t) g];
+            records::speedOf (r, g) = this->agitationSpeed[(size_t) g];
+        }
+        r.agitation = this->agitationSwitch;
+    }
+
+    std::atomic<bool> loadSpeed { false };
+    // Programs in host order; the current one is the base's currentProgram.
+    std::unique_ptr<Program[]> programs { new Program[MyEffect::programsPerEffect] };
+
+    struct PresetRecords
+    {
+        std::array<Preset, numPresets> working {}; // the current program's presets
+        Preset start {}, target {};                // of a recall
+    };
+    std::unique_ptr<PresetRecords> records { new PresetRecords() };
+
+private:
+    static constexpr size_t syncRecords = std::extent<decltype (Preset::sync)>::value;
+    using SyncTable = std::array<SyncControl, syncRecords>;
+    static_assert ((int) syncRecords >= Desc::numParameters, "a sync record per parameter");
+    static constexpr int numSuperSlots = qor::numSuperSlots;
+    static_assert (std::extent<decltype (Program::superState)>::value == (size_t) numSuperSlots, "a preset per slot");
+
+    /** The glide's value i at a. */
+    static float glideValue (MorphMix mix, float from, float to, float a) noexcept
+    {
+        switch (mix)
+        {
+            case MorphMix::inDouble: return float (double (from) * (1.0 - double (a)) + double (to) * double (a));
+            case MorphMix::inDoubleFloatStep: return float (double (from) * (1.0 - double (a)) + double (to * a));
+            case MorphMix::inFloat: return from * (1.0f - a) + to * a;
+            case MorphMix::switchAtHalf: return a >= 0.5f ? to : from;
+            case MorphMix::switchPastHalf: return a > 0.5f ? to : from;
+        }
+        return from;
+    }
+
+    /** The super slider's value i at f, the lower slot's share. */
+    static float sliderValue (MorphMix mix, float upper, float lower, double f) noexcept
+    {
+        switch (mix)
+        {
+            case MorphMix::inDouble:
+            case MorphMix::inDoubleFloatStep:
+            case MorphMix::inFloat: return float (double (lower) * f + double (upper) * (1.0 - f));
+            case MorphMix::switchAtHalf: return f < 0.5 ? upper : lower;
+            case MorphMix::switchPastHalf: return f > 0.5 ? lower : upper;
+        }
+        return upper;
+    }
+
+    /** A link that changes only near the far end: kept while both ends agree. */
+    template <typename T>
+    static float linkValue (float from, float to, T t) noexcept
+    {
+        const bool wasLinked = from >= 0.5f, willLink = to >= 0.5f;
+        bool linked = wasLinked;
+        if (wasLinked && ! willLink)
+            linked = t < T (0.01);
+        else if (willLink && ! wasLinked)
+            linked = t >= T (0.99);
+        return linked ? 1.0f : 0.0f;
+    }
+
+    bool glideEnderMoved() const noexcept
+    {
+        for (int index : Desc::glideEnders)
+            if (this->isNonInterpolated (index))
+                return true;
+        return false;
+    }
+};
+
+//==============================================================================
+template <typename Desc, typename Base>
+void ProgramBank<Desc, Base>::applyProgram (int p)
+{
+    const bool wasUpdating = this->isSyncUpdating();
+    this->setSyncUpdating (true);
+
+    StopInterpolation();
+    this->ReadTimeInfo();
+
+    if (p != this->currentProgram.load())
+    {
+        auto& old = currentRecord();
+        for (int s = 0; s < numSuperSlots; ++s)
+            old.superState[s] = int32_t (this->getSuperState (s));
+    }
+
+    this->currentProgram = p;
+    auto& program = currentRecord();
+    std::copy (std::begin (program.presets), std::end (program.presets), records->working.begin());
+    for (int s = 0; s < numSuperSlots; ++s)
+        this->setSuperState (s, program.superState[s]);
+    loadSyncTable (program.sync);
+
+    applyProgramValues (program);
+
+    this->SetAgitation();
+    for (int i : Desc::syncedParameters)
+        SetSyncMode (i, this->GetSyncMode (i));
+    this->setSyncUpdating (wasUpdating);
+}
+
+template <typename Desc, typename Base>
+void ProgramBank<Desc, Base>::SetPreset (long slot, long action)
+{
+    if (slot < 0 || slot >= numPresets)
+        return;
+    const MyEffect::ScopedControl control (*this);
+    const auto n = (size_t) slot;
+    auto& working = records->working[n];
+
+    switch (action)
+    {
+        case 0:
+        case 3:
+        {
+            auto& start = records->start;
+            auto& target = records->target;
+            const float keptInterSpeed = start.interSpeed;
+            fillCurrentSettings (start);
+            if (Desc::recallStartKeepsInterSpeed)
+                start.interSpeed = keptInterSpeed;
+
+            // Presets 14 and 15 hold values only once the user stored them; otherwise they are a
+            // random variation of the current sound.
+            if (slot <= 13 || working.state == 1)
+            {
+                target = working;
+            }
+            else
+            {
+                target = start;
+                RandomizePreset (target, start, int (slot));
+            }
+
+            SyncTable before {};
+            this->copySyncControlTo (before.data());
+            loadSyncTable (target.sync);
+            if (loadSpeed)
+            {
+                this->setIndexedParameter (interSpeedParameter, target.interSpeed);
+                this->notifyHostLater (interSpeedParameter);
+            }
+            else
+            {
+                SyncTable after {};
+                this->copySyncControlTo (after.data());
+                after[(size_t) interSpeedParameter] = before[(size_t) interSpeedParameter];
+                loadSyncTable (after.data());
+            }
+
+            if (action == 3)
+                working.state = 3;
+            this->beginInterpolation (int (slot));
+            break;
+        }
+        case 1:
+        {
+            auto stored = working;
+            fillCurrentSettings (stored);
+            stored.state = 1;
+            working = stored;
+            currentRecord().presets[n] = stored;
+            break;
+        }
+        case 2:
+            Desc::initPreset (working, int (slot));
+            currentRecord().presets[n] = working;
+            break;
+        case 5:
+            working.state = 1;
+            this->setIndexedParameter (presetParameter, float (slot) / 15.0f);
+            break;
+        default:
+            break;
+    }
+}
+
+template <typename Desc, typename Base>
+void ProgramBank<Desc, Base>::DoInterpolation()
+{
+    // A change of what ends the glide, made during it, is kept: applying one more step first
+    // would overwrite what the user just set.
+    if (! Desc::glideEndsAfterStep && glideEnderMoved())
+    {
+        StopInterpolation();
+        return;
+    }
+
+    if (! this->advanceInterpolation())
+        return;
+
+    const float a = this->alfa.load();
+    const int target = this->interpolationTarget.load();
+    if (a >= 1.0f)
+    {
+        // The super slider shows the slot of the recalled preset.
+        for (int k = 0; k < numSuperSlots; ++k)
+            if (this->getSuperState (k) == target)
+                this->setIndexedParameter (superSliderParameter, float (k) / 7.0f);
+        this->notifyHostLater (superSliderParameter);
+    }
+
+    const auto from = Desc::morphValuesOf (records->start);
+    const auto to = Desc::morphValuesOf (records->target);
+    MorphValues mixed {};
+    for (size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] = glideValue (Desc::mixes[i], from[i], to[i], a);
+    if constexpr (Desc::linkEntry >= 0)
+        mixed[Desc::linkEntry] = linkValue (from[Desc::linkEntry], to[Desc::linkEntry], a);
+
+    morphBeside (records->start, records->target, a);
+
+    // What the user set during the glide keeps its value.
+    if (this->isNonInterpolatedChanged())
+        for (size_t i = 0; i < mixed.size(); ++i)
+            if (this->isNonInterpolated (Desc::morphParameters[i]))
+                mixed[i] = this->getIndexedParameter (Desc::morphParameters[i]);
+
+    setAllParameter (mixed);
+
+    if (Desc::glideEndsAfterStep && glideEnderMoved())
+        StopInterpolation();
+
+    if (this->alfa.load() >= 1.0f)
+    {
+        // The host shows what the recall arrived at (not every step of the glide).
+        notifyHostOfMorph();
+        if (target == 15 && records->working[15].state == 3)
+            SetPreset (15, 3);
+        if (this->alfa.load() >= 1.0f && target == 14 && records->working[14].state == 3)
+            SetPreset (14, 3);
+    }
+}
+
+template <typename Desc, typename Base>
+void ProgramBank<Desc, Base>::MakeSuperSlider()
+{
+    const auto slots = this->getSuperSlots (this->getIndexedParameter (superSliderParameter));
+    if (! slots.isValid())
+        return;
+
+    const auto presetAt = [this] (int s) -> const Preset&
+    { return records->working[(size_t) juce::jlimit (0L, long (numPresets - 1), this->getSuperState (s))]; };
+    const auto& upper = presetAt (slots.upper);
+    const auto& lower = presetAt (slots.lower);
+    const double f = slots.weight < 0.01 ? 0.0 : slots.weight;
+
+    SyncTable table {};
+    this->copySyncControlTo (table.data());
+    for (int i : Desc::speedParameters)
+        table[(size_t) i] = (f < 0.5 ? upper : lower).sync[i];
+    loadSyncTable (table.data());
+
+    const auto u = Desc::morphValuesOf (upper);
+    const auto l = Desc::morphValuesOf (lower);
+    MorphValues mixed {};
+    for (size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] = sliderValue (Desc::mixes[i], u[i], l[i], f);
+    if constexpr (Desc::linkEntry >= 0)
+        mixed[Desc::linkEntry] = linkValue (u[Desc::linkEntry], l[Desc::linkEntry], f);
+
+    morphBeside (upper, lower, float (f));
+    setAllParameter (mixed);
+    notifyHostOfMorph();
+}
+
+template <typename Desc, typename Base>
+void ProgramBank<Desc, Base>::storeSyncEntry (int index)
+{
+    if (! juce::isPositiveAndBelow (index, Desc::numParameters))
+        return;
+    SyncTable table {};
+    this->copySyncControlTo (table.data());
+    auto& entry = currentRecord().sync[index];
+    const auto& live = table[(size_t) index];
+    if (Desc::programKeepsSyncAble)
+    {
+        entry.on = live.on;
+        entry.count = live.count;
+        entry.note = live.note;
+    }
+    else
+    {
+        entry = live;
+    }
+}
+} // namespace qor
