@@ -227,9 +227,9 @@ std::unique_ptr<StateChunks> makeProgramState (MyEffect& effect, const StateRule
 }
 
 /** The same for an effect whose programs need no more than its records and its way of applying
-    one. */
-template <typename Effect, typename Program, typename OldProgram>
-std::unique_ptr<StateChunks> makeProgramState (Effect& effect, const StateRules<Program, OldProgram>& rules, Program* records, void (Effect::*applyProgram) (int))
+    one (a member of the effect or of one of its bases). */
+template <typename Effect, typename Owner, typename Program, typename OldProgram>
+std::unique_ptr<StateChunks> makeProgramState (Effect& effect, const StateRules<Program, OldProgram>& rules, Program* records, void (Owner::*applyProgram) (int))
 {
     ProgramAccess<Program> access;
     access.records = records;

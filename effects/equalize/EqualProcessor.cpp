@@ -24,7 +24,7 @@ template <typename Layout>
 EqualProcessor<Layout>::EqualProcessor (const BusesProperties& buses, const qor::Deliverable& d)
     : Bank (buses, d, Layout::numCurves)
 {
-    useStateChunks (makeStateChunks());
+    this->useStateChunks (makeStateChunks());
     for (int p = 0; p < programsPerEffect; ++p)
         equalize::initProgram (programs[(size_t) p]);
     for (int k = 0; k < numPresets; ++k)
