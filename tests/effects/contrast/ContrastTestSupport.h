@@ -4,83 +4,22 @@
 // prepared instance, an instance whose clock the test drives, and records of the previous format.
 #include "core/StateFrame.h"
 #include "effects/contrast/Contrast.h"
+#include "tests/support/BlockProcessing.h"
+#include "tests/support/ClockedEffect.h"
 
 #include <cmath>
-#include <complex>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace cttest
 {
-constexpr double twoPi = 6.283185307179586;
-
-inline std::vector<float> sine (int length, double hz, double sampleRate, double amplitude = 0.5)
-{
-    std::vector<float> x ((size_t) length);
-    for (int i = 0; i < length; ++i)
-        x[(size_t) i] = float (amplitude * std::sin (twoPi * hz * double (i) / sampleRate));
-    return x;
-}
-
-struct Run
-{
-    std::vector<std::vector<float>> out;
-    int latency;
-};
-
-/** Processes the signals (one per channel, or the first on every channel) in host blocks. */
-inline Run process (MyEffect& effect, const std::vector<std::vector<float>>& signals, int channels, int blockSize, bool bypassed = false)
-{
-    const auto& first = signals.front();
-    const size_t processed = first.size() - first.size() % (size_t) blockSize;
-    Run run { std::vector<std::vector<float>> ((size_t) channels, std::vector<float> (processed)), effect.getLatencySamples() };
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    juce::MidiBuffer midi;
-    for (size_t pos = 0; pos < processed; pos += (size_t) blockSize)
-    {
-        for (int c = 0; c < channels; ++c)
-        {
-            const auto& s = signals[juce::jmin ((size_t) c, signals.size() - 1)];
-            std::copy (s.begin() + (long) pos, s.begin() + (long) pos + blockSize, buffer.getWritePointer (c));
-        }
-        if (bypassed)
-            effect.processBlockBypassed (buffer, midi);
-        else
-            effect.processBlock (buffer, midi);
-        for (int c = 0; c < channels; ++c)
-            std::copy (buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize, run.out[(size_t) c].begin() + (long) pos);
-    }
-    return run;
-}
-
-inline Run process (MyEffect& effect, const std::vector<float>& signal, int channels, int blockSize, bool bypassed = false)
-{
-    return process (effect, std::vector<std::vector<float>> { signal }, channels, blockSize, bypassed);
-}
-
-/** Amplitude of the sine at hz in x[from, from + length), from its Hann-windowed DTFT. */
-inline double level (const std::vector<float>& x, size_t from, size_t length, double hz, double sampleRate)
-{
-    std::complex<double> acc;
-    const auto rotation = std::polar (1.0, -twoPi * hz / sampleRate);
-    std::complex<double> turn (1.0, 0.0);
-    for (size_t i = 0; i < length; ++i)
-    {
-        const double w = 0.5 - 0.5 * std::cos (twoPi * double (i) / double (length));
-        acc += w * double (x[from + i]) * turn;
-        turn *= rotation;
-    }
-    return 4.0 * std::abs (acc) / double (length);
-}
-
-inline double rms (const std::vector<float>& x, size_t from, size_t length)
-{
-    double sum = 0.0;
-    for (size_t i = from; i < from + length; ++i)
-        sum += double (x[i]) * double (x[i]);
-    return std::sqrt (sum / double (length));
-}
+using blocktest::level;
+using blocktest::process;
+using blocktest::rms;
+using blocktest::Run;
+using blocktest::sine;
+using blocktest::twoPi;
 
 /** Error of out against gain × in delayed by latency, from sample `from` on, in dB. */
 inline double errorDecibels (const std::vector<float>& out, const std::vector<float>& in, int latency, double gain, size_t from)
@@ -99,32 +38,13 @@ inline double errorDecibels (const std::vector<float>& out, const std::vector<fl
 template <typename Effect = Contrast>
 std::unique_ptr<Effect> makeEffect (const qor::Deliverable& d, int channels, int blockSize, double sampleRate = 44100.0)
 {
-    auto effect = std::make_unique<Effect> (d);
-    effect->setPlayConfigDetails (channels, channels, sampleRate, blockSize);
-    effect->prepareToPlay (sampleRate, blockSize);
-    return effect;
+    return blocktest::prepared<Effect> (channels, blockSize, sampleRate, d);
 }
 
-/** A Contrast on a clock of the test's, with the base's interpolation state in view. */
-class ClockedContrast : public Contrast
+/** A Contrast on a clock of the test's. */
+struct ClockedContrast : ClockedEffect<Contrast>
 {
-public:
-    explicit ClockedContrast (const qor::Deliverable& d = qor::deliverables::vstContrastStereo) : Contrast (d) {}
-
-    double TickCount() override { return ticks; }
-
-    /** Advances the clock and runs one housekeeping step (interpolation, agitation). */
-    void step (double elapsedTicks)
-    {
-        ticks += elapsedTicks;
-        threadCallback();
-    }
-
-    float getAlfaStep() const { return alfaStep; }
-    int getInterpolationTarget() const { return interpolationTarget; }
-    bool isSuperSliderActive() const { return superSliderActive; }
-
-    double ticks = 1000.0;
+    explicit ClockedContrast (const qor::Deliverable& d = qor::deliverables::vstContrastStereo) : ClockedEffect (d) {}
 };
 
 /** A previous-format record as older builds wrote it (big-endian), with recognisable values. */

@@ -207,28 +207,6 @@ TEST (ContrastPrograms, SwitchingApplysTheProgramAndKeepsEachOnesSettings)
     EXPECT_TRUE (effect.isLoadSpeedOn());
     EXPECT_EQ (effect.getSuperState (2), -1);
     EXPECT_EQ (effect.getIndexedParameter (P::pAgitation2Ampl), 0.4f);
-
-    // Indices outside 0..4 change nothing.
-    for (int p : { -1, 5, 100 })
-    {
-        effect.setCurrentProgram (p);
-        EXPECT_EQ (effect.getCurrentProgram(), 0);
-        EXPECT_EQ (effect.getProgramName (p), "");
-        effect.changeProgramName (p, "x");
-    }
-}
-
-TEST (ContrastPrograms, NamesAreUtf8CutToTheirField)
-{
-    Contrast effect (qor::deliverables::vstContrastStereo);
-    for (int p = 0; p < 5; ++p)
-        EXPECT_EQ (effect.getProgramName (p), "Init Contrast");
-    const auto accented = juce::String::fromUTF8 ("Contraste \xc3\xa9lev\xc3\xa9");
-    effect.changeProgramName (2, accented);
-    EXPECT_EQ (effect.getProgramName (2), accented);
-    effect.changeProgramName (3, juce::String::repeatedString ("\xc3\xa9", 20));
-    EXPECT_EQ (effect.getProgramName (3), juce::String::repeatedString ("\xc3\xa9", 11));
-    EXPECT_EQ (effect.getProgram (3).name[23], 0);
 }
 
 TEST (ContrastPresets, StoreResetAndPaste)

@@ -4,6 +4,8 @@
 
 #include "core/Utilities.h"
 
+#include "tests/support/PresetSlots.h"
+
 #include <gtest/gtest.h>
 
 using namespace cttest;
@@ -11,25 +13,6 @@ using P = Contrast;
 
 namespace
 {
-struct Stored
-{
-    float weak, threshold2, mix, end, bands;
-};
-
-/** Stores the values into preset slot, then puts the current ones back. */
-void storePreset (Contrast& effect, int slot, const Stored& s)
-{
-    const auto before = parameterValues (effect);
-    effect.setIndexedParameter (P::pWeak, s.weak);
-    effect.setIndexedParameter (P::pThreshold2, s.threshold2);
-    effect.setIndexedParameter (P::pMix, s.mix);
-    effect.setIndexedParameter (P::pEnd, s.end);
-    effect.setIndexedParameter (P::pBands, s.bands);
-    effect.SetPreset (slot, 1);
-    for (int i : { P::pWeak, P::pThreshold2, P::pMix, P::pEnd, P::pBands })
-        effect.setIndexedParameter (i, before[(size_t) i]);
-}
-
 float interSpeedStep (float value)
 {
     float step = 0.0f;
@@ -46,7 +29,7 @@ TEST (ContrastRecall, GlidesFromTheCurrentToTheStoredValuesOverTheSetTime)
     const double length = 1.0 / double (step);
 
     effect.setIndexedParameter (P::pStrongAgit, 3.0f / 7.0f);
-    storePreset (effect, 4, { 0.8f, 0.9f, 0.3f, 0.5f, 1.0f });
+    presettest::storePreset (effect, 4, { { P::pWeak, 0.8f }, { P::pThreshold2, 0.9f }, { P::pMix, 0.3f }, { P::pEnd, 0.5f }, { P::pBands, 1.0f } });
     // The preset holds group 3 for Strong, as stored; the glide goes from none.
     effect.setIndexedParameter (P::pStrongAgit, 0.0f);
 
@@ -91,25 +74,6 @@ TEST (ContrastRecall, GlidesFromTheCurrentToTheStoredValuesOverTheSetTime)
     EXPECT_EQ (effect.getAlfa(), 0.0f);
 }
 
-TEST (ContrastRecall, ImmediateWithoutInterpolationTimeAndLoadSpeedUsesThePresetsTime)
-{
-    ClockedContrast effect;
-    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
-    storePreset (effect, 8, { 0.2f, 0.7f, 0.4f, 0.6f, 0.1f });
-    effect.setIndexedParameter (P::pPreset, 8.0f / 15.0f);
-    effect.step (3.0);
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.2f);
-
-    effect.setIndexedParameter (P::pInterSpeed, 0.5f);
-    effect.setIndexedParameter (P::pWeak, 1.0f);
-    effect.setIndexedParameter (P::pLoadSpeed, 1.0f);
-    effect.setIndexedParameter (P::pPreset, 8.0f / 15.0f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pInterSpeed), 0.0f);
-    effect.step (3.0);
-    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.2f);
-}
-
 TEST (ContrastRecall, AnImmediateRecallTakesThePresetsRangeWhateverTheRangeBefore)
 {
     // From factory preset 5 (Begin 0.10, End 0.15) straight to 7 (Begin 0.85, End 0.90): the new
@@ -128,76 +92,6 @@ TEST (ContrastRecall, AnImmediateRecallTakesThePresetsRangeWhateverTheRangeBefor
     effect.step (3.0);
     EXPECT_NEAR (effect.getIndexedParameter (P::pBegin), 0.1f, 1e-6f);
     EXPECT_NEAR (effect.getIndexedParameter (P::pEnd), 0.15f, 1e-6f);
-}
-
-TEST (ContrastRecall, WhatTheUserSetsDuringTheGlideStays)
-{
-    ClockedContrast effect;
-    effect.setIndexedParameter (P::pInterSpeed, 0.3f);
-    storePreset (effect, 2, { 0.9f, 0.95f, 0.0f, 0.4f, 0.0f });
-    effect.setIndexedParameter (P::pPreset, 2.0f / 15.0f);
-    effect.step (30.0);
-
-    // A parameter set from outside leaves the glide; the others go on.
-    effect.setIndexedParameter (P::pMix, 0.7f);
-    const float weak = effect.getIndexedParameter (P::pWeak);
-    effect.step (30.0);
-    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.7f);
-    EXPECT_GT (effect.getIndexedParameter (P::pWeak), weak);
-    EXPECT_LT (effect.getAlfa(), 1.0f);
-
-    // Moving the super slider ends the glide, and its morph stays.
-    effect.setIndexedParameter (P::pSuperSlider, 3.0f / 7.0f);
-    const auto morphed = parameterValues (effect);
-    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), effect.getWorkingPreset (3).weak);
-    effect.step (30.0);
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
-    EXPECT_EQ (parameterValues (effect), morphed);
-}
-
-TEST (ContrastSuperSlider, MixesThePresetsOnTheSlotsAroundItsPosition)
-{
-    struct Case
-    {
-        const char* name;
-        std::vector<int> emptySlots;
-        float position;
-        int upperPreset, lowerPreset;
-        float lowerWeight;
-    };
-    const Case cases[] = {
-        { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
-        { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
-        { "start", {}, 0.0f, 1, 0, 1.0f },
-        { "end", {}, 1.0f, 7, 7, 0.0f },
-        { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
-        { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
-    };
-
-    for (const auto& c : cases)
-    {
-        ClockedContrast effect;
-        for (int slot = 0; slot < 8; ++slot)
-        {
-            effect.setIndexedParameter (P::pMixAgit, slot % 2 == 0 ? 1.0f : 5.0f / 7.0f);
-            storePreset (effect, slot, { 0.1f * float (slot), 0.5f + 0.05f * float (slot), 0.9f - 0.1f * float (slot), 0.999f - 0.02f * float (slot), 0.1f * float (slot) });
-        }
-        for (int slot : c.emptySlots)
-            effect.setSuperState (slot, -1);
-
-        effect.setIndexedParameter (P::pSuperSlider, c.position);
-        const auto& upper = effect.getWorkingPreset (c.upperPreset);
-        const auto& lower = effect.getWorkingPreset (c.lowerPreset);
-        const float h = c.lowerWeight;
-        EXPECT_NEAR (effect.getIndexedParameter (P::pWeak), lower.weak * h + upper.weak * (1.0f - h), 1e-5f) << c.name;
-        EXPECT_NEAR (effect.getIndexedParameter (P::pThreshold2), lower.threshold2 * h + upper.threshold2 * (1.0f - h), 1e-5f) << c.name;
-        EXPECT_NEAR (effect.getIndexedParameter (P::pMix), lower.mix * h + upper.mix * (1.0f - h), 1e-5f) << c.name;
-        EXPECT_NEAR (effect.getIndexedParameter (P::pEnd), lower.end * h + upper.end * (1.0f - h), 1e-5f) << c.name;
-        EXPECT_NEAR (effect.getIndexedParameter (P::pBands), lower.bands * h + upper.bands * (1.0f - h), 1e-5f) << c.name;
-        EXPECT_EQ (effect.getIndexedParameter (P::pMixAgit), h < 0.5f ? upper.agitChoice[4] : lower.agitChoice[4]) << c.name;
-        EXPECT_FLOAT_EQ (effect.getIndexedParameter (P::pSuperSlider), c.position) << c.name;
-        EXPECT_EQ (effect.getAlfa(), 1.0f) << c.name;
-    }
 }
 
 TEST (ContrastSuperSlider, HalfwayMixesPresets3And4WithTheLowerOnesAgitationAndSync)

@@ -6,6 +6,8 @@
 #include "core/Utilities.h"
 #include "effects/equalize/EqualConverters.h"
 #include "effects/equalize/Equalize.h"
+#include "tests/support/BlockProcessing.h"
+#include "tests/support/ClockedEffect.h"
 
 #include <cmath>
 #include <memory>
@@ -13,39 +15,16 @@
 
 namespace eqtest
 {
-constexpr double twoPi = 6.283185307179586;
+using blocktest::sine;
+using blocktest::twoPi;
 constexpr int latency = 4096;
-
-inline std::vector<float> sine (int length, double hz, double sampleRate, double amplitude = 0.5)
-{
-    std::vector<float> x ((size_t) length);
-    for (int i = 0; i < length; ++i)
-        x[(size_t) i] = float (amplitude * std::sin (twoPi * hz * double (i) / sampleRate));
-    return x;
-}
 
 /** Processes the signal (the same on every channel) in host blocks of blockSize; the last
     partial block is processed too. */
 inline std::vector<std::vector<float>> process (MyEffect& effect, const std::vector<float>& signal, int channels, int blockSize,
                                                 bool bypassed = false)
 {
-    std::vector<std::vector<float>> out ((size_t) channels, std::vector<float> (signal.size()));
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    juce::MidiBuffer midi;
-    for (size_t pos = 0; pos < signal.size(); pos += (size_t) blockSize)
-    {
-        const int n = (int) std::min ((size_t) blockSize, signal.size() - pos);
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, n);
-        for (int c = 0; c < channels; ++c)
-            std::copy (signal.begin() + (long) pos, signal.begin() + (long) pos + n, block.getWritePointer (c));
-        if (bypassed)
-            effect.processBlockBypassed (block, midi);
-        else
-            effect.processBlock (block, midi);
-        for (int c = 0; c < channels; ++c)
-            std::copy (block.getReadPointer (c), block.getReadPointer (c) + n, out[(size_t) c].begin() + (long) pos);
-    }
-    return out;
+    return blocktest::process (effect, signal, channels, blockSize, bypassed, blocktest::Tail::processed).out;
 }
 
 /** Amplitude of the component at hz in x[start, start + length), by projection on a sine and a
@@ -115,24 +94,7 @@ void prepare (Effect& effect, double sampleRate, int blockSize)
 
 /** An equaliser on a clock of the test's. */
 template <typename Effect>
-class Clocked : public Effect
-{
-public:
-    using Effect::Effect;
-
-    double TickCount() override { return ticks; }
-
-    /** Advances the clock and runs one housekeeping step. */
-    void step (double elapsedTicks)
-    {
-        ticks += elapsedTicks;
-        this->threadCallback();
-    }
-
-    float getAlfaStep() const { return this->alfaStep; }
-
-    double ticks = 1000.0;
-};
+using Clocked = ClockedEffect<Effect>;
 
 struct ClockedEqual : Clocked<Equal>
 {

@@ -203,31 +203,6 @@ TEST (SlidespecPrograms, SwitchingAppliesEachProgramsValuesAndSlots)
     EXPECT_EQ (effect.getIndexedParameter (P::pAgitation2Ampl), 0.4f);
     EXPECT_EQ (effect.getSuperState (3), 12);
     EXPECT_EQ (effect.getProgram (1).superState[3], 12);
-
-    // Indices outside 0..4 are ignored.
-    for (int outside : { -1, 5, 1000 })
-    {
-        effect.setCurrentProgram (outside);
-        EXPECT_EQ (effect.getCurrentProgram(), 1);
-        effect.changeProgramName (outside, "x");
-        EXPECT_EQ (effect.getProgramName (outside), "");
-    }
-    EXPECT_EQ (effect.getNumPrograms(), 5);
-}
-
-TEST (SlidespecPrograms, NamesAreCutToTheirRecord)
-{
-    Slidespec effect (qor::deliverables::vst3Shift);
-    effect.changeProgramName (2, "A name of thirty characters xx");
-    EXPECT_EQ (effect.getProgramName (2), "A name of thirty charac");
-    EXPECT_EQ (effect.getProgram (2).name[23], 0);
-    // Never inside a character.
-    effect.changeProgramName (3, juce::String::repeatedString ("a", 22) + juce::String::charToString (0xe9));
-    EXPECT_EQ (effect.getProgramName (3), juce::String::repeatedString ("a", 22));
-    effect.changeProgramName (4, juce::String::fromUTF8 ("D\xc3\xa9"
-                                                         "calage"));
-    EXPECT_EQ (effect.getProgramName (4), juce::String::fromUTF8 ("D\xc3\xa9"
-                                                                  "calage"));
 }
 
 TEST (SlidespecPresets, StoreRecallResetAndStates)

@@ -76,11 +76,6 @@ void writeWord (juce::MemoryBlock& m, size_t offset, uint32_t bigEndian)
     const uint8_t b[] = { uint8_t (bigEndian >> 24), uint8_t (bigEndian >> 16), uint8_t (bigEndian >> 8), uint8_t (bigEndian) };
     std::memcpy (static_cast<uint8_t*> (m.getData()) + offset, b, 4);
 }
-
-void writeHostWord (juce::MemoryBlock& m, size_t offset, uint32_t value)
-{
-    std::memcpy (static_cast<uint8_t*> (m.getData()) + offset, &value, 4);
-}
 } // namespace
 
 TEST (SlidespecState, SizesAndTheHeaderOfThisDeliverable)
@@ -218,31 +213,6 @@ TEST (SlidespecState, ARestoreKeepsWhatItHoldsWhateverRanBefore)
     }
 }
 
-TEST (SlidespecState, AStateOfAnyBuildLoadsIntoEveryOther)
-{
-    for (uint32_t code : { qor::fourCC ("SlsQ"), qor::fourCC ("QoSs"), qor::fourCC ("QoSm") })
-    {
-        Slidespec source (qor::deliverables::vst3Shift);
-        source.setIndexedParameter (P::pFreqShift, 0.42f);
-        auto full = fullState (source);
-        auto one = programState (source);
-        writeWord (full, 8, code);
-        writeWord (one, 8, code);
-        for (const auto* reader : slidespecDeliverables)
-        {
-            Slidespec target (*reader);
-            target.setStateInformation (full.getData(), (int) full.getSize());
-            EXPECT_TRUE (target.wasLastStateAccepted()) << qor::fourCCToString (code) << " into " << reader->identifier;
-            EXPECT_EQ (target.getIndexedParameter (P::pFreqShift), 0.42f);
-
-            Slidespec other (*reader);
-            other.setCurrentProgramStateInformation (one.getData(), (int) one.getSize());
-            EXPECT_TRUE (other.wasLastStateAccepted()) << qor::fourCCToString (code) << " into " << reader->identifier;
-            EXPECT_EQ (other.getIndexedParameter (P::pFreqShift), 0.42f);
-        }
-    }
-}
-
 TEST (SlidespecState, PreviousProgramFormatIsConvertedEachProgramFromItsOwnRecord)
 {
     Slidespec effect (qor::deliverables::vstSlidespecStereo);
@@ -306,162 +276,6 @@ TEST (SlidespecState, PreviousProgramFormatIsConvertedEachProgramFromItsOwnRecor
     effect.setCurrentProgramStateInformation (&bad, (int) sizeof (bad));
     EXPECT_FALSE (effect.wasLastStateAccepted());
     EXPECT_EQ (fullState (effect), before);
-}
-
-TEST (SlidespecState, VersionsOfTheHeader)
-{
-    Slidespec source (qor::deliverables::vst3Shift);
-    source.setIndexedParameter (P::pAgitation2Ampl, 0.5f);
-    source.setIndexedParameter (P::pAgitation4Speed, 0.5f);
-    source.setIndexedParameter (P::pAgitation1Ampl, 0.25f);
-    source.SetPreset (9, 1);
-    const auto full = fullState (source);
-    const auto one = programState (source);
-
-    struct Case
-    {
-        uint32_t version;
-        bool accepted, upgraded;
-    };
-    const Case cases[] = {
-        { 100, false, false },
-        { 101, false, false },
-        { 102, true, true },
-        { 103, true, false },
-        { 104, true, false },
-    };
-    for (const auto& c : cases)
-        for (bool all : { true, false })
-        {
-            auto chunk = all ? full : one;
-            writeWord (chunk, 4 + 8, c.version);
-            Slidespec target (qor::deliverables::vst3Shift);
-            if (all)
-                target.setStateInformation (chunk.getData(), (int) chunk.getSize());
-            else
-                target.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
-            ASSERT_EQ (target.wasLastStateAccepted(), c.accepted) << c.version << " " << all;
-            if (! c.accepted)
-                continue;
-            const auto& p = target.getProgram (0);
-            EXPECT_EQ (p.agitAmpl2, c.upgraded ? 0.0f : 0.5f) << c.version;
-            EXPECT_EQ (p.agitSpeed4, c.upgraded ? 0.0f : 0.5f) << c.version;
-            EXPECT_EQ (p.agitAmpl1, 0.25f) << c.version; // group 1 existed
-            EXPECT_EQ (p.presets[9].agitAmpl2, c.upgraded ? 0.0f : 0.5f) << c.version;
-            EXPECT_EQ (p.presets[9].agitAmpl1, 0.25f) << c.version;
-            for (const auto* sync : { p.sync, p.presets[9].sync })
-            {
-                EXPECT_EQ (sync[11].able, 1) << c.version;
-                EXPECT_EQ (sync[19].able, 1) << c.version;
-                EXPECT_EQ (sync[16].able, 0) << c.version;
-            }
-        }
-}
-
-TEST (SlidespecState, RefusedChunksLeaveTheInstanceUnchanged)
-{
-    Slidespec source (qor::deliverables::vst3Shift);
-    source.setIndexedParameter (P::pMix, 0.2f);
-    const auto full = fullState (source);
-    const auto one = programState (source);
-
-    using Edit = std::function<void (juce::MemoryBlock&)>;
-    struct Case
-    {
-        const char* name;
-        bool all;
-        Edit edit;
-    };
-    const Case cases[] = {
-        { "empty", true, [] (auto& m)
-          { m.setSize (0); } },
-        { "header only", true, [] (auto& m)
-          { m.setSize (16); } },
-        { "cut in the program block", true, [] (auto& m)
-          { m.setSize (fullStateSize / 2); } },
-        { "cut in the MIDI block", true, [] (auto& m)
-          { m.setSize (fullStateSize - 3); } },
-        { "cut by one byte, one program", false, [] (auto& m)
-          { m.setSize (programStateSize - 1); } },
-        { "block length beyond the end", true, [] (auto& m)
-          { writeHostWord (m, 16, 0x7fffff00); } },
-        { "negative block length", true, [] (auto& m)
-          { writeHostWord (m, 16, 0xfffffff0); } },
-        { "a header of 8 bytes", false, [] (auto& m)
-          { writeHostWord (m, 0, 8); } },
-        { "foreign maker", true, [] (auto& m)
-          { writeWord (m, 4, qor::fourCC ("Abcd")); } },
-        { "the other maker of the suite", true, [] (auto& m)
-          { writeWord (m, 4, qor::fourCC ("aQOR")); } },
-        { "Spectrobend's code", true, [] (auto& m)
-          { writeWord (m, 8, qor::fourCC ("Sb Q")); } },
-        { "another effect's code", false, [] (auto& m)
-          { writeWord (m, 8, qor::fourCC ("QoCS")); } },
-        { "four programs in the block", true, [] (auto& m)
-          {
-              writeHostWord (m, 16, uint32_t (4 * programSize));
-              m.removeSection (programBlock + 4 * programSize, programSize); } },
-        { "a program and a byte", false, [] (auto& m)
-          {
-              writeHostWord (m, 16, uint32_t (programSize + 1));
-              m.insert ("x", 1, programBlock + programSize); } },
-        { "one program given to the full reader", true, [&] (auto& m)
-          { m = one; } },
-        { "all programs given to the program reader", false, [&] (auto& m)
-          { m = full; } },
-        { "a value that is not a number", true, [] (auto& m)
-          { writeWord (m, programBlock + 3 * programSize + 28, 0x7fc00000); } },
-        { "a preset value that is not a number", false, [] (auto& m)
-          { writeWord (m, programBlock + 544 + 9 * 504 + 12, 0xffc00001); } },
-        { "an agitation value that is not a number", false, [] (auto& m)
-          { writeWord (m, programBlock + 96, 0x7fc00000); } },
-        { "MIDI records cut", true, [] (auto& m)
-          {
-              writeHostWord (m, programBlock + 5 * programSize, 21 * 20 + 7);
-              m.setSize (fullStateSize - 13); } },
-        { "previous format one byte short", false, [] (auto& m)
-          { m.setSize (7743); } },
-    };
-
-    for (const auto& c : cases)
-    {
-        Slidespec target (qor::deliverables::vstSlidespecStereo);
-        target.setCurrentProgram (1);
-        target.setIndexedParameter (P::pFreqScale, 0.6f);
-        target.setMidiBinding (2, MidiBinding { 1, 5, 7, 60, 0 });
-        target.setEditorSize (600, 400);
-        const auto before = fullState (target);
-        const auto values = parameterValues (target);
-
-        auto chunk = c.all ? full : one;
-        c.edit (chunk);
-        if (c.all)
-            target.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        else
-            target.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
-        EXPECT_FALSE (target.wasLastStateAccepted()) << c.name;
-        EXPECT_EQ (fullState (target), before) << c.name;
-        EXPECT_EQ (parameterValues (target), values) << c.name;
-        EXPECT_EQ (target.getCurrentProgram(), 1) << c.name;
-        EXPECT_EQ (target.getEditorWidth(), 600) << c.name;
-    }
-
-    Slidespec target (qor::deliverables::vst3Shift);
-    const auto before = fullState (target);
-    target.setStateInformation (nullptr, 100);
-    target.setCurrentProgramStateInformation (full.getData(), -5);
-    EXPECT_EQ (fullState (target), before);
-}
-
-TEST (SlidespecState, TheReadersLeaveTheHostsBufferAlone)
-{
-    Slidespec source (qor::deliverables::vst3Shift);
-    const auto full = fullState (source);
-    auto copy = full;
-    Slidespec target (qor::deliverables::vst3Shift);
-    target.setStateInformation (copy.getData(), (int) copy.getSize());
-    ASSERT_TRUE (target.wasLastStateAccepted());
-    EXPECT_EQ (copy, full);
 }
 
 TEST (SlidespecState, StoredValuesAreHeldToTheirRanges)

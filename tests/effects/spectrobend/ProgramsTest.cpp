@@ -152,35 +152,9 @@ TEST (SpectrobendRecords, FactoryPresets)
     }
 }
 
-TEST (SpectrobendPrograms, NamesAndSwitching)
+TEST (SpectrobendPrograms, EachProgramKeepsItsValuesAndSuperSliderSlots)
 {
     Spectrobend effect (qor::deliverables::vst3Warp);
-    ASSERT_EQ (effect.getNumPrograms(), 5);
-    for (int p = 0; p < 5; ++p)
-        EXPECT_EQ (effect.getProgramName (p), "Init Spectrobend");
-    EXPECT_EQ (effect.getProgramName (5), "");
-
-    struct NameCase
-    {
-        juce::String given;
-        juce::String kept;
-    };
-    const NameCase names[] = {
-        { "Warm", "Warm" },
-        { "abcdefghijklmnopqrstuvwxyz1234", "abcdefghijklmnopqrstuvw" },
-        // 22 ASCII characters and a two-byte one: the character does not fit whole.
-        { juce::String ("0123456789012345678901") + juce::String::charToString (0xe9), "0123456789012345678901" },
-        { juce::String ("012345678901234567890") + juce::String::charToString (0xe9), juce::String ("012345678901234567890") + juce::String::charToString (0xe9) },
-    };
-    for (const auto& n : names)
-    {
-        effect.changeProgramName (2, n.given);
-        EXPECT_EQ (effect.getProgramName (2), n.kept);
-        EXPECT_EQ (effect.getProgram (2).name[23], 0);
-    }
-    effect.changeProgramName (7, "ignored");
-
-    // Each program keeps its own values and super-slider slots.
     effect.setCurrentProgram (1);
     effect.setIndexedParameter (P::pMix, 0.25f);
     effect.setIndexedParameter (P::pBands, 0.0f);
@@ -193,12 +167,6 @@ TEST (SpectrobendPrograms, NamesAndSwitching)
     EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.25f);
     EXPECT_EQ (effect.getIndexedParameter (P::pBands), 0.0f);
     EXPECT_EQ (effect.getSuperState (3), -1);
-
-    for (int outside : { -1, 5, 99 })
-    {
-        effect.setCurrentProgram (outside);
-        EXPECT_EQ (effect.getCurrentProgram(), 1);
-    }
 }
 
 TEST (SpectrobendPresets, StoreResetAndPaste)

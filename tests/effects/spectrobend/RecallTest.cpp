@@ -4,6 +4,8 @@
 
 #include "core/Utilities.h"
 
+#include "tests/support/PresetSlots.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,25 +15,6 @@ using P = Spectrobend;
 
 namespace
 {
-struct Stored
-{
-    float mix, smooth, gain;
-};
-
-/** Stores the values into preset slot, then puts the current ones back. */
-void storePreset (Spectrobend& effect, int slot, const Stored& s)
-{
-    const float mix = effect.getIndexedParameter (P::pMix), smooth = effect.getIndexedParameter (P::pSmooth),
-                gain = effect.getIndexedParameter (P::pGain);
-    effect.setIndexedParameter (P::pMix, s.mix);
-    effect.setIndexedParameter (P::pSmooth, s.smooth);
-    effect.setIndexedParameter (P::pGain, s.gain);
-    effect.SetPreset (slot, 1);
-    effect.setIndexedParameter (P::pMix, mix);
-    effect.setIndexedParameter (P::pSmooth, smooth);
-    effect.setIndexedParameter (P::pGain, gain);
-}
-
 float interSpeedStep (float value)
 {
     float step = 0.0f;
@@ -83,92 +66,6 @@ TEST (SpectrobendRecall, GlidesFromTheCurrentToTheStoredValuesOverTheSetTime)
     effect.setIndexedParameter (P::pPreset, 0.0f);
     effect.step (2.0);
     EXPECT_EQ (effect.getAlfa(), 0.0f);
-}
-
-TEST (SpectrobendRecall, ImmediateWithoutInterpolationTimeAndLoadSpeedUsesThePresetsTime)
-{
-    ClockedSpectrobend effect;
-    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
-    storePreset (effect, 8, { 0.2f, 0.3f, 0.4f });
-    effect.setIndexedParameter (P::pPreset, 8.0f / 15.0f);
-    effect.step (3.0);
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.2f);
-
-    // The preset's own time (0, stored above) replaces the current one when LoadSpeed is on.
-    effect.setIndexedParameter (P::pInterSpeed, 0.5f);
-    effect.setIndexedParameter (P::pMix, 1.0f);
-    effect.setIndexedParameter (P::pLoadSpeed, 1.0f);
-    effect.setIndexedParameter (P::pPreset, 8.0f / 15.0f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pInterSpeed), 0.0f);
-    effect.step (3.0);
-    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.2f);
-}
-
-TEST (SpectrobendRecall, WhatTheUserSetsDuringTheGlideStays)
-{
-    ClockedSpectrobend effect;
-    effect.setIndexedParameter (P::pInterSpeed, 0.3f);
-    storePreset (effect, 2, { 0.0f, 1.0f, 0.5f });
-    effect.setIndexedParameter (P::pPreset, 2.0f / 15.0f);
-    effect.step (30.0);
-
-    // A parameter set from outside leaves the glide; the others go on.
-    effect.setIndexedParameter (P::pMix, 0.7f);
-    const float smooth = effect.getIndexedParameter (P::pSmooth);
-    effect.step (30.0);
-    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.7f);
-    EXPECT_GT (effect.getIndexedParameter (P::pSmooth), smooth);
-    EXPECT_LT (effect.getAlfa(), 1.0f);
-
-    // Moving a curve point ends the glide, and the point stays where the user put it.
-    effect.setIndexedParameter (P::pOutputFrequency, 0.25f);
-    effect.step (30.0);
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
-    EXPECT_EQ (effect.getPoints()[0].y, 0.25f);
-    const float after = effect.getIndexedParameter (P::pSmooth);
-    effect.step (30.0);
-    EXPECT_EQ (effect.getIndexedParameter (P::pSmooth), after);
-}
-
-TEST (SpectrobendSuperSlider, MixesThePresetsOnTheSlotsAroundItsPosition)
-{
-    struct Case
-    {
-        const char* name;
-        std::vector<int> emptySlots;
-        float position;
-        int upperPreset, lowerPreset;
-        float lowerWeight;
-    };
-    const Case cases[] = {
-        { "middle", {}, 0.5f, 4, 3, 0.5f },
-        { "start", {}, 0.0f, 1, 0, 1.0f },
-        { "end", {}, 1.0f, 7, 7, 0.0f },
-        { "on a slot", {}, 2.0f / 7.0f, 2, 2, 0.0f },
-        { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
-        { "slots 3 and 4 empty", { 3, 4 }, 0.5f, 5, 2, 0.5f },
-        { "weighted by the positions", { 3, 4 }, 0.4f, 5, 2, float ((5.0 / 7.0 - 0.4) / (3.0 / 7.0)) },
-    };
-
-    for (const auto& c : cases)
-    {
-        ClockedSpectrobend effect;
-        for (int slot = 0; slot < 8; ++slot)
-            storePreset (effect, slot, { 0.1f * float (slot), 0.05f * float (slot + 1), 0.9f - 0.1f * float (slot) });
-        for (int slot : c.emptySlots)
-            effect.setSuperState (slot, -1);
-
-        effect.setIndexedParameter (P::pSuperSlider, c.position);
-        const auto& upper = effect.getWorkingPreset (c.upperPreset);
-        const auto& lower = effect.getWorkingPreset (c.lowerPreset);
-        const float f = c.lowerWeight;
-        EXPECT_NEAR (effect.getIndexedParameter (P::pMix), lower.mix * f + upper.mix * (1.0f - f), 1e-5f) << c.name;
-        EXPECT_NEAR (effect.getIndexedParameter (P::pSmooth), lower.smooth * f + upper.smooth * (1.0f - f), 1e-5f) << c.name;
-        EXPECT_NEAR (effect.getIndexedParameter (P::pGain), lower.gain * f + upper.gain * (1.0f - f), 1e-5f) << c.name;
-        EXPECT_FLOAT_EQ (effect.getIndexedParameter (P::pSuperSlider), c.position) << c.name;
-        EXPECT_EQ (effect.getAlfa(), 1.0f) << c.name;
-    }
 }
 
 TEST (SpectrobendSuperSlider, MorphsTheCurveAndTheFftSize)

@@ -4,6 +4,8 @@
 // an instance whose clock the test drives.
 #include "core/StateFrame.h"
 #include "effects/spectrobend/Spectrobend.h"
+#include "tests/support/BlockProcessing.h"
+#include "tests/support/ClockedEffect.h"
 
 #include <cmath>
 #include <memory>
@@ -12,37 +14,16 @@
 namespace sbtest
 {
 constexpr double sampleRate = 44100.0;
-constexpr double twoPi = 6.283185307179586;
+using blocktest::Run;
+using blocktest::twoPi;
 
-inline std::vector<float> sine (int length, double hz, double amplitude = 0.5)
-{
-    std::vector<float> x ((size_t) length);
-    for (int i = 0; i < length; ++i)
-        x[(size_t) i] = float (amplitude * std::sin (twoPi * hz * double (i) / sampleRate));
-    return x;
-}
+inline std::vector<float> sine (int length, double hz, double amplitude = 0.5) { return blocktest::sine (length, hz, sampleRate, amplitude); }
 
-struct Run
-{
-    std::vector<std::vector<float>> out;
-    int latency;
-};
-
-/** Processes the signal (the same on every channel) in host blocks of blockSize. */
+/** Processes the signal (the same on every channel) in host blocks of blockSize; what is left
+    after the last whole block stays silent. */
 inline Run process (Spectrobend& effect, const std::vector<float>& signal, int channels, int blockSize)
 {
-    Run run { std::vector<std::vector<float>> ((size_t) channels, std::vector<float> (signal.size())), effect.getLatencySamples() };
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    juce::MidiBuffer midi;
-    for (size_t pos = 0; pos + (size_t) blockSize <= signal.size(); pos += (size_t) blockSize)
-    {
-        for (int c = 0; c < channels; ++c)
-            std::copy (signal.begin() + (long) pos, signal.begin() + (long) pos + blockSize, buffer.getWritePointer (c));
-        effect.processBlock (buffer, midi);
-        for (int c = 0; c < channels; ++c)
-            std::copy (buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize, run.out[(size_t) c].begin() + (long) pos);
-    }
-    return run;
+    return blocktest::process (effect, signal, channels, blockSize, false, blocktest::Tail::silent);
 }
 
 /** Prepares an instance the way a host does and lets it settle on the block size. */
@@ -58,26 +39,10 @@ std::unique_ptr<Effect> makeEffect (const qor::Deliverable& d, int channels, int
     return effect;
 }
 
-/** A Spectrobend on a clock of the test's, with the base's interpolation state in view. */
-class ClockedSpectrobend : public Spectrobend
+/** A Spectrobend on a clock of the test's. */
+struct ClockedSpectrobend : ClockedEffect<Spectrobend>
 {
-public:
-    explicit ClockedSpectrobend (const qor::Deliverable& d = qor::deliverables::vst3Warp) : Spectrobend (d) {}
-
-    double TickCount() override { return ticks; }
-
-    /** Advances the clock and runs one housekeeping step (interpolation, tables, agitation). */
-    void step (double elapsedTicks)
-    {
-        ticks += elapsedTicks;
-        threadCallback();
-    }
-
-    float getAlfaStep() const { return alfaStep; }
-    int getInterpolationTarget() const { return interpolationTarget; }
-    bool isSuperSliderActive() const { return superSliderActive; }
-
-    double ticks = 1000.0;
+    explicit ClockedSpectrobend (const qor::Deliverable& d = qor::deliverables::vst3Warp) : ClockedEffect (d) {}
 };
 
 /** A previous-format record as older builds wrote it (big-endian), with recognisable values. */

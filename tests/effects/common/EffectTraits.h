@@ -1,0 +1,456 @@
+#pragma once
+
+// One small record per effect, so that what every effect shares is tested once as a table over
+// them: how to make an instance, its deliverables, the indices a shared case needs, and where
+// the effects differ, the expectation of each as a column.
+#include "tests/effects/contrast/ContrastTestSupport.h"
+#include "tests/effects/equalize/EqualizeTestSupport.h"
+#include "tests/effects/slidespec/SlidespecTestSupport.h"
+#include "tests/effects/spectrobend/SpectrobendTestSupport.h"
+#include "tests/support/PresetSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace effecttest
+{
+using Layout = std::pair<const qor::Deliverable*, int>; // a deliverable and the channels it runs on
+
+
+/** Where a state chunk keeps its parts: a header of 4 + 12 bytes, the program block's length,
+    the programs, then the MIDI block's length and its records. */
+struct StateLayout
+{
+    size_t programSize, presetStart, presetSize, midiRecords;
+    size_t programBlock() const { return 4 + 12 + 4; }
+    size_t fullStateSize (int programs) const { return programBlock() + (size_t) programs * programSize + 4 + midiRecords * 20; }
+};
+
+/** A version written into a chunk's header: whether each reader takes it, and whether the
+    agitation groups added since then are reset. */
+struct VersionRow
+{
+    uint32_t version;
+    bool fullAccepted, programAccepted, upgraded;
+};
+
+using presettest::storePreset;
+using presettest::Values;
+
+/** A position of the super slider, the presets on the slots around it, and the lower one's
+    weight, with the slots left empty. */
+struct SliderCase
+{
+    const char* name;
+    std::vector<int> emptySlots;
+    float position;
+    int upperPreset, lowerPreset;
+    float lowerWeight;
+};
+
+/** How a glide a user interrupted comes to its end. */
+enum class GlideEnd
+{
+    superSlider, // moving the super slider ends it, and the slider's morph stays
+    effectsOwn // the effect's own step (endGlide)
+};
+
+struct SpectrobendTraits
+{
+    using Effect = Spectrobend;
+    static constexpr const char* name = "Spectrobend";
+    static constexpr const char* initialProgramName = "Init Spectrobend";
+    static const qor::Deliverable& deliverable() { return qor::deliverables::vst3Warp; }
+    static std::unique_ptr<Effect> make (const qor::Deliverable& d) { return std::make_unique<Effect> (d); }
+
+    // Blocks in real time: both resolutions, on each deliverable's own channel count.
+    static std::vector<Layout> realtimeLayouts()
+    {
+        return { { &qor::deliverables::vst3Warp, qor::deliverables::vst3Warp.maxInputChannels },
+                 { &qor::deliverables::vstSpectrobend, qor::deliverables::vstSpectrobend.maxInputChannels } };
+    }
+    static std::vector<float> realtimeSettings() { return { 0.0f, 1.0f }; }
+    static void realtimeSetting (Effect& e, float quality)
+    {
+        e.setIndexedParameter (Effect::pQuality, quality);
+        e.interpolTask();
+    }
+    static constexpr bool realtimeSignalScaledByChannel = false;
+    static std::vector<int> realtimeBlockSizes() { return { 4096, 1024, 333, 32 }; }
+    static std::vector<const qor::Deliverable*> automationDeliverables() { return { &qor::deliverables::vst3Warp }; }
+    static constexpr int automationRounds = 20;
+    static constexpr int automationChannels = 2;
+    static constexpr bool syncsToTheHostsTempo = true;
+
+    // State.
+    static std::vector<const qor::Deliverable*> deliverables()
+    {
+        return { &qor::deliverables::vst3Warp, &qor::deliverables::vstSpectrobend, &qor::deliverables::vstSpectrobendStereo };
+    }
+    static std::vector<uint32_t> stateCodes() { return {}; } // each deliverable's own
+    static const qor::Deliverable& refusingDeliverable() { return qor::deliverables::vstSpectrobendStereo; }
+    static constexpr int loadedParameter = Effect::pSmooth;
+    static constexpr int heldParameter = Effect::pSmooth;
+    static constexpr StateLayout layout { 18908, 0x47C, 1108, 27 };
+    static constexpr size_t valueOffset = 0x18, presetValueOffset = 0x10, agitationOffset = 0;
+    static constexpr size_t oldProgramSize = sizeof (SpectrobendOldProgram);
+    static constexpr uint32_t foreignFullCode = qor::fourCC ("SlsQ");
+    static constexpr uint32_t foreignProgramCode = 0; // none
+    static constexpr bool refusesTheSuitesOtherMaker = false; // it reads the other maker's chunks
+    static constexpr bool refusalKeepsTheEditorSize = false;
+    static std::vector<float> parameterValues (Effect& e) { return sbtest::parameterValues (e); }
+    static std::vector<float> derivedState (Effect&) { return {}; }
+    static std::vector<VersionRow> versionRows()
+    {
+        return { { 100, false, false, false }, { 101, true, false, false }, { 102, true, true, true }, { 103, true, true, false } };
+    }
+    static void prepareVersionSource (Effect&) {}
+    static void checkVersion (const SpectrobendProgram& p, bool upgraded)
+    {
+        EXPECT_EQ (p.sync[24].able, 1);
+        EXPECT_EQ (p.presets[9].sync[25].able, upgraded ? 1 : 0);
+    }
+
+    // Recall.
+    using Clocked = sbtest::ClockedSpectrobend;
+    static Values immediatePreset() { return { { Effect::pMix, 0.2f }, { Effect::pSmooth, 0.3f }, { Effect::pGain, 0.4f } }; }
+    static Values interruptedPreset() { return { { Effect::pMix, 0.0f }, { Effect::pSmooth, 1.0f }, { Effect::pGain, 0.5f } }; }
+    static constexpr int glidingParameter = Effect::pSmooth;
+    static constexpr GlideEnd glideEnd = GlideEnd::effectsOwn;
+    /** Moving a curve point ends the glide, and the point stays where the user put it. */
+    static void endGlide (Clocked& effect)
+    {
+        effect.setIndexedParameter (Effect::pOutputFrequency, 0.25f);
+        effect.step (30.0);
+        EXPECT_EQ (effect.getAlfa(), 1.0f);
+        EXPECT_EQ (effect.getPoints()[0].y, 0.25f);
+        const float after = effect.getIndexedParameter (Effect::pSmooth);
+        effect.step (30.0);
+        EXPECT_EQ (effect.getIndexedParameter (Effect::pSmooth), after);
+    }
+
+    // Super slider.
+    using Preset = SpectrobendPreset;
+    static std::vector<SliderCase> sliderCases()
+    {
+        return {
+            { "middle", {}, 0.5f, 4, 3, 0.5f },
+            { "start", {}, 0.0f, 1, 0, 1.0f },
+            { "end", {}, 1.0f, 7, 7, 0.0f },
+            { "on a slot", {}, 2.0f / 7.0f, 2, 2, 0.0f },
+            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
+            { "slots 3 and 4 empty", { 3, 4 }, 0.5f, 5, 2, 0.5f },
+            { "weighted by the positions", { 3, 4 }, 0.4f, 5, 2, float ((5.0 / 7.0 - 0.4) / (3.0 / 7.0)) },
+        };
+    }
+    static Values slotPreset (int slot)
+    {
+        return { { Effect::pMix, 0.1f * float (slot) }, { Effect::pSmooth, 0.05f * float (slot + 1) }, { Effect::pGain, 0.9f - 0.1f * float (slot) } };
+    }
+    static void beforeStoringSlot (Effect&, int) {}
+    static void afterStoringSlots (Effect&) {}
+    static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
+    {
+        return { { Effect::pMix, [] (const Preset& p) { return p.mix; } },
+                 { Effect::pSmooth, [] (const Preset& p) { return p.smooth; } },
+                 { Effect::pGain, [] (const Preset& p) { return p.gain; } } };
+    }
+    static void checkSwitched (Effect&, const Preset&, const Preset&, float) {}
+};
+
+struct SlidespecTraits
+{
+    using Effect = Slidespec;
+    static constexpr const char* name = "Slidespec";
+    static constexpr const char* initialProgramName = "Init Slidespec";
+    static const qor::Deliverable& deliverable() { return qor::deliverables::vst3Shift; }
+    static std::unique_ptr<Effect> make (const qor::Deliverable& d) { return std::make_unique<Effect> (d); }
+
+    // Blocks in real time: mono and stereo, every band count, shifted and scaled.
+    static std::vector<Layout> realtimeLayouts()
+    {
+        return { { &qor::deliverables::vst3Shift, 1 }, { &qor::deliverables::vst3Shift, 2 }, { &qor::deliverables::vstSlidespecStereo, 2 } };
+    }
+    static std::vector<float> realtimeSettings() { return { 0.0f, 0.5f, 1.0f }; }
+    static void realtimeSetting (Effect& e, float bands)
+    {
+        e.setIndexedParameter (Effect::pBands, bands);
+        e.setIndexedParameter (Effect::pFreqShift, 0.7f);
+        e.setIndexedParameter (Effect::pFreqScale, 0.6f);
+        e.setIndexedParameter (Effect::pMix, 0.7f);
+    }
+    static constexpr bool realtimeSignalScaledByChannel = false;
+    static std::vector<int> realtimeBlockSizes() { return { 4096, 1024, 333, 32 }; }
+    static std::vector<const qor::Deliverable*> automationDeliverables()
+    {
+        return { &qor::deliverables::vst3Shift, &qor::deliverables::vstSlidespecStereo };
+    }
+    static constexpr int automationRounds = 20;
+    static constexpr int automationChannels = 2;
+    static constexpr bool syncsToTheHostsTempo = true;
+
+    // State.
+    static std::vector<const qor::Deliverable*> deliverables() { return { &qor::deliverables::vst3Shift, &qor::deliverables::vstSlidespecStereo }; }
+    static std::vector<uint32_t> stateCodes() { return { qor::fourCC ("SlsQ"), qor::fourCC ("QoSs"), qor::fourCC ("QoSm") }; }
+    static const qor::Deliverable& refusingDeliverable() { return qor::deliverables::vstSlidespecStereo; }
+    static constexpr int loadedParameter = Effect::pFreqShift;
+    static constexpr int heldParameter = Effect::pFreqScale;
+    static constexpr StateLayout layout { 8640, 544, 504, 22 };
+    static constexpr size_t valueOffset = 28, presetValueOffset = 12, agitationOffset = 96;
+    static constexpr size_t oldProgramSize = 7744;
+    static constexpr uint32_t foreignFullCode = qor::fourCC ("Sb Q");
+    static constexpr uint32_t foreignProgramCode = qor::fourCC ("QoCS");
+    static constexpr bool refusesTheSuitesOtherMaker = true;
+    static constexpr bool refusalKeepsTheEditorSize = true;
+    static std::vector<float> parameterValues (Effect& e) { return sstest::parameterValues (e); }
+    static std::vector<float> derivedState (Effect&) { return {}; }
+    static std::vector<VersionRow> versionRows()
+    {
+        return { { 100, false, false, false }, { 101, false, false, false }, { 102, true, true, true }, { 103, true, true, false }, { 104, true, true, false } };
+    }
+    static void prepareVersionSource (Effect& e)
+    {
+        e.setIndexedParameter (Effect::pAgitation1Ampl, 0.25f);
+        e.SetPreset (9, 1);
+    }
+    static void checkVersion (const SlidespecProgram& p, bool upgraded)
+    {
+        EXPECT_EQ (p.agitAmpl1, 0.25f); // group 1 existed
+        EXPECT_EQ (p.presets[9].agitAmpl2, upgraded ? 0.0f : 0.5f);
+        EXPECT_EQ (p.presets[9].agitAmpl1, 0.25f);
+        for (const auto* sync : { p.sync, p.presets[9].sync })
+        {
+            EXPECT_EQ (sync[11].able, 1);
+            EXPECT_EQ (sync[19].able, 1);
+            EXPECT_EQ (sync[16].able, 0);
+        }
+    }
+
+    // Recall.
+    using Clocked = sstest::ClockedSlidespec;
+    static Values immediatePreset() { return { { Effect::pMix, 0.2f }, { Effect::pFreqScale, 0.3f }, { Effect::pFreqShift, 0.4f } }; }
+    static Values interruptedPreset() { return { { Effect::pMix, 0.0f }, { Effect::pFreqScale, 1.0f }, { Effect::pFreqShift, 0.9f } }; }
+    static constexpr int glidingParameter = Effect::pFreqScale;
+    static constexpr GlideEnd glideEnd = GlideEnd::superSlider;
+    static float glidingValueOf (const SlidespecPreset& p) { return p.scale; }
+    static void endGlide (Clocked&) {}
+
+    // Super slider.
+    using Preset = SlidespecPreset;
+    static std::vector<SliderCase> sliderCases()
+    {
+        return {
+            { "middle", {}, 0.5f, 4, 3, 0.5f },
+            { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
+            { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
+            { "start", {}, 0.0f, 1, 0, 1.0f },
+            { "end", {}, 1.0f, 7, 7, 0.0f },
+            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
+            { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
+        };
+    }
+    static Values slotPreset (int slot)
+    {
+        return { { Effect::pMix, 0.1f * float (slot) }, { Effect::pFreqScale, 0.05f * float (slot + 1) }, { Effect::pFreqShift, 0.9f - 0.1f * float (slot) } };
+    }
+    static void beforeStoringSlot (Effect&, int) {}
+    /** Bands and the agitation choices switch rather than mix. */
+    static void afterStoringSlots (Effect& effect)
+    {
+        for (int slot : { 3, 4 })
+        {
+            effect.setIndexedParameter (Effect::pBands, slot == 3 ? 0.0f : 1.0f);
+            effect.setIndexedParameter (Effect::pShiftAgit, slot == 3 ? 1.0f : 5.0f / 7.0f);
+            effect.SetPreset (slot, 1);
+        }
+    }
+    static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
+    {
+        return { { Effect::pMix, [] (const Preset& p) { return p.mix; } },
+                 { Effect::pFreqScale, [] (const Preset& p) { return p.scale; } },
+                 { Effect::pFreqShift, [] (const Preset& p) { return p.shift; } } };
+    }
+    static void checkSwitched (Effect& effect, const Preset& lower, const Preset& upper, float h)
+    {
+        if (std::abs (h - 0.5f) > 0.01f) // exactly between, rounding decides
+        {
+            EXPECT_EQ (effect.getIndexedParameter (Effect::pBands), h > 0.5f ? lower.bands : upper.bands);
+            EXPECT_EQ (effect.getIndexedParameter (Effect::pShiftAgit), h < 0.5f ? upper.shiftAgit : lower.shiftAgit);
+        }
+    }
+};
+
+struct ContrastTraits
+{
+    using Effect = Contrast;
+    static constexpr const char* name = "Contrast";
+    static constexpr const char* initialProgramName = "Init Contrast";
+    static const qor::Deliverable& deliverable() { return qor::deliverables::vstContrastStereo; }
+    static std::unique_ptr<Effect> make (const qor::Deliverable& d) { return std::make_unique<Effect> (d); }
+
+    // Blocks in real time: mono and stereo, every FFT size; the first block takes the new size
+    // over and is measured too.
+    static std::vector<Layout> realtimeLayouts()
+    {
+        return { { &qor::deliverables::vstContrastStereo, 1 }, { &qor::deliverables::vstContrastStereo, 2 }, { &qor::deliverables::aaxContrast, 2 } };
+    }
+    static std::vector<float> realtimeSettings() { return { 1.0f / 7.0f, 0.5f, 1.0f }; }
+    static void realtimeSetting (Effect& e, float fftSize)
+    {
+        e.setIndexedParameter (Effect::pFftSize, fftSize);
+        e.setIndexedParameter (Effect::pSmooth, 0.5f);
+        e.setIndexedParameter (Effect::pMix, 0.7f);
+        e.setIndexedParameter (Effect::pBands, 0.0f);
+    }
+    static constexpr bool realtimeSignalScaledByChannel = true;
+    static std::vector<int> realtimeBlockSizes() { return { 4096, 1024, 333, 32 }; }
+    static std::vector<const qor::Deliverable*> automationDeliverables()
+    {
+        return { &qor::deliverables::vstContrastStereo, &qor::deliverables::aaxContrast };
+    }
+    static constexpr int automationRounds = 20;
+    static constexpr int automationChannels = 2;
+    static constexpr bool syncsToTheHostsTempo = true;
+
+    // State.
+    static std::vector<const qor::Deliverable*> deliverables() { return { &qor::deliverables::vstContrastStereo, &qor::deliverables::aaxContrast }; }
+    static std::vector<uint32_t> stateCodes() { return { qor::fourCC ("QoCS"), qor::fourCC ("ctrQ"), qor::fourCC ("QoCo") }; }
+    static const qor::Deliverable& refusingDeliverable() { return qor::deliverables::vstContrastStereo; }
+    static constexpr int loadedParameter = Effect::pStrong;
+    static constexpr int heldParameter = Effect::pStrong;
+    static constexpr StateLayout layout { 16868, 1028, 988, 30 };
+    static constexpr size_t valueOffset = 24, presetValueOffset = 44, agitationOffset = 144;
+    static constexpr size_t oldProgramSize = 8152;
+    static constexpr uint32_t foreignFullCode = qor::fourCC ("QoSs");
+    static constexpr uint32_t foreignProgramCode = qor::fourCC ("EGAL");
+    static constexpr bool refusesTheSuitesOtherMaker = true;
+    static constexpr bool refusalKeepsTheEditorSize = true;
+    static std::vector<float> parameterValues (Effect& e) { return cttest::parameterValues (e); } // the hidden FFT size too
+    static std::vector<float> derivedState (Effect& e)
+    {
+        const auto table = e.getTransferTable();
+        return { table.begin(), table.end() };
+    }
+    static std::vector<VersionRow> versionRows()
+    {
+        return { { 100, false, false, false }, { 101, false, false, false }, { 102, true, true, true }, { 103, true, true, false }, { 104, true, true, false } };
+    }
+    static void prepareVersionSource (Effect& e)
+    {
+        e.setIndexedParameter (Effect::pAgitation1Ampl, 0.25f);
+        e.SetSyncMode (Effect::pAgitation3Speed, true);
+        e.SetPreset (9, 1);
+    }
+    static void checkVersion (const ContrastProgram& p, bool upgraded)
+    {
+        EXPECT_EQ (p.agitAmpl1, 0.25f); // group 1 existed
+        EXPECT_EQ (p.presets[9].agitAmpl2, upgraded ? 0.0f : 0.5f);
+        EXPECT_EQ (p.presets[9].agitAmpl1, 0.25f);
+        for (const auto* sync : { p.sync, p.presets[9].sync })
+        {
+            EXPECT_EQ (sync[16].able, 1);
+            EXPECT_EQ (sync[27].able, 1);
+            EXPECT_EQ (sync[25].able, 0);
+            EXPECT_EQ (sync[28].on, upgraded ? 0 : 1);
+        }
+    }
+
+    // Recall.
+    using Clocked = cttest::ClockedContrast;
+    static Values immediatePreset()
+    {
+        return { { Effect::pWeak, 0.2f }, { Effect::pThreshold2, 0.7f }, { Effect::pMix, 0.4f }, { Effect::pEnd, 0.6f }, { Effect::pBands, 0.1f } };
+    }
+    static Values interruptedPreset()
+    {
+        return { { Effect::pWeak, 0.9f }, { Effect::pThreshold2, 0.95f }, { Effect::pMix, 0.0f }, { Effect::pEnd, 0.4f }, { Effect::pBands, 0.0f } };
+    }
+    static constexpr int glidingParameter = Effect::pWeak;
+    static constexpr GlideEnd glideEnd = GlideEnd::superSlider;
+    static float glidingValueOf (const ContrastPreset& p) { return p.weak; }
+    static void endGlide (Clocked&) {}
+
+    // Super slider.
+    using Preset = ContrastPreset;
+    static std::vector<SliderCase> sliderCases()
+    {
+        return {
+            { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
+            { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
+            { "start", {}, 0.0f, 1, 0, 1.0f },
+            { "end", {}, 1.0f, 7, 7, 0.0f },
+            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
+            { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
+        };
+    }
+    static Values slotPreset (int slot)
+    {
+        return { { Effect::pWeak, 0.1f * float (slot) },
+                 { Effect::pThreshold2, 0.5f + 0.05f * float (slot) },
+                 { Effect::pMix, 0.9f - 0.1f * float (slot) },
+                 { Effect::pEnd, 0.999f - 0.02f * float (slot) },
+                 { Effect::pBands, 0.1f * float (slot) } };
+    }
+    /** The agitation choice of Mix alternates from slot to slot, and switches rather than mixes. */
+    static void beforeStoringSlot (Effect& effect, int slot) { effect.setIndexedParameter (Effect::pMixAgit, slot % 2 == 0 ? 1.0f : 5.0f / 7.0f); }
+    static void afterStoringSlots (Effect&) {}
+    static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
+    {
+        return { { Effect::pWeak, [] (const Preset& p) { return p.weak; } },
+                 { Effect::pThreshold2, [] (const Preset& p) { return p.threshold2; } },
+                 { Effect::pMix, [] (const Preset& p) { return p.mix; } },
+                 { Effect::pEnd, [] (const Preset& p) { return p.end; } },
+                 { Effect::pBands, [] (const Preset& p) { return p.bands; } } };
+    }
+    static void checkSwitched (Effect& effect, const Preset& lower, const Preset& upper, float h)
+    {
+        EXPECT_EQ (effect.getIndexedParameter (Effect::pMixAgit), h < 0.5f ? upper.agitChoice[4] : lower.agitChoice[4]);
+    }
+};
+
+/** The stereo equaliser and the mono one share every column but the instance. */
+template <bool stereo>
+struct EqualizeTraits
+{
+    using Effect = MyEffect;
+    static constexpr const char* name = stereo ? "EqualizeStereo" : "EqualizeMono";
+    static const qor::Deliverable& deliverable() { return stereo ? qor::deliverables::vstEqualizeStereo : qor::deliverables::vstEqualize; }
+    static std::unique_ptr<Effect> make (const qor::Deliverable& d)
+    {
+        if constexpr (stereo)
+            return std::make_unique<Equal> (d, false);
+        else
+            return std::make_unique<EqualMono> (d);
+    }
+
+    // Blocks in real time: blocks larger than prepared, and single samples, too.
+    static std::vector<Layout> realtimeLayouts() { return { { &deliverable(), stereo ? 2 : 1 } }; }
+    static std::vector<float> realtimeSettings() { return { 0.0f }; }
+    static void realtimeSetting (Effect&, float) {}
+    static constexpr bool realtimeSignalScaledByChannel = false;
+    static std::vector<int> realtimeBlockSizes() { return { 5000, 4096, 1024, 333, 32, 1 }; }
+    static std::vector<const qor::Deliverable*> automationDeliverables() { return { &deliverable() }; }
+    static constexpr int automationRounds = 10;
+    static constexpr int automationChannels = stereo ? 2 : 1;
+    static constexpr bool syncsToTheHostsTempo = false;
+};
+
+using EqualizeStereoTraits = EqualizeTraits<true>;
+using EqualizeMonoTraits = EqualizeTraits<false>;
+
+/** Names each typed instance by its effect, so that a failure says which effect failed. */
+struct EffectName
+{
+    template <typename T>
+    static std::string GetName (int) { return T::name; }
+};
+
+using AllEffects = ::testing::Types<SpectrobendTraits, SlidespecTraits, ContrastTraits, EqualizeStereoTraits, EqualizeMonoTraits>;
+using SpectralEffects = ::testing::Types<SpectrobendTraits, SlidespecTraits, ContrastTraits>;
+} // namespace effecttest

@@ -1,0 +1,107 @@
+#pragma once
+
+// Signals, host-block processing and level measurement that the effects' tests share.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace blocktest
+{
+constexpr double twoPi = 6.283185307179586;
+
+inline std::vector<float> sine (int length, double hz, double sampleRate, double amplitude = 0.5)
+{
+    std::vector<float> x ((size_t) length);
+    for (int i = 0; i < length; ++i)
+        x[(size_t) i] = float (amplitude * std::sin (twoPi * hz * double (i) / sampleRate));
+    return x;
+}
+
+struct Run
+{
+    std::vector<std::vector<float>> out;
+    int latency;
+};
+
+/** What becomes of the samples after the last whole host block. */
+enum class Tail
+{
+    dropped, // the output ends with the last whole block
+    silent, // the output is as long as the input, the tail left at zero
+    processed // a last, shorter block is processed too
+};
+
+/** Processes the signals (one per channel, or the last one on the remaining channels) in host
+    blocks of blockSize. */
+inline Run process (juce::AudioProcessor& effect, const std::vector<std::vector<float>>& signals, int channels, int blockSize,
+                    bool bypassed = false, Tail tail = Tail::dropped)
+{
+    const size_t length = signals.front().size();
+    const size_t whole = length - length % (size_t) blockSize;
+    const size_t processed = tail == Tail::processed ? length : whole;
+    Run run { std::vector<std::vector<float>> ((size_t) channels, std::vector<float> (tail == Tail::dropped ? whole : length)),
+              effect.getLatencySamples() };
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    for (size_t pos = 0; pos < processed; pos += (size_t) blockSize)
+    {
+        const int n = (int) std::min ((size_t) blockSize, processed - pos);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, n);
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto& s = signals[std::min ((size_t) c, signals.size() - 1)];
+            std::copy (s.begin() + (long) pos, s.begin() + (long) pos + n, block.getWritePointer (c));
+        }
+        if (bypassed)
+            effect.processBlockBypassed (block, midi);
+        else
+            effect.processBlock (block, midi);
+        for (int c = 0; c < channels; ++c)
+            std::copy (block.getReadPointer (c), block.getReadPointer (c) + n, run.out[(size_t) c].begin() + (long) pos);
+    }
+    return run;
+}
+
+inline Run process (juce::AudioProcessor& effect, const std::vector<float>& signal, int channels, int blockSize, bool bypassed = false,
+                    Tail tail = Tail::dropped)
+{
+    return process (effect, std::vector<std::vector<float>> { signal }, channels, blockSize, bypassed, tail);
+}
+
+/** Amplitude of the sine at hz in x[from, from + length), from its Hann-windowed DTFT (the
+    window's sum, and the two halves of a real sine's spectrum). */
+inline double level (const std::vector<float>& x, size_t from, size_t length, double hz, double sampleRate)
+{
+    std::complex<double> acc;
+    const auto rotation = std::polar (1.0, -twoPi * hz / sampleRate);
+    std::complex<double> turn (1.0, 0.0);
+    for (size_t i = 0; i < length; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (twoPi * double (i) / double (length));
+        acc += w * double (x[from + i]) * turn;
+        turn *= rotation;
+    }
+    return 4.0 * std::abs (acc) / double (length);
+}
+
+/** Root mean square of x[from, from + length). */
+inline double rms (const std::vector<float>& x, size_t from, size_t length)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < from + length; ++i)
+        sum += double (x[i]) * double (x[i]);
+    return std::sqrt (sum / double (length));
+}
+
+/** Prepares an instance the way a host does. */
+template <typename Effect, typename... Args>
+std::unique_ptr<Effect> prepared (int channels, int blockSize, double sampleRate, Args&&... args)
+{
+    auto effect = std::make_unique<Effect> (std::forward<Args> (args)...);
+    effect->setPlayConfigDetails (channels, channels, sampleRate, blockSize);
+    effect->prepareToPlay (sampleRate, blockSize);
+    return effect;
+}
+} // namespace blocktest
