@@ -28,8 +28,8 @@ struct Run
 /** What becomes of the samples after the last whole host block. */
 enum class Tail
 {
-    dropped, // the output ends with the last whole block
-    silent, // the output is as long as the input, the tail left at zero
+    dropped,  // the output ends with the last whole block
+    silent,   // the output is as long as the input, the tail left at zero
     processed // a last, shorter block is processed too
 };
 

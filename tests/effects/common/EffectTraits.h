@@ -22,7 +22,6 @@ namespace effecttest
 {
 using Layout = std::pair<const qor::Deliverable*, int>; // a deliverable and the channels it runs on
 
-
 /** Where a state chunk keeps its parts: a header of 4 + 12 bytes, the program block's length,
     the programs, then the MIDI block's length and its records. */
 struct StateLayout
@@ -43,6 +42,13 @@ struct VersionRow
 using presettest::storePreset;
 using presettest::Values;
 
+/** A value and the text a host shows for it. */
+struct TextRow
+{
+    float value;
+    const char* text;
+};
+
 /** A position of the super slider, the presets on the slots around it, and the lower one's
     weight, with the slots left empty. */
 struct SliderCase
@@ -58,7 +64,7 @@ struct SliderCase
 enum class GlideEnd
 {
     superSlider, // moving the super slider ends it, and the slider's morph stays
-    effectsOwn // the effect's own step (endGlide)
+    effectsOwn   // the effect's own step (endGlide)
 };
 
 struct SpectrobendTraits
@@ -88,6 +94,11 @@ struct SpectrobendTraits
     static constexpr int automationChannels = 2;
     static constexpr bool syncsToTheHostsTempo = true;
 
+    // Parameters.
+    static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 1000 }; }
+    static std::vector<TextRow> agitationSwitchTexts() { return { { 0.0f, "off" }, { 0.01f, "on" } }; } // on above 0
+    static constexpr bool switchTextsParse = false;                                                     // the switches read no text
+
     // State.
     static std::vector<const qor::Deliverable*> deliverables()
     {
@@ -101,7 +112,7 @@ struct SpectrobendTraits
     static constexpr size_t valueOffset = 0x18, presetValueOffset = 0x10, agitationOffset = 0;
     static constexpr size_t oldProgramSize = sizeof (SpectrobendOldProgram);
     static constexpr uint32_t foreignFullCode = qor::fourCC ("SlsQ");
-    static constexpr uint32_t foreignProgramCode = 0; // none
+    static constexpr uint32_t foreignProgramCode = 0;         // none
     static constexpr bool refusesTheSuitesOtherMaker = false; // it reads the other maker's chunks
     static constexpr bool refusalKeepsTheEditorSize = false;
     static std::vector<float> parameterValues (Effect& e) { return sbtest::parameterValues (e); }
@@ -157,9 +168,12 @@ struct SpectrobendTraits
     static void afterStoringSlots (Effect&) {}
     static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
     {
-        return { { Effect::pMix, [] (const Preset& p) { return p.mix; } },
-                 { Effect::pSmooth, [] (const Preset& p) { return p.smooth; } },
-                 { Effect::pGain, [] (const Preset& p) { return p.gain; } } };
+        return { { Effect::pMix, [] (const Preset& p)
+                   { return p.mix; } },
+                 { Effect::pSmooth, [] (const Preset& p)
+                   { return p.smooth; } },
+                 { Effect::pGain, [] (const Preset& p)
+                   { return p.gain; } } };
     }
     static void checkSwitched (Effect&, const Preset&, const Preset&, float) {}
 };
@@ -194,6 +208,11 @@ struct SlidespecTraits
     static constexpr int automationRounds = 20;
     static constexpr int automationChannels = 2;
     static constexpr bool syncsToTheHostsTempo = true;
+
+    // Parameters.
+    static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 1000 }; }
+    static std::vector<TextRow> agitationSwitchTexts() { return { { 0.0f, "off" }, { 0.01f, "off" }, { 0.5f, "off" }, { 0.51f, "on" } }; }
+    static constexpr bool switchTextsParse = true;
 
     // State.
     static std::vector<const qor::Deliverable*> deliverables() { return { &qor::deliverables::vst3Shift, &qor::deliverables::vstSlidespecStereo }; }
@@ -272,9 +291,12 @@ struct SlidespecTraits
     }
     static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
     {
-        return { { Effect::pMix, [] (const Preset& p) { return p.mix; } },
-                 { Effect::pFreqScale, [] (const Preset& p) { return p.scale; } },
-                 { Effect::pFreqShift, [] (const Preset& p) { return p.shift; } } };
+        return { { Effect::pMix, [] (const Preset& p)
+                   { return p.mix; } },
+                 { Effect::pFreqScale, [] (const Preset& p)
+                   { return p.scale; } },
+                 { Effect::pFreqShift, [] (const Preset& p)
+                   { return p.shift; } } };
     }
     static void checkSwitched (Effect& effect, const Preset& lower, const Preset& upper, float h)
     {
@@ -317,6 +339,11 @@ struct ContrastTraits
     static constexpr int automationRounds = 20;
     static constexpr int automationChannels = 2;
     static constexpr bool syncsToTheHostsTempo = true;
+
+    // Parameters (66 is the hidden FFT size).
+    static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 65, 67, 1000 }; }
+    static std::vector<TextRow> agitationSwitchTexts() { return { { 0.3f, "off" }, { 0.8f, "on" } }; }
+    static constexpr bool switchTextsParse = true;
 
     // State.
     static std::vector<const qor::Deliverable*> deliverables() { return { &qor::deliverables::vstContrastStereo, &qor::deliverables::aaxContrast }; }
@@ -402,11 +429,16 @@ struct ContrastTraits
     static void afterStoringSlots (Effect&) {}
     static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
     {
-        return { { Effect::pWeak, [] (const Preset& p) { return p.weak; } },
-                 { Effect::pThreshold2, [] (const Preset& p) { return p.threshold2; } },
-                 { Effect::pMix, [] (const Preset& p) { return p.mix; } },
-                 { Effect::pEnd, [] (const Preset& p) { return p.end; } },
-                 { Effect::pBands, [] (const Preset& p) { return p.bands; } } };
+        return { { Effect::pWeak, [] (const Preset& p)
+                   { return p.weak; } },
+                 { Effect::pThreshold2, [] (const Preset& p)
+                   { return p.threshold2; } },
+                 { Effect::pMix, [] (const Preset& p)
+                   { return p.mix; } },
+                 { Effect::pEnd, [] (const Preset& p)
+                   { return p.end; } },
+                 { Effect::pBands, [] (const Preset& p)
+                   { return p.bands; } } };
     }
     static void checkSwitched (Effect& effect, const Preset& lower, const Preset& upper, float h)
     {
@@ -448,7 +480,10 @@ using EqualizeMonoTraits = EqualizeTraits<false>;
 struct EffectName
 {
     template <typename T>
-    static std::string GetName (int) { return T::name; }
+    static std::string GetName (int)
+    {
+        return T::name;
+    }
 };
 
 using AllEffects = ::testing::Types<SpectrobendTraits, SlidespecTraits, ContrastTraits, EqualizeStereoTraits, EqualizeMonoTraits>;

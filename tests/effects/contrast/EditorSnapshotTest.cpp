@@ -1,6 +1,7 @@
 // Pictures of Contrast's editor at its design size, at twice it and at free sizes, written to
 // build/tests/effects/contrast/snapshots/, with the pixels that carry meaning checked.
 #include "EditorTestSupport.h"
+#include "tests/support/SnapshotSizes.h"
 
 using namespace cteditortest;
 using P = Contrast::Parameter;
@@ -44,40 +45,27 @@ void dress (OpenEditor& e)
 
 TEST (ContrastSnapshots, DesignSizeTwiceAndFreeSizes)
 {
-    struct Size
-    {
-        int w, h;
-        float scale;
-        const char* name;
-    };
-    const Size sizes[] = {
-        { 540, 380, 1.0f, "editor-540x380" },
-        { 540, 380, 2.0f, "editor-540x380@2x" },
-        { 1080, 760, 1.0f, "editor-1080x760" },
-        { 900, 420, 1.0f, "editor-900x420" },
-        { 600, 700, 1.0f, "editor-600x700" },
-    };
-    for (const auto& s : sizes)
-    {
-        SCOPED_TRACE (s.name);
-        OpenEditor e;
-        e.editor->setSize (s.w, s.h);
-        dress (e);
-        ASSERT_EQ (e.editor->getWidth(), s.w);
-        ASSERT_EQ (e.editor->getHeight(), s.h);
-        const auto image = snapshot (*e.editor, s.name, s.scale);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) s.w * s.scale));
-
-        // The view's lines where the values put them, in their colours.
-        auto& v = e.view();
-        const auto at = [&] (int x, int y)
-        { return image.getPixelAt (juce::roundToInt ((float) (v.getX() + x) * s.scale), juce::roundToInt ((float) (v.getY() + y) * s.scale)); };
-        const int line2 = (int) std::floor (v.getThresholdLine2() * (float) v.getHeight());
-        const int end = (int) std::floor (0.6f * (float) v.getWidth());
-        EXPECT_TRUE (uitest::near (at (end + 5, line2), ContrastView::palette.threshold2, 40)) << at (end + 5, line2).toDisplayString (true);
-        EXPECT_TRUE (uitest::near (at (end, 3), ContrastView::palette.range, 40)) << at (end, 3).toDisplayString (true);
-        // The panel's background around it.
-        EXPECT_TRUE (uitest::near (image.getPixelAt (juce::roundToInt (2.0f * s.scale), juce::roundToInt ((float) (s.h - 30) * s.scale)),
-                                   juce::Colour (0xff4e564e), 8));
-    }
+    snapshotAtSizes<OpenEditor> (
+        {
+            { 540, 380, 1.0f, "editor-540x380" },
+            { 540, 380, 2.0f, "editor-540x380@2x" },
+            { 1080, 760, 1.0f, "editor-1080x760" },
+            { 900, 420, 1.0f, "editor-900x420" },
+            { 600, 700, 1.0f, "editor-600x700" },
+        },
+        dress, snapshot,
+        [] (OpenEditor& e, const juce::Image& image, const SnapshotSize& s)
+        {
+            // The view's lines where the values put them, in their colours.
+            auto& v = e.view();
+            const auto at = [&] (int x, int y)
+            { return image.getPixelAt (juce::roundToInt ((float) (v.getX() + x) * s.scale), juce::roundToInt ((float) (v.getY() + y) * s.scale)); };
+            const int line2 = (int) std::floor (v.getThresholdLine2() * (float) v.getHeight());
+            const int end = (int) std::floor (0.6f * (float) v.getWidth());
+            EXPECT_TRUE (uitest::near (at (end + 5, line2), ContrastView::palette.threshold2, 40)) << at (end + 5, line2).toDisplayString (true);
+            EXPECT_TRUE (uitest::near (at (end, 3), ContrastView::palette.range, 40)) << at (end, 3).toDisplayString (true);
+            // The panel's background around it.
+            EXPECT_TRUE (uitest::near (image.getPixelAt (juce::roundToInt (2.0f * s.scale), juce::roundToInt ((float) (s.h - 30) * s.scale)),
+                                       juce::Colour (0xff4e564e), 8));
+        });
 }

@@ -103,14 +103,6 @@ TEST (ContrastEditor, OpensAtTheStoredSizeBoundedAndRecordsItsSize)
     EXPECT_EQ (e.getPanel().view->getName(), "contrastDisplay");
 }
 
-TEST (ContrastEditor, AudioSuiteHasNoCorner)
-{
-    RecordingContrast fx;
-    fx.setAs (true);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-    EXPECT_EQ (static_cast<ContrastEditor&> (*editor).getCorner(), nullptr);
-}
-
 TEST (ContrastEditor, TheLayoutFollowsTheWindow)
 {
     OpenEditor e;
@@ -983,63 +975,6 @@ TEST (ContrastEditor, TheSpectraAreRefreshedAtMostEvery80Ms)
 }
 
 //==============================================================================
-TEST (ContrastEditor, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    e.editor->setSize (700, 500);
-    juce::MemoryBlock state;
-    fx.getStateInformation (state);
-
-    e.editor->setSize (900, 600);
-    fx.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (e.editor->getWidth(), 700);
-    EXPECT_EQ (e.editor->getHeight(), 500);
-
-    // From the host's state thread: the window changes later, on this thread.
-    e.editor->setSize (900, 600);
-    std::thread restore ([&]
-                         { fx.setStateInformation (state.getData(), (int) state.getSize()); });
-    restore.join();
-    EXPECT_EQ (e.editor->getWidth(), 900);
-    EXPECT_TRUE (pumpUntil ([&]
-                            {
-                                e.tick();
-                                return e.editor->getWidth() == 700; }));
-    EXPECT_EQ (e.editor->getHeight(), 500);
-
-    // Stored sizes beyond what a window may open at give the design size.
-    for (auto [w, h] : { std::pair { 8000, 300 }, std::pair { 0, 500 }, std::pair { 300, 200 } })
-    {
-        SCOPED_TRACE (juce::String (w) + " x " + juce::String (h));
-        e.editor->setSize (900, 600);
-        fx.setEditorSize (w, h);
-        fx.getStateInformation (state);
-        fx.setStateInformation (state.getData(), (int) state.getSize());
-        EXPECT_EQ (e.editor->getWidth(), 540);
-        EXPECT_EQ (e.editor->getHeight(), 380);
-    }
-}
-
-TEST (ContrastEditor, ClosingTheEditorEndsAWheelGestureStillOpen)
-{
-    for (int index : { (int) P::pMix, (int) P::pWeak, (int) P::pSmooth })
-    {
-        SCOPED_TRACE (index);
-        OpenEditor e;
-        HostView host (*e.effect);
-        auto& p = e.panel();
-        juce::Component* c = index == P::pMix    ? static_cast<juce::Component*> (p.mixSlider.get())
-                             : index == P::pWeak ? static_cast<juce::Component*> (p.weakSlider.get())
-                                                 : static_cast<juce::Component*> (p.smoothSlider.get());
-        wheel (*c, 0.1f, 0.1f);
-        ASSERT_EQ (host.begins[index], 1);
-        ASSERT_EQ (host.ends[index], 0);
-        e.closeEditor();
-        EXPECT_EQ (host.ends[index], 1);
-        EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
-    }
-}
 
 TEST (ContrastEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 {

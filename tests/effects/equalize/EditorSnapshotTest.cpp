@@ -2,6 +2,7 @@
 // at twice the design size and at a free size, written to
 // build/tests/effects/equalize/snapshots/, with the pixels that carry meaning checked.
 #include "EditorTestSupport.h"
+#include "tests/support/SnapshotSizes.h"
 
 #include <cmath>
 
@@ -56,54 +57,32 @@ void dress (Open& e, int firstBand, int curves, int selectionBand)
 
 TEST (EqualizeSnapshots, StereoAtItsDesignSizeTwiceAndAFreeSize)
 {
-    struct Size
-    {
-        int w, h;
-        float scale;
-        const char* name;
-    };
-    const Size sizes[] = {
-        { 560, 458, 1.0f, "stereo-560x458" },
-        { 560, 458, 2.0f, "stereo-560x458@2x" },
-        { 1120, 916, 1.0f, "stereo-1120x916" },
-        { 1000, 520, 1.0f, "stereo-1000x520" },
-    };
-    for (const auto& s : sizes)
-    {
-        OpenStereo e;
-        e.editor->setSize (s.w, s.h);
-        e.effect->setParameterNotifyingHost (Equal::pLink, 1.0f);
-        e.effect->setParameterNotifyingHost (Equal::pLink, 0.0f);
-        dress (e, Equal::pLeftBand1, 2, 5);
-        ASSERT_EQ (e.editor->getWidth(), s.w);
-        ASSERT_EQ (e.editor->getHeight(), s.h);
-        const auto image = snapshot (*e.editor, s.name, s.scale);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) s.w * s.scale));
-    }
+    snapshotAtSizes<OpenStereo> (
+        {
+            { 560, 458, 1.0f, "stereo-560x458" },
+            { 560, 458, 2.0f, "stereo-560x458@2x" },
+            { 1120, 916, 1.0f, "stereo-1120x916" },
+            { 1000, 520, 1.0f, "stereo-1000x520" },
+        },
+        [] (OpenStereo& e)
+        {
+            e.effect->setParameterNotifyingHost (Equal::pLink, 1.0f);
+            e.effect->setParameterNotifyingHost (Equal::pLink, 0.0f);
+            dress (e, Equal::pLeftBand1, 2, 5);
+        },
+        snapshot);
 }
 
 TEST (EqualizeSnapshots, MonoAtItsDesignSizeTwiceAndAFreeSize)
 {
-    struct Size
-    {
-        int w, h;
-        float scale;
-        const char* name;
-    };
-    const Size sizes[] = {
-        { 550, 380, 1.0f, "mono-550x380" },
-        { 550, 380, 2.0f, "mono-550x380@2x" },
-        { 1100, 760, 1.0f, "mono-1100x760" },
-        { 980, 430, 1.0f, "mono-980x430" },
-    };
-    for (const auto& s : sizes)
-    {
-        OpenMono e;
-        e.editor->setSize (s.w, s.h);
-        dress (e, EqualMono::pBand1, 1, 5);
-        ASSERT_EQ (e.editor->getWidth(), s.w);
-        ASSERT_EQ (e.editor->getHeight(), s.h);
-        const auto image = snapshot (*e.editor, s.name, s.scale);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) s.w * s.scale));
-    }
+    snapshotAtSizes<OpenMono> (
+        {
+            { 550, 380, 1.0f, "mono-550x380" },
+            { 550, 380, 2.0f, "mono-550x380@2x" },
+            { 1100, 760, 1.0f, "mono-1100x760" },
+            { 980, 430, 1.0f, "mono-980x430" },
+        },
+        [] (OpenMono& e)
+        { dress (e, EqualMono::pBand1, 1, 5); },
+        snapshot);
 }

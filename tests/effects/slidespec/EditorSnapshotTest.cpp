@@ -1,6 +1,7 @@
 // Pictures of Slidespec's editor at its design size, at twice it and at free sizes, written to
 // build/tests/effects/slidespec/snapshots/, with the pixels that carry meaning checked.
 #include "EditorTestSupport.h"
+#include "tests/support/SnapshotSizes.h"
 
 using namespace sseditortest;
 using P = Slidespec::Parameter;
@@ -36,26 +37,11 @@ void dress (OpenEditor& e)
 
 TEST (SlidespecSnapshots, DesignSizeTwiceAndFreeSizes)
 {
-    struct Size
-    {
-        int w, h;
-        float scale;
-        const char* name;
-    };
-    const Size sizes[] = {
-        { 520, 380, 1.0f, "editor-520x380" },
-        { 520, 380, 2.0f, "editor-520x380@2x" },
-        { 1040, 760, 1.0f, "editor-1040x760" },
-        { 900, 420, 1.0f, "editor-900x420" },
-    };
-    for (const auto& s : sizes)
-    {
-        OpenEditor e;
-        e.editor->setSize (s.w, s.h);
-        dress (e);
-        ASSERT_EQ (e.editor->getWidth(), s.w);
-        ASSERT_EQ (e.editor->getHeight(), s.h);
-        const auto image = snapshot (*e.editor, s.name, s.scale);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) s.w * s.scale));
-    }
+    snapshotAtSizes<OpenEditor> ({
+                                     { 520, 380, 1.0f, "editor-520x380" },
+                                     { 520, 380, 2.0f, "editor-520x380@2x" },
+                                     { 1040, 760, 1.0f, "editor-1040x760" },
+                                     { 900, 420, 1.0f, "editor-900x420" },
+                                 },
+                                 dress, snapshot);
 }

@@ -99,14 +99,6 @@ TEST (SlidespecEditor, OpensAtTheStoredSizeBoundedAndRecordsItsSize)
     EXPECT_EQ (e.getPanel().view->getName(), "slidespecView");
 }
 
-TEST (SlidespecEditor, AudioSuiteHasNoCorner)
-{
-    RecordingSlidespec fx;
-    fx.setAs (true);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-    EXPECT_EQ (static_cast<SlidespecEditor&> (*editor).getCorner(), nullptr);
-}
-
 TEST (SlidespecEditor, TheLayoutFollowsTheWindow)
 {
     OpenEditor e;
@@ -988,66 +980,6 @@ TEST (SlidespecEditor, ANewFftSizeReachesThePad)
 }
 
 //==============================================================================
-TEST (SlidespecEditor, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    e.editor->setSize (700, 500);
-    juce::MemoryBlock state;
-    fx.getStateInformation (state);
-
-    e.editor->setSize (900, 600);
-    fx.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (e.editor->getWidth(), 700);
-    EXPECT_EQ (e.editor->getHeight(), 500);
-
-    // From the host's state thread: the window changes at the next tick, on this thread.
-    e.editor->setSize (900, 600);
-    std::thread restore ([&]
-                         { fx.setStateInformation (state.getData(), (int) state.getSize()); });
-    restore.join();
-    EXPECT_EQ (e.editor->getWidth(), 900);
-    EXPECT_TRUE (pumpUntil ([&]
-                            {
-                                e.tick();
-                                return e.editor->getWidth() == 700; }));
-    EXPECT_EQ (e.editor->getHeight(), 500);
-
-    // A stored size beyond what a window may open at gives the design size, not a window
-    // wider than any screen.
-    fx.setEditorSize (8000, 300);
-    fx.getStateInformation (state);
-    fx.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (e.editor->getWidth(), 520);
-    EXPECT_EQ (e.editor->getHeight(), 380);
-    fx.setEditorSize (300, 200);
-    fx.getStateInformation (state);
-    fx.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (e.editor->getWidth(), 520);
-    EXPECT_EQ (e.editor->getHeight(), 380);
-}
-
-TEST (SlidespecEditor, ClosingTheEditorEndsAWheelGestureStillOpen)
-{
-    // A wheel's gesture ends half a second after its last step: a window closed meanwhile
-    // must not leave the host waiting for that end.
-    for (int index : { (int) P::pMix, (int) P::pInterSpeed, (int) P::pFreqShift })
-    {
-        SCOPED_TRACE (index);
-        OpenEditor e;
-        HostView host (*e.effect);
-        auto& p = e.panel();
-        juce::Component* c = index == P::pMix          ? static_cast<juce::Component*> (p.mixSlider.get())
-                             : index == P::pInterSpeed ? static_cast<juce::Component*> (p.interSpeedSlider.get())
-                                                       : static_cast<juce::Component*> (p.view.get());
-        wheel (*c, 0.1f, 0.1f);
-        ASSERT_EQ (host.begins[index], 1);
-        ASSERT_EQ (host.ends[index], 0);
-        e.closeEditor();
-        EXPECT_EQ (host.ends[index], 1);
-        EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
-    }
-}
 
 TEST (SlidespecEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 {

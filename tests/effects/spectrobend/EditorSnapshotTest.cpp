@@ -1,6 +1,7 @@
 // Pictures of Spectrobend's editor at its design size, at twice it and at a free size, written
 // to build/tests/effects/spectrobend/snapshots/, with the pixels that carry meaning checked.
 #include "EditorTestSupport.h"
+#include "tests/support/SnapshotSizes.h"
 
 using namespace sbeditortest;
 
@@ -29,26 +30,11 @@ void dress (OpenEditor& e)
 
 TEST (SpectrobendSnapshots, DesignSizeTwiceAndAFreeSize)
 {
-    struct Size
-    {
-        int w, h;
-        float scale;
-        const char* name;
-    };
-    const Size sizes[] = {
-        { 540, 380, 1.0f, "editor-540x380" },
-        { 540, 380, 2.0f, "editor-540x380@2x" },
-        { 1080, 760, 1.0f, "editor-1080x760" },
-        { 900, 420, 1.0f, "editor-900x420" },
-    };
-    for (const auto& s : sizes)
-    {
-        OpenEditor e;
-        e.editor->setSize (s.w, s.h);
-        dress (e);
-        ASSERT_EQ (e.editor->getWidth(), s.w);
-        ASSERT_EQ (e.editor->getHeight(), s.h);
-        const auto image = snapshot (*e.editor, s.name, s.scale);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) s.w * s.scale));
-    }
+    snapshotAtSizes<OpenEditor> ({
+                                     { 540, 380, 1.0f, "editor-540x380" },
+                                     { 540, 380, 2.0f, "editor-540x380@2x" },
+                                     { 1080, 760, 1.0f, "editor-1080x760" },
+                                     { 900, 420, 1.0f, "editor-900x420" },
+                                 },
+                                 dress, snapshot);
 }

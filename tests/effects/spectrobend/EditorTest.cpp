@@ -98,14 +98,6 @@ TEST (SpectrobendEditor, OpensAtTheStoredSizeBoundedAndRecordsItsSize)
     EXPECT_FALSE (e.getPanel().keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
 }
 
-TEST (SpectrobendEditor, AudioSuiteHasNoCorner)
-{
-    RecordingSpectrobend fx;
-    fx.setAs (true);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-    EXPECT_EQ (static_cast<SpectrobendEditor&> (*editor).getCorner(), nullptr);
-}
-
 TEST (SpectrobendEditor, TheParameterColumnFollowsTheHeight)
 {
     OpenEditor e;
@@ -825,57 +817,6 @@ TEST (SpectrobendEditor, TheStripsFollowTheSpectraAndFadeWhenTheAudioStops)
 }
 
 //==============================================================================
-TEST (SpectrobendEditor, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    e.editor->setSize (700, 500);
-    juce::MemoryBlock state;
-    fx.getStateInformation (state);
-
-    e.editor->setSize (900, 600);
-    fx.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (e.editor->getWidth(), 700);
-    EXPECT_EQ (e.editor->getHeight(), 500);
-
-    // From the host's state thread: the window changes at the next tick, on this thread.
-    e.editor->setSize (900, 600);
-    std::thread restore ([&]
-                         { fx.setStateInformation (state.getData(), (int) state.getSize()); });
-    restore.join();
-    EXPECT_EQ (e.editor->getWidth(), 900);
-    EXPECT_TRUE (pumpUntil ([&]
-                            { return e.editor->getWidth() == 700; }));
-    EXPECT_EQ (e.editor->getHeight(), 500);
-
-    // A stored size beyond what a window may open at gives the design size.
-    fx.setEditorSize (8000, 300);
-    fx.getStateInformation (state);
-    fx.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (e.editor->getWidth(), 540);
-    EXPECT_EQ (e.editor->getHeight(), 380);
-}
-
-TEST (SpectrobendEditor, ClosingTheEditorEndsAWheelGestureStillOpen)
-{
-    // A wheel's gesture ends half a second after its last step: a window closed meanwhile
-    // must not leave the host waiting for that end.
-    for (int index : { (int) P::pMix, (int) P::pSuperSlider, (int) P::pSmooth })
-    {
-        SCOPED_TRACE (index);
-        OpenEditor e;
-        HostView host (*e.effect);
-        auto& p = e.panel();
-        auto* s = index == P::pMix ? p.mixSlider.get() : index == P::pSuperSlider ? p.superSlider.get()
-                                                                                  : p.smoothSlider.get();
-        wheel (*s, 0.1f);
-        ASSERT_EQ (host.begins[index], 1);
-        ASSERT_EQ (host.ends[index], 0);
-        e.closeEditor();
-        EXPECT_EQ (host.ends[index], 1);
-        EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
-    }
-}
 
 TEST (SpectrobendEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 {
