@@ -2,6 +2,8 @@
 
 // Storing chosen values into a preset slot without leaving them in the current program: how the
 // effects' recall and super-slider tests fill their slots.
+#include "core/Utilities.h"
+
 #include <utility>
 #include <vector>
 
@@ -21,5 +23,14 @@ void storePreset (Effect& effect, int slot, const Values& values)
     effect.SetPreset (slot, 1);
     for (const auto& [index, value] : before)
         effect.setIndexedParameter (index, value);
+}
+
+/** The glide's step per housekeeping tick at an InterSpeed knob value: a glide lasts 1 / step
+    ticks. */
+inline float interSpeedStep (float value)
+{
+    float step = 0.0f;
+    FloatToInterSpeed (value, &step);
+    return step;
 }
 } // namespace presettest

@@ -209,6 +209,9 @@ struct SlidespecTraits
     static constexpr int automationChannels = 2;
     static constexpr bool syncsToTheHostsTempo = true;
 
+    // Buses: the AAX identifiers of mono, mono AudioSuite, stereo and stereo AudioSuite.
+    static constexpr uint32_t aaxIdentifiers[] = { qor::fourCC ("sd M"), qor::fourCC ("sdAm"), qor::fourCC ("sd S"), qor::fourCC ("sdAs") };
+
     // Parameters.
     static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 1000 }; }
     static std::vector<TextRow> agitationSwitchTexts() { return { { 0.0f, "off" }, { 0.01f, "off" }, { 0.5f, "off" }, { 0.51f, "on" } }; }
@@ -339,6 +342,9 @@ struct ContrastTraits
     static constexpr int automationRounds = 20;
     static constexpr int automationChannels = 2;
     static constexpr bool syncsToTheHostsTempo = true;
+
+    // Buses: the AAX identifiers of mono, mono AudioSuite, stereo and stereo AudioSuite.
+    static constexpr uint32_t aaxIdentifiers[] = { qor::fourCC ("ctrM"), qor::fourCC ("ctAm"), qor::fourCC ("ctrS"), qor::fourCC ("ctAs") };
 
     // Parameters (66 is the hidden FFT size).
     static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 65, 67, 1000 }; }
@@ -487,5 +493,6 @@ struct EffectName
 };
 
 using AllEffects = ::testing::Types<SpectrobendTraits, SlidespecTraits, ContrastTraits, EqualizeStereoTraits, EqualizeMonoTraits>;
+using EffectsWithAaxIdentifiers = ::testing::Types<SlidespecTraits, ContrastTraits>;
 using SpectralEffects = ::testing::Types<SpectrobendTraits, SlidespecTraits, ContrastTraits>;
 } // namespace effecttest

@@ -5,40 +5,21 @@
 
 #include "core/StateFrame.h"
 
+#include "tests/support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
 using namespace effecttest;
+using recordtest::fullState;
+using recordtest::programState;
+using recordtest::writeHostWord;
+using recordtest::writeWord;
 
 namespace
 {
-juce::MemoryBlock fullState (juce::AudioProcessor& e)
-{
-    juce::MemoryBlock m;
-    e.getStateInformation (m);
-    return m;
-}
-
-juce::MemoryBlock programState (juce::AudioProcessor& e)
-{
-    juce::MemoryBlock m;
-    e.getCurrentProgramStateInformation (m);
-    return m;
-}
-
-void writeWord (juce::MemoryBlock& m, size_t offset, uint32_t bigEndian)
-{
-    const uint8_t b[] = { uint8_t (bigEndian >> 24), uint8_t (bigEndian >> 16), uint8_t (bigEndian >> 8), uint8_t (bigEndian) };
-    std::memcpy (static_cast<uint8_t*> (m.getData()) + offset, b, 4);
-}
-
-void writeHostWord (juce::MemoryBlock& m, size_t offset, uint32_t value)
-{
-    std::memcpy (static_cast<uint8_t*> (m.getData()) + offset, &value, 4);
-}
-
 void load (juce::AudioProcessor& e, const juce::MemoryBlock& chunk, bool all)
 {
     if (all)

@@ -422,30 +422,9 @@ TEST (Contrast, AnUnpreparedInstanceProducesNoNaN)
     EXPECT_EQ (run.latency, fftSize);
 }
 
-TEST (Contrast, BusesAndAaxIdentifiers)
+TEST (Contrast, TheStereoBuildsNameAndEditor)
 {
     Contrast effect (qor::deliverables::vstContrastStereo);
-    using Set = juce::AudioChannelSet;
-    auto layout = [] (Set in, Set out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    };
-    EXPECT_TRUE (effect.checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
-    EXPECT_TRUE (effect.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
-    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
-    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
-    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::disabled(), Set::stereo())));
-    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
-
-    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::mono(), Set::mono(), false), int (qor::fourCC ("ctrM")));
-    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::mono(), Set::mono(), true), int (qor::fourCC ("ctAm")));
-    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::stereo(), Set::stereo(), false), int (qor::fourCC ("ctrS")));
-    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::stereo(), Set::mono(), true), int (qor::fourCC ("ctAs")));
-    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::create5point1(), Set::stereo(), false), int (qor::fourCC ("unkw")));
-
     EXPECT_EQ (effect.getName(), "Qor Contrast Stereo");
     std::unique_ptr<juce::AudioProcessorEditor> editor (effect.createEditor());
     EXPECT_NE (dynamic_cast<ContrastEditor*> (editor.get()), nullptr);

@@ -5,6 +5,8 @@
 
 #include "core/Utilities.h"
 
+#include "tests/support/ParameterShape.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -14,16 +16,7 @@ using P = Contrast;
 
 namespace
 {
-struct Shape
-{
-    int index;
-    const char* name;
-    bool discrete;
-    int steps;
-    float defaultValue;
-};
-
-const Shape shapes[] = {
+const ParameterShape shapes[] = {
     { P::pPreset, "Preset", true, 16, 0.0f },
     { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
     { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },

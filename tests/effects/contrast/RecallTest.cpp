@@ -9,17 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace cttest;
+using presettest::interSpeedStep;
 using P = Contrast;
-
-namespace
-{
-float interSpeedStep (float value)
-{
-    float step = 0.0f;
-    FloatToInterSpeed (value, &step);
-    return step;
-}
-} // namespace
 
 TEST (ContrastRecall, GlidesFromTheCurrentToTheStoredValuesOverTheSetTime)
 {

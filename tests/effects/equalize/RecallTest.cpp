@@ -2,23 +2,19 @@
 // random presets in loop mode, the super slider, preset actions and program selection.
 #include "EqualizeTestSupport.h"
 
+#include "tests/support/PresetSlots.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 using namespace eqtest;
+using presettest::interSpeedStep;
 using S = Equal;
 using M = EqualMono;
 
 namespace
 {
-float interSpeedStep (float value)
-{
-    float step = 0.0f;
-    FloatToInterSpeed (value, &step);
-    return step;
-}
-
 void setCurves (Equal& e, float left, float right)
 {
     for (int k = 0; k < 31; ++k)

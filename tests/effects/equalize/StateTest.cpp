@@ -3,12 +3,16 @@
 // and the comparison with the current program.
 #include "EqualizeTestSupport.h"
 
+#include "tests/support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
 using namespace eqtest;
+using recordtest::fullState;
+using recordtest::programState;
 using S = Equal;
 using M = EqualMono;
 
@@ -16,20 +20,6 @@ namespace
 {
 constexpr size_t headerBlock = 4 + 12;
 constexpr size_t programStart = headerBlock + 4; // where the program records start
-
-juce::MemoryBlock fullState (MyEffect& e)
-{
-    juce::MemoryBlock m;
-    e.getStateInformation (m);
-    return m;
-}
-
-juce::MemoryBlock programState (MyEffect& e)
-{
-    juce::MemoryBlock m;
-    e.getCurrentProgramStateInformation (m);
-    return m;
-}
 
 uint32_t code (const char* text)
 {

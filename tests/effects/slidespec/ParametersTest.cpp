@@ -5,6 +5,8 @@
 #include "core/Utilities.h"
 #include "effects/slidespec/SlidespecConverters.h"
 
+#include "tests/support/ParameterShape.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,16 +17,7 @@ using P = Slidespec;
 
 namespace
 {
-struct Shape
-{
-    int index;
-    const char* name;
-    bool discrete;
-    int steps;
-    float defaultValue;
-};
-
-const Shape shapes[] = {
+const ParameterShape shapes[] = {
     { P::pPreset, "Preset", true, 16, 0.0f },
     { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
     { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },

@@ -5,34 +5,21 @@
 #include "core/Utilities.h"
 #include "effects/slidespec/SlidespecConverters.h"
 
+#include "tests/support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 
 using namespace sstest;
+using recordtest::bigEndianWordAt;
+using recordtest::bitsOf;
+using recordtest::bytesOf;
 using P = Slidespec;
 
 namespace
 {
-std::vector<uint8_t> bytesOf (const void* data, size_t size)
-{
-    const auto* p = static_cast<const uint8_t*> (data);
-    return { p, p + size };
-}
-
-uint32_t bigEndianWordAt (const std::vector<uint8_t>& bytes, size_t offset)
-{
-    return (uint32_t (bytes[offset]) << 24) | (uint32_t (bytes[offset + 1]) << 16) | (uint32_t (bytes[offset + 2]) << 8) | bytes[offset + 3];
-}
-
-uint32_t bitsOf (float v)
-{
-    uint32_t b;
-    std::memcpy (&b, &v, sizeof (b));
-    return b;
-}
-
 std::unique_ptr<SlidespecProgram> newProgram()
 {
     auto p = std::make_unique<SlidespecProgram>();

@@ -9,17 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace sstest;
+using presettest::interSpeedStep;
 using P = Slidespec;
-
-namespace
-{
-float interSpeedStep (float value)
-{
-    float step = 0.0f;
-    FloatToInterSpeed (value, &step);
-    return step;
-}
-} // namespace
 
 TEST (SlidespecRecall, GlidesFromTheCurrentToTheStoredValuesOverTheSetTime)
 {

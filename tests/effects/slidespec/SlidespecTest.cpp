@@ -405,31 +405,6 @@ TEST (Slidespec, TheDisplaySpectrumShowsTheOutput)
     EXPECT_NEAR (peak, 1500.0 * 2048.0 / 44100.0, 1.0);
 }
 
-TEST (Slidespec, BusesAndAaxIdentifiers)
-{
-    Slidespec effect (qor::deliverables::vst3Shift);
-    using Set = juce::AudioChannelSet;
-    auto layout = [] (Set in, Set out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    };
-    EXPECT_TRUE (effect.checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
-    EXPECT_TRUE (effect.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
-    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
-    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
-    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::disabled(), Set::stereo())));
-    EXPECT_FALSE (effect.checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
-
-    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::mono(), Set::mono(), false), int (qor::fourCC ("sd M")));
-    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::mono(), Set::mono(), true), int (qor::fourCC ("sdAm")));
-    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::stereo(), Set::stereo(), false), int (qor::fourCC ("sd S")));
-    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::stereo(), Set::mono(), true), int (qor::fourCC ("sdAs")));
-    EXPECT_EQ (effect.getAAXPluginIDForMainBusConfig (Set::create5point1(), Set::stereo(), false), int (qor::fourCC ("unkw")));
-}
-
 TEST (Slidespec, DestructionWaitsForTheHousekeepingStep)
 {
     // The housekeeping thread glides and agitates while the instance goes: nothing it touches may

@@ -4,12 +4,17 @@
 
 #include "core/StateFrame.h"
 
+#include "tests/support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
 using namespace sstest;
+using recordtest::fullState;
+using recordtest::programState;
+using recordtest::writeWord;
 using P = Slidespec;
 
 namespace
@@ -22,20 +27,6 @@ constexpr size_t programBlock = 4 + 12 + 4; // where the program records start
 constexpr size_t programSize = 8640;
 static_assert (fullStateSize == 4 + 12 + 4 + 5 * programSize + 4 + 22 * 20, "the full state's layout");
 static_assert (programStateSize == 4 + 12 + 4 + programSize + 4 + 22 * 20, "the program state's layout");
-
-juce::MemoryBlock fullState (Slidespec& e)
-{
-    juce::MemoryBlock m;
-    e.getStateInformation (m);
-    return m;
-}
-
-juce::MemoryBlock programState (Slidespec& e)
-{
-    juce::MemoryBlock m;
-    e.getCurrentProgramStateInformation (m);
-    return m;
-}
 
 /** Sets every value of the current program away from its default. */
 void changeEverything (Slidespec& e)
@@ -69,12 +60,6 @@ void changeEverything (Slidespec& e)
     e.changeProgramName (e.getCurrentProgram(), "Shifted");
     e.setMidiBinding (4, MidiBinding { 1, 3, 21, 60, 0 });
     e.setEditorSize (640, 400);
-}
-
-void writeWord (juce::MemoryBlock& m, size_t offset, uint32_t bigEndian)
-{
-    const uint8_t b[] = { uint8_t (bigEndian >> 24), uint8_t (bigEndian >> 16), uint8_t (bigEndian >> 8), uint8_t (bigEndian) };
-    std::memcpy (static_cast<uint8_t*> (m.getData()) + offset, b, 4);
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 // each one stores.
 #include "SpectrobendTestSupport.h"
 
+#include "tests/support/ParameterShape.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,16 +13,7 @@ using P = Spectrobend;
 
 namespace
 {
-struct Shape
-{
-    int index;
-    const char* name;
-    bool discrete;
-    int steps;
-    float defaultValue;
-};
-
-const Shape shapes[] = {
+const ParameterShape shapes[] = {
     { P::pPreset, "Preset", true, 16, 0.0f },
     { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
     { P::pInterSpeed, "InterSpeed", false, 1024, 0.06666667f },

@@ -11,17 +11,8 @@
 #include <cstdlib>
 
 using namespace sbtest;
+using presettest::interSpeedStep;
 using P = Spectrobend;
-
-namespace
-{
-float interSpeedStep (float value)
-{
-    float step = 0.0f;
-    FloatToInterSpeed (value, &step);
-    return step;
-}
-} // namespace
 
 TEST (SpectrobendRecall, GlidesFromTheCurrentToTheStoredValuesOverTheSetTime)
 {

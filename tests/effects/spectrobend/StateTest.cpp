@@ -4,12 +4,17 @@
 
 #include "core/StateFrame.h"
 
+#include "tests/support/RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
 using namespace sbtest;
+using recordtest::fullState;
+using recordtest::programState;
+using recordtest::writeWord;
 using P = Spectrobend;
 
 namespace
@@ -20,20 +25,6 @@ const qor::Deliverable* const spectrobendDeliverables[] = { &qor::deliverables::
 constexpr size_t fullStateSize = 12 + 5 * 18908 + 27 * 20 + 3 * 4;
 constexpr size_t programStateSize = 12 + 18908 + 27 * 20 + 3 * 4;
 constexpr size_t programBlock = 4 + 12 + 4; // where the program records start
-
-juce::MemoryBlock fullState (Spectrobend& e)
-{
-    juce::MemoryBlock m;
-    e.getStateInformation (m);
-    return m;
-}
-
-juce::MemoryBlock programState (Spectrobend& e)
-{
-    juce::MemoryBlock m;
-    e.getCurrentProgramStateInformation (m);
-    return m;
-}
 
 /** Sets every parameter of the current program away from its default, and a curve. */
 void changeEverything (Spectrobend& e)
@@ -72,13 +63,6 @@ void changeEverything (Spectrobend& e)
     e.changeProgramName (e.getCurrentProgram(), "Bent");
     e.setMidiBinding (4, MidiBinding { 1, 3, 21, 60, 0 });
 }
-
-void writeWord (juce::MemoryBlock& m, size_t offset, uint32_t bigEndian)
-{
-    const uint8_t b[] = { uint8_t (bigEndian >> 24), uint8_t (bigEndian >> 16), uint8_t (bigEndian >> 8), uint8_t (bigEndian) };
-    std::memcpy (static_cast<uint8_t*> (m.getData()) + offset, b, 4);
-}
-
 } // namespace
 
 TEST (SpectrobendState, SizesAndTheHeaderOfThisDeliverable)
