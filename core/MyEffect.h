@@ -692,7 +692,8 @@ protected:
     /** The effect's preparation; it reports its latency here (updateLatency). */
     virtual void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) = 0;
 
-    /** Audio thread: one sub-block of at most maxSubBlock frames, with the host block's MIDI. */
+    /** Audio thread: one sub-block of at most maxSubBlock frames, with the host block's MIDI;
+        denormals are off for its duration. */
     virtual void processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
 
     QorParameter* getQorParameter (int index) const noexcept;

@@ -304,8 +304,6 @@ void Slidespec::framingRestarted (bool) noexcept
 
 void Slidespec::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     const int n = buffer.getNumSamples();
     const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), isStereo() ? 2 : 1));
     if (n <= 0 || channels == 0)

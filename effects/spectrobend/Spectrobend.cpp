@@ -322,8 +322,6 @@ void Spectrobend::applyFftSettings()
 //==============================================================================
 void Spectrobend::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     const int n = buffer.getNumSamples();
     const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), isStereo() ? 2 : 1));
     if (n <= 0 || channels == 0)
