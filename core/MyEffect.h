@@ -679,7 +679,8 @@ protected:
     void createParameters (int numParameters);
     /** The effect's parameter table, one row per index (static storage). */
     void useParameterTable (const qor::ParameterRow* rows, int count) noexcept;
-    const qor::ParameterRow* parameterRow (int index) const noexcept;
+    /** The row of index; an effect whose rows carry more than the metadata answers itself. */
+    virtual const qor::ParameterRow* parameterRow (int index) const noexcept;
 
     /** Last in the effect's constructor, once everything the housekeeping step touches exists:
         starts processing and the 50 ms timer, whose first tick starts the housekeeping thread. */

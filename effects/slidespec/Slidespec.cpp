@@ -18,31 +18,6 @@ double analysisWindow (int k, int n)
     return 0.5 * (1.0 - std::cos ((double (k) + 0.5) * 6.283185307179586 / double (float (n))));
 }
 
-/** The agitation group whose amplitude (speed) parameter index is, or -1. */
-int amplitudeGroup (int index) noexcept
-{
-    switch (index)
-    {
-        case Slidespec::pAgitation1Ampl: return 0;
-        case Slidespec::pAgitation2Ampl: return 1;
-        case Slidespec::pAgitation3Ampl: return 2;
-        case Slidespec::pAgitation4Ampl: return 3;
-        default: return -1;
-    }
-}
-
-int speedGroup (int index) noexcept
-{
-    switch (index)
-    {
-        case Slidespec::pAgitation1Speed: return 0;
-        case Slidespec::pAgitation2Speed: return 1;
-        case Slidespec::pAgitation3Speed: return 2;
-        case Slidespec::pAgitation4Speed: return 3;
-        default: return -1;
-    }
-}
-
 float clampedOrZero (float v) noexcept
 {
     return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
@@ -161,7 +136,6 @@ float bandsValue (MyEffect&, int, const juce::String& t)
     return IndexPopupToFloat (i, numFftSizes);
 }
 
-using Row = qor::ParameterRow;
 constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
@@ -172,33 +146,61 @@ const auto speedValue = valueOf<AgitationSpeedStrToFloat>;
 const auto onOffValue = switchValue<onText, offText>;
 const auto lockValue = switchValue<lockedText, unlockedText>;
 
-const Row slidespecParameters[Slidespec::numParameters] = {
-    { "Preset", 0.0f, 16, true, presetText, presetValue },
-    { "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue },
-    { "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> },
-    { "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue },
-    { "Bands", 0.5f, cont, false, bandsText, bandsValue },
-    { "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> },
-    { "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> },
-    { "Mix", 1.0f, cont, false, percent, percentValue },
-    { "Lock Scale", 0.0f, 2, true, lockText, lockValue },
-    { "Lock Shift", 0.0f, 2, true, lockText, lockValue },
-    { "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue },
-    { "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue },
-};
 } // namespace
 
 //==============================================================================
+const Slidespec::Row* Slidespec::rowTable()
+{
+    using Shared = qor::EffectRows<Slidespec>;
+    const auto row = [] (qor::ParameterRow meta) { return Row { meta }; };
+
+    static const Row rows[numParameters] = {
+        Shared::preset ({ "Preset", 0.0f, 16, true, presetText, presetValue }),
+        Shared::superSlider ({ "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue }),
+        Shared::interSpeed ({ "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> }),
+        Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue }),
+        row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
+            .field ([] (auto& r) -> float& { return r.bands; })
+            .then (&Slidespec::bandsSet),
+        row ({ "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> })
+            .field ([] (auto& r) -> float& { return r.shift; })
+            .setBy (&Slidespec::setShift)
+            .realtime (&Slidespec::shiftNow),
+        row ({ "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> })
+            .field ([] (auto& r) -> float& { return r.scale; })
+            .setBy (&Slidespec::setScale)
+            .realtime (&Slidespec::scaleNow),
+        Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
+            .field ([] (auto& r) -> float& { return r.mix; }),
+        // The locks change on the control side only: a lock that arrived after a value must not
+        // make the control side refuse that value, which the frames already play.
+        row ({ "Lock Scale", 0.0f, 2, true, lockText, lockValue })
+            .field ([] (auto& r) -> float& { return r.lockScale; })
+            .then (&Slidespec::scaleLockSet)
+            .shownBy (&Slidespec::scaleLockText),
+        row ({ "Lock Shift", 0.0f, 2, true, lockText, lockValue })
+            .field ([] (auto& r) -> float& { return r.lockShift; })
+            .then (&Slidespec::shiftLockSet)
+            .shownBy (&Slidespec::shiftLockText),
+        Shared::agitationAmplitude<0> ({ "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue }),
+        Shared::agitationSpeed<0> ({ "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue }),
+        Shared::agitation ({ "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue }),
+        Shared::selector ({ "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqScale)
+            .field ([] (auto& r) -> float& { return r.scaleAgit; }),
+        Shared::selector ({ "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqShift)
+            .field ([] (auto& r) -> float& { return r.shiftAgit; }),
+        Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
+            .field ([] (auto& r) -> float& { return r.mixAgit; }),
+        Shared::agitationAmplitude<1> ({ "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue }),
+        Shared::agitationAmplitude<2> ({ "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue }),
+        Shared::agitationAmplitude<3> ({ "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue }),
+        Shared::agitationSpeed<1> ({ "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue }),
+        Shared::agitationSpeed<2> ({ "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue }),
+        Shared::agitationSpeed<3> ({ "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue }),
+    };
+    return rows;
+}
+
 juce::AudioProcessor::BusesProperties Slidespec::busesFor (const qor::Deliverable& d)
 {
     const auto set = d.maxInputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -206,7 +208,7 @@ juce::AudioProcessor::BusesProperties Slidespec::busesFor (const qor::Deliverabl
 }
 
 Slidespec::Slidespec (const qor::Deliverable& d)
-    : Bank (busesFor (d), d),
+    : Values (busesFor (d), d),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     useStateChunks (makeStateChunks());
@@ -218,7 +220,7 @@ Slidespec::Slidespec (const qor::Deliverable& d)
     for (int i = 0; i < numPresets; ++i)
         slidespec::InitPreset (records->working[(size_t) i], i);
 
-    useParameterTable (slidespecParameters, numParameters);
+    useRows (rowTable(), qor::NanRule::takeDefault);
     createParameters (numParameters);
     createSyncControls();
     for (int i = 0; i < numParameters; ++i)
@@ -372,21 +374,6 @@ void Slidespec::interpolTask()
         DoInterpolation();
 }
 
-float Slidespec::getIndexedParameter (int index)
-{
-    if (const int g = amplitudeGroup (index); g >= 0)
-        return agitationAmplitude[(size_t) g].load();
-    if (const int g = speedGroup (index); g >= 0)
-        return agitationSpeed[(size_t) g].load();
-
-    switch (index)
-    {
-        case pLoadSpeed: return loadSpeed.load() ? 1.0f : 0.0f;
-        case pAgitation: return agitationSwitch.load();
-        default: return isValidIndex (index) ? values[(size_t) index].load() : 0.0f;
-    }
-}
-
 juce::String Slidespec::syncedText (int index, float value, bool synced)
 {
     if (synced)
@@ -398,23 +385,14 @@ juce::String Slidespec::syncedText (int index, float value, bool synced)
     return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
 }
 
-juce::String Slidespec::getIndexedParameterText (int index)
+juce::String Slidespec::scaleLockText (int)
 {
-    switch (index)
-    {
-        case pLoadSpeed: return loadSpeed.load() ? onText : offText;
-        case pAgitation: return agitationOn.load() ? onText : offText;
-        case pLockScale: return scaleLocked.load() ? lockedText : unlockedText;
-        case pLockShift: return shiftLocked.load() ? lockedText : unlockedText;
-        case pInterSpeed:
-        case pAgitation1Speed:
-        case pAgitation2Speed:
-        case pAgitation3Speed:
-        case pAgitation4Speed:
-            return syncedText (index, getIndexedParameter (index), GetSyncMode (index));
-        default:
-            return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
-    }
+    return scaleLocked.load() ? lockedText : unlockedText;
+}
+
+juce::String Slidespec::shiftLockText (int)
+{
+    return shiftLocked.load() ? lockedText : unlockedText;
 }
 
 float Slidespec::convertKeyBoardValue (int index, int note, int referenceNote)
@@ -429,41 +407,27 @@ float Slidespec::convertKeyBoardValue (int index, int note, int referenceNote)
 }
 
 //==============================================================================
-void Slidespec::setRealtimeValue (int index, float v) noexcept
+void Slidespec::shiftNow (int, float v) noexcept
 {
-    // What the frames read of a host's value takes effect at the next block; the records,
-    // agitation and tempo sync follow on the control side.
-    switch (index)
+    if (! shiftLocked.load())
     {
-        case pMix:
-            values[pMix] = v;
-            break;
-        case pFreqShift:
-            if (! shiftLocked.load())
-            {
-                values[pFreqShift] = v;
-                shiftHz = shiftOf (v);
-            }
-            phaseResetPending = true;
-            break;
-        case pFreqScale:
-            if (! scaleLocked.load())
-            {
-                values[pFreqScale] = v;
-                ratio = ratioOf (v);
-            }
-            break;
-        default:
-            // The locks change on the control side only: a lock that arrived after a value must
-            // not make the control side refuse that value, which the frames already play.
-            break;
+        values[pFreqShift] = v;
+        shiftHz = shiftOf (v);
+    }
+    phaseResetPending = true;
+}
+
+void Slidespec::scaleNow (int, float v) noexcept
+{
+    if (! scaleLocked.load())
+    {
+        values[pFreqScale] = v;
+        ratio = ratioOf (v);
     }
 }
 
-void Slidespec::setBands (float v)
+void Slidespec::bandsSet (int, float v)
 {
-    currentRecord().bands = v;
-    values[pBands] = v;
     if (const int order = bandsOrder (v); order >= 0)
         fftOrder = order;
     // A new size restarts the framing at the audio thread's next block; the same size starts
@@ -471,7 +435,7 @@ void Slidespec::setBands (float v)
     phaseResetPending = true;
 }
 
-void Slidespec::setShift (float v)
+void Slidespec::setShift (int, float v)
 {
     auto& program = currentRecord();
     // Locked, the value stays the program's, also where the audio thread already took a host's.
@@ -486,7 +450,7 @@ void Slidespec::setShift (float v)
     phaseResetPending = true;
 }
 
-void Slidespec::setScale (float v)
+void Slidespec::setScale (int, float v)
 {
     auto& program = currentRecord();
     const bool locked = scaleLocked.load();
@@ -496,107 +460,4 @@ void Slidespec::setScale (float v)
     ratio = ratioOf (program.scale);
     if (! locked)
         resetAgitation (pFreqScale);
-}
-
-void Slidespec::setAgitationSpeedParameter (int group, int index, float v)
-{
-    const float w = SearchSyncValue (index, v);
-    slidespec::speedOf (currentRecord(), group) = w;
-    setAgitationGroupSpeed (group, w);
-}
-
-void Slidespec::setIndexedParameter (int index, float v)
-{
-    // Values from hosts, texts and remote controls are held to 0..1 here, a NaN taking the
-    // default, before any of them indexes a preset, a slot or a table.
-    if (! isValidIndex (index))
-        return;
-    v = std::isnan (v) ? getIndexedDefaultValue (index) : juce::jlimit (0.0f, 1.0f, v);
-    const ScopedControl control (*this);
-
-    NonInterpolateParameter (index, true);
-    auto& program = currentRecord();
-
-    if (const int g = amplitudeGroup (index); g >= 0)
-    {
-        slidespec::amplitudeOf (program, g) = v;
-        setAgitationGroupAmplitude (g, v);
-        updateEditor();
-        return;
-    }
-    if (const int g = speedGroup (index); g >= 0)
-    {
-        setAgitationSpeedParameter (g, index, v);
-        updateEditor();
-        return;
-    }
-
-    switch (index)
-    {
-        case pPreset:
-            values[pPreset] = v;
-            updatePresetStatus = true;
-            SetPreset (long (15.0f * v), 0);
-            break;
-        case pSuperSlider:
-            program.superSlider = v;
-            values[pSuperSlider] = v;
-            if (superSliderActive)
-                MakeSuperSlider();
-            superSliderActive = true;
-            break;
-        case pInterSpeed:
-        {
-            const float w = SearchSyncValue (pInterSpeed, v);
-            program.interSpeed = w;
-            values[pInterSpeed] = w;
-            setInterpolationSpeed (w);
-            break;
-        }
-        case pLoadSpeed:
-            loadSpeed = v >= 0.5f;
-            program.loadSpeed = loadSpeed ? 1 : 0;
-            break;
-        case pBands:
-            setBands (v);
-            break;
-        case pFreqShift:
-            setShift (v);
-            break;
-        case pFreqScale:
-            setScale (v);
-            break;
-        case pMix:
-            program.mix = v;
-            values[pMix] = v;
-            resetAgitation (pMix);
-            break;
-        case pLockScale:
-            program.lockScale = v;
-            values[pLockScale] = v;
-            scaleLocked = v > 0.5f;
-            break;
-        case pLockShift:
-            program.lockShift = v;
-            values[pLockShift] = v;
-            shiftLocked = v > 0.5f;
-            break;
-        case pAgitation:
-            program.agitation = v;
-            agitationSwitch = v;
-            agitationOn = v > 0.5f;
-            break;
-        case pScaleAgit:
-            program.scaleAgit = values[pScaleAgit] = setAgitationForParam (pFreqScale, pScaleAgit, v);
-            break;
-        case pShiftAgit:
-            program.shiftAgit = values[pShiftAgit] = setAgitationForParam (pFreqShift, pShiftAgit, v);
-            break;
-        case pMixAgit:
-            program.mixAgit = values[pMixAgit] = setAgitationForParam (pMix, pMixAgit, v);
-            break;
-        default:
-            break;
-    }
-    updateEditor();
 }
