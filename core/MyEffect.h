@@ -679,8 +679,7 @@ protected:
     void createParameters (int numParameters);
     /** The effect's parameter table, one row per index (static storage). */
     void useParameterTable (const qor::ParameterRow* rows, int count) noexcept;
-    /** The row of index; an effect whose rows carry more than the metadata answers itself. */
-    virtual const qor::ParameterRow* parameterRow (int index) const noexcept;
+    const qor::ParameterRow* parameterRow (int index) const noexcept;
 
     /** Last in the effect's constructor, once everything the housekeeping step touches exists:
         starts processing and the 50 ms timer, whose first tick starts the housekeeping thread. */
@@ -693,8 +692,7 @@ protected:
     /** The effect's preparation; it reports its latency here (updateLatency). */
     virtual void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) = 0;
 
-    /** Audio thread: one sub-block of at most maxSubBlock frames, with the host block's MIDI;
-        denormals are off for its duration. */
+    /** Audio thread: one sub-block of at most maxSubBlock frames, with the host block's MIDI. */
     virtual void processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
 
     QorParameter* getQorParameter (int index) const noexcept;

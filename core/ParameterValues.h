@@ -21,6 +21,17 @@ enum class NanRule
 template <typename Effect>
 struct EffectRows;
 
+/** A tempo-following time: the note when synced, else plain's text of value. */
+inline juce::String syncedTimeText (MyEffect& effect, int index, float value, void (*plain) (float, char*))
+{
+    char text[utilTextBufferSize] {};
+    if (effect.GetSyncMode (index))
+        effect.SyncToDelaiStr (index, text);
+    else
+        plain (value, text);
+    return text;
+}
+
 /** The values of an effect's parameters and the getter, setter, texts and real-time path over its
     rows (qor::EffectRow): an effect hands its rows over once (useRows) and writes only what is its
     own as row actions. Effect is the class derived from this one; Desc and Base as ProgramBank.
@@ -84,16 +95,15 @@ public:
 protected:
     using Bank::Bank;
 
-    /** Construction: the effect's rows, one per index (static storage). */
+    /** Construction, before the parameters are created: the effect's rows, one per index
+        (static storage). The base's metadata getters read a copy of their metadata. */
     void useRows (const Row* table, NanRule rule) noexcept
     {
         rows = table;
         nanRule = rule;
-    }
-
-    const qor::ParameterRow* parameterRow (int index) const noexcept override
-    {
-        return rows != nullptr && juce::isPositiveAndBelow (index, numValues) ? &rows[index].meta : nullptr;
+        for (int i = 0; i < numValues; ++i)
+            metadata[(size_t) i] = rows[i].meta;
+        this->useParameterTable (metadata.data(), numValues);
     }
 
     /** The setter's work after the checks (the effect's own setter may reach a row this way). */
@@ -197,19 +207,14 @@ private:
     /** The note text when synced, else the time text of the current value. */
     juce::String syncedValueText (int index)
     {
-        char text[utilTextBufferSize] {};
-        if (this->GetSyncMode (index))
-            this->SyncToDelaiStr (index, text);
-        else if (index == Bank::interSpeedParameter)
-            FloatToInterSpeedStr (getIndexedParameter (index), text);
-        else
-            FloatToAgitationSpeedStr (getIndexedParameter (index), text);
-        return text;
+        return syncedTimeText (*this, index, getIndexedParameter (index),
+                               index == Bank::interSpeedParameter ? FloatToInterSpeedStr : FloatToAgitationSpeedStr);
     }
 
     Effect& self() noexcept { return static_cast<Effect&> (*this); }
 
     const Row* rows = nullptr;
+    std::array<ParameterRow, (size_t) numValues> metadata {};
     NanRule nanRule = NanRule::refuse;
 };
 } // namespace qor

@@ -75,11 +75,6 @@ float parse (Parser&& p, const juce::String& text)
 }
 
 //==============================================================================
-Contrast& self (MyEffect& e)
-{
-    return static_cast<Contrast&> (e);
-}
-
 template <void (*Converter) (float, char*)>
 juce::String textOf (MyEffect&, int, float v)
 {
@@ -110,24 +105,7 @@ float onOffValue (MyEffect&, int, const juce::String& t)
     return clampedOrZero (text.getFloatValue());
 }
 
-juce::String presetText (MyEffect&, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
-    return text;
-}
 
-float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
-float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
-
-juce::String superSliderText (MyEffect& e, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    e.getSuperText (v, text);
-    return text;
-}
-
-juce::String interSpeedText (MyEffect& e, int index, float v) { return self (e).syncedText (index, v, e.GetSyncMode (index)); }
 
 /** The number of bands at 2048 points, whatever the FFT size. */
 juce::String bandsText (MyEffect&, int, float v)
@@ -151,10 +129,6 @@ const auto level = textOf<FloatToPerCentNoUnitStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
 const auto frequency = textOf<FloatToFreqStr>;
 const auto frequencyValue = valueOf<FreqStrToFloat>;
-const auto ampl = textOf<FloatToAgitationAmplStr>;
-const auto amplValue = valueOf<AgitationAmplStrToFloat>;
-const auto speed = textOf<FloatToAgitationSpeedStr>;
-const auto speedValue = valueOf<AgitationSpeedStrToFloat>;
 
 } // namespace
 
@@ -165,9 +139,9 @@ const Contrast::Row* Contrast::rowTable()
     const auto row = [] (qor::ParameterRow meta) { return Row { meta }; };
 
     static const Row rows[numParameters] = {
-        Shared::preset ({ "Preset", 0.0f, 16, true, presetText, presetValue }),
-        Shared::superSlider ({ "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue }),
-        Shared::interSpeed ({ "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> }),
+        Shared::preset(),
+        Shared::superSlider(),
+        Shared::interSpeed(),
         Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue }),
         row ({ "Weak", 0.1f, cont, false, level, percentValue })
             .field ([] (auto& r) -> float& { return r.weak; })
@@ -206,8 +180,8 @@ const Contrast::Row* Contrast::rowTable()
             .field ([] (auto& r) -> float& { return r.end; })
             .adjustedBy (&Contrast::endHeld)
             .realtime (&Contrast::endNow),
-        Shared::agitationAmplitude<0> ({ "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationSpeed<0> ({ "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue }),
+        Shared::agitationAmplitude<0>(),
+        Shared::agitationSpeed<0>(),
         Shared::agitation ({ "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue }),
         Shared::selector ({ "Weak Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pWeak)
             .field ([] (auto& r) -> float& { return r.agitChoice[0]; }),
@@ -221,12 +195,12 @@ const Contrast::Row* Contrast::rowTable()
             .field ([] (auto& r) -> float& { return r.agitChoice[4]; }),
         Shared::selector ({ "Gain Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pGain)
             .field ([] (auto& r) -> float& { return r.agitChoice[5]; }),
-        Shared::agitationAmplitude<1> ({ "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationAmplitude<2> ({ "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationAmplitude<3> ({ "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationSpeed<1> ({ "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue }),
-        Shared::agitationSpeed<2> ({ "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue }),
-        Shared::agitationSpeed<3> ({ "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue }),
+        Shared::agitationAmplitude<1>(),
+        Shared::agitationAmplitude<2>(),
+        Shared::agitationAmplitude<3>(),
+        Shared::agitationSpeed<1>(),
+        Shared::agitationSpeed<2>(),
+        Shared::agitationSpeed<3>(),
     };
     return rows;
 }
@@ -493,17 +467,6 @@ float Contrast::getIndexedDefaultValue (int index)
 bool Contrast::getIndexedParameterStat (int index)
 {
     return (index >= pWeak && index <= pSmooth) || index == pBegin || index == pEnd;
-}
-
-juce::String Contrast::syncedText (int index, float value, bool synced)
-{
-    if (synced)
-    {
-        char text[utilTextBufferSize] {};
-        SyncToDelaiStr (index, text);
-        return text;
-    }
-    return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
 }
 
 //==============================================================================

@@ -63,11 +63,6 @@ float parse (Parser&& p, const juce::String& text)
 }
 
 //==============================================================================
-Slidespec& self (MyEffect& e)
-{
-    return static_cast<Slidespec&> (e);
-}
-
 template <void (*Converter) (float, char*)>
 juce::String textOf (MyEffect&, int, float v)
 {
@@ -100,25 +95,7 @@ juce::String onFromHalf (MyEffect&, int, float v) { return v < 0.5f ? offText : 
 juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? onText : offText; }
 juce::String lockText (MyEffect&, int, float v) { return v > 0.5f ? lockedText : unlockedText; }
 
-juce::String presetText (MyEffect&, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
-    return text;
-}
 
-// Preset and SuperSlider texts may name positions outside the travel: both index tables.
-float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
-float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
-
-juce::String superSliderText (MyEffect& e, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    e.getSuperText (v, text);
-    return text;
-}
-
-juce::String interSpeedText (MyEffect& e, int index, float v) { return self (e).syncedText (index, v, e.GetSyncMode (index)); }
 
 juce::String bandsText (MyEffect&, int, float v)
 {
@@ -139,10 +116,6 @@ float bandsValue (MyEffect&, int, const juce::String& t)
 constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
-const auto ampl = textOf<FloatToAgitationAmplStr>;
-const auto amplValue = valueOf<AgitationAmplStrToFloat>;
-const auto speed = textOf<FloatToAgitationSpeedStr>;
-const auto speedValue = valueOf<AgitationSpeedStrToFloat>;
 const auto onOffValue = switchValue<onText, offText>;
 const auto lockValue = switchValue<lockedText, unlockedText>;
 
@@ -155,9 +128,9 @@ const Slidespec::Row* Slidespec::rowTable()
     const auto row = [] (qor::ParameterRow meta) { return Row { meta }; };
 
     static const Row rows[numParameters] = {
-        Shared::preset ({ "Preset", 0.0f, 16, true, presetText, presetValue }),
-        Shared::superSlider ({ "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue }),
-        Shared::interSpeed ({ "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> }),
+        Shared::preset(),
+        Shared::superSlider(),
+        Shared::interSpeed(),
         Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue }),
         row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
             .field ([] (auto& r) -> float& { return r.bands; })
@@ -182,8 +155,8 @@ const Slidespec::Row* Slidespec::rowTable()
             .field ([] (auto& r) -> float& { return r.lockShift; })
             .then (&Slidespec::shiftLockSet)
             .shownBy (&Slidespec::shiftLockText),
-        Shared::agitationAmplitude<0> ({ "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationSpeed<0> ({ "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue }),
+        Shared::agitationAmplitude<0>(),
+        Shared::agitationSpeed<0>(),
         Shared::agitation ({ "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue }),
         Shared::selector ({ "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqScale)
             .field ([] (auto& r) -> float& { return r.scaleAgit; }),
@@ -191,12 +164,12 @@ const Slidespec::Row* Slidespec::rowTable()
             .field ([] (auto& r) -> float& { return r.shiftAgit; }),
         Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
             .field ([] (auto& r) -> float& { return r.mixAgit; }),
-        Shared::agitationAmplitude<1> ({ "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationAmplitude<2> ({ "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationAmplitude<3> ({ "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationSpeed<1> ({ "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue }),
-        Shared::agitationSpeed<2> ({ "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue }),
-        Shared::agitationSpeed<3> ({ "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue }),
+        Shared::agitationAmplitude<1>(),
+        Shared::agitationAmplitude<2>(),
+        Shared::agitationAmplitude<3>(),
+        Shared::agitationSpeed<1>(),
+        Shared::agitationSpeed<2>(),
+        Shared::agitationSpeed<3>(),
     };
     return rows;
 }
@@ -372,17 +345,6 @@ void Slidespec::interpolTask()
 {
     if (alfa.load() < 1.0f)
         DoInterpolation();
-}
-
-juce::String Slidespec::syncedText (int index, float value, bool synced)
-{
-    if (synced)
-    {
-        char text[utilTextBufferSize] {};
-        SyncToDelaiStr (index, text);
-        return text;
-    }
-    return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
 }
 
 juce::String Slidespec::scaleLockText (int)

@@ -98,8 +98,6 @@ public:
     bool getIndexedParameterStat (int index) override { return index == pFreqShift || index == pFreqScale; }
     bool isMetaIndexedParameter (int index) const override { return index == pPreset || index == pSuperSlider; }
 
-    /** The note text when synced, else the time text of value (InterSpeed or an agitation speed). */
-    juce::String syncedText (int index, float value, bool synced);
 
     void interpolTask() override;
 

@@ -82,25 +82,7 @@ juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? "on" : "o
 juce::String onUnlessZero (MyEffect&, int, float v) { return v == 0.0f ? "off" : "on"; }
 juce::String blankText (MyEffect&, int, float) { return " "; }
 
-juce::String presetText (MyEffect&, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
-    return text;
-}
 
-// Preset and SuperSlider texts may name positions outside the travel; both index tables.
-float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
-float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
-
-juce::String superSliderText (MyEffect& e, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    e.getSuperText (v, text);
-    return text;
-}
-
-juce::String interSpeedText (MyEffect& e, int index, float v) { return self (e).syncedText (index, v, e.GetSyncMode (index)); }
 juce::String frequencyTextOf (MyEffect& e, int, float v) { return self (e).frequencyText (v); }
 
 float frequencyValue (MyEffect& e, int, const juce::String& t)
@@ -113,10 +95,6 @@ float frequencyValue (MyEffect& e, int, const juce::String& t)
 constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
-const auto ampl = textOf<FloatToAgitationAmplStr>;
-const auto amplValue = valueOf<AgitationAmplStrToFloat>;
-const auto speed = textOf<FloatToAgitationSpeedStr>;
-const auto speedValue = valueOf<AgitationSpeedStrToFloat>;
 
 } // namespace
 
@@ -127,9 +105,9 @@ const Spectrobend::Row* Spectrobend::rowTable()
     const auto row = [] (qor::ParameterRow meta) { return Row { meta }; };
 
     static const Row rows[numParameters] = {
-        Shared::preset ({ "Preset", 0.0f, 16, true, presetText, presetValue }),
-        Shared::superSlider ({ "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue }),
-        Shared::interSpeed ({ "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> }),
+        Shared::preset(),
+        Shared::superSlider(),
+        Shared::interSpeed(),
         Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onOffAtHalf, nullptr }),
         row ({ "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr })
             .field ([] (auto& r) -> float& { return r.bands; })
@@ -154,8 +132,8 @@ const Spectrobend::Row* Spectrobend::rowTable()
         row ({ "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setInputFrequency),
         row ({ "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setOutputFrequency),
         row ({ "Not Used", 0.0f, cont, false, blankText, nullptr }).notStored(),
-        Shared::agitationAmplitude<0> ({ "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationSpeed<0> ({ "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue }),
+        Shared::agitationAmplitude<0>(),
+        Shared::agitationSpeed<0>(),
         Shared::agitation ({ "Agitation", 0.0f, 2, true, onUnlessZero, nullptr }),
         Shared::selector ({ "Gain Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pGain)
             .field ([] (auto& r) -> float& { return r.agitSelect[0]; }),
@@ -165,12 +143,12 @@ const Spectrobend::Row* Spectrobend::rowTable()
             .field ([] (auto& r) -> float& { return r.agitSelect[2]; }),
         Shared::selector ({ "Curve Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pOutputFrequency)
             .field ([] (auto& r) -> float& { return r.agitSelect[3]; }),
-        Shared::agitationAmplitude<1> ({ "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationAmplitude<2> ({ "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationAmplitude<3> ({ "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue }),
-        Shared::agitationSpeed<1> ({ "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue }),
-        Shared::agitationSpeed<2> ({ "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue }),
-        Shared::agitationSpeed<3> ({ "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue }),
+        Shared::agitationAmplitude<1>(),
+        Shared::agitationAmplitude<2>(),
+        Shared::agitationAmplitude<3>(),
+        Shared::agitationSpeed<1>(),
+        Shared::agitationSpeed<2>(),
+        Shared::agitationSpeed<3>(),
     };
     return rows;
 }
@@ -497,17 +475,6 @@ float Spectrobend::getIndexedDefaultValue (int index)
 bool Spectrobend::isMetaIndexedParameter (int index) const
 {
     return index == pPreset || index == pSuperSlider;
-}
-
-juce::String Spectrobend::syncedText (int index, float value, bool synced)
-{
-    if (synced)
-    {
-        char text[utilTextBufferSize] {};
-        SyncToDelaiStr (index, text);
-        return text;
-    }
-    return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
 }
 
 void Spectrobend::gainSet (int, float v)

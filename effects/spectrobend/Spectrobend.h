@@ -106,8 +106,6 @@ public:
 
     /** The frequency text of a curve position (the selected point's parameters). */
     juce::String frequencyText (float position);
-    /** The note text when synced, else the time text of value (InterSpeed or an agitation speed). */
-    juce::String syncedText (int index, float value, bool synced);
 
     void interpolTask() override;
 
