@@ -9,6 +9,10 @@
 
 namespace
 {
+using qor::sharedTexts::clampedOrZero;
+using qor::sharedTexts::textOf;
+using qor::sharedTexts::valueOf;
+
 /** The square root of a Hann window shifted by one sample, applied before the transform and
     after the inverse: at a hop of half the frame the two multiply to windows that sum to 1. */
 double analysisWindow (int k, int n)
@@ -18,11 +22,6 @@ double analysisWindow (int k, int n)
 
 constexpr float minimumGap = 0.01f;
 constexpr float highestRangeEdge = 0.999f;
-
-float clampedOrZero (float v) noexcept
-{
-    return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
-}
 
 float gainOf (float v) noexcept
 {
@@ -56,37 +55,7 @@ float endAbove (float v, float begin) noexcept
     return juce::jlimit (0.0f, highestRangeEdge, v < limit ? limit : v);
 }
 
-template <typename Converter>
-juce::String convert (Converter&& c, float v)
-{
-    char text[utilTextBufferSize] {};
-    c (v, text);
-    return juce::String (text);
-}
-
-template <typename Parser>
-float parse (Parser&& p, const juce::String& text)
-{
-    char buffer[64] {};
-    text.copyToUTF8 (buffer, sizeof (buffer));
-    float v = 0.0f;
-    p (buffer, &v);
-    return v;
-}
-
 //==============================================================================
-template <void (*Converter) (float, char*)>
-juce::String textOf (MyEffect&, int, float v)
-{
-    return convert (Converter, v);
-}
-
-template <void (*Parser) (char*, float*)>
-float valueOf (MyEffect&, int, const juce::String& t)
-{
-    return parse (Parser, t);
-}
-
 constexpr char onText[] = "on", offText[] = "off";
 
 // Each text shows what the processor does with the value: LoadSpeed acts from 0.5, the
@@ -104,8 +73,6 @@ float onOffValue (MyEffect&, int, const juce::String& t)
         return 0.0f;
     return clampedOrZero (text.getFloatValue());
 }
-
-
 
 /** The number of bands at 2048 points, whatever the FFT size. */
 juce::String bandsText (MyEffect&, int, float v)

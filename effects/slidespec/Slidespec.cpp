@@ -8,6 +8,10 @@
 
 namespace
 {
+using qor::sharedTexts::clampedOrZero;
+using qor::sharedTexts::textOf;
+using qor::sharedTexts::valueOf;
+
 constexpr int numFftSizes = Slidespec::maxFftOrder - Slidespec::minFftOrder + 1;
 constexpr double neutralTolerance = 0.0001;
 
@@ -16,11 +20,6 @@ constexpr double neutralTolerance = 0.0001;
 double analysisWindow (int k, int n)
 {
     return 0.5 * (1.0 - std::cos ((double (k) + 0.5) * 6.283185307179586 / double (float (n))));
-}
-
-float clampedOrZero (float v) noexcept
-{
-    return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
 }
 
 float shiftOf (float v) noexcept
@@ -44,37 +43,7 @@ int bandsOrder (float v) noexcept
     return i >= 0 && i < numFftSizes ? Slidespec::minFftOrder + i : -1;
 }
 
-template <typename Converter>
-juce::String convert (Converter&& c, float v)
-{
-    char text[utilTextBufferSize] {};
-    c (v, text);
-    return juce::String (text);
-}
-
-template <typename Parser>
-float parse (Parser&& p, const juce::String& text)
-{
-    char buffer[64] {};
-    text.copyToUTF8 (buffer, sizeof (buffer));
-    float v = 0.0f;
-    p (buffer, &v);
-    return v;
-}
-
 //==============================================================================
-template <void (*Converter) (float, char*)>
-juce::String textOf (MyEffect&, int, float v)
-{
-    return convert (Converter, v);
-}
-
-template <void (*Parser) (char*, float*)>
-float valueOf (MyEffect&, int, const juce::String& t)
-{
-    return parse (Parser, t);
-}
-
 /** A two-state text and its parser: the texts read back, a number is taken as a value. */
 template <const char* On, const char* Off>
 float switchValue (MyEffect&, int, const juce::String& t)
@@ -94,8 +63,6 @@ constexpr char onText[] = "on", offText[] = "off", lockedText[] = "L", unlockedT
 juce::String onFromHalf (MyEffect&, int, float v) { return v < 0.5f ? offText : onText; }
 juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? onText : offText; }
 juce::String lockText (MyEffect&, int, float v) { return v > 0.5f ? lockedText : unlockedText; }
-
-
 
 juce::String bandsText (MyEffect&, int, float v)
 {

@@ -8,6 +8,10 @@
 
 namespace
 {
+using qor::sharedTexts::clampedOrZero;
+using qor::sharedTexts::textOf;
+using qor::sharedTexts::valueOf;
+
 constexpr int numFftSizes = Spectrobend::maxFftOrder - Spectrobend::minFftOrder + 1;
 
 /** The square root of a Hann window shifted by one sample, applied before the transform and
@@ -22,53 +26,14 @@ const char* const scaleTexts[] = { "linear", "log A", "log B" };
 const char* const qualityTexts[] = { "low res", "hi res" };
 const char* const interpolationTexts[] = { "linear", "curve" };
 
-float clampedOrZero (float v) noexcept
-{
-    return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
-}
-
-int choiceIndex (float v, int count) noexcept
-{
-    return std::clamp (FloatToIndexPopup (v, count), 0, count - 1);
-}
-
-template <typename Converter>
-juce::String convert (Converter&& c, float v)
-{
-    char text[utilTextBufferSize] {};
-    c (v, text);
-    return juce::String (text);
-}
-
-template <typename Parser>
-float parse (Parser&& p, const juce::String& text)
-{
-    char buffer[64] {};
-    text.copyToUTF8 (buffer, sizeof (buffer));
-    float v = 0.0f;
-    p (buffer, &v);
-    return v;
-}
-} // namespace
-
-//==============================================================================
-namespace
-{
 Spectrobend& self (MyEffect& e)
 {
     return static_cast<Spectrobend&> (e);
 }
 
-template <void (*Converter) (float, char*)>
-juce::String textOf (MyEffect&, int, float v)
+int choiceIndex (float v, int count) noexcept
 {
-    return convert (Converter, v);
-}
-
-template <void (*Parser) (char*, float*)>
-float valueOf (MyEffect&, int, const juce::String& t)
-{
-    return parse (Parser, t);
+    return std::clamp (FloatToIndexPopup (v, count), 0, count - 1);
 }
 
 template <const char* const* Texts, int Count>
@@ -82,7 +47,6 @@ juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? "on" : "o
 juce::String onUnlessZero (MyEffect&, int, float v) { return v == 0.0f ? "off" : "on"; }
 juce::String blankText (MyEffect&, int, float) { return " "; }
 
-
 juce::String frequencyTextOf (MyEffect& e, int, float v) { return self (e).frequencyText (v); }
 
 float frequencyValue (MyEffect& e, int, const juce::String& t)
@@ -95,7 +59,6 @@ float frequencyValue (MyEffect& e, int, const juce::String& t)
 constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
-
 } // namespace
 
 //==============================================================================
