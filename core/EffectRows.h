@@ -11,48 +11,48 @@ namespace qor
 /** The texts and parsers of the shared rows; they run on the control side. */
 namespace sharedTexts
 {
-    inline float clampedOrZero (float v) noexcept { return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v); }
+inline float clampedOrZero (float v) noexcept { return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v); }
 
-    template <void (*Converter) (float, char*)>
-    juce::String textOf (MyEffect&, int, float v)
-    {
-        char text[utilTextBufferSize] {};
-        Converter (v, text);
-        return juce::String (text);
-    }
+template <void (*Converter) (float, char*)>
+juce::String textOf (MyEffect&, int, float v)
+{
+    char text[utilTextBufferSize] {};
+    Converter (v, text);
+    return juce::String (text);
+}
 
-    template <void (*Parser) (char*, float*)>
-    float valueOf (MyEffect&, int, const juce::String& t)
-    {
-        char buffer[64] {};
-        t.copyToUTF8 (buffer, sizeof (buffer));
-        float v = 0.0f;
-        Parser (buffer, &v);
-        return v;
-    }
+template <void (*Parser) (char*, float*)>
+float valueOf (MyEffect&, int, const juce::String& t)
+{
+    char buffer[64] {};
+    t.copyToUTF8 (buffer, sizeof (buffer));
+    float v = 0.0f;
+    Parser (buffer, &v);
+    return v;
+}
 
-    inline juce::String preset (MyEffect&, int, float v)
-    {
-        char text[utilTextBufferSize] {};
-        mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
-        return text;
-    }
+inline juce::String preset (MyEffect&, int, float v)
+{
+    char text[utilTextBufferSize] {};
+    mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
+    return text;
+}
 
-    // Preset and SuperSlider texts may name positions outside the travel; both index tables.
-    inline float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
-    inline float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
+// Preset and SuperSlider texts may name positions outside the travel; both index tables.
+inline float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
+inline float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
 
-    inline juce::String superSlider (MyEffect& e, int, float v)
-    {
-        char text[utilTextBufferSize] {};
-        e.getSuperText (v, text);
-        return text;
-    }
+inline juce::String superSlider (MyEffect& e, int, float v)
+{
+    char text[utilTextBufferSize] {};
+    e.getSuperText (v, text);
+    return text;
+}
 
-    inline juce::String interSpeed (MyEffect& e, int index, float v) { return syncedTimeText (e, index, v, FloatToInterSpeedStr); }
+inline juce::String interSpeed (MyEffect& e, int index, float v) { return syncedTimeText (e, index, v, FloatToInterSpeedStr); }
 
-    constexpr const char* amplitudeNames[] = { "Agitation 1 Ampl", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl" };
-    constexpr const char* speedNames[] = { "Agitation 1 Speed", "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed" };
+constexpr const char* amplitudeNames[] = { "Agitation 1 Ampl", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl" };
+constexpr const char* speedNames[] = { "Agitation 1 Speed", "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed" };
 } // namespace sharedTexts
 
 /** The rows every effect shares: preset selection, super slider, recall speed and its switch,
@@ -73,14 +73,17 @@ struct EffectRows
     static Row superSlider()
     {
         return Row { { "SuperSlider", 0.0f, continuousSteps, false, sharedTexts::superSlider, sharedTexts::superSliderValue } }
-            .programOnly ([] (auto& r) -> float& { return r.superSlider; }).then (&Layer::superSliderMoved);
+            .programOnly ([] (auto& r) -> float&
+                          { return r.superSlider; })
+            .then (&Layer::superSliderMoved);
     }
 
     static Row interSpeed()
     {
         return Row { { "InterSpeed", 1.0f / 15.0f, continuousSteps, false, sharedTexts::interSpeed,
                        sharedTexts::valueOf<InterSpeedStrToFloat> } }
-            .field ([] (auto& r) -> float& { return r.interSpeed; })
+            .field ([] (auto& r) -> float&
+                    { return r.interSpeed; })
             .adjustedBy (&Layer::snapToTempo)
             .then (&Layer::interSpeedSet)
             .shownBy (&Layer::syncedValueText);
@@ -94,7 +97,8 @@ struct EffectRows
     static Row agitation (ParameterRow meta)
     {
         return Row { meta }
-            .field ([] (auto& r) -> float& { return r.agitation; })
+            .field ([] (auto& r) -> float&
+                    { return r.agitation; })
             .notStored()
             .then (&Layer::agitationSwitched)
             .readBy (&Layer::agitationSwitchValue)
@@ -106,7 +110,8 @@ struct EffectRows
     {
         return Row { { sharedTexts::amplitudeNames[group], 0.0f, continuousSteps, false,
                        sharedTexts::textOf<FloatToAgitationAmplStr>, sharedTexts::valueOf<AgitationAmplStrToFloat> } }
-            .field ([] (auto& r) -> float& { return records::amplitudeOf (r, group); })
+            .field ([] (auto& r) -> float&
+                    { return records::amplitudeOf (r, group); })
             .notStored()
             .on (group)
             .then (&Layer::amplitudeSet)
@@ -119,7 +124,8 @@ struct EffectRows
     {
         return Row { { sharedTexts::speedNames[group], 0.0f, continuousSteps, false,
                        sharedTexts::textOf<FloatToAgitationSpeedStr>, sharedTexts::valueOf<AgitationSpeedStrToFloat> } }
-            .field ([] (auto& r) -> float& { return records::speedOf (r, group); })
+            .field ([] (auto& r) -> float&
+                    { return records::speedOf (r, group); })
             .notStored()
             .on (group)
             .adjustedBy (&Layer::snapToTempo)

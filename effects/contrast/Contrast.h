@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/MyEffect.h"
 #include "core/EffectRows.h"
+#include "core/MyEffect.h"
 #include "dsp/Handover.h"
 #include "dsp/SpectralEngine.h"
 #include "effects/contrast/ContrastBands.h"
@@ -121,7 +121,6 @@ public:
     float getIndexedDefaultValue (int index) override;
     bool getIndexedParameterStat (int index) override;
     bool isMetaIndexedParameter (int index) const override { return index == pPreset || index == pSuperSlider; }
-
 
     void interpolTask() override;
 

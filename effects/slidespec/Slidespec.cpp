@@ -92,7 +92,8 @@ const auto lockValue = switchValue<lockedText, unlockedText>;
 const Slidespec::Row* Slidespec::rowTable()
 {
     using Shared = qor::EffectRows<Slidespec>;
-    const auto row = [] (qor::ParameterRow meta) { return Row { meta }; };
+    const auto row = [] (qor::ParameterRow meta)
+    { return Row { meta }; };
 
     static const Row rows[numParameters] = {
         Shared::preset(),
@@ -100,37 +101,46 @@ const Slidespec::Row* Slidespec::rowTable()
         Shared::interSpeed(),
         Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue }),
         row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
-            .field ([] (auto& r) -> float& { return r.bands; })
+            .field ([] (auto& r) -> float&
+                    { return r.bands; })
             .then (&Slidespec::bandsSet),
         row ({ "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> })
-            .field ([] (auto& r) -> float& { return r.shift; })
+            .field ([] (auto& r) -> float&
+                    { return r.shift; })
             .setBy (&Slidespec::setShift)
             .realtime (&Slidespec::shiftNow),
         row ({ "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> })
-            .field ([] (auto& r) -> float& { return r.scale; })
+            .field ([] (auto& r) -> float&
+                    { return r.scale; })
             .setBy (&Slidespec::setScale)
             .realtime (&Slidespec::scaleNow),
         Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
-            .field ([] (auto& r) -> float& { return r.mix; }),
+            .field ([] (auto& r) -> float&
+                    { return r.mix; }),
         // The locks change on the control side only: a lock that arrived after a value must not
         // make the control side refuse that value, which the frames already play.
         row ({ "Lock Scale", 0.0f, 2, true, lockText, lockValue })
-            .field ([] (auto& r) -> float& { return r.lockScale; })
+            .field ([] (auto& r) -> float&
+                    { return r.lockScale; })
             .then (&Slidespec::scaleLockSet)
             .shownBy (&Slidespec::scaleLockText),
         row ({ "Lock Shift", 0.0f, 2, true, lockText, lockValue })
-            .field ([] (auto& r) -> float& { return r.lockShift; })
+            .field ([] (auto& r) -> float&
+                    { return r.lockShift; })
             .then (&Slidespec::shiftLockSet)
             .shownBy (&Slidespec::shiftLockText),
         Shared::agitationAmplitude<0>(),
         Shared::agitationSpeed<0>(),
         Shared::agitation ({ "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue }),
         Shared::selector ({ "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqScale)
-            .field ([] (auto& r) -> float& { return r.scaleAgit; }),
+            .field ([] (auto& r) -> float&
+                    { return r.scaleAgit; }),
         Shared::selector ({ "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqShift)
-            .field ([] (auto& r) -> float& { return r.shiftAgit; }),
+            .field ([] (auto& r) -> float&
+                    { return r.shiftAgit; }),
         Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
-            .field ([] (auto& r) -> float& { return r.mixAgit; }),
+            .field ([] (auto& r) -> float&
+                    { return r.mixAgit; }),
         Shared::agitationAmplitude<1>(),
         Shared::agitationAmplitude<2>(),
         Shared::agitationAmplitude<3>(),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/MyEffect.h"
 #include "core/EffectRows.h"
+#include "core/MyEffect.h"
 #include "dsp/Handover.h"
 #include "dsp/SpectralEngine.h"
 #include "effects/slidespec/SlidespecRecords.h"
@@ -97,7 +97,6 @@ public:
     // Names, defaults, steps, texts, fields and actions come from the effect's rows.
     bool getIndexedParameterStat (int index) override { return index == pFreqShift || index == pFreqScale; }
     bool isMetaIndexedParameter (int index) const override { return index == pPreset || index == pSuperSlider; }
-
 
     void interpolTask() override;
 

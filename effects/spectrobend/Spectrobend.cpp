@@ -65,7 +65,8 @@ const auto percentValue = valueOf<PerCentStrToFloat>;
 const Spectrobend::Row* Spectrobend::rowTable()
 {
     using Shared = qor::EffectRows<Spectrobend>;
-    const auto row = [] (qor::ParameterRow meta) { return Row { meta }; };
+    const auto row = [] (qor::ParameterRow meta)
+    { return Row { meta }; };
 
     static const Row rows[numParameters] = {
         Shared::preset(),
@@ -73,24 +74,31 @@ const Spectrobend::Row* Spectrobend::rowTable()
         Shared::interSpeed(),
         Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onOffAtHalf, nullptr }),
         row ({ "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr })
-            .field ([] (auto& r) -> float& { return r.bands; })
+            .field ([] (auto& r) -> float&
+                    { return r.bands; })
             .then (&Spectrobend::fftSettingChanged),
         Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
-            .field ([] (auto& r) -> float& { return r.mix; }),
+            .field ([] (auto& r) -> float&
+                    { return r.mix; }),
         row ({ "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> })
-            .field ([] (auto& r) -> float& { return r.gain; })
+            .field ([] (auto& r) -> float&
+                    { return r.gain; })
             .then (&Spectrobend::gainSet)
             .realtime (&Spectrobend::gainNow),
         Shared::liveValue ({ "Smooth", 0.0f, cont, false, percent, percentValue })
-            .field ([] (auto& r) -> float& { return r.smooth; }),
+            .field ([] (auto& r) -> float&
+                    { return r.smooth; }),
         row ({ "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr })
-            .field ([] (auto& r) -> float& { return r.scale; })
+            .field ([] (auto& r) -> float&
+                    { return r.scale; })
             .then (&Spectrobend::scaleSet),
         row ({ "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr })
-            .field ([] (auto& r) -> float& { return r.quality; })
+            .field ([] (auto& r) -> float&
+                    { return r.quality; })
             .then (&Spectrobend::fftSettingChanged),
         row ({ "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr })
-            .field ([] (auto& r) -> float& { return r.interpolation; })
+            .field ([] (auto& r) -> float&
+                    { return r.interpolation; })
             .then (&Spectrobend::curveChanged),
         row ({ "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setInputFrequency),
         row ({ "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setOutputFrequency),
@@ -99,13 +107,17 @@ const Spectrobend::Row* Spectrobend::rowTable()
         Shared::agitationSpeed<0>(),
         Shared::agitation ({ "Agitation", 0.0f, 2, true, onUnlessZero, nullptr }),
         Shared::selector ({ "Gain Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pGain)
-            .field ([] (auto& r) -> float& { return r.agitSelect[0]; }),
+            .field ([] (auto& r) -> float&
+                    { return r.agitSelect[0]; }),
         Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pMix)
-            .field ([] (auto& r) -> float& { return r.agitSelect[1]; }),
+            .field ([] (auto& r) -> float&
+                    { return r.agitSelect[1]; }),
         Shared::selector ({ "Smooth Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pSmooth)
-            .field ([] (auto& r) -> float& { return r.agitSelect[2]; }),
+            .field ([] (auto& r) -> float&
+                    { return r.agitSelect[2]; }),
         Shared::selector ({ "Curve Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pOutputFrequency)
-            .field ([] (auto& r) -> float& { return r.agitSelect[3]; }),
+            .field ([] (auto& r) -> float&
+                    { return r.agitSelect[3]; }),
         Shared::agitationAmplitude<1>(),
         Shared::agitationAmplitude<2>(),
         Shared::agitationAmplitude<3>(),

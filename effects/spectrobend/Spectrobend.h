@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/MyEffect.h"
 #include "core/EffectRows.h"
+#include "core/MyEffect.h"
 #include "dsp/Handover.h"
 #include "dsp/SpectralEngine.h"
 #include "effects/spectrobend/SpectrobendRecords.h"
