@@ -254,9 +254,15 @@ void MyEffect::runSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     baseBlockStep (buffer.getNumSamples());
 
     if (stopCounter.load() > 0)
+    {
         buffer.clear();
+    }
     else
+    {
+        // Every effect's frames run without denormals; the base's own step keeps the host's mode.
+        const juce::ScopedNoDenormals noDenormals;
         processEffectBlock (buffer, midi);
+    }
     bypassed = false;
 }
 

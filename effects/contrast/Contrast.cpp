@@ -9,6 +9,10 @@
 
 namespace
 {
+using qor::sharedTexts::clampedOrZero;
+using qor::sharedTexts::textOf;
+using qor::sharedTexts::valueOf;
+
 /** The square root of a Hann window shifted by one sample, applied before the transform and
     after the inverse: at a hop of half the frame the two multiply to windows that sum to 1. */
 double analysisWindow (int k, int n)
@@ -18,51 +22,6 @@ double analysisWindow (int k, int n)
 
 constexpr float minimumGap = 0.01f;
 constexpr float highestRangeEdge = 0.999f;
-
-/** The agitation group whose amplitude (speed) parameter index is, or -1. */
-int amplitudeGroup (int index) noexcept
-{
-    switch (index)
-    {
-        case Contrast::pAgitation1Ampl: return 0;
-        case Contrast::pAgitation2Ampl: return 1;
-        case Contrast::pAgitation3Ampl: return 2;
-        case Contrast::pAgitation4Ampl: return 3;
-        default: return -1;
-    }
-}
-
-int speedGroup (int index) noexcept
-{
-    switch (index)
-    {
-        case Contrast::pAgitation1Speed: return 0;
-        case Contrast::pAgitation2Speed: return 1;
-        case Contrast::pAgitation3Speed: return 2;
-        case Contrast::pAgitation4Speed: return 3;
-        default: return -1;
-    }
-}
-
-/** The parameter each agitation choice (18 to 23) moves. */
-int agitationTarget (int index) noexcept
-{
-    switch (index)
-    {
-        case Contrast::pWeakAgit: return Contrast::pWeak;
-        case Contrast::pMediumAgit: return Contrast::pMedium;
-        case Contrast::pStrongAgit: return Contrast::pStrong;
-        case Contrast::pSmoothAgit: return Contrast::pSmooth;
-        case Contrast::pMixAgit: return Contrast::pMix;
-        case Contrast::pGainAgit: return Contrast::pGain;
-        default: return -1;
-    }
-}
-
-float clampedOrZero (float v) noexcept
-{
-    return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
-}
 
 float gainOf (float v) noexcept
 {
@@ -96,42 +55,7 @@ float endAbove (float v, float begin) noexcept
     return juce::jlimit (0.0f, highestRangeEdge, v < limit ? limit : v);
 }
 
-template <typename Converter>
-juce::String convert (Converter&& c, float v)
-{
-    char text[utilTextBufferSize] {};
-    c (v, text);
-    return juce::String (text);
-}
-
-template <typename Parser>
-float parse (Parser&& p, const juce::String& text)
-{
-    char buffer[64] {};
-    text.copyToUTF8 (buffer, sizeof (buffer));
-    float v = 0.0f;
-    p (buffer, &v);
-    return v;
-}
-
 //==============================================================================
-Contrast& self (MyEffect& e)
-{
-    return static_cast<Contrast&> (e);
-}
-
-template <void (*Converter) (float, char*)>
-juce::String textOf (MyEffect&, int, float v)
-{
-    return convert (Converter, v);
-}
-
-template <void (*Parser) (char*, float*)>
-float valueOf (MyEffect&, int, const juce::String& t)
-{
-    return parse (Parser, t);
-}
-
 constexpr char onText[] = "on", offText[] = "off";
 
 // Each text shows what the processor does with the value: LoadSpeed acts from 0.5, the
@@ -150,25 +74,6 @@ float onOffValue (MyEffect&, int, const juce::String& t)
     return clampedOrZero (text.getFloatValue());
 }
 
-juce::String presetText (MyEffect&, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
-    return text;
-}
-
-float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
-float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
-
-juce::String superSliderText (MyEffect& e, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    e.getSuperText (v, text);
-    return text;
-}
-
-juce::String interSpeedText (MyEffect& e, int index, float v) { return self (e).syncedText (index, v, e.GetSyncMode (index)); }
-
 /** The number of bands at 2048 points, whatever the FFT size. */
 juce::String bandsText (MyEffect&, int, float v)
 {
@@ -186,52 +91,105 @@ float bandsValue (MyEffect&, int, const juce::String& t)
     return IndexPopupToFloat (b, 11);
 }
 
-using Row = qor::ParameterRow;
 constexpr int cont = qor::continuousSteps;
 const auto level = textOf<FloatToPerCentNoUnitStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
 const auto frequency = textOf<FloatToFreqStr>;
 const auto frequencyValue = valueOf<FreqStrToFloat>;
-const auto ampl = textOf<FloatToAgitationAmplStr>;
-const auto amplValue = valueOf<AgitationAmplStrToFloat>;
-const auto speed = textOf<FloatToAgitationSpeedStr>;
-const auto speedValue = valueOf<AgitationSpeedStrToFloat>;
 
-const Row contrastParameters[Contrast::numParameters] = {
-    { "Preset", 0.0f, 16, true, presetText, presetValue },
-    { "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue },
-    { "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> },
-    { "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue },
-    { "Weak", 0.1f, cont, false, level, percentValue },
-    { "Medium", 0.5f, cont, false, level, percentValue },
-    { "Strong", 0.9f, cont, false, level, percentValue },
-    { "Threshold1", 0.33f, cont, false, level, percentValue },
-    { "Threshold2", 0.66f, cont, false, level, percentValue },
-    { "Smooth", 0.0f, cont, false, level, percentValue },
-    { "Gain", 96.0f / 108.0f, cont, false, textOf<FloatToGainACNoUnitStr>, valueOf<GainACStrToFloat> },
-    { "Mix", 1.0f, cont, false, textOf<FloatToPerCentStr>, percentValue },
-    { "Bands", 0.5f, cont, false, bandsText, bandsValue },
-    { "Begin", 0.0f, cont, false, frequency, frequencyValue },
-    { "End", 1.0f, cont, false, frequency, frequencyValue },
-    { "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue },
-    { "Weak Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Medium Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Strong Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Smooth Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Gain Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue },
-};
 } // namespace
 
 //==============================================================================
+const Contrast::Row* Contrast::rowTable()
+{
+    using Shared = qor::EffectRows<Contrast>;
+    const auto row = [] (qor::ParameterRow meta)
+    { return Row { meta }; };
+
+    static const Row rows[numParameters] = {
+        Shared::preset(),
+        Shared::superSlider(),
+        Shared::interSpeed(),
+        Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue }),
+        row ({ "Weak", 0.1f, cont, false, level, percentValue })
+            .field ([] (auto& r) -> float&
+                    { return r.weak; })
+            .then (&Contrast::levelSet),
+        row ({ "Medium", 0.5f, cont, false, level, percentValue })
+            .field ([] (auto& r) -> float&
+                    { return r.medium; })
+            .then (&Contrast::levelSet),
+        row ({ "Strong", 0.9f, cont, false, level, percentValue })
+            .field ([] (auto& r) -> float&
+                    { return r.strong; })
+            .then (&Contrast::levelSet),
+        row ({ "Threshold1", 0.33f, cont, false, level, percentValue })
+            .field ([] (auto& r) -> float&
+                    { return r.threshold1; })
+            .adjustedBy (&Contrast::threshold1Held)
+            .then (&Contrast::transferChanged),
+        row ({ "Threshold2", 0.66f, cont, false, level, percentValue })
+            .field ([] (auto& r) -> float&
+                    { return r.threshold2; })
+            .adjustedBy (&Contrast::threshold2Held)
+            .then (&Contrast::transferChanged),
+        Shared::liveValue ({ "Smooth", 0.0f, cont, false, level, percentValue })
+            .field ([] (auto& r) -> float&
+                    { return r.smooth; }),
+        row ({ "Gain", 96.0f / 108.0f, cont, false, textOf<FloatToGainACNoUnitStr>, valueOf<GainACStrToFloat> })
+            .field ([] (auto& r) -> float&
+                    { return r.gain; })
+            .then (&Contrast::gainSet)
+            .realtime (&Contrast::gainNow),
+        Shared::liveValue ({ "Mix", 1.0f, cont, false, textOf<FloatToPerCentStr>, percentValue })
+            .field ([] (auto& r) -> float&
+                    { return r.mix; }),
+        row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
+            .field ([] (auto& r) -> float&
+                    { return r.bands; })
+            .then (&Contrast::bandsSet)
+            .realtime (&Contrast::bandsNow),
+        row ({ "Begin", 0.0f, cont, false, frequency, frequencyValue })
+            .field ([] (auto& r) -> float&
+                    { return r.begin; })
+            .adjustedBy (&Contrast::beginHeld)
+            .realtime (&Contrast::beginNow),
+        row ({ "End", 1.0f, cont, false, frequency, frequencyValue })
+            .field ([] (auto& r) -> float&
+                    { return r.end; })
+            .adjustedBy (&Contrast::endHeld)
+            .realtime (&Contrast::endNow),
+        Shared::agitationAmplitude<0>(),
+        Shared::agitationSpeed<0>(),
+        Shared::agitation ({ "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue }),
+        Shared::selector ({ "Weak Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pWeak)
+            .field ([] (auto& r) -> float&
+                    { return r.agitChoice[0]; }),
+        Shared::selector ({ "Medium Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMedium)
+            .field ([] (auto& r) -> float&
+                    { return r.agitChoice[1]; }),
+        Shared::selector ({ "Strong Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pStrong)
+            .field ([] (auto& r) -> float&
+                    { return r.agitChoice[2]; }),
+        Shared::selector ({ "Smooth Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pSmooth)
+            .field ([] (auto& r) -> float&
+                    { return r.agitChoice[3]; }),
+        Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
+            .field ([] (auto& r) -> float&
+                    { return r.agitChoice[4]; }),
+        Shared::selector ({ "Gain Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pGain)
+            .field ([] (auto& r) -> float&
+                    { return r.agitChoice[5]; }),
+        Shared::agitationAmplitude<1>(),
+        Shared::agitationAmplitude<2>(),
+        Shared::agitationAmplitude<3>(),
+        Shared::agitationSpeed<1>(),
+        Shared::agitationSpeed<2>(),
+        Shared::agitationSpeed<3>(),
+    };
+    return rows;
+}
+
 juce::AudioProcessor::BusesProperties Contrast::busesFor (const qor::Deliverable& d)
 {
     const auto set = d.maxInputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -239,7 +197,7 @@ juce::AudioProcessor::BusesProperties Contrast::busesFor (const qor::Deliverable
 }
 
 Contrast::Contrast (const qor::Deliverable& d)
-    : Bank (busesFor (d), d),
+    : Values (busesFor (d), d),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     useStateChunks (makeStateChunks());
@@ -259,7 +217,7 @@ Contrast::Contrast (const qor::Deliverable& d)
     for (int i = 0; i < numPresets; ++i)
         contrast::InitPreset (records->working[(size_t) i], i);
 
-    useParameterTable (contrastParameters, numParameters);
+    useRows (rowTable(), qor::NanRule::refuse);
     createParameters (numParameters);
     createSyncControls();
     for (int i = 0; i < numParameters; ++i)
@@ -350,8 +308,6 @@ void Contrast::framingRestarted (bool) noexcept
 
 void Contrast::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     const int n = buffer.getNumSamples();
     const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), isStereo() ? 2 : 1));
     if (n <= 0 || channels == 0)
@@ -480,19 +436,7 @@ void Contrast::interpolTask()
 
 float Contrast::getIndexedParameter (int index)
 {
-    if (index == pFftSize)
-        return fftSizeValue.load();
-    if (const int g = amplitudeGroup (index); g >= 0)
-        return agitationAmplitude[(size_t) g].load();
-    if (const int g = speedGroup (index); g >= 0)
-        return agitationSpeed[(size_t) g].load();
-
-    switch (index)
-    {
-        case pLoadSpeed: return loadSpeed.load() ? 1.0f : 0.0f;
-        case pAgitation: return agitationSwitch.load();
-        default: return isValidIndex (index) ? values[(size_t) index].load() : 0.0f;
-    }
+    return index == pFftSize ? fftSizeValue.load() : Values::getIndexedParameter (index);
 }
 
 juce::String Contrast::getIndexedParameterName (int index)
@@ -510,63 +454,67 @@ bool Contrast::getIndexedParameterStat (int index)
     return (index >= pWeak && index <= pSmooth) || index == pBegin || index == pEnd;
 }
 
-juce::String Contrast::syncedText (int index, float value, bool synced)
-{
-    if (synced)
-    {
-        char text[utilTextBufferSize] {};
-        SyncToDelaiStr (index, text);
-        return text;
-    }
-    return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
-}
-
-juce::String Contrast::getIndexedParameterText (int index)
-{
-    switch (index)
-    {
-        case pLoadSpeed: return loadSpeed.load() ? onText : offText;
-        case pAgitation: return agitationOn.load() ? onText : offText;
-        case pInterSpeed:
-        case pAgitation1Speed:
-        case pAgitation2Speed:
-        case pAgitation3Speed:
-        case pAgitation4Speed:
-            return syncedText (index, getIndexedParameter (index), GetSyncMode (index));
-        default:
-            return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
-    }
-}
-
 //==============================================================================
-void Contrast::setRealtimeValue (int index, float v) noexcept
+void Contrast::gainNow (int, float v) noexcept
 {
-    // What the frames read of a host's value takes effect at the next block; the records,
-    // agitation, tempo sync and the table follow on the control side.
-    switch (index)
-    {
-        case pMix:
-        case pSmooth:
-            values[(size_t) index] = v;
-            break;
-        case pGain:
-            values[pGain] = v;
-            linearGain = gainOf (v);
-            break;
-        case pBands:
-            values[pBands] = v;
-            if (const int b = contrast::bandsIndex (v); b >= 0)
-                bandBins = contrast::binsPerBand (b);
-            break;
-        case pBegin:
-            values[pBegin] = beginBelow (v, values[pEnd].load());
-            break;
-        case pEnd:
-            values[pEnd] = endAbove (v, values[pBegin].load());
-            break;
-        default:
-            break;
-    }
+    values[pGain] = v;
+    linearGain = gainOf (v);
+}
+
+void Contrast::bandsNow (int, float v) noexcept
+{
+    values[pBands] = v;
+    if (const int b = contrast::bandsIndex (v); b >= 0)
+        bandBins = contrast::binsPerBand (b);
+}
+
+void Contrast::beginNow (int, float v) noexcept
+{
+    values[pBegin] = beginBelow (v, values[pEnd].load());
+}
+
+void Contrast::endNow (int, float v) noexcept
+{
+    values[pEnd] = endAbove (v, values[pBegin].load());
+}
+
+void Contrast::levelSet (int index, float)
+{
+    resetAgitation (index);
+    ComputeTransfertFunction();
+}
+
+float Contrast::threshold1Held (int, float v)
+{
+    return thresholdBelow (v, values[pThreshold2]);
+}
+
+float Contrast::threshold2Held (int, float v)
+{
+    return thresholdAbove (v, values[pThreshold1]);
+}
+
+float Contrast::beginHeld (int, float v)
+{
+    return beginBelow (v, values[pEnd]);
+}
+
+float Contrast::endHeld (int, float v)
+{
+    return endAbove (v, values[pBegin]);
+}
+
+void Contrast::gainSet (int, float v)
+{
+    linearGain = gainOf (v);
+    resetAgitation (pGain);
+}
+
+void Contrast::bandsSet (int, float v)
+{
+    if (const int b = contrast::bandsIndex (v); b >= 0)
+        bandBins = contrast::binsPerBand (b);
+    resetAgitation (pBands);
 }
 
 void Contrast::setFftSizeValue (float v)
@@ -597,128 +545,16 @@ void Contrast::setGain (float v)
     linearGain = gainOf (v);
 }
 
-void Contrast::setAgitationSpeedParameter (int group, int index, float v)
-{
-    const float w = SearchSyncValue (index, v);
-    contrast::speedOf (currentRecord(), group) = w;
-    setAgitationGroupSpeed (group, w);
-}
-
 void Contrast::setIndexedParameter (int index, float v)
 {
-    // Values from hosts, texts and remote controls are held to 0..1 here, and NaN refused,
-    // before any of them indexes a preset, a slot or a table.
-    if ((! isValidIndex (index) && index != pFftSize) || std::isnan (v))
+    if (index != pFftSize)
+    {
+        Values::setIndexedParameter (index, v);
         return;
-    v = juce::jlimit (0.0f, 1.0f, v);
+    }
+    if (std::isnan (v))
+        return;
     const ScopedControl control (*this);
-
-    if (index == pFftSize)
-    {
-        setFftSizeValue (v);
-        updateEditor();
-        return;
-    }
-
-    NonInterpolateParameter (index, true);
-    auto& program = currentRecord();
-
-    if (const int g = amplitudeGroup (index); g >= 0)
-    {
-        contrast::amplitudeOf (program, g) = v;
-        setAgitationGroupAmplitude (g, v);
-        updateEditor();
-        return;
-    }
-    if (const int g = speedGroup (index); g >= 0)
-    {
-        setAgitationSpeedParameter (g, index, v);
-        updateEditor();
-        return;
-    }
-    if (const int target = agitationTarget (index); target >= 0)
-    {
-        program.agitChoice[index - pWeakAgit] = values[(size_t) index] = setAgitationForParam (target, index, v);
-        updateEditor();
-        return;
-    }
-
-    switch (index)
-    {
-        case pPreset:
-            values[pPreset] = v;
-            updatePresetStatus = true;
-            SetPreset (long (15.0f * v), 0);
-            break;
-        case pSuperSlider:
-            program.superSlider = v;
-            values[pSuperSlider] = v;
-            if (superSliderActive)
-                MakeSuperSlider();
-            superSliderActive = true;
-            break;
-        case pInterSpeed:
-        {
-            const float w = SearchSyncValue (pInterSpeed, v);
-            program.interSpeed = w;
-            values[pInterSpeed] = w;
-            setInterpolationSpeed (w);
-            break;
-        }
-        case pLoadSpeed:
-            loadSpeed = v >= 0.5f;
-            program.loadSpeed = loadSpeed ? 1 : 0;
-            break;
-        case pWeak:
-        case pMedium:
-        case pStrong:
-        {
-            float* fields[] = { &program.weak, &program.medium, &program.strong };
-            *fields[index - pWeak] = v;
-            values[(size_t) index] = v;
-            resetAgitation (index);
-            ComputeTransfertFunction();
-            break;
-        }
-        case pThreshold1:
-            program.threshold1 = values[pThreshold1] = thresholdBelow (v, values[pThreshold2]);
-            ComputeTransfertFunction();
-            break;
-        case pThreshold2:
-            program.threshold2 = values[pThreshold2] = thresholdAbove (v, values[pThreshold1]);
-            ComputeTransfertFunction();
-            break;
-        case pSmooth:
-            program.smooth = v;
-            values[pSmooth] = v;
-            resetAgitation (pSmooth);
-            break;
-        case pGain:
-            setGain (v);
-            resetAgitation (pGain);
-            break;
-        case pMix:
-            program.mix = v;
-            values[pMix] = v;
-            resetAgitation (pMix);
-            break;
-        case pBands:
-            setBands (v);
-            resetAgitation (pBands);
-            break;
-        case pBegin:
-            program.begin = values[pBegin] = beginBelow (v, values[pEnd]);
-            break;
-        case pEnd:
-            program.end = values[pEnd] = endAbove (v, values[pBegin]);
-            break;
-        case pAgitation:
-            program.agitation = v;
-            agitationSwitch = v;
-            agitationOn = v > 0.5f;
-            break;
-        default:
-            break;
-    }
+    setFftSizeValue (juce::jlimit (0.0f, 1.0f, v));
     updateEditor();
 }

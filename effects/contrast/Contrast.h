@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/EffectRows.h"
 #include "core/MyEffect.h"
-#include "core/ProgramBank.h"
 #include "dsp/Handover.h"
 #include "dsp/SpectralEngine.h"
 #include "effects/contrast/ContrastBands.h"
@@ -23,7 +23,7 @@
     message thread the same way. Everything else (programs, presets, recall) belongs to the
     control side (MyEffect::ScopedControl).
 */
-class Contrast : public qor::ProgramBank<ContrastPrograms>,
+class Contrast : public qor::ParameterValues<Contrast, ContrastPrograms>,
                  private qor::SpectralEngine::FrameWork
 {
 public:
@@ -84,8 +84,9 @@ public:
     //==============================================================================
     // Programs (message thread, or wherever the host changes programs).
 
-    // Programs and presets are the shared machinery's (qor::ProgramBank).
-    using Bank = qor::ProgramBank<ContrastPrograms>;
+    // Programs and presets are the shared machinery's (qor::ProgramBank); the values, their
+    // getter, setter and texts are the rows' (qor::ParameterValues), NaN refused.
+    using Values = qor::ParameterValues<Contrast, ContrastPrograms>;
     static_assert (numPresets == contrastNumPresets, "16 presets a program");
 
     //==============================================================================
@@ -110,19 +111,16 @@ public:
     bool isAgitatorParam (int index) override { return index == pAgitation1Ampl || index == pAgitation1Speed; }
 
     //==============================================================================
-    // Names, defaults, steps, texts and parsing come from the effect's parameter table; the
-    // hidden FFT-size value answers for itself.
+    // Names, defaults, steps, texts, fields and actions come from the effect's rows; the hidden
+    // FFT-size value answers for itself.
     float getIndexedParameter (int index) override;
-    /** Values outside 0..1 are held to it; NaN is refused. */
+    /** The FFT-size value held to 0..1 (NaN refused), without an interpolation mark; the rest
+        through the rows. */
     void setIndexedParameter (int index, float value) override;
-    juce::String getIndexedParameterText (int index) override;
     juce::String getIndexedParameterName (int index) override;
     float getIndexedDefaultValue (int index) override;
     bool getIndexedParameterStat (int index) override;
     bool isMetaIndexedParameter (int index) const override { return index == pPreset || index == pSuperSlider; }
-
-    /** The note text when synced, else the time text of value (InterSpeed or an agitation speed). */
-    juce::String syncedText (int index, float value, bool synced);
 
     void interpolTask() override;
 
@@ -152,9 +150,6 @@ public:
     /** Any thread: the frames and rings start again at the audio thread's next block. */
     void ResetProcess() noexcept { resetPending = true; }
 
-    /** Audio thread: the part of a host's value that the frames read. */
-    void setRealtimeValue (int index, float value) noexcept override;
-
 private:
     static BusesProperties busesFor (const qor::Deliverable& deliverable);
     void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -181,9 +176,22 @@ private:
     void setFftSizeValue (float value);
     void setBands (float value);
     void setGain (float value);
-    void setAgitationSpeedParameter (int group, int index, float value);
 
-    std::array<std::atomic<float>, numParameters> values {};
+    /** The effect's rows, one per parameter. */
+    static const Row* rowTable();
+    // Row adjustments and actions (control side) and the real-time parts (audio thread).
+    void levelSet (int index, float value);
+    float threshold1Held (int index, float value);
+    float threshold2Held (int index, float value);
+    float beginHeld (int index, float value);
+    float endHeld (int index, float value);
+    void transferChanged (int, float) { ComputeTransfertFunction(); }
+    void gainSet (int index, float value);
+    void bandsSet (int index, float value);
+    void gainNow (int index, float value) noexcept;
+    void bandsNow (int index, float value) noexcept;
+    void beginNow (int index, float value) noexcept;
+    void endNow (int index, float value) noexcept;
     std::atomic<float> fftSizeValue { -1.0f };
     std::atomic<int> fftOrder { 11 };
     std::atomic<int> bandBins { 32 };

@@ -52,21 +52,7 @@ void Contrast::applyProgramValues (const ContrastProgram& program)
 
 void Contrast::fillCurrentSettings (ContrastPreset& r)
 {
-    r.weak = values[pWeak];
-    r.medium = values[pMedium];
-    r.strong = values[pStrong];
-    r.threshold1 = values[pThreshold1];
-    r.threshold2 = values[pThreshold2];
-    r.smooth = values[pSmooth];
-    r.gain = values[pGain];
-    r.mix = values[pMix];
-    r.bands = values[pBands];
-    r.begin = values[pBegin];
-    r.end = values[pEnd];
-    r.interSpeed = values[pInterSpeed];
-    copyAgitationTo (r);
-    for (int k = 0; k < contrastNumAgitChoices; ++k)
-        r.agitChoice[k] = values[(size_t) (pWeakAgit + k)];
+    fillFields (r);
     copySyncControlTo (r.sync);
 }
 

@@ -91,8 +91,6 @@ void EqualBase::prepareEffect (double sampleRate, int)
 
 void EqualBase::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     const int n = buffer.getNumSamples();
     const int channels = juce::jmin (buffer.getNumChannels(), numCurves > 1 && isStereo() ? 2 : 1);
     if (n <= 0 || channels <= 0)

@@ -8,6 +8,10 @@
 
 namespace
 {
+using qor::sharedTexts::clampedOrZero;
+using qor::sharedTexts::textOf;
+using qor::sharedTexts::valueOf;
+
 constexpr int numFftSizes = Slidespec::maxFftOrder - Slidespec::minFftOrder + 1;
 constexpr double neutralTolerance = 0.0001;
 
@@ -16,36 +20,6 @@ constexpr double neutralTolerance = 0.0001;
 double analysisWindow (int k, int n)
 {
     return 0.5 * (1.0 - std::cos ((double (k) + 0.5) * 6.283185307179586 / double (float (n))));
-}
-
-/** The agitation group whose amplitude (speed) parameter index is, or -1. */
-int amplitudeGroup (int index) noexcept
-{
-    switch (index)
-    {
-        case Slidespec::pAgitation1Ampl: return 0;
-        case Slidespec::pAgitation2Ampl: return 1;
-        case Slidespec::pAgitation3Ampl: return 2;
-        case Slidespec::pAgitation4Ampl: return 3;
-        default: return -1;
-    }
-}
-
-int speedGroup (int index) noexcept
-{
-    switch (index)
-    {
-        case Slidespec::pAgitation1Speed: return 0;
-        case Slidespec::pAgitation2Speed: return 1;
-        case Slidespec::pAgitation3Speed: return 2;
-        case Slidespec::pAgitation4Speed: return 3;
-        default: return -1;
-    }
-}
-
-float clampedOrZero (float v) noexcept
-{
-    return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
 }
 
 float shiftOf (float v) noexcept
@@ -69,42 +43,7 @@ int bandsOrder (float v) noexcept
     return i >= 0 && i < numFftSizes ? Slidespec::minFftOrder + i : -1;
 }
 
-template <typename Converter>
-juce::String convert (Converter&& c, float v)
-{
-    char text[utilTextBufferSize] {};
-    c (v, text);
-    return juce::String (text);
-}
-
-template <typename Parser>
-float parse (Parser&& p, const juce::String& text)
-{
-    char buffer[64] {};
-    text.copyToUTF8 (buffer, sizeof (buffer));
-    float v = 0.0f;
-    p (buffer, &v);
-    return v;
-}
-
 //==============================================================================
-Slidespec& self (MyEffect& e)
-{
-    return static_cast<Slidespec&> (e);
-}
-
-template <void (*Converter) (float, char*)>
-juce::String textOf (MyEffect&, int, float v)
-{
-    return convert (Converter, v);
-}
-
-template <void (*Parser) (char*, float*)>
-float valueOf (MyEffect&, int, const juce::String& t)
-{
-    return parse (Parser, t);
-}
-
 /** A two-state text and its parser: the texts read back, a number is taken as a value. */
 template <const char* On, const char* Off>
 float switchValue (MyEffect&, int, const juce::String& t)
@@ -125,26 +64,6 @@ juce::String onFromHalf (MyEffect&, int, float v) { return v < 0.5f ? offText : 
 juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? onText : offText; }
 juce::String lockText (MyEffect&, int, float v) { return v > 0.5f ? lockedText : unlockedText; }
 
-juce::String presetText (MyEffect&, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
-    return text;
-}
-
-// Preset and SuperSlider texts may name positions outside the travel: both index tables.
-float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
-float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
-
-juce::String superSliderText (MyEffect& e, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    e.getSuperText (v, text);
-    return text;
-}
-
-juce::String interSpeedText (MyEffect& e, int index, float v) { return self (e).syncedText (index, v, e.GetSyncMode (index)); }
-
 juce::String bandsText (MyEffect&, int, float v)
 {
     const int order = bandsOrder (v);
@@ -161,44 +80,77 @@ float bandsValue (MyEffect&, int, const juce::String& t)
     return IndexPopupToFloat (i, numFftSizes);
 }
 
-using Row = qor::ParameterRow;
 constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
-const auto ampl = textOf<FloatToAgitationAmplStr>;
-const auto amplValue = valueOf<AgitationAmplStrToFloat>;
-const auto speed = textOf<FloatToAgitationSpeedStr>;
-const auto speedValue = valueOf<AgitationSpeedStrToFloat>;
 const auto onOffValue = switchValue<onText, offText>;
 const auto lockValue = switchValue<lockedText, unlockedText>;
 
-const Row slidespecParameters[Slidespec::numParameters] = {
-    { "Preset", 0.0f, 16, true, presetText, presetValue },
-    { "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue },
-    { "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> },
-    { "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue },
-    { "Bands", 0.5f, cont, false, bandsText, bandsValue },
-    { "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> },
-    { "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> },
-    { "Mix", 1.0f, cont, false, percent, percentValue },
-    { "Lock Scale", 0.0f, 2, true, lockText, lockValue },
-    { "Lock Shift", 0.0f, 2, true, lockText, lockValue },
-    { "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue },
-    { "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue },
-    { "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue },
-};
 } // namespace
 
 //==============================================================================
+const Slidespec::Row* Slidespec::rowTable()
+{
+    using Shared = qor::EffectRows<Slidespec>;
+    const auto row = [] (qor::ParameterRow meta)
+    { return Row { meta }; };
+
+    static const Row rows[numParameters] = {
+        Shared::preset(),
+        Shared::superSlider(),
+        Shared::interSpeed(),
+        Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue }),
+        row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
+            .field ([] (auto& r) -> float&
+                    { return r.bands; })
+            .then (&Slidespec::bandsSet),
+        row ({ "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> })
+            .field ([] (auto& r) -> float&
+                    { return r.shift; })
+            .setBy (&Slidespec::setShift)
+            .realtime (&Slidespec::shiftNow),
+        row ({ "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> })
+            .field ([] (auto& r) -> float&
+                    { return r.scale; })
+            .setBy (&Slidespec::setScale)
+            .realtime (&Slidespec::scaleNow),
+        Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
+            .field ([] (auto& r) -> float&
+                    { return r.mix; }),
+        // The locks change on the control side only: a lock that arrived after a value must not
+        // make the control side refuse that value, which the frames already play.
+        row ({ "Lock Scale", 0.0f, 2, true, lockText, lockValue })
+            .field ([] (auto& r) -> float&
+                    { return r.lockScale; })
+            .then (&Slidespec::scaleLockSet)
+            .shownBy (&Slidespec::scaleLockText),
+        row ({ "Lock Shift", 0.0f, 2, true, lockText, lockValue })
+            .field ([] (auto& r) -> float&
+                    { return r.lockShift; })
+            .then (&Slidespec::shiftLockSet)
+            .shownBy (&Slidespec::shiftLockText),
+        Shared::agitationAmplitude<0>(),
+        Shared::agitationSpeed<0>(),
+        Shared::agitation ({ "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue }),
+        Shared::selector ({ "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqScale)
+            .field ([] (auto& r) -> float&
+                    { return r.scaleAgit; }),
+        Shared::selector ({ "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqShift)
+            .field ([] (auto& r) -> float&
+                    { return r.shiftAgit; }),
+        Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
+            .field ([] (auto& r) -> float&
+                    { return r.mixAgit; }),
+        Shared::agitationAmplitude<1>(),
+        Shared::agitationAmplitude<2>(),
+        Shared::agitationAmplitude<3>(),
+        Shared::agitationSpeed<1>(),
+        Shared::agitationSpeed<2>(),
+        Shared::agitationSpeed<3>(),
+    };
+    return rows;
+}
+
 juce::AudioProcessor::BusesProperties Slidespec::busesFor (const qor::Deliverable& d)
 {
     const auto set = d.maxInputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -206,7 +158,7 @@ juce::AudioProcessor::BusesProperties Slidespec::busesFor (const qor::Deliverabl
 }
 
 Slidespec::Slidespec (const qor::Deliverable& d)
-    : Bank (busesFor (d), d),
+    : Values (busesFor (d), d),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     useStateChunks (makeStateChunks());
@@ -218,7 +170,7 @@ Slidespec::Slidespec (const qor::Deliverable& d)
     for (int i = 0; i < numPresets; ++i)
         slidespec::InitPreset (records->working[(size_t) i], i);
 
-    useParameterTable (slidespecParameters, numParameters);
+    useRows (rowTable(), qor::NanRule::takeDefault);
     createParameters (numParameters);
     createSyncControls();
     for (int i = 0; i < numParameters; ++i)
@@ -304,8 +256,6 @@ void Slidespec::framingRestarted (bool) noexcept
 
 void Slidespec::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     const int n = buffer.getNumSamples();
     const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), isStereo() ? 2 : 1));
     if (n <= 0 || channels == 0)
@@ -374,49 +324,14 @@ void Slidespec::interpolTask()
         DoInterpolation();
 }
 
-float Slidespec::getIndexedParameter (int index)
+juce::String Slidespec::scaleLockText (int)
 {
-    if (const int g = amplitudeGroup (index); g >= 0)
-        return agitationAmplitude[(size_t) g].load();
-    if (const int g = speedGroup (index); g >= 0)
-        return agitationSpeed[(size_t) g].load();
-
-    switch (index)
-    {
-        case pLoadSpeed: return loadSpeed.load() ? 1.0f : 0.0f;
-        case pAgitation: return agitationSwitch.load();
-        default: return isValidIndex (index) ? values[(size_t) index].load() : 0.0f;
-    }
+    return scaleLocked.load() ? lockedText : unlockedText;
 }
 
-juce::String Slidespec::syncedText (int index, float value, bool synced)
+juce::String Slidespec::shiftLockText (int)
 {
-    if (synced)
-    {
-        char text[utilTextBufferSize] {};
-        SyncToDelaiStr (index, text);
-        return text;
-    }
-    return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
-}
-
-juce::String Slidespec::getIndexedParameterText (int index)
-{
-    switch (index)
-    {
-        case pLoadSpeed: return loadSpeed.load() ? onText : offText;
-        case pAgitation: return agitationOn.load() ? onText : offText;
-        case pLockScale: return scaleLocked.load() ? lockedText : unlockedText;
-        case pLockShift: return shiftLocked.load() ? lockedText : unlockedText;
-        case pInterSpeed:
-        case pAgitation1Speed:
-        case pAgitation2Speed:
-        case pAgitation3Speed:
-        case pAgitation4Speed:
-            return syncedText (index, getIndexedParameter (index), GetSyncMode (index));
-        default:
-            return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
-    }
+    return shiftLocked.load() ? lockedText : unlockedText;
 }
 
 float Slidespec::convertKeyBoardValue (int index, int note, int referenceNote)
@@ -431,41 +346,27 @@ float Slidespec::convertKeyBoardValue (int index, int note, int referenceNote)
 }
 
 //==============================================================================
-void Slidespec::setRealtimeValue (int index, float v) noexcept
+void Slidespec::shiftNow (int, float v) noexcept
 {
-    // What the frames read of a host's value takes effect at the next block; the records,
-    // agitation and tempo sync follow on the control side.
-    switch (index)
+    if (! shiftLocked.load())
     {
-        case pMix:
-            values[pMix] = v;
-            break;
-        case pFreqShift:
-            if (! shiftLocked.load())
-            {
-                values[pFreqShift] = v;
-                shiftHz = shiftOf (v);
-            }
-            phaseResetPending = true;
-            break;
-        case pFreqScale:
-            if (! scaleLocked.load())
-            {
-                values[pFreqScale] = v;
-                ratio = ratioOf (v);
-            }
-            break;
-        default:
-            // The locks change on the control side only: a lock that arrived after a value must
-            // not make the control side refuse that value, which the frames already play.
-            break;
+        values[pFreqShift] = v;
+        shiftHz = shiftOf (v);
+    }
+    phaseResetPending = true;
+}
+
+void Slidespec::scaleNow (int, float v) noexcept
+{
+    if (! scaleLocked.load())
+    {
+        values[pFreqScale] = v;
+        ratio = ratioOf (v);
     }
 }
 
-void Slidespec::setBands (float v)
+void Slidespec::bandsSet (int, float v)
 {
-    currentRecord().bands = v;
-    values[pBands] = v;
     if (const int order = bandsOrder (v); order >= 0)
         fftOrder = order;
     // A new size restarts the framing at the audio thread's next block; the same size starts
@@ -473,7 +374,7 @@ void Slidespec::setBands (float v)
     phaseResetPending = true;
 }
 
-void Slidespec::setShift (float v)
+void Slidespec::setShift (int, float v)
 {
     auto& program = currentRecord();
     // Locked, the value stays the program's, also where the audio thread already took a host's.
@@ -488,7 +389,7 @@ void Slidespec::setShift (float v)
     phaseResetPending = true;
 }
 
-void Slidespec::setScale (float v)
+void Slidespec::setScale (int, float v)
 {
     auto& program = currentRecord();
     const bool locked = scaleLocked.load();
@@ -498,107 +399,4 @@ void Slidespec::setScale (float v)
     ratio = ratioOf (program.scale);
     if (! locked)
         resetAgitation (pFreqScale);
-}
-
-void Slidespec::setAgitationSpeedParameter (int group, int index, float v)
-{
-    const float w = SearchSyncValue (index, v);
-    slidespec::speedOf (currentRecord(), group) = w;
-    setAgitationGroupSpeed (group, w);
-}
-
-void Slidespec::setIndexedParameter (int index, float v)
-{
-    // Values from hosts, texts and remote controls are held to 0..1 here, a NaN taking the
-    // default, before any of them indexes a preset, a slot or a table.
-    if (! isValidIndex (index))
-        return;
-    v = std::isnan (v) ? getIndexedDefaultValue (index) : juce::jlimit (0.0f, 1.0f, v);
-    const ScopedControl control (*this);
-
-    NonInterpolateParameter (index, true);
-    auto& program = currentRecord();
-
-    if (const int g = amplitudeGroup (index); g >= 0)
-    {
-        slidespec::amplitudeOf (program, g) = v;
-        setAgitationGroupAmplitude (g, v);
-        updateEditor();
-        return;
-    }
-    if (const int g = speedGroup (index); g >= 0)
-    {
-        setAgitationSpeedParameter (g, index, v);
-        updateEditor();
-        return;
-    }
-
-    switch (index)
-    {
-        case pPreset:
-            values[pPreset] = v;
-            updatePresetStatus = true;
-            SetPreset (long (15.0f * v), 0);
-            break;
-        case pSuperSlider:
-            program.superSlider = v;
-            values[pSuperSlider] = v;
-            if (superSliderActive)
-                MakeSuperSlider();
-            superSliderActive = true;
-            break;
-        case pInterSpeed:
-        {
-            const float w = SearchSyncValue (pInterSpeed, v);
-            program.interSpeed = w;
-            values[pInterSpeed] = w;
-            setInterpolationSpeed (w);
-            break;
-        }
-        case pLoadSpeed:
-            loadSpeed = v >= 0.5f;
-            program.loadSpeed = loadSpeed ? 1 : 0;
-            break;
-        case pBands:
-            setBands (v);
-            break;
-        case pFreqShift:
-            setShift (v);
-            break;
-        case pFreqScale:
-            setScale (v);
-            break;
-        case pMix:
-            program.mix = v;
-            values[pMix] = v;
-            resetAgitation (pMix);
-            break;
-        case pLockScale:
-            program.lockScale = v;
-            values[pLockScale] = v;
-            scaleLocked = v > 0.5f;
-            break;
-        case pLockShift:
-            program.lockShift = v;
-            values[pLockShift] = v;
-            shiftLocked = v > 0.5f;
-            break;
-        case pAgitation:
-            program.agitation = v;
-            agitationSwitch = v;
-            agitationOn = v > 0.5f;
-            break;
-        case pScaleAgit:
-            program.scaleAgit = values[pScaleAgit] = setAgitationForParam (pFreqScale, pScaleAgit, v);
-            break;
-        case pShiftAgit:
-            program.shiftAgit = values[pShiftAgit] = setAgitationForParam (pFreqShift, pShiftAgit, v);
-            break;
-        case pMixAgit:
-            program.mixAgit = values[pMixAgit] = setAgitationForParam (pMix, pMixAgit, v);
-            break;
-        default:
-            break;
-    }
-    updateEditor();
 }

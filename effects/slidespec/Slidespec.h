@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/EffectRows.h"
 #include "core/MyEffect.h"
-#include "core/ProgramBank.h"
 #include "dsp/Handover.h"
 #include "dsp/SpectralEngine.h"
 #include "effects/slidespec/SlidespecRecords.h"
@@ -21,7 +21,7 @@
     the display spectrum to the message thread through a triple buffer. Everything else
     (programs, presets, recall) belongs to the control side (MyEffect::ScopedControl).
 */
-class Slidespec : public qor::ProgramBank<SlidespecPrograms>,
+class Slidespec : public qor::ParameterValues<Slidespec, SlidespecPrograms>,
                   private qor::SpectralEngine::FrameWork
 {
 public:
@@ -67,8 +67,9 @@ public:
     //==============================================================================
     // Programs (message thread, or wherever the host changes programs).
 
-    // Programs and presets are the shared machinery's (qor::ProgramBank).
-    using Bank = qor::ProgramBank<SlidespecPrograms>;
+    // Programs and presets are the shared machinery's (qor::ProgramBank); the values, their
+    // getter, setter and texts are the rows' (qor::ParameterValues), NaN taking the default.
+    using Values = qor::ParameterValues<Slidespec, SlidespecPrograms>;
     static_assert (numPresets == slidespecNumPresets, "16 presets a program");
 
     bool isScaleLocked() const noexcept { return scaleLocked.load(); }
@@ -93,16 +94,9 @@ public:
     float convertKeyBoardValue (int index, int note, int referenceNote) override;
 
     //==============================================================================
-    // Names, defaults, steps, texts and parsing come from the effect's parameter table.
-    float getIndexedParameter (int index) override;
-    /** Values outside 0..1 are held to it and NaN takes the parameter's default. */
-    void setIndexedParameter (int index, float value) override;
-    juce::String getIndexedParameterText (int index) override;
+    // Names, defaults, steps, texts, fields and actions come from the effect's rows.
     bool getIndexedParameterStat (int index) override { return index == pFreqShift || index == pFreqScale; }
     bool isMetaIndexedParameter (int index) const override { return index == pPreset || index == pSuperSlider; }
-
-    /** The note text when synced, else the time text of value (InterSpeed or an agitation speed). */
-    juce::String syncedText (int index, float value, bool synced);
 
     void interpolTask() override;
 
@@ -121,9 +115,6 @@ public:
 
     /** Any thread: the frames, rings and phases start again at the audio thread's next block. */
     void ResetProcess() noexcept { resetPending = true; }
-
-    /** Audio thread: the part of a host's value that the frames read. */
-    void setRealtimeValue (int index, float value) noexcept override;
 
 private:
     static BusesProperties busesFor (const qor::Deliverable& deliverable);
@@ -144,12 +135,19 @@ private:
     /** The state chunks the base runs: this effect's rules and programs (SlidespecState.cpp). */
     std::unique_ptr<qor::StateChunks> makeStateChunks();
 
-    void setBands (float value);
-    void setShift (float value);
-    void setScale (float value);
-    void setAgitationSpeedParameter (int group, int index, float value);
-
-    std::array<std::atomic<float>, numParameters> values {};
+    /** The effect's rows, one per parameter. */
+    static const Row* rowTable();
+    // Row actions (control side) and the real-time parts (audio thread).
+    void bandsSet (int index, float value);
+    /** Locked, Freq Shift (Scale) keeps the program's value. */
+    void setShift (int index, float value);
+    void setScale (int index, float value);
+    void shiftNow (int index, float value) noexcept;
+    void scaleNow (int index, float value) noexcept;
+    void scaleLockSet (int, float value) { scaleLocked = value > 0.5f; }
+    void shiftLockSet (int, float value) { shiftLocked = value > 0.5f; }
+    juce::String scaleLockText (int);
+    juce::String shiftLockText (int);
     std::atomic<bool> scaleLocked { false }, shiftLocked { false };
     std::atomic<float> ratio { 1.0f }, shiftHz { 0.0f };
     std::atomic<int> fftOrder { 11 };

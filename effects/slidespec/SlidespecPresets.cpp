@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr int numGroups = 4;
-
 static_assert (slidespecNumParameters == Slidespec::numParameters, "one sync record per parameter");
 static_assert (SlidespecPrograms::syncedParameters[0] == Slidespec::pInterSpeed && SlidespecPrograms::syncedParameters[1] == Slidespec::pAgitation1Speed
                    && SlidespecPrograms::syncedParameters[2] == Slidespec::pAgitation2Speed && SlidespecPrograms::syncedParameters[4] == Slidespec::pAgitation4Speed
@@ -40,10 +38,7 @@ std::array<float, SlidespecPrograms::numMorphValues> SlidespecPrograms::morphVal
 void Slidespec::applyProgramValues (const SlidespecProgram& program)
 {
     // The sets below write each value back into the program, unchanged.
-    setAllParameter ({ program.mix, program.scale, program.shift, program.lockScale, program.lockShift, program.bands,
-                       program.agitAmpl1, program.agitAmpl2, program.agitAmpl3, program.agitAmpl4,
-                       program.agitSpeed1, program.agitSpeed2, program.agitSpeed3, program.agitSpeed4,
-                       program.agitation, program.scaleAgit, program.shiftAgit, program.mixAgit });
+    setAllParameter (morphValuesOfProgram (program));
     setIndexedParameter (pBands, program.bands);
     applyRecallSettings (program);
     setIndexedParameter (pAgitation, program.agitation);
@@ -51,17 +46,7 @@ void Slidespec::applyProgramValues (const SlidespecProgram& program)
 
 void Slidespec::fillCurrentSettings (SlidespecPreset& r)
 {
-    r.bands = values[pBands];
-    r.mix = values[pMix];
-    r.scale = values[pFreqScale];
-    r.shift = values[pFreqShift];
-    r.lockScale = values[pLockScale];
-    r.lockShift = values[pLockShift];
-    r.interSpeed = values[pInterSpeed];
-    copyAgitationTo (r);
-    r.scaleAgit = values[pScaleAgit];
-    r.shiftAgit = values[pShiftAgit];
-    r.mixAgit = values[pMixAgit];
+    fillFields (r);
     copySyncControlTo (r.sync);
 }
 

@@ -8,6 +8,10 @@
 
 namespace
 {
+using qor::sharedTexts::clampedOrZero;
+using qor::sharedTexts::textOf;
+using qor::sharedTexts::valueOf;
+
 constexpr int numFftSizes = Spectrobend::maxFftOrder - Spectrobend::minFftOrder + 1;
 
 /** The square root of a Hann window shifted by one sample, applied before the transform and
@@ -22,78 +26,14 @@ const char* const scaleTexts[] = { "linear", "log A", "log B" };
 const char* const qualityTexts[] = { "low res", "hi res" };
 const char* const interpolationTexts[] = { "linear", "curve" };
 
-/** The agitation group whose amplitude (speed) parameter index is, or -1. */
-int amplitudeGroup (int index) noexcept
-{
-    switch (index)
-    {
-        case Spectrobend::pAgitation1Ampl: return 0;
-        case Spectrobend::pAgitation2Ampl: return 1;
-        case Spectrobend::pAgitation3Ampl: return 2;
-        case Spectrobend::pAgitation4Ampl: return 3;
-        default: return -1;
-    }
-}
-
-int speedGroup (int index) noexcept
-{
-    switch (index)
-    {
-        case Spectrobend::pAgitation1Speed: return 0;
-        case Spectrobend::pAgitation2Speed: return 1;
-        case Spectrobend::pAgitation3Speed: return 2;
-        case Spectrobend::pAgitation4Speed: return 3;
-        default: return -1;
-    }
-}
-
-float clampedOrZero (float v) noexcept
-{
-    return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
-}
-
-int choiceIndex (float v, int count) noexcept
-{
-    return std::clamp (FloatToIndexPopup (v, count), 0, count - 1);
-}
-
-template <typename Converter>
-juce::String convert (Converter&& c, float v)
-{
-    char text[utilTextBufferSize] {};
-    c (v, text);
-    return juce::String (text);
-}
-
-template <typename Parser>
-float parse (Parser&& p, const juce::String& text)
-{
-    char buffer[64] {};
-    text.copyToUTF8 (buffer, sizeof (buffer));
-    float v = 0.0f;
-    p (buffer, &v);
-    return v;
-}
-} // namespace
-
-//==============================================================================
-namespace
-{
 Spectrobend& self (MyEffect& e)
 {
     return static_cast<Spectrobend&> (e);
 }
 
-template <void (*Converter) (float, char*)>
-juce::String textOf (MyEffect&, int, float v)
+int choiceIndex (float v, int count) noexcept
 {
-    return convert (Converter, v);
-}
-
-template <void (*Parser) (char*, float*)>
-float valueOf (MyEffect&, int, const juce::String& t)
-{
-    return parse (Parser, t);
+    return std::clamp (FloatToIndexPopup (v, count), 0, count - 1);
 }
 
 template <const char* const* Texts, int Count>
@@ -107,25 +47,6 @@ juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? "on" : "o
 juce::String onUnlessZero (MyEffect&, int, float v) { return v == 0.0f ? "off" : "on"; }
 juce::String blankText (MyEffect&, int, float) { return " "; }
 
-juce::String presetText (MyEffect&, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    mySprintf (text, "%2.0f", 15.0f * v + 1.0f);
-    return text;
-}
-
-// Preset and SuperSlider texts may name positions outside the travel; both index tables.
-float presetValue (MyEffect&, int, const juce::String& t) { return clampedOrZero ((t.getFloatValue() - 1.0f) / 15.0f); }
-float superSliderValue (MyEffect&, int, const juce::String& t) { return clampedOrZero (t.getFloatValue()); }
-
-juce::String superSliderText (MyEffect& e, int, float v)
-{
-    char text[utilTextBufferSize] {};
-    e.getSuperText (v, text);
-    return text;
-}
-
-juce::String interSpeedText (MyEffect& e, int index, float v) { return self (e).syncedText (index, v, e.GetSyncMode (index)); }
 juce::String frequencyTextOf (MyEffect& e, int, float v) { return self (e).frequencyText (v); }
 
 float frequencyValue (MyEffect& e, int, const juce::String& t)
@@ -135,47 +56,78 @@ float frequencyValue (MyEffect& e, int, const juce::String& t)
     return v;
 }
 
-using Row = qor::ParameterRow;
 constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
-const auto ampl = textOf<FloatToAgitationAmplStr>;
-const auto amplValue = valueOf<AgitationAmplStrToFloat>;
-const auto speed = textOf<FloatToAgitationSpeedStr>;
-const auto speedValue = valueOf<AgitationSpeedStrToFloat>;
-
-const Row spectrobendParameters[Spectrobend::numParameters] = {
-    { "Preset", 0.0f, 16, true, presetText, presetValue },
-    { "SuperSlider", 0.0f, cont, false, superSliderText, superSliderValue },
-    { "InterSpeed", 1.0f / 15.0f, cont, false, interSpeedText, valueOf<InterSpeedStrToFloat> },
-    { "LoadSpeed", 0.0f, 2, true, onOffAtHalf, nullptr },
-    { "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr },
-    { "Mix", 1.0f, cont, false, percent, percentValue },
-    { "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> },
-    { "Smooth", 0.0f, cont, false, percent, percentValue },
-    { "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr },
-    { "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr },
-    { "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr },
-    { "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue },
-    { "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue },
-    { "Not Used", 0.0f, cont, false, blankText, nullptr },
-    { "Agitation 1 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 1 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation", 0.0f, 2, true, onUnlessZero, nullptr },
-    { "Gain Agit", 0.0f, 8, true, onAboveHalf, nullptr },
-    { "Mix Agit", 0.0f, 8, true, onAboveHalf, nullptr },
-    { "Smooth Agit", 0.0f, 8, true, onAboveHalf, nullptr },
-    { "Curve Agit", 0.0f, 8, true, onAboveHalf, nullptr },
-    { "Agitation 2 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 3 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 4 Ampl", 0.0f, cont, false, ampl, amplValue },
-    { "Agitation 2 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation 3 Speed", 0.0f, cont, false, speed, speedValue },
-    { "Agitation 4 Speed", 0.0f, cont, false, speed, speedValue },
-};
 } // namespace
 
 //==============================================================================
+const Spectrobend::Row* Spectrobend::rowTable()
+{
+    using Shared = qor::EffectRows<Spectrobend>;
+    const auto row = [] (qor::ParameterRow meta)
+    { return Row { meta }; };
+
+    static const Row rows[numParameters] = {
+        Shared::preset(),
+        Shared::superSlider(),
+        Shared::interSpeed(),
+        Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onOffAtHalf, nullptr }),
+        row ({ "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr })
+            .field ([] (auto& r) -> float&
+                    { return r.bands; })
+            .then (&Spectrobend::fftSettingChanged),
+        Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
+            .field ([] (auto& r) -> float&
+                    { return r.mix; }),
+        row ({ "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> })
+            .field ([] (auto& r) -> float&
+                    { return r.gain; })
+            .then (&Spectrobend::gainSet)
+            .realtime (&Spectrobend::gainNow),
+        Shared::liveValue ({ "Smooth", 0.0f, cont, false, percent, percentValue })
+            .field ([] (auto& r) -> float&
+                    { return r.smooth; }),
+        row ({ "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr })
+            .field ([] (auto& r) -> float&
+                    { return r.scale; })
+            .then (&Spectrobend::scaleSet),
+        row ({ "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr })
+            .field ([] (auto& r) -> float&
+                    { return r.quality; })
+            .then (&Spectrobend::fftSettingChanged),
+        row ({ "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr })
+            .field ([] (auto& r) -> float&
+                    { return r.interpolation; })
+            .then (&Spectrobend::curveChanged),
+        row ({ "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setInputFrequency),
+        row ({ "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setOutputFrequency),
+        row ({ "Not Used", 0.0f, cont, false, blankText, nullptr }).notStored(),
+        Shared::agitationAmplitude<0>(),
+        Shared::agitationSpeed<0>(),
+        Shared::agitation ({ "Agitation", 0.0f, 2, true, onUnlessZero, nullptr }),
+        Shared::selector ({ "Gain Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pGain)
+            .field ([] (auto& r) -> float&
+                    { return r.agitSelect[0]; }),
+        Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pMix)
+            .field ([] (auto& r) -> float&
+                    { return r.agitSelect[1]; }),
+        Shared::selector ({ "Smooth Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pSmooth)
+            .field ([] (auto& r) -> float&
+                    { return r.agitSelect[2]; }),
+        Shared::selector ({ "Curve Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pOutputFrequency)
+            .field ([] (auto& r) -> float&
+                    { return r.agitSelect[3]; }),
+        Shared::agitationAmplitude<1>(),
+        Shared::agitationAmplitude<2>(),
+        Shared::agitationAmplitude<3>(),
+        Shared::agitationSpeed<1>(),
+        Shared::agitationSpeed<2>(),
+        Shared::agitationSpeed<3>(),
+    };
+    return rows;
+}
+
 juce::AudioProcessor::BusesProperties Spectrobend::busesFor (const qor::Deliverable& d)
 {
     // The one-input-channel build starts mono; the others stereo.
@@ -184,7 +136,7 @@ juce::AudioProcessor::BusesProperties Spectrobend::busesFor (const qor::Delivera
 }
 
 Spectrobend::Spectrobend (const qor::Deliverable& d)
-    : Bank (busesFor (d), d),
+    : Values (busesFor (d), d),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     useStateChunks (makeStateChunks());
@@ -202,7 +154,7 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
     for (int i = 0; i < numPresets; ++i)
         spectrobend::InitPreset (records->working[(size_t) i], i);
 
-    useParameterTable (spectrobendParameters, numParameters);
+    useRows (rowTable(), qor::NanRule::refuse);
     createParameters (numParameters);
     createSyncControls();
     for (int i = 0; i < numParameters; ++i)
@@ -322,8 +274,6 @@ void Spectrobend::applyFftSettings()
 //==============================================================================
 void Spectrobend::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     const int n = buffer.getNumSamples();
     const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), isStereo() ? 2 : 1));
     if (n <= 0 || channels == 0)
@@ -489,22 +439,6 @@ const float* Spectrobend::GetOutputSpectrum (long* count)
 }
 
 //==============================================================================
-float Spectrobend::getIndexedParameter (int index)
-{
-    if (const int g = amplitudeGroup (index); g >= 0)
-        return agitationAmplitude[(size_t) g].load();
-    if (const int g = speedGroup (index); g >= 0)
-        return agitationSpeed[(size_t) g].load();
-
-    switch (index)
-    {
-        case pLoadSpeed: return loadSpeed.load() ? 1.0f : 0.0f;
-        case pAgitation: return agitationSwitch.load();
-        case pNotUsed: return 0.0f;
-        default: return isValidIndex (index) ? values[(size_t) index].load() : 0.0f;
-    }
-}
-
 float Spectrobend::getIndexedDefaultValue (int index)
 {
     // The selected point's frequencies have no default of their own: they are the curve's.
@@ -518,209 +452,54 @@ bool Spectrobend::isMetaIndexedParameter (int index) const
     return index == pPreset || index == pSuperSlider;
 }
 
-juce::String Spectrobend::syncedText (int index, float value, bool synced)
+void Spectrobend::gainSet (int, float v)
 {
-    if (synced)
-    {
-        char text[utilTextBufferSize] {};
-        SyncToDelaiStr (index, text);
-        return text;
-    }
-    return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
+    resetAgitation (pGain);
+    float g = 1.0f;
+    FloatToACGain (v, &g);
+    linearGain = g;
 }
 
-juce::String Spectrobend::getIndexedParameterText (int index)
+void Spectrobend::gainNow (int, float v) noexcept
 {
-    switch (index)
-    {
-        case pLoadSpeed: return loadSpeed.load() ? "on" : "off";
-        case pAgitation: return agitationOn.load() ? "on" : "off";
-        case pInterSpeed:
-        case pAgitation1Speed:
-        case pAgitation2Speed:
-        case pAgitation3Speed:
-        case pAgitation4Speed:
-            return syncedText (index, getIndexedParameter (index), GetSyncMode (index));
-        default:
-            return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
-    }
+    values[pGain] = v;
+    float g = 1.0f;
+    FloatToACGain (v, &g);
+    linearGain = g;
 }
 
-void Spectrobend::setRealtimeValue (int index, float v) noexcept
+void Spectrobend::scaleSet (int, float v)
 {
-    // What the frames read of a host's value takes effect at the next block; the rest (records,
-    // agitation, tempo sync) follows on the control side.
-    switch (index)
-    {
-        case pMix:
-        case pSmooth:
-            values[(size_t) index] = v;
-            break;
-        case pGain:
-        {
-            values[pGain] = v;
-            float g = 1.0f;
-            FloatToACGain (v, &g);
-            linearGain = g;
-            break;
-        }
-        default:
-            break;
-    }
+    const int s = int (2.0f * v + 0.5f);
+    if (s >= 0 && s <= 2)
+        scaleIndex = s;
+    curveDirty = true;
 }
 
-void Spectrobend::setAgitationSpeedParameter (int group, int index, float v)
+void Spectrobend::setInputFrequency (int, float v)
 {
-    const float w = SearchSyncValue (index, v);
-    spectrobend::speedOf (currentRecord(), group) = w;
-    setAgitationGroupSpeed (group, w);
+    constexpr float gap = 0.001f;
+    const int n = numPoints;
+    const int s = juce::jlimit (0, n - 1, selectedPoint.load());
+    float w;
+    if (s == 0)
+        w = juce::jmin (points[1].x - gap, v);
+    else if (s == n - 1)
+        w = juce::jmax (points[(size_t) n - 2].x + gap, v);
+    else
+        w = v < points[(size_t) s - 1].x + gap ? points[(size_t) s - 1].x + gap : juce::jmin (points[(size_t) s + 1].x - gap, v);
+    w = juce::jlimit (0.0f, 1.0f, w); // a neighbour at an end of the axis
+    values[pInputFrequency] = w;
+    points[(size_t) s].x = w;
+    currentRecord().points[s].x = w;
+    curveDirty = true;
 }
 
-void Spectrobend::setIndexedParameter (int index, float v)
+void Spectrobend::setOutputFrequency (int, float v)
 {
-    // Callers pass 0..1; values from hosts, texts and remote controls are held to it here too,
-    // before any of them indexes a preset or a slot.
-    if (! isValidIndex (index) || std::isnan (v))
-        return;
-    v = juce::jlimit (0.0f, 1.0f, v);
-    const ScopedControl control (*this);
-
-    NonInterpolateParameter (index, true);
-    auto& program = currentRecord();
-
-    if (const int g = amplitudeGroup (index); g >= 0)
-    {
-        spectrobend::amplitudeOf (program, g) = v;
-        setAgitationGroupAmplitude (g, v);
-        updateEditor();
-        return;
-    }
-    if (const int g = speedGroup (index); g >= 0)
-    {
-        setAgitationSpeedParameter (g, index, v);
-        updateEditor();
-        return;
-    }
-
-    switch (index)
-    {
-        case pPreset:
-            values[pPreset] = v;
-            updatePresetStatus = true;
-            SetPreset (long (15.0f * v), 0);
-            break;
-        case pSuperSlider:
-            program.superSlider = v;
-            values[pSuperSlider] = v;
-            if (superSliderActive)
-                MakeSuperSlider();
-            superSliderActive = true;
-            break;
-        case pInterSpeed:
-        {
-            const float w = SearchSyncValue (pInterSpeed, v);
-            program.interSpeed = w;
-            values[pInterSpeed] = w;
-            setInterpolationSpeed (w);
-            break;
-        }
-        case pLoadSpeed:
-            loadSpeed = v >= 0.5f;
-            program.loadSpeed = loadSpeed ? 1 : 0;
-            break;
-        case pBands:
-            program.bands = v;
-            values[pBands] = v;
-            applyFftSettings();
-            break;
-        case pMix:
-            program.mix = v;
-            values[pMix] = v;
-            resetAgitation (pMix);
-            break;
-        case pGain:
-        {
-            program.gain = v;
-            values[pGain] = v;
-            resetAgitation (pGain);
-            float g = 1.0f;
-            FloatToACGain (v, &g);
-            linearGain = g;
-            break;
-        }
-        case pSmooth:
-            program.smooth = v;
-            values[pSmooth] = v;
-            resetAgitation (pSmooth);
-            break;
-        case pScale:
-        {
-            program.scale = v;
-            values[pScale] = v;
-            const int s = int (2.0f * v + 0.5f);
-            if (s >= 0 && s <= 2)
-                scaleIndex = s;
-            curveDirty = true;
-            break;
-        }
-        case pQuality:
-            program.quality = v;
-            values[pQuality] = v;
-            applyFftSettings();
-            break;
-        case pInterpolation:
-            program.interpolation = v;
-            values[pInterpolation] = v;
-            curveDirty = true;
-            break;
-        case pInputFrequency:
-        {
-            // The selected point stays strictly between its neighbours.
-            constexpr float gap = 0.001f;
-            const int n = numPoints;
-            const int s = juce::jlimit (0, n - 1, selectedPoint.load());
-            float w;
-            if (s == 0)
-                w = juce::jmin (points[1].x - gap, v);
-            else if (s == n - 1)
-                w = juce::jmax (points[(size_t) n - 2].x + gap, v);
-            else
-                w = v < points[(size_t) s - 1].x + gap ? points[(size_t) s - 1].x + gap : juce::jmin (points[(size_t) s + 1].x - gap, v);
-            w = juce::jlimit (0.0f, 1.0f, w); // a neighbour at an end of the axis
-            values[pInputFrequency] = w;
-            points[(size_t) s].x = w;
-            program.points[s].x = w;
-            curveDirty = true;
-            break;
-        }
-        case pOutputFrequency:
-        {
-            const int s = juce::jlimit (0, numPoints - 1, selectedPoint.load());
-            values[pOutputFrequency] = v;
-            points[(size_t) s].y = v;
-            program.points[s].y = v;
-            curveDirty = true;
-            break;
-        }
-        case pAgitation:
-            program.agitation = v;
-            agitationSwitch = v;
-            agitationOn = v > 0.5f;
-            break;
-        case pGainAgit:
-        case pMixAgit:
-        case pSmoothAgit:
-        case pCurveAgit:
-        {
-            static constexpr int targets[] = { pGain, pMix, pSmooth, pOutputFrequency };
-            const int k = index - pGainAgit;
-            const float w = setAgitationForParam (targets[k], index, v);
-            program.agitSelect[k] = w;
-            values[(size_t) index] = w;
-            break;
-        }
-        default:
-            break;
-    }
-    updateEditor();
+    const int s = juce::jlimit (0, numPoints - 1, selectedPoint.load());
+    values[pOutputFrequency] = v;
+    points[(size_t) s].y = v;
+    currentRecord().points[s].y = v;
+    curveDirty = true;
 }

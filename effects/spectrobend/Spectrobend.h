@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/EffectRows.h"
 #include "core/MyEffect.h"
-#include "core/ProgramBank.h"
 #include "dsp/Handover.h"
 #include "dsp/SpectralEngine.h"
 #include "effects/spectrobend/SpectrobendRecords.h"
@@ -21,7 +21,7 @@
     hands the display spectra back the same way. Everything else (programs, presets, the curve's
     points) belongs to the control side (MyEffect::ScopedControl).
 */
-class Spectrobend : public qor::ProgramBank<SpectrobendPrograms>,
+class Spectrobend : public qor::ParameterValues<Spectrobend, SpectrobendPrograms>,
                     private qor::SpectralEngine::FrameWork
 {
 public:
@@ -71,8 +71,9 @@ public:
     //==============================================================================
     // Programs (message thread, or wherever the host changes programs).
 
-    // Programs and presets are the shared machinery's (qor::ProgramBank).
-    using Bank = qor::ProgramBank<SpectrobendPrograms>;
+    // Programs and presets are the shared machinery's (qor::ProgramBank); the values, their
+    // getter, setter and texts are the rows' (qor::ParameterValues).
+    using Values = qor::ParameterValues<Spectrobend, SpectrobendPrograms>;
     static_assert (numPresets == spectrobendNumPresets, "16 presets a program");
 
     int getSelectedPoint() const noexcept { return selectedPoint; }
@@ -99,17 +100,12 @@ public:
     void setSpecificAgitationInitialization (int index) override;
 
     //==============================================================================
-    // Names, defaults, steps, texts and parsing come from the effect's parameter table.
-    float getIndexedParameter (int index) override;
-    void setIndexedParameter (int index, float value) override;
-    juce::String getIndexedParameterText (int index) override;
+    // Names, defaults, steps, texts, fields and actions come from the effect's rows.
     float getIndexedDefaultValue (int index) override;
     bool isMetaIndexedParameter (int index) const override;
 
     /** The frequency text of a curve position (the selected point's parameters). */
     juce::String frequencyText (float position);
-    /** The note text when synced, else the time text of value (InterSpeed or an agitation speed). */
-    juce::String syncedText (int index, float value, bool synced);
 
     void interpolTask() override;
 
@@ -151,9 +147,6 @@ public:
     /** Any thread: the frames, rings and phases start again at the audio thread's next block. */
     void ResetProcess() noexcept;
 
-    /** Audio thread: the part of a host's value that the frames read. */
-    void setRealtimeValue (int index, float value) noexcept override;
-
 private:
     static BusesProperties busesFor (const qor::Deliverable& deliverable);
     void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -175,15 +168,23 @@ private:
     void morphBeside (const SpectrobendPreset& from, const SpectrobendPreset& to, float t) override { InterpolPoints (from, to, t); }
     /** The state chunks the base runs: this effect's rules and programs (SpectrobendState.cpp). */
     std::unique_ptr<qor::StateChunks> makeStateChunks();
-    void setAgitationSpeedParameter (int group, int index, float value);
+    /** The effect's rows, one per parameter. */
+    static const Row* rowTable();
+    // Row actions (control side) and the gain's real-time part (audio thread).
+    void fftSettingChanged (int, float) { applyFftSettings(); }
+    void gainSet (int index, float value);
+    void gainNow (int index, float value) noexcept;
+    void scaleSet (int index, float value);
+    void curveChanged (int, float) { curveDirty = true; }
+    /** The selected point's positions: the input one stays strictly between its neighbours. */
+    void setInputFrequency (int index, float value);
+    void setOutputFrequency (int index, float value);
 
     /** Whether the Bands (Quality) value differs from the configuration asked for. */
     bool bandsPending() const noexcept;
     bool qualityPending() const noexcept;
     /** Control side: takes the Bands and Quality values over (tables rebuilt for a new size). */
     void applyFftSettings();
-
-    std::array<std::atomic<float>, numParameters> values {};
 
     struct CurveAgitation
     {

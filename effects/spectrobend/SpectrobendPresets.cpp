@@ -9,12 +9,6 @@
 
 namespace
 {
-constexpr int numGroups = 4;
-constexpr int agitationAmplitudeParameters[numGroups] = { Spectrobend::pAgitation1Ampl, Spectrobend::pAgitation2Ampl,
-                                                          Spectrobend::pAgitation3Ampl, Spectrobend::pAgitation4Ampl };
-constexpr int agitationSpeedParameters[numGroups] = { Spectrobend::pAgitation1Speed, Spectrobend::pAgitation2Speed,
-                                                      Spectrobend::pAgitation3Speed, Spectrobend::pAgitation4Speed };
-
 static_assert (spectrobendNumParameters == Spectrobend::numParameters, "one sync record per parameter");
 static_assert (SpectrobendPrograms::syncedParameters[0] == Spectrobend::pInterSpeed && SpectrobendPrograms::syncedParameters[1] == Spectrobend::pAgitation1Speed
                    && SpectrobendPrograms::syncedParameters[2] == Spectrobend::pAgitation2Speed && SpectrobendPrograms::syncedParameters[4] == Spectrobend::pAgitation4Speed
@@ -58,21 +52,10 @@ void Spectrobend::applyProgramValues (const SpectrobendProgram& program)
     values[pOutputFrequency] = points[(size_t) selectedPoint.load()].y;
 
     // Each set below also writes its value back into the program, unchanged.
-    setIndexedParameter (pSmooth, program.smooth);
-    setIndexedParameter (pGain, program.gain);
-    setIndexedParameter (pMix, program.mix);
-    setIndexedParameter (pBands, program.bands);
-    setIndexedParameter (pInterSpeed, program.interSpeed);
-    setIndexedParameter (pScale, program.scale);
-    setIndexedParameter (pInterpolation, program.interpolation);
-    setIndexedParameter (pQuality, program.quality);
-    for (int g = 0; g < numGroups; ++g)
-        setIndexedParameter (agitationAmplitudeParameters[g], spectrobend::amplitudeOf (currentRecord(), g));
-    for (int g = 0; g < numGroups; ++g)
-        setIndexedParameter (agitationSpeedParameters[g], spectrobend::speedOf (currentRecord(), g));
-    setIndexedParameter (pAgitation, program.agitation);
-    for (int k = 0; k < numGroups; ++k)
-        setIndexedParameter (pGainAgit + k, program.agitSelect[k]);
+    applyFields (program, { pSmooth, pGain, pMix, pBands, pInterSpeed, pScale, pInterpolation, pQuality,
+                            pAgitation1Ampl, pAgitation2Ampl, pAgitation3Ampl, pAgitation4Ampl,
+                            pAgitation1Speed, pAgitation2Speed, pAgitation3Speed, pAgitation4Speed,
+                            pAgitation, pGainAgit, pMixAgit, pSmoothAgit, pCurveAgit });
     // The selected point is shown as it is stored; setting it would move it between neighbours
     // and so change a stored curve at every load.
     for (int index : { int (pInputFrequency), int (pOutputFrequency) })
@@ -92,20 +75,8 @@ void Spectrobend::copyCurve (SpectrobendPreset& r)
 
 void Spectrobend::fillCurrentSettings (SpectrobendPreset& r)
 {
-    r.bands = values[pBands];
-    r.smooth = values[pSmooth];
-    r.gain = values[pGain];
-    r.mix = values[pMix];
-    r.scale = values[pScale];
-    r.interpolation = values[pInterpolation];
-    r.quality = values[pQuality];
-    r.interSpeed = values[pInterSpeed];
-
+    fillFields (r);
     copyCurve (r);
-
-    copyAgitationTo (r);
-    for (int k = 0; k < 4; ++k)
-        r.agitSelect[k] = values[(size_t) (pGainAgit + k)];
     copySyncControlTo (r.sync);
 }
 

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "core/ParameterTable.h"
+#include "core/ProgramBank.h"
+#include "core/Utilities.h"
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <initializer_list>
+
+namespace qor
+{
+/** What an effect's setter does with a value that is not a number. */
+enum class NanRule
+{
+    refuse,     // the value is ignored
+    takeDefault // the parameter's default is set instead
+};
+
+template <typename Effect>
+struct EffectRows;
+
+/** A tempo-following time: the note when synced, else plain's text of value. */
+inline juce::String syncedTimeText (MyEffect& effect, int index, float value, void (*plain) (float, char*))
+{
+    char text[utilTextBufferSize] {};
+    if (effect.GetSyncMode (index))
+        effect.SyncToDelaiStr (index, text);
+    else
+        plain (value, text);
+    return text;
+}
+
+/** The values of an effect's parameters and the getter, setter, texts and real-time path over its
+    rows (qor::EffectRow): an effect hands its rows over once (useRows) and writes only what is its
+    own as row actions. Effect is the class derived from this one; Desc and Base as ProgramBank.
+
+    Threads: setIndexedParameter runs on the control side; setRealtimeValue on the audio thread
+    (atomics and the rows' noexcept realtime functions only); the getters read atomics.
+*/
+template <typename Effect, typename Desc, typename Base = MyEffect>
+class ParameterValues : public ProgramBank<Desc, Base>
+{
+public:
+    using Bank = ProgramBank<Desc, Base>;
+    using Program = typename Bank::Program;
+    using Preset = typename Bank::Preset;
+    using Row = EffectRow<Effect, Program, Preset>;
+    static constexpr int numValues = Desc::numParameters;
+
+    float getIndexedParameter (int index) override
+    {
+        if (! this->isValidIndex (index) || rows == nullptr)
+            return 0.0f;
+        const auto& row = rows[index];
+        return row.getter != nullptr ? (self().*row.getter) (index) : values[(size_t) index].load();
+    }
+
+    juce::String getIndexedParameterText (int index) override
+    {
+        if (this->isValidIndex (index) && rows != nullptr && rows[index].currentText != nullptr)
+            return (self().*rows[index].currentText) (index);
+        return this->getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
+    }
+
+    /** Values from hosts, texts and remote controls are held to 0..1 here (NaN as the effect's
+        rule says) before any of them indexes a preset, a slot or a table. */
+    void setIndexedParameter (int index, float v) override
+    {
+        if (! this->isValidIndex (index) || rows == nullptr)
+            return;
+        if (std::isnan (v))
+        {
+            if (nanRule == NanRule::refuse)
+                return;
+            v = this->getIndexedDefaultValue (index);
+        }
+        v = juce::jlimit (0.0f, 1.0f, v);
+        const MyEffect::ScopedControl control (*this);
+
+        this->NonInterpolateParameter (index, true);
+        applyRow (index, v);
+        this->updateEditor();
+    }
+
+    /** Audio thread: the part of a host's value that the frames read takes effect at the next
+        block; records, agitation and tempo sync follow on the control side. */
+    void setRealtimeValue (int index, float v) noexcept override
+    {
+        if (this->isValidIndex (index) && rows != nullptr && rows[index].realtimeAction != nullptr)
+            (self().*rows[index].realtimeAction) (index, v);
+    }
+
+protected:
+    using Bank::Bank;
+
+    /** Construction, before the parameters are created: the effect's rows, one per index
+        (static storage). The base's metadata getters read a copy of their metadata. */
+    void useRows (const Row* table, NanRule rule) noexcept
+    {
+        rows = table;
+        nanRule = rule;
+        for (int i = 0; i < numValues; ++i)
+            metadata[(size_t) i] = rows[i].meta;
+        this->useParameterTable (metadata.data(), numValues);
+    }
+
+    /** The setter's work after the checks (the effect's own setter may reach a row this way). */
+    void applyRow (int index, float v)
+    {
+        auto& effect = self();
+        const auto& row = rows[index];
+        if (row.setter != nullptr)
+        {
+            (effect.*row.setter) (index, v);
+            return;
+        }
+        const float w = row.adjust != nullptr ? (effect.*row.adjust) (index, v) : v;
+        if (row.programField != nullptr)
+            row.programField (this->currentRecord()) = w;
+        if (row.stored)
+            values[(size_t) index] = w;
+        if (row.action != nullptr)
+            (effect.*row.action) (index, w);
+    }
+
+    /** Sets the listed parameters from the program's fields, in the order given (the order the
+        effect's actions rely on). Each set writes its value back into the program. */
+    void applyFields (const Program& program, std::initializer_list<int> order)
+    {
+        auto& record = const_cast<Program&> (program); // read only: the accessors serve both
+        for (int index : order)
+            if (rows[index].programField != nullptr)
+                this->setIndexedParameter (index, rows[index].programField (record));
+    }
+
+    /** A program's morph values, read through the rows' fields in the morph order. */
+    typename Bank::MorphValues morphValuesOfProgram (const Program& program) const
+    {
+        auto& record = const_cast<Program&> (program);
+        typename Bank::MorphValues v {};
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = rows[Desc::morphParameters[i]].programField (record);
+        return v;
+    }
+
+    /** Every row's preset field from the current value. */
+    void fillFields (Preset& record)
+    {
+        for (int index = 0; index < numValues; ++index)
+            if (rows[index].presetField != nullptr)
+                rows[index].presetField (record) = getIndexedParameter (index);
+    }
+
+    /** Row actions and texts many rows share. */
+    void resetAgitationOf (int index, float) { this->resetAgitation (index); }
+    void storeNow (int index, float v) noexcept { values[(size_t) index] = v; }
+    float snapToTempo (int index, float v) { return this->SearchSyncValue (index, v); }
+
+    std::array<std::atomic<float>, (size_t) numValues> values {};
+
+private:
+    friend struct EffectRows<Effect>;
+
+    // The shared rows' own work (core/EffectRows.h).
+    void recallPreset (int index, float v)
+    {
+        values[(size_t) index] = v;
+        this->updatePresetStatus = true;
+        this->SetPreset (long (15.0f * v), 0);
+    }
+
+    void superSliderMoved (int, float)
+    {
+        if (this->superSliderActive)
+            this->MakeSuperSlider();
+        this->superSliderActive = true;
+    }
+
+    void interSpeedSet (int, float w) { this->setInterpolationSpeed (w); }
+
+    void loadSpeedSet (int, float v)
+    {
+        this->loadSpeed = v >= 0.5f;
+        this->currentRecord().loadSpeed = this->loadSpeed ? 1 : 0;
+    }
+    float loadSpeedValue (int) { return this->loadSpeed.load() ? 1.0f : 0.0f; }
+    juce::String loadSpeedText (int) { return this->loadSpeed.load() ? "on" : "off"; }
+
+    void agitationSwitched (int, float v)
+    {
+        this->agitationSwitch = v;
+        this->agitationOn = v > 0.5f;
+    }
+    float agitationSwitchValue (int) { return this->agitationSwitch.load(); }
+    juce::String agitationSwitchText (int) { return this->agitationOn.load() ? "on" : "off"; }
+
+    void amplitudeSet (int index, float v) { this->setAgitationGroupAmplitude (rows[index].target, v); }
+    float groupAmplitude (int index) { return this->agitationAmplitude[(size_t) rows[index].target].load(); }
+    void speedSet (int index, float w) { this->setAgitationGroupSpeed (rows[index].target, w); }
+    float groupSpeed (int index) { return this->agitationSpeed[(size_t) rows[index].target].load(); }
+
+    /** A selector moves its parameter into or out of an agitation group; the value it keeps. */
+    float selectAgitation (int index, float v) { return this->setAgitationForParam (rows[index].target, index, v); }
+
+    /** The note text when synced, else the time text of the current value. */
+    juce::String syncedValueText (int index)
+    {
+        return syncedTimeText (*this, index, getIndexedParameter (index),
+                               index == Bank::interSpeedParameter ? FloatToInterSpeedStr : FloatToAgitationSpeedStr);
+    }
+
+    Effect& self() noexcept { return static_cast<Effect&> (*this); }
+
+    const Row* rows = nullptr;
+    std::array<ParameterRow, (size_t) numValues> metadata {};
+    NanRule nanRule = NanRule::refuse;
+};
+} // namespace qor
