@@ -60,11 +60,11 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
         if ((int) before[c]->size() != count || (int) after[c]->size() != count)
             return;
 
-    for (int first = 0; first < count; first += blockWidth)
+    // Each column's rows: from the highest to the lowest point, before and after, of the points
+    // whose segments or joins reach into it, when one of them moved.
+    const auto columnSpan = [&] (int x)
     {
-        const int end = juce::jmin (count, first + blockWidth);
-        // The points whose segments or joins reach into the block's columns.
-        const int from = juce::jmax (0, first - lineReach), to = juce::jmin (count, end + lineReach);
+        const int from = juce::jmax (0, x - lineReach), to = juce::jmin (count, x + lineReach + 1);
         bool moved = false;
         float top = (float) height, bottom = 0.0f;
         for (size_t c = 0; c < before.size(); ++c)
@@ -79,11 +79,25 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
             }
         }
         if (! moved)
-            continue;
-        const int y0 = juce::jmax (0, (int) std::floor (top) - lineReach);
-        const int y1 = juce::jmin (height, (int) std::ceil (bottom) + lineReach);
-        if (y1 > y0)
-            area.add ({ first, y0, end - first, y1 - y0 });
+            return juce::Range<int>();
+        return juce::Range<int> (juce::jmax (0, (int) std::floor (top) - lineReach), juce::jmin (height, (int) std::ceil (bottom) + lineReach));
+    };
+
+    // Runs of a few columns, each as high as its highest column reaches: few enough rectangles
+    // for the window's repaint list, little more area than the columns themselves.
+    for (int first = 0; first < count; first += repaintWidth)
+    {
+        const int end = juce::jmin (count, first + repaintWidth);
+        juce::Range<int> rows;
+        for (int x = first; x < end; ++x)
+        {
+            const auto r = columnSpan (x);
+            if (! r.isEmpty())
+                rows = rows.isEmpty() ? r : rows.getUnionWith (r);
+        }
+        if (! rows.isEmpty())
+            area.add ({ first, rows.getStart(), end - first, rows.getLength() });
     }
 }
+
 } // namespace qor::ui::curve_blocks

@@ -30,6 +30,8 @@ constexpr int blockWidth = 32;
 /** Columns a block's paths reach beyond it on either side: enough for a stroke's mitred joins
     (at most three thicknesses out) and its end caps to stay outside the block. */
 constexpr int pathReach = 8;
+/** Columns per rectangle of a repaint. */
+constexpr int repaintWidth = 16;
 /** Pixels around the curve's points that a 1-pixel line and its joins may touch. */
 constexpr int lineReach = 4;
 
@@ -45,9 +47,9 @@ juce::Path line (const float* curve, int count, int first, int end);
     share of the area under the curve; paint it with one extra column. */
 juce::Path body (const float* curve, int count, int first, int end, float bottom);
 
-/** The areas where curves went from before to after (same sizes, one per curve), block by
-    block: each block's rows from the highest to the lowest point near a moved one, widened by
-    lineReach. Adds them to area. */
+/** The areas where curves went from before to after (same sizes, one per curve), in runs of
+    repaintWidth columns: each column's rows from the highest to the lowest point near it when
+    one of those moved, widened by lineReach. Adds them to area. */
 void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
                const std::vector<const std::vector<float>*>& after, int height);
 } // namespace curve_blocks
