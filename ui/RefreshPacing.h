@@ -17,9 +17,9 @@ class RefreshPacing
 public:
     enum class Step
     {
-        none, ///< nothing to do this tick
+        none,  ///< nothing to do this tick
         frame, ///< a new frame: show it
-        fade ///< the audio has stopped: one step of the fade; tell fadeDone() when it ends
+        fade   ///< the audio has stopped: one step of the fade; tell fadeDone() when it ends
     };
 
     /** leastIntervalMs: the views' own least interval between refreshes; staleTicks: ticks

@@ -126,7 +126,8 @@ TEST_P (CurveBlocksTable, BodyByBlocksIsOnePolygonLineWithinTwoLevels)
                                           { paintBlocks (g, c, p.height, withLine); });
             // Where a clip's edge cuts a path, JUCE moves the edges beyond it into its last
             // column: a level of difference there, whichever way the path was cut.
-            const int allowed = withLine ? 2 : p.scattered ? 1 : 0;
+            const int allowed = withLine ? 2 : p.scattered ? 1
+                                                           : 0;
             EXPECT_LE (largestDifference (whole, inBlocks), allowed) << "seed " << seed << " line " << withLine;
         }
     }
