@@ -770,11 +770,9 @@ void ContrastComponent::updateParametersFromFilter()
 void ContrastComponent::updateContrastView()
 {
     auto& fx = effect();
-    const auto frames = fx.getSpectrumFrameCount();
-    if (frames != lastSpectrumFrames)
+    const auto step = pacing.next (fx.getSpectrumFrameCount(), juce::Time::getMillisecondCounter());
+    if (step == qor::ui::RefreshPacing::Step::frame)
     {
-        lastSpectrumFrames = frames;
-        ticksWithoutSpectra = 0;
         long n = 0;
         const float* in = fx.GetInputSpectrum (&n);
         const float* out = fx.GetOutputSpectrum (&n);
@@ -783,8 +781,8 @@ void ContrastComponent::updateContrastView()
     }
 
     // The audio has stopped: the lines fall to silence instead of standing still.
-    if (++ticksWithoutSpectra > staleTicks)
-        view->decay (fallPerTickDb);
+    if (step == qor::ui::RefreshPacing::Step::fade)
+        pacing.fadeDone (view->decay (fallPerTickDb));
 }
 
 int ContrastComponent::SetControlHighliteInfo (long parameter, short on, short colourIndex)

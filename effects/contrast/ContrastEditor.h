@@ -13,6 +13,7 @@
 #include "ui/OSCConfigComponent.h"
 #include "ui/PanelCommon.h"
 #include "ui/PanelEditor.h"
+#include "ui/RefreshPacing.h"
 
 #include <array>
 #include <functional>
@@ -130,8 +131,7 @@ private:
     MyEditor* editor;
     juce::Image qortoolsNewImage, contrastImage, logoImage, byoxtImage;
     juce::Image viewBackground;
-    int64_t lastSpectrumFrames = -1;
-    int ticksWithoutSpectra = 0;
+    qor::ui::RefreshPacing pacing { 0, staleTicks };
     std::vector<std::pair<const void*, int>> openGestures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContrastComponent)

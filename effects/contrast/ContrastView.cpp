@@ -1,5 +1,7 @@
 #include "effects/contrast/ContrastView.h"
 
+#include "ui/CurveBlocks.h"
+
 #include <cmath>
 
 const ContrastView::Palette ContrastView::palette {};
@@ -39,6 +41,8 @@ void ContrastView::setBounds (int x, int y, int width, int height)
     holding = true;
     holdStart = millisecondCounter();
     startTimer ((int) holdMs);
+    // The window paints the new size whole; what the hold takes meanwhile is not on screen.
+    shownValid = false;
 }
 
 void ContrastView::rebuildGradient()
@@ -48,6 +52,27 @@ void ContrastView::rebuildGradient()
     // Halfway between the two threshold lines, seen from the bottom.
     const double middle = juce::jlimit (0.01, 0.99, 1.0 - ((double) line1 + (double) line2) / 2.0);
     gradient.addColour (middle, palette.gradientMiddle);
+    faintGradient = gradient;
+    faintGradient.multiplyOpacity (0.22f);
+}
+
+void ContrastView::repaintCurves()
+{
+    // Where the lines moved since they were last asked for; all of the view when that is not known.
+    if (! shownValid || shownInput.size() != inputCurve.size() || shownOutput.size() != outputCurve.size())
+    {
+        repaint();
+    }
+    else
+    {
+        juce::RectangleList<int> moved;
+        qor::ui::curve_blocks::addMoved (moved, { &shownInput, &shownOutput }, { &inputCurve, &outputCurve }, getHeight());
+        for (const auto& r : moved)
+            repaint (r);
+    }
+    shownInput = inputCurve;
+    shownOutput = outputCurve;
+    shownValid = true;
 }
 
 void ContrastView::computeCurve (const std::vector<float>& powers, std::vector<float>& curve, int W, float H)
@@ -114,7 +139,7 @@ void ContrastView::setSpectrum (const float* input, const float* output, long n)
     computeCurves();
     endHoldIfDue();
     if (! holding)
-        repaint();
+        repaintCurves();
 }
 
 bool ContrastView::decay (double dB)
@@ -142,7 +167,7 @@ bool ContrastView::decay (double dB)
             std::fill (powers->begin(), powers->end(), 0.0f);
     endHoldIfDue();
     if (wasLit && ! holding)
-        repaint();
+        repaintCurves();
     return still;
 }
 
@@ -232,32 +257,20 @@ void ContrastView::paint (juce::Graphics& g)
     const int count = juce::jmin (columns, (int) inputCurve.size(), (int) outputCurve.size());
     if (count >= 2)
     {
-        juce::Path in, out, body;
-        in.startNewSubPath (0.0f, inputCurve[0]);
-        out.startNewSubPath (0.0f, outputCurve[0]);
-        body.startNewSubPath (0.0f, h);
-        for (int i = 0; i < count; ++i)
-        {
-            if (i > 0)
-            {
-                in.lineTo ((float) i, inputCurve[(size_t) i]);
-                out.lineTo ((float) i, outputCurve[(size_t) i]);
-            }
-            body.lineTo ((float) i, outputCurve[(size_t) i]);
-        }
-        body.lineTo ((float) (count - 1), h);
-        body.closeSubPath();
-
+        namespace blocks = qor::ui::curve_blocks;
+        const float* in = inputCurve.data();
+        const float* out = outputCurve.data();
+        const juce::PathStrokeType stroke (1.0f);
         // A faint body under the output line, so that it reads as a surface.
-        auto faint = gradient;
-        faint.multiplyOpacity (0.22f);
-        g.setGradientFill (faint);
-        g.fillPath (body);
-
-        g.setColour (palette.input);
-        g.strokePath (in, juce::PathStrokeType (1.0f));
-        g.setGradientFill (gradient);
-        g.strokePath (out, juce::PathStrokeType (1.0f));
+        g.setGradientFill (faintGradient);
+        blocks::forEachBlock (g, count, H, 1, [&] (int first, int last)
+                              { g.fillPath (blocks::body (out, count, first, last, h)); });
+        blocks::forEachBlock (g, count, H, 0, [&] (int first, int last)
+                              {
+                                  g.setColour (palette.input);
+                                  g.strokePath (blocks::line (in, count, first, last), stroke);
+                                  g.setGradientFill (gradient);
+                                  g.strokePath (blocks::line (out, count, first, last), stroke); });
     }
 
     // Outside the processed range the spectrum passes untouched: dimmed.

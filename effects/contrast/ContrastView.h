@@ -102,6 +102,8 @@ public:
 
 private:
     void rebuildGradient();
+    /** Repaints where the curves moved since the last call. */
+    void repaintCurves();
     void computeCurves();
     static void computeCurve (const std::vector<float>& powers, std::vector<float>& curve, int W, float H);
     void endHoldIfDue();
@@ -117,7 +119,10 @@ private:
     bool rangeDrag = false;
     float rangeWidth = 0.0f;
     float grabOffset = 0.0f;
-    juce::ColourGradient gradient;
+    juce::ColourGradient gradient, faintGradient;
+    /** The curves the last repaint asked for; not valid after a size change. */
+    std::vector<float> shownInput, shownOutput;
+    bool shownValid = false;
     juce::Image background, scaledBackground;
     /** The background and the level lines, per size and scale. */
     qor::ui::LayerCache ground;

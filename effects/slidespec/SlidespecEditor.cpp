@@ -609,20 +609,16 @@ void SlidespecComponent::updateParametersFromFilter()
 void SlidespecComponent::updateSlidespecView()
 {
     auto& fx = effect();
-    const auto frames = fx.getSpectrumFrameCount();
-    if (frames != lastSpectrumFrames)
+    const auto step = pacing.next (fx.getSpectrumFrameCount(), juce::Time::getMillisecondCounter());
+    if (step == qor::ui::RefreshPacing::Step::frame)
     {
-        lastSpectrumFrames = frames;
-        ticksWithoutSpectra = 0;
         long count = 0;
         const float* spectrum = fx.GetSpectrum (&count);
         view->setSpectrum (spectrum, count);
-        return;
     }
-
     // The audio has stopped: the line falls to silence instead of standing still.
-    if (++ticksWithoutSpectra > staleTicks)
-        view->decay (fallPerTickDb);
+    if (step == qor::ui::RefreshPacing::Step::fade)
+        pacing.fadeDone (view->decay (fallPerTickDb));
 }
 
 void SlidespecComponent::SetControlHighliteInfo (long parameter, short on, short colourIndex)

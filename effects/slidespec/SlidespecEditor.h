@@ -12,6 +12,7 @@
 #include "ui/OSCConfigComponent.h"
 #include "ui/PanelCommon.h"
 #include "ui/PanelEditor.h"
+#include "ui/RefreshPacing.h"
 
 #include <array>
 #include <functional>
@@ -102,8 +103,7 @@ private:
     MyEditor* editor;
     juce::Image qortoolsNewImage, slidespecImage, logoImage, byoxtImage;
     juce::Image padBackground;
-    int64_t lastSpectrumFrames = 0;
-    int ticksWithoutSpectra = 0;
+    qor::ui::RefreshPacing pacing { 0, staleTicks, 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecComponent)
 };

@@ -1,6 +1,7 @@
 #include "effects/slidespec/SlidespecView.h"
 
 #include "effects/slidespec/SlidespecArtwork.h"
+#include "ui/CurveBlocks.h"
 
 #include <cmath>
 
@@ -19,11 +20,26 @@ void SlidespecView::setBounds (int x, int y, int width, int height)
     computeCurve();
     holding = true;
     holdStart = millisecondCounter();
+    // The window paints the new size whole; what the hold takes meanwhile is not on screen.
+    shownValid = false;
 }
 
 void SlidespecView::repaintCurve()
 {
-    repaint();
+    // Where the line moved since it was last asked for; all of the pad when that is not known.
+    if (! shownValid || shown.size() != curve.size())
+    {
+        repaint();
+    }
+    else
+    {
+        juce::RectangleList<int> moved;
+        qor::ui::curve_blocks::addMoved (moved, { &shown }, { &curve }, getHeight());
+        for (const auto& r : moved)
+            repaint (r);
+    }
+    shown = curve;
+    shownValid = true;
 }
 
 void SlidespecView::endHoldIfDue()
@@ -128,24 +144,24 @@ void SlidespecView::paintUnderBall (juce::Graphics& g)
         return;
 
     // A faint body under the line, so that the spectrum reads as a surface.
+    namespace blocks = qor::ui::curve_blocks;
     const float H = (float) getHeight();
-    juce::Path body;
-    body.preallocateSpace (3 * W + 12);
-    body.startNewSubPath (0.0f, H);
-    for (int i = 0; i < W; ++i)
-        body.lineTo ((float) i, curve[(size_t) i]);
-    body.lineTo ((float) (W - 1), H);
-    body.closeSubPath();
     g.setColour (juce::Colour (lineColour).withAlpha (0.16f));
-    g.fillPath (body);
+    blocks::forEachBlock (g, W, getHeight(), 1, [&] (int first, int end)
+                          { g.fillPath (blocks::body (curve.data(), W, first, end, H)); });
 
     g.setColour (juce::Colour (lineColour));
     for (int i = 0; i < W - 1; ++i)
     {
         const float y0 = curve[(size_t) i], y1 = curve[(size_t) i + 1];
-        // A refresh repaints where the line moved: segments wholly outside are not drawn.
+        // Each segment clipped to a box around it: its edge table spans the box, not the pad,
+        // and no edge of it lies beyond the clip. Segments wholly outside are not drawn.
         const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
-        if (g.clipRegionIntersects ({ i - 1, top, 3, bottom - top }))
-            g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
+        const juce::Rectangle<int> box (i - 1, top, 3, bottom - top);
+        if (! g.clipRegionIntersects (box))
+            continue;
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (box);
+        g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
     }
 }

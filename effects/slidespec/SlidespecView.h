@@ -58,6 +58,9 @@ private:
     int columns = 0;
     std::vector<float> curve;
     std::vector<float> spectrumCopy; // one power per bin
+    /** The curve the last repaint asked for; not valid after a size change. */
+    std::vector<float> shown;
+    bool shownValid = false;
     bool holding = false;
     juce::uint32 holdStart = 0;
 

@@ -711,11 +711,9 @@ void SpectrobendComponent::updateParametersFromFilter()
 void SpectrobendComponent::updateSpectrobendView()
 {
     auto& fx = effect();
-    const auto frames = fx.getSpectrumFrameCount();
-    if (frames != lastSpectrumFrames)
+    const auto step = pacing.next (fx.getSpectrumFrameCount(), juce::Time::getMillisecondCounter());
+    if (step == qor::ui::RefreshPacing::Step::frame)
     {
-        lastSpectrumFrames = frames;
-        ticksWithoutSpectra = 0;
         long count = 0;
         const float* in = fx.GetInputSpectrum (&count);
         inputView->setSpectrum (in, count);
@@ -725,11 +723,11 @@ void SpectrobendComponent::updateSpectrobendView()
     }
 
     // The audio has stopped: what the strips show fades out instead of standing still.
-    if (++ticksWithoutSpectra > staleTicks)
+    if (step == qor::ui::RefreshPacing::Step::fade)
     {
         constexpr float fadePerTick = 32.0f;
-        inputView->decay (fadePerTick);
-        outputView->decay (fadePerTick);
+        const bool inputLit = inputView->decay (fadePerTick);
+        pacing.fadeDone (outputView->decay (fadePerTick) || inputLit);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/OSCConfigComponent.h"
 #include "ui/PanelCommon.h"
 #include "ui/PanelEditor.h"
+#include "ui/RefreshPacing.h"
 
 #include <array>
 #include <functional>
@@ -123,8 +124,7 @@ private:
     juce::Image curveBackground;
     MyEditor* editor;
     juce::Image qortoolsNewImage, spectrobendImage, logoImage, byoxtImage;
-    int64_t lastSpectrumFrames = 0;
-    int ticksWithoutSpectra = 0;
+    qor::ui::RefreshPacing pacing { 0, staleTicks, 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrobendComponent)
 };

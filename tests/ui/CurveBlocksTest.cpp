@@ -1,0 +1,200 @@
+#include "ui/CurveBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+namespace blocks = qor::ui::curve_blocks;
+
+/** A curve of width points, noisy in a band of the height, as a spectrum's is. */
+std::vector<float> curveOf (int width, int height, unsigned seed, float jump)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    std::vector<float> c ((size_t) width);
+    float y = (float) height * 0.5f;
+    for (auto& v : c)
+    {
+        y = juce::jlimit (0.0f, (float) height, y + jump * (unit (random) - 0.5f));
+        v = y;
+    }
+    c.back() = (float) height;
+    return c;
+}
+
+/** The body and the line of curve, as one path each over the whole width (the line only when
+    withLine). */
+void paintWhole (juce::Graphics& g, const std::vector<float>& c, int height, bool withLine = true)
+{
+    const int W = (int) c.size();
+    juce::Path body, line;
+    body.startNewSubPath (0.0f, (float) height);
+    line.startNewSubPath (0.0f, c[0]);
+    for (int i = 0; i < W; ++i)
+    {
+        body.lineTo ((float) i, c[(size_t) i]);
+        if (i > 0)
+            line.lineTo ((float) i, c[(size_t) i]);
+    }
+    body.lineTo ((float) (W - 1), (float) height);
+    body.closeSubPath();
+    g.setColour (juce::Colours::cyan.withAlpha (0.2f));
+    g.fillPath (body);
+    if (! withLine)
+        return;
+    g.setColour (juce::Colours::yellow);
+    g.strokePath (line, juce::PathStrokeType (1.0f));
+}
+
+/** The same, block by block. */
+void paintBlocks (juce::Graphics& g, const std::vector<float>& c, int height, bool withLine)
+{
+    const int W = (int) c.size();
+    g.setColour (juce::Colours::cyan.withAlpha (0.2f));
+    blocks::forEachBlock (g, W, height, 1, [&] (int first, int end)
+                          { g.fillPath (blocks::body (c.data(), W, first, end, (float) height)); });
+    if (! withLine)
+        return;
+    g.setColour (juce::Colours::yellow);
+    blocks::forEachBlock (g, W, height, 0, [&] (int first, int end)
+                          { g.strokePath (blocks::line (c.data(), W, first, end), juce::PathStrokeType (1.0f)); });
+}
+
+juce::Image render (int width, int height, int scale, const juce::RectangleList<int>& clip,
+                    const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB, width * scale, height * scale, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff102040));
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    g.reduceClipRegion (clip);
+    paint (g);
+    return image;
+}
+
+/** The largest difference of a channel between a and b. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            most = juce::jmax (most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                               std::abs (p.getBlue() - q.getBlue()));
+            most = juce::jmax (most, std::abs (p.getAlpha() - q.getAlpha()));
+        }
+    return most;
+}
+
+struct BlockCase
+{
+    const char* name;
+    int width, height, scale;
+    float jump;
+    /** Clip: the whole view, or a few scattered rectangles, as a refresh's. */
+    bool scattered;
+};
+
+class CurveBlocksTable : public ::testing::TestWithParam<BlockCase>
+{
+};
+
+TEST_P (CurveBlocksTable, BodyByBlocksIsOnePolygonLineWithinTwoLevels)
+{
+    const auto& p = GetParam();
+    for (unsigned seed = 1; seed <= 4; ++seed)
+    {
+        const auto c = curveOf (p.width, p.height, seed, p.jump);
+        juce::RectangleList<int> clip (juce::Rectangle<int> (0, 0, p.width, p.height));
+        if (p.scattered)
+        {
+            clip.clear();
+            clip.add ({ 5, 10, 40, 30 });
+            clip.add ({ 70, 0, 13, p.height });
+            clip.add ({ p.width - 50, p.height / 3, 50, p.height / 2 });
+        }
+        for (const bool withLine : { false, true })
+        {
+            const auto whole = render (p.width, p.height, p.scale, clip, [&] (juce::Graphics& g)
+                                       { paintWhole (g, c, p.height, withLine); });
+            const auto inBlocks = render (p.width, p.height, p.scale, clip, [&] (juce::Graphics& g)
+                                          { paintBlocks (g, c, p.height, withLine); });
+            // Where a clip's edge cuts a path, JUCE moves the edges beyond it into its last
+            // column: a level of difference there, whichever way the path was cut.
+            const int allowed = withLine ? 2 : p.scattered ? 1
+                                                           : 0;
+            EXPECT_LE (largestDifference (whole, inBlocks), allowed) << "seed " << seed << " line " << withLine;
+        }
+    }
+}
+
+const BlockCase blockCases[] = {
+    { "Smooth", 300, 120, 1, 3.0f, false },
+    { "Jagged", 300, 120, 1, 60.0f, false },
+    { "JaggedScattered", 300, 120, 1, 60.0f, true },
+    { "JaggedTwice", 200, 90, 2, 40.0f, false },
+    { "JaggedTwiceScattered", 200, 90, 2, 40.0f, true },
+    { "NarrowerThanABlock", 20, 50, 1, 30.0f, false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Curves, CurveBlocksTable, ::testing::ValuesIn (blockCases),
+                          [] (const ::testing::TestParamInfo<BlockCase>& row)
+                          { return std::string (row.param.name); });
+
+struct MovedCase
+{
+    const char* name;
+    /** Column moved, by how much (none: -1). */
+    int column;
+    float by;
+    bool anyArea;
+};
+
+class CurveBlocksMoved : public ::testing::TestWithParam<MovedCase>
+{
+};
+
+TEST_P (CurveBlocksMoved, AreaCoversEveryChangedPixel)
+{
+    const auto& p = GetParam();
+    constexpr int W = 256, H = 100;
+    const auto before = curveOf (W, H, 7, 20.0f);
+    auto after = before;
+    if (p.column >= 0)
+        after[(size_t) p.column] = juce::jlimit (0.0f, (float) H, after[(size_t) p.column] + p.by);
+
+    juce::RectangleList<int> area;
+    blocks::addMoved (area, { &before }, { &after }, H);
+    EXPECT_EQ (! area.isEmpty(), p.anyArea);
+
+    const juce::RectangleList<int> all (juce::Rectangle<int> (0, 0, W, H));
+    const auto a = render (W, H, 1, all, [&] (juce::Graphics& g)
+                           { paintWhole (g, before, H); });
+    const auto b = render (W, H, 1, all, [&] (juce::Graphics& g)
+                           { paintWhole (g, after, H); });
+    int outside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && ! area.containsPoint ({ x, y }))
+                ++outside;
+    EXPECT_EQ (outside, 0);
+}
+
+const MovedCase movedCases[] = {
+    { "Unchanged", -1, 0.0f, false },
+    { "FirstColumnUp", 0, -30.0f, true },
+    { "MiddleColumnDown", 100, 25.0f, true },
+    { "AtABlockBorder", blocks::blockWidth, -40.0f, true },
+    { "JustBeforeABlockBorder", blocks::blockWidth - 1, 40.0f, true },
+    { "LastButOne", 254, -50.0f, true },
+};
+
+INSTANTIATE_TEST_SUITE_P (Curves, CurveBlocksMoved, ::testing::ValuesIn (movedCases),
+                          [] (const ::testing::TestParamInfo<MovedCase>& row)
+                          { return std::string (row.param.name); });
+} // namespace
