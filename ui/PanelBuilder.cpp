@@ -204,6 +204,13 @@ void PanelBuilder::names (juce::Component& control, int parameter)
     declare (control, Kind::named, parameter, nullptr);
 }
 
+void PanelBuilder::unnamed (juce::Component& control)
+{
+    for (auto& c : controls)
+        if (c.component == &control)
+            c.named = false;
+}
+
 void PanelBuilder::refreshedByPanel (juce::Component& control)
 {
     for (auto& c : controls)
@@ -626,7 +633,7 @@ int PanelBuilder::getControlParameterIndex (juce::Component& c)
     if (const int shared = sharedControlParameter (c); shared >= 0)
         return shared;
     for (const auto& control : controls)
-        if (control.component == &c && control.parameter >= 0)
+        if (control.component == &c && control.parameter >= 0 && control.named)
             return control.parameter;
     return -1;
 }

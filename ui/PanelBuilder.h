@@ -9,6 +9,13 @@
 #include <utility>
 #include <vector>
 
+/** The shared controls' parameters of an effect that names them the house's way. */
+template <typename Effect>
+PanelCommon::SharedParameters sharedParametersOf()
+{
+    return { Effect::pPreset, Effect::pSuperSlider, Effect::pInterSpeed, Effect::pLoadSpeed, Effect::pAgitation, { Effect::pAgitation1Ampl, Effect::pAgitation2Ampl, Effect::pAgitation3Ampl, Effect::pAgitation4Ampl }, { Effect::pAgitation1Speed, Effect::pAgitation2Speed, Effect::pAgitation3Speed, Effect::pAgitation4Speed } };
+}
+
 /** The way an effect panel is built. A panel declares its controls, in the order they stack,
     each with the parameter it stands for; the builder creates them in the house style, listens
     to them, turns their reports into parameter changes inside host gestures, writes values back
@@ -112,6 +119,8 @@ protected:
     MySelectAgitButton* agitSelector (std::unique_ptr<MySelectAgitButton>& field, int parameter);
     /** A control of the panel's own that stands for parameter (for the host's menus). */
     void names (juce::Component& control, int parameter);
+    /** A declared control that names no parameter to the host's menus. */
+    void unnamed (juce::Component& control);
     /** The value of a declared control is written by the panel's refreshOwnControls(). */
     void refreshedByPanel (juce::Component& control);
 
@@ -188,6 +197,7 @@ private:
         void (*highlight) (juce::Component&, bool, short);
         bool refreshed;
         std::function<bool()> shows;
+        bool named = true;
     };
 
     template <typename T>

@@ -10,7 +10,7 @@ namespace
 {
 using P = Contrast::Parameter;
 /** The shared controls' parameters. */
-const PanelCommon::SharedParameters commonParameters { P::pPreset, P::pSuperSlider, P::pInterSpeed, P::pLoadSpeed, P::pAgitation, { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl }, { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed } };
+const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Contrast>();
 
 namespace art = contrast::artwork;
 const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)

@@ -9,7 +9,7 @@ namespace
 {
 using P = Slidespec::Parameter;
 /** The shared controls' parameters. */
-const PanelCommon::SharedParameters commonParameters { P::pPreset, P::pSuperSlider, P::pInterSpeed, P::pLoadSpeed, P::pAgitation, { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl }, { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed } };
+const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Slidespec>();
 
 namespace art = slidespec::artwork;
 const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
@@ -50,6 +50,8 @@ SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
     agitSelector (mixAgitButton, P::pMixAgit);
     superSliderRow();
     footer (false);
+    // The host's menus reach the recall time through its slider.
+    unnamed (*interSpeedLabel);
     // Shift and scale move the pad together.
     refreshedByPanel (*scaleLabel);
     refreshedByPanel (*shiftLabel);

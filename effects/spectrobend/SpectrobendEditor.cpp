@@ -10,7 +10,7 @@ namespace
 {
 using P = Spectrobend::Parameter;
 /** The shared controls' parameters. */
-const PanelCommon::SharedParameters commonParameters { P::pPreset, P::pSuperSlider, P::pInterSpeed, P::pLoadSpeed, P::pAgitation, { P::pAgitation1Ampl, P::pAgitation2Ampl, P::pAgitation3Ampl, P::pAgitation4Ampl }, { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed } };
+const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Spectrobend>();
 
 namespace art = spectrobend::artwork;
 const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
@@ -68,6 +68,8 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
     agitSelector (curveAgitButton, P::pCurveAgit);
     add (inputView, std::make_unique<SpectrobendView>())->setName ("spectrobendViewH");
     footer (false);
+    // The host's menus reach the recall time through its slider.
+    unnamed (*interSpeedLabel);
     // The curve follows the selected point's frequencies and the interpolation.
     for (juce::Component* c : std::initializer_list<juce::Component*> { freqInLabel.get(), freqOutLabel.get(), interpolationPopup.get() })
         refreshedByPanel (*c);
