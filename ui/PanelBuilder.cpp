@@ -319,6 +319,30 @@ void PanelBuilder::footer (bool remotePanelOnTop)
         remotePanel();
 }
 
+void PanelBuilder::placeSharedControls()
+{
+    const int W = getWidth(), H = getHeight();
+    presets->setBounds (W - 81, 6, 50, 144);
+    interSpeedSlider->setBounds (W - 23, 6, 16, 144);
+    interSpeedLabel->setBounds (W - 81, 157, 50, 14);
+    loadSpeedButton->setBounds (W - 26, 157, 20, 14);
+    superPreset->setBounds (8, H - 88, W - 15, 13);
+    superSlider->setBounds (10, H - 73, W - 19, 16);
+    saveButton->setBounds (W - 120, H - 48, 64, 14);
+    loadButton->setBounds (W - 120, H - 32, 64, 14);
+    agitAmplKnob->setBounds (W - 82, 198, 32, 32);
+    agitationButton->setBounds (W - 81, 248, 75, 14);
+    agitAmplLabel->setBounds (W - 83, 230, 37, 14);
+    agitSpeedKnob->setBounds (W - 38, 198, 32, 32);
+    agitSpeedLabel->setBounds (W - 42, 230, 38, 14);
+    logoButton->setBounds (W - 49, H - 48, 47, 46);
+    agitGroupPopup->setBounds (W - 81, 181, 75, 14);
+    // Midi and OSC share the width of Save and Load above them.
+    midiButton->setBounds (W - 120, H - 16, 31, 14);
+    oscButton->setBounds (W - 87, H - 16, 31, 14);
+    docButton->setBounds (0, H - 46, 158, 46);
+}
+
 void PanelBuilder::placeAtDesignSize (int width, int height)
 {
     familyNameImage = artwork.familyName();

@@ -135,6 +135,9 @@ protected:
     void agitationControls();
     void footer (bool remotePanelOnTop);
 
+    /** The places every panel gives the shared controls alike (the right column, the super
+        slider and the footer's buttons); the panel's resized() starts with it. */
+    void placeSharedControls();
     /** Makes the ground's pictures and sets the design size (the first layout). */
     void placeAtDesignSize (int width, int height);
     /** The end of the construction: the shared controls' wiring, the defaults, the first

@@ -140,6 +140,7 @@ bool ContrastComponent::stepOwnText (int i, bool up, char* text, bool large, flo
 //==============================================================================
 void ContrastComponent::resized()
 {
+    placeSharedControls();
     const int W = getWidth(), H = getHeight();
     const int A = roundedInt ((float) (W - 227) * 0.4888f), B = roundedInt ((float) (W - 227) * 0.508f);
 
@@ -150,12 +151,6 @@ void ContrastComponent::resized()
     levelsLetters->setBounds (W - 210, H - 125, 87, 14);
     cadreMix->setBounds (A + 3, 3, B, 29);
     cadreGain->setBounds (3, 3, A, 29);
-    presets->setBounds (W - 81, 6, 50, 144);
-    interSpeedSlider->setBounds (W - 23, 6, 16, 144);
-    interSpeedLabel->setBounds (W - 81, 157, 50, 14);
-    loadSpeedButton->setBounds (W - 26, 157, 20, 14);
-    superPreset->setBounds (8, H - 88, W - 15, 13);
-    superSlider->setBounds (10, H - 73, W - 19, 16);
     gainSlider->setBounds (8, 15, A - 54, 12);
     mixSlider->setBounds (A + 11, 15, B - 54, 12);
     gainLabel->setBounds (A - 42, 14, 32, 14);
@@ -169,13 +164,6 @@ void ContrastComponent::resized()
     mediumLabel->setBounds (W - 186, H - 113, 27, 14);
     strongLabel->setBounds (W - 155, H - 113, 27, 14);
     smoothLabel->setBounds (W - 120, H - 113, 27, 14);
-    saveButton->setBounds (W - 120, H - 48, 64, 14);
-    loadButton->setBounds (W - 120, H - 32, 64, 14);
-    agitAmplKnob->setBounds (W - 82, 198, 32, 32);
-    agitationButton->setBounds (W - 81, 248, 75, 14);
-    agitAmplLabel->setBounds (W - 83, 230, 37, 14);
-    agitSpeedKnob->setBounds (W - 38, 198, 32, 32);
-    agitSpeedLabel->setBounds (W - 42, 230, 38, 14);
     gainCaption->setBounds (roundedInt ((float) A * 0.3529f) + 3, 4, 25, 14);
     mixCaption->setBounds (A + roundedInt ((float) B * 0.3585f) + 3, 4, 37, 14);
     bandsCaption->setBounds (W - 192, 8, 35, 14);
@@ -188,16 +176,10 @@ void ContrastComponent::resized()
     smoothAgitButton->setBounds (W - 93, H - 113, 4, 14);
     mixAgitButton->setBounds (A + B - 8, 14, 8, 14);
     gainAgitButton->setBounds (A - 10, 14, 8, 14);
-    logoButton->setBounds (W - 49, H - 48, 47, 46);
     newVersionLink->setBounds (roundedInt ((float) W * 0.5037f) - 100, H - 14, 200, 17);
     midiPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
-    agitGroupPopup->setBounds (W - 81, 181, 75, 14);
-    // Midi and OSC share the width of Save and Load above them.
-    midiButton->setBounds (W - 120, H - 16, 31, 14);
-    oscButton->setBounds (W - 87, H - 16, 31, 14);
     undoButton->setBounds (W - 79, H - 113, 36, 14);
     redoButton->setBounds (W - 41, H - 113, 36, 14);
-    docButton->setBounds (0, H - 46, 158, 46);
     oscPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
 }
 

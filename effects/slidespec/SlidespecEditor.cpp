@@ -106,14 +106,10 @@ bool SlidespecComponent::stepOwnText (int i, bool up, char* text, bool large, fl
 //==============================================================================
 void SlidespecComponent::resized()
 {
+    placeSharedControls();
     const int W = getWidth(), H = getHeight();
 
     cadreDisplay->setBounds (1, 1, W - 87, H - 96);
-    presets->setBounds (W - 81, 6, 50, 144);
-    interSpeedSlider->setBounds (W - 23, 6, 16, 144);
-    interSpeedLabel->setBounds (W - 81, 157, 50, 14);
-    loadSpeedButton->setBounds (W - 26, 157, 20, 14);
-    superPreset->setBounds (8, H - 88, W - 15, 13);
     mixSlider->setBounds (W - 123, 26, 14, H - 148);
     mixLabel->setBounds (W - 132, H - 116, 31, 14);
     scaleLabel->setBounds (46, 7, 39, 14);
@@ -122,13 +118,6 @@ void SlidespecComponent::resized()
     view->setBounds (8, 26, W - 148, H - 128);
     scaleLockButton->setBounds (94, 7, 22, 14);
     shiftLockButton->setBounds (215, 7, 22, 14);
-    saveButton->setBounds (W - 120, H - 48, 64, 14);
-    loadButton->setBounds (W - 120, H - 32, 64, 14);
-    agitAmplKnob->setBounds (W - 82, 198, 32, 32);
-    agitationButton->setBounds (W - 81, 248, 75, 14);
-    agitAmplLabel->setBounds (W - 83, 230, 37, 14);
-    agitSpeedKnob->setBounds (W - 38, 198, 32, 32);
-    agitSpeedLabel->setBounds (W - 42, 230, 38, 14);
     scaleCaption->setBounds (10, 7, 30, 14);
     shiftCaption->setBounds (133, 7, 31, 14);
     bandsCaption->setBounds (W - 219, 7, 36, 14);
@@ -136,18 +125,11 @@ void SlidespecComponent::resized()
     scaleAgitButton->setBounds (85, 7, 8, 14);
     shiftAgitButton->setBounds (205, 7, 8, 14);
     mixAgitButton->setBounds (W - 101, H - 116, 8, 14);
-    superSlider->setBounds (10, H - 73, W - 19, 16);
-    logoButton->setBounds (W - 49, H - 48, 47, 46);
     newVersionLink->setBounds (proportionOfWidth (0.5f) - 100, H - 14, 200, 17);
     midiPanel->setBounds (W / 2 - 136, H - 52, 274, 52);
-    agitGroupPopup->setBounds (W - 81, 181, 75, 14);
-    // Midi and OSC share the width of Save and Load above them.
-    midiButton->setBounds (W - 120, H - 16, 31, 14);
-    oscButton->setBounds (W - 87, H - 16, 31, 14);
     oscPanel->setBounds (W / 2 - 136, H - 52, 274, 52);
     undoButton->setBounds (W - 79, H - 114, 36, 14);
     redoButton->setBounds (W - 41, H - 114, 36, 14);
-    docButton->setBounds (0, H - 46, 158, 46);
 }
 
 void SlidespecComponent::paintOwnGround (juce::Graphics& g)

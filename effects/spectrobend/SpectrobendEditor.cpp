@@ -119,6 +119,7 @@ bool SpectrobendComponent::stepOwnText (int i, bool up, char* text, bool large, 
 //==============================================================================
 void SpectrobendComponent::resized()
 {
+    placeSharedControls();
     const int W = getWidth(), H = getHeight();
     const auto y = [H] (float f)
     { return rowOf (H, f) + 1; };
@@ -130,12 +131,6 @@ void SpectrobendComponent::resized()
     cadreValeurs->setBounds (W - 266, 1, 180, H - 96);
     cadreLabels->setBounds (W - 148, 8, 58, H - 110);
     cadreDisplay->setBounds (1, 1, W - 267, H - 96);
-    presets->setBounds (W - 81, 6, 50, 144);
-    interSpeedSlider->setBounds (W - 23, 6, 16, 144);
-    interSpeedLabel->setBounds (W - 81, 157, 50, 14);
-    loadSpeedButton->setBounds (W - 26, 157, 20, 14);
-    superPreset->setBounds (8, H - 88, W - 15, 13);
-    superSlider->setBounds (10, H - 73, W - 19, 16);
     gainSlider->setBounds (W - 258, y (f1), 104, 14);
     mixSlider->setBounds (W - 259, y (f2), 104, 14);
     smoothSlider->setBounds (W - 260, y (f3), 104, 14);
@@ -148,8 +143,6 @@ void SpectrobendComponent::resized()
     gainLabel->setBounds (W - 147, y (f1), 48, 14);
     mixLabel->setBounds (W - 147, y (f2), 48, 14);
     smoothLabel->setBounds (W - 147, y (f3), 48, 14);
-    saveButton->setBounds (W - 120, H - 48, 64, 14);
-    loadButton->setBounds (W - 120, H - 32, 64, 14);
     outputView->setBounds (6, 5, 12, H - 119);
     curveControl->setBounds (20, 5, W - 292, H - 119);
     gainCaption->setBounds (W - 251, c (f1), 47, 14);
@@ -161,27 +154,16 @@ void SpectrobendComponent::resized()
     qualityCaption->setBounds (W - 215, y (f7), 59, 14);
     freqInCaption->setBounds (W - 215, y (f8), 59, 14);
     freqOutCaption->setBounds (W - 215, y (f9), 59, 14);
-    agitAmplKnob->setBounds (W - 82, 198, 32, 32);
-    agitationButton->setBounds (W - 81, 248, 75, 14);
-    agitAmplLabel->setBounds (W - 83, 230, 37, 14);
-    agitSpeedKnob->setBounds (W - 38, 198, 32, 32);
-    agitSpeedLabel->setBounds (W - 42, 230, 38, 14);
     gainAgitButton->setBounds (W - 99, y (f1), 8, 14);
     mixAgitButton->setBounds (W - 99, y (f2), 8, 14);
     smoothAgitButton->setBounds (W - 99, y (f3), 8, 14);
     curveAgitButton->setBounds (6, H - 112, 12, 12);
     inputView->setBounds (20, H - 112, W - 292, 12);
-    logoButton->setBounds (W - 49, H - 48, 47, 46);
     newVersionLink->setBounds ((int) std::nearbyint ((float) W * 0.5f) - 100, H - 14, 200, 17);
     midiPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
-    agitGroupPopup->setBounds (W - 81, 181, 75, 14);
-    // Midi and OSC share the width of Save and Load above them.
-    midiButton->setBounds (W - 120, H - 16, 31, 14);
-    oscButton->setBounds (W - 87, H - 16, 31, 14);
     oscPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
     undoButton->setBounds (W - 80, H - 115, 36, 14);
     redoButton->setBounds (W - 42, H - 115, 36, 14);
-    docButton->setBounds (0, H - 46, 158, 46);
 }
 
 void SpectrobendComponent::paintOwnGround (juce::Graphics& g)
