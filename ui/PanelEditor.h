@@ -1,14 +1,18 @@
 #pragma once
 
 #include "ui/MyEditor.h"
+#include "ui/PanelBuilder.h"
 #include "ui/PanelCommon.h"
 
 #include <functional>
+#include <type_traits>
 
 /** An effect's editor window around its one panel: the panel fills the window, takes the
     processor's refreshes and the host's highlights, and names the parameter of each control; the
     value labels' steps go to stepParameter(). Panel is constructed from the editor and has
-    updateParametersFromFilter(), SetControlHighliteInfo() and getControlParameterIndex().
+    updateParametersFromFilter(), updateView(), SetControlHighliteInfo() and
+    getControlParameterIndex(). A panel built by PanelBuilder takes the steps; other panels'
+    editors step themselves.
 
     Threads: message thread. */
 template <typename Panel>
@@ -26,6 +30,25 @@ public:
     void IncrParametre (long parameter) override { stepParameter (parameter, true); }
     void DecrParametre (long parameter) override { stepParameter (parameter, false); }
 
+    /** Message thread, every processor tick: the panel's live view (at most every
+        viewIntervalMs), and a size a state brought. The editor's one timer function. */
+    void timerCallback() override
+    {
+        const auto now = millisecondCounter();
+        if (now - lastViewRefresh >= viewIntervalMs)
+        {
+            panel.updateView();
+            lastViewRefresh = now;
+        }
+        // A state restored off the message thread carried a size: applied here, bounded.
+        auto& fx = getEffect();
+        if (fx.takeEditorSizeFromState())
+        {
+            const auto size = fx.getEditorOpeningSize();
+            setSize (size.x, size.y);
+        }
+    }
+
     Panel& getPanel() noexcept { return panel; }
 
     /** The clock of the view's refresh (tests give their own). */
@@ -33,14 +56,28 @@ public:
     { return juce::Time::getMillisecondCounter(); };
 
 protected:
-    explicit PanelEditor (MyEffect* effectToEdit)
-        : MyEditor (effectToEdit), panel (this)
+    /** viewInterval: the least time between two refreshes of the panel's live view. */
+    explicit PanelEditor (MyEffect* effectToEdit, juce::uint32 viewInterval = 0)
+        : MyEditor (effectToEdit), panel (this), viewIntervalMs (viewInterval)
     {
+        // The window opens at the stored size: a size a state brought before is taken already.
+        getEffect().takeEditorSizeFromState();
+        setPanel (panel);
     }
 
-    virtual void stepParameter (long parameter, bool up) = 0;
+    /** A tempo-synced parameter steps its note instead; parameters outside the effect are left
+        alone. */
+    virtual void stepParameter (long parameter, bool up)
+    {
+        if constexpr (std::is_base_of_v<PanelBuilder, Panel>)
+            panel.stepParameter (parameter, up);
+    }
 
     Panel panel;
+
+private:
+    const juce::uint32 viewIntervalMs;
+    juce::uint32 lastViewRefresh = 0;
 };
 
 namespace qor::ui

@@ -262,28 +262,11 @@ int EqualComponent::ownControlParameter (const juce::Component& c) const
 
 //==============================================================================
 EqualEditor::EqualEditor (MyEffect* effectToEdit)
-    : PanelEditor (effectToEdit)
+    : PanelEditor (effectToEdit, viewIntervalMs)
 {
-    // The window opens at the stored size: a size a state brought before is taken already.
-    static_cast<Equal&> (getEffect()).takeEditorSizeFromState();
-    setPanel (panel);
 }
 
 EqualEditor::~EqualEditor() = default;
-
-void EqualEditor::timerCallback()
-{
-    const auto now = millisecondCounter();
-    if (now - lastViewUpdate >= viewIntervalMs)
-    {
-        panel.updateEqualView();
-        lastViewUpdate = now;
-    }
-    // A state restored off the message thread carried a size: applied here, bounded.
-    auto& fx = static_cast<Equal&> (getEffect());
-    if (fx.takeEditorSizeFromState())
-        setSize (fx.getEditorWidth(), fx.getEditorHeight());
-}
 
 void EqualEditor::stepParameter (long parameter, bool up)
 {

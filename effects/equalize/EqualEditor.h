@@ -56,15 +56,9 @@ public:
     explicit EqualEditor (MyEffect* effectToEdit);
     ~EqualEditor() override;
 
-    /** Message thread, every processor tick: the levels (every viewIntervalMs at most), and a
-        size a state brought. */
-    void timerCallback() override;
-
 private:
     /** A tempo-synced parameter steps its note instead. */
     void stepParameter (long parameter, bool up) override;
-
-    juce::uint32 lastViewUpdate = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualEditor)
 };

@@ -119,19 +119,9 @@ void EqualMonoComponent::paint (juce::Graphics& g)
 EqualMonoEditor::EqualMonoEditor (MyEffect* effectToEdit)
     : PanelEditor (effectToEdit)
 {
-    static_cast<EqualMono&> (getEffect()).takeEditorSizeFromState();
-    setPanel (panel);
 }
 
 EqualMonoEditor::~EqualMonoEditor() = default;
-
-void EqualMonoEditor::timerCallback()
-{
-    panel.updateEqualView();
-    auto& fx = static_cast<EqualMono&> (getEffect());
-    if (fx.takeEditorSizeFromState())
-        setSize (fx.getEditorWidth(), fx.getEditorHeight());
-}
 
 void EqualMonoEditor::stepParameter (long parameter, bool up)
 {

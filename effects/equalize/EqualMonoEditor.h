@@ -43,9 +43,6 @@ public:
     explicit EqualMonoEditor (MyEffect* effectToEdit);
     ~EqualMonoEditor() override;
 
-    /** Message thread, every processor tick: the levels, and a size a state brought. */
-    void timerCallback() override;
-
 private:
     /** A tempo-synced parameter steps its note instead. */
     void stepParameter (long parameter, bool up) override;

@@ -92,6 +92,7 @@ public:
         handing frames over, the bars fall to silence. Levels measured before the panel opened
         are never shown. */
     void updateEqualView();
+    void updateView() { updateEqualView(); }
     void SetControlHighliteInfo (long parameter, short on, short colourIndex);
     int getControlParameterIndex (juce::Component& c);
 

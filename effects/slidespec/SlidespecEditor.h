@@ -1,21 +1,10 @@
 #pragma once
 
 #include "effects/slidespec/SlidespecView.h"
-#include "ui/MidiBindComponent.h"
-#include "ui/MyEditor.h"
-#include "ui/MyJuceButtons.h"
-#include "ui/MyJuceLabel.h"
-#include "ui/MyJucePopup.h"
-#include "ui/MyJucePresets.h"
-#include "ui/MyJuceSlider.h"
-#include "ui/MyJuceSuperPreset.h"
-#include "ui/OSCConfigComponent.h"
-#include "ui/PanelCommon.h"
+#include "ui/PanelBuilder.h"
 #include "ui/PanelEditor.h"
 #include "ui/RefreshPacing.h"
 
-#include <array>
-#include <functional>
 #include <memory>
 
 class Slidespec;
@@ -23,20 +12,12 @@ class Slidespec;
 /** Slidespec's panel: the pad over the output spectrum (shift across, scale up), the mix and
     the frequency resolution beside it, the presets, recall time and agitation on the right, the
     super slider along the bottom. A 520 x 380 design laid out by formulas of the current width
-    and height, so that the pad grows with the window while the controls keep their size.
-
-    Controls report only to the panel; the panel turns their reports into parameter changes
-    inside host gestures (setParameterNotifyingHost), and writes values back into the controls,
-    without notification, only from updateParametersFromFilter().
+    and height, so that the pad grows with the window while the controls keep their size. The
+    controls are declared to PanelBuilder, which wires, refreshes and lights them; the panel
+    keeps the pad and its layout.
 
     Threads: message thread. */
-class SlidespecComponent : public juce::Component,
-                           public PanelCommon,
-                           public juce::ChangeListener,
-                           public juce::ActionListener,
-                           public juce::Slider::Listener,
-                           public juce::Label::Listener,
-                           public juce::Button::Listener
+class SlidespecComponent : public PanelBuilder
 {
 public:
     static constexpr int designWidth = 520;
@@ -48,29 +29,10 @@ public:
     explicit SlidespecComponent (MyEditor* editor);
     ~SlidespecComponent() override;
 
-    // Message thread: painting, layout and keys (every key goes on to the window and host).
-    void paint (juce::Graphics&) override;
-    void paintOverChildren (juce::Graphics&) override;
-    bool keyPressed (const juce::KeyPress&) override { return false; }
     void resized() override;
-
-    // Message thread: the controls' reports.
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void actionListenerCallback (const juce::String& message) override;
-    void sliderDragStarted (juce::Slider*) override;
-    void sliderDragEnded (juce::Slider*) override;
-    void sliderValueChanged (juce::Slider*) override;
-    void labelTextChanged (juce::Label*) override;
-    void buttonClicked (juce::Button*) override;
-
-    /** Message thread: copies every changed value into its control, and the presets,
-        super-preset slots and undo state always. */
-    void updateParametersFromFilter();
     /** Message thread: the newest output spectrum into the pad; once the audio has stopped
         handing spectra over, the line falls to silence. */
-    void updateSlidespecView();
-    void SetControlHighliteInfo (long parameter, short on, short colourIndex);
-    int getControlParameterIndex (juce::Component& c);
+    void updateView() override;
 
     std::unique_ptr<juce::Component> cadreDisplay;
     std::unique_ptr<MyJuceSlider> mixSlider;
@@ -91,17 +53,17 @@ public:
 
 private:
     Slidespec& effect() const;
-    /** The parameter a value label edits, -1 for other labels. */
-    int labelParameter (const juce::Label* label) const;
-    /** The parameter a slider or knob sets, -1 for none (the pad sets two). */
-    int sliderParameter (const juce::Slider* slider) const;
-    void labelStep (MyJuceLabel& label, int parameter);
-    /** The agitation selectors and the parameters they set. */
-    std::array<std::pair<MySelectAgitButton*, int>, 3> agitSelectors() const;
+    bool stepOwnText (int i, bool up, char* text, bool large, float& value) override;
+    void paintOwnGround (juce::Graphics&) override;
+    void paintOwnOverChildren (juce::Graphics&) override;
+    void refreshOwnControls() override;
+    void initOwnDefaults() override;
+    /** The pad sets two parameters, inside one gesture each. */
+    bool ownSliderChanged (juce::Slider*) override;
+    bool ownSliderDragStarted (juce::Slider*) override;
+    bool ownSliderDragEnded (juce::Slider*) override;
     void padMoved();
 
-    MyEditor* editor;
-    juce::Image qortoolsNewImage, slidespecImage, logoImage, byoxtImage;
     juce::Image padBackground;
     qor::ui::RefreshPacing pacing { 0, staleTicks, 0 };
 
@@ -116,20 +78,11 @@ class SlidespecEditor : public PanelEditor<SlidespecComponent>
 {
 public:
     /** Least time between two refreshes of the pad's spectrum. */
-    static constexpr juce::uint32 viewIntervalMs = 80;
+    static constexpr juce::uint32 viewIntervalMs = 81;
 
     explicit SlidespecEditor (MyEffect* effectToEdit);
     ~SlidespecEditor() override;
 
-    /** Message thread, every processor tick: the spectrum (at most every viewIntervalMs), and a
-        size a state brought. */
-    void timerCallback() override;
-
 private:
-    /** A tempo-synced parameter steps its note instead. */
-    void stepParameter (long parameter, bool up) override;
-
-    juce::uint32 lastViewRefresh = 0;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecEditor)
 };

@@ -1,0 +1,235 @@
+#pragma once
+
+#include "ui/MyEditor.h"
+#include "ui/PanelCommon.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+/** The shared controls' parameters of an effect that names them the house's way. */
+template <typename Effect>
+PanelCommon::SharedParameters sharedParametersOf()
+{
+    return { Effect::pPreset, Effect::pSuperSlider, Effect::pInterSpeed, Effect::pLoadSpeed, Effect::pAgitation, { Effect::pAgitation1Ampl, Effect::pAgitation2Ampl, Effect::pAgitation3Ampl, Effect::pAgitation4Ampl }, { Effect::pAgitation1Speed, Effect::pAgitation2Speed, Effect::pAgitation3Speed, Effect::pAgitation4Speed } };
+}
+
+/** The way an effect panel is built. A panel declares its controls, in the order they stack,
+    each with the parameter it stands for; the builder creates them in the house style, listens
+    to them, turns their reports into parameter changes inside host gestures, writes values back
+    into them from updateParametersFromFilter(), lights them for the host, names their parameters
+    and sizes the panel at its design. The panel keeps its own views, its special controls, its
+    layout and its ground, and hears about them through the hooks below.
+
+    Gestures are keyed by the control that opened them: a knob ends the parameter it began even
+    when the agitation group changed meanwhile, a second begin from the same control is not
+    sent twice, and every gesture still open ends when the panel closes.
+
+    Threads: message thread. */
+class PanelBuilder : public juce::Component,
+                     public PanelCommon,
+                     public juce::ChangeListener,
+                     public juce::ActionListener,
+                     public juce::Slider::Listener,
+                     public juce::Label::Listener,
+                     public juce::Button::Listener
+{
+public:
+    /** The pictures of a panel's ground, made once when the panel is built. */
+    struct Artwork
+    {
+        juce::Image (*familyName)();
+        juce::Image (*effectName)();
+        juce::Image (*makerLogo)();
+        juce::Image (*signature)();
+        /** Where the effect's name sits in a panel of W x H. */
+        juce::Rectangle<int> (*nameArea) (int W, int H);
+    };
+
+    ~PanelBuilder() override;
+
+    // Message thread: painting and keys (every key goes on to the window and host).
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override { return false; }
+
+    // Message thread: the controls' reports.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void actionListenerCallback (const juce::String& message) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void labelTextChanged (juce::Label*) override;
+    void buttonClicked (juce::Button*) override;
+
+    /** Message thread: copies every changed value into its control, then the panel's own, and
+        the presets, super-preset slots and undo state always. */
+    void updateParametersFromFilter();
+    /** Message thread: the host's highlight of the controls of a parameter. */
+    void SetControlHighliteInfo (long parameter, short on, short colourIndex);
+    /** The parameter a control stands for, -1 for none. */
+    int getControlParameterIndex (juce::Component& c);
+    /** Message thread: the Alt-click values of the sliders, and the panel's own. */
+    void initDefaultValues();
+    /** Parameters whose gesture the panel opened and has not ended yet. */
+    std::vector<int> openGestureParameters() const;
+
+    /** Message thread, on the editor's tick: the panel's live views (spectra, levels). */
+    virtual void updateView() {}
+    /** One text step of parameter i (large: Command held) and the value it parses to; false
+        for a parameter without text steps. The shared controls' steps are handled already. */
+    virtual bool stepOwnText (int i, bool up, char* text, bool large, float& value) = 0;
+    /** One step of parameter i's text, set as the editor sets values; a tempo-synced parameter
+        steps its note instead. Parameters outside the effect are left alone. */
+    void stepParameter (long i, bool up);
+
+protected:
+    /** numParameters: the effect's parameter count. */
+    PanelBuilder (MyEditor* editor, const SharedParameters& parameters, const Artwork& artwork, int numParameters);
+
+    //==============================================================================
+    // Declarations: each creates its control, adds it on top of the others and styles it.
+
+    /** Any child of the panel's own, added on top. */
+    template <typename T>
+    T* add (std::unique_ptr<T>& field, std::unique_ptr<T> child)
+    {
+        field = std::move (child);
+        addAndMakeVisible (*field);
+        return field.get();
+    }
+    /** A frame painted by the panel, transparent to the mouse. */
+    juce::Component* frame (std::unique_ptr<juce::Component>& field, const char* name);
+    /** A linear slider of a parameter, upright or across. */
+    MyJuceSlider* slider (std::unique_ptr<MyJuceSlider>& field, const char* tooltip, int parameter, bool upright);
+    /** The editable value of a parameter. */
+    MyJuceLabel* valueLabel (std::unique_ptr<MyJuceLabel>& field, const char* tooltip, int parameter);
+    /** The choices of a parameter. */
+    MyJucePopup* choice (std::unique_ptr<MyJucePopup>& field, const char* tooltip, int parameter,
+                         std::initializer_list<const char*> items);
+    /** A caption in the panel's style (regular Arial 11, black, not editable). */
+    juce::Label* caption (std::unique_ptr<juce::Label>& field, const char* text,
+                          juce::Justification justification = juce::Justification::centredLeft);
+    /** A switch of a parameter; shows says whether it is on (else: a value other than 0). */
+    MyJuceSimpleTextButton* switchButton (std::unique_ptr<MyJuceSimpleTextButton>& field, const char* tooltip, int parameter,
+                                          const char* offText, const char* onText, std::function<bool()> shows = {});
+    /** The agitation selector of a parameter. */
+    MySelectAgitButton* agitSelector (std::unique_ptr<MySelectAgitButton>& field, int parameter);
+    /** A control of the panel's own that stands for parameter (for the host's menus). */
+    void names (juce::Component& control, int parameter);
+    /** A declared control that names no parameter to the host's menus. */
+    void unnamed (juce::Component& control);
+    /** The value of a declared control is written by the panel's refreshOwnControls(). */
+    void refreshedByPanel (juce::Component& control);
+
+    /** The shared groups, each in its stacking order: the presets strip with the recall time
+        and its memory switch and the super-preset slots; the super slider; the Save and Load
+        buttons; the agitation knobs, switch and values; the footer (logo, new-version link,
+        remote panels, agitation group, Midi, OSC, undo, redo, documentation). The remote panel
+        either stacks under the undo buttons or above everything. */
+    void presetColumn (std::function<bool()> loadSpeedShows = {});
+    void superSliderRow();
+    void configurationButtons();
+    void agitationControls();
+    void footer (bool remotePanelOnTop);
+
+    /** The places every panel gives the shared controls alike (the right column, the super
+        slider and the footer's buttons); the panel's resized() starts with it. */
+    void placeSharedControls();
+    /** Makes the ground's pictures and sets the design size (the first layout). */
+    void placeAtDesignSize (int width, int height);
+    /** The end of the construction: the shared controls' wiring, the defaults, the first
+        refresh; the remote panels hidden. */
+    void finishBuild();
+    /** Ends every gesture still open; the derived panel calls it first when it closes, while
+        its controls still exist. */
+    void closePanel();
+
+    //==============================================================================
+    // Hooks for the panel's own views and controls.
+
+    /** Paints the panel's own frames over the shared ground. */
+    virtual void paintOwnGround (juce::Graphics&) {}
+    virtual void paintOwnOverChildren (juce::Graphics&) {}
+    /** The refresh of the panel's own controls, the control lock held; changed() reads the
+        flags the builder has read already. */
+    virtual void refreshOwnControls() {}
+    /** The Alt-click values of the panel's own controls. */
+    virtual void initOwnDefaults() {}
+    /** A report of one of the panel's own controls; true when it was one. */
+    virtual bool ownChange (juce::ChangeBroadcaster*) { return false; }
+    virtual bool ownAction (const juce::String&) { return false; }
+    virtual bool ownSliderChanged (juce::Slider*) { return false; }
+    virtual bool ownSliderDragStarted (juce::Slider*) { return false; }
+    virtual bool ownSliderDragEnded (juce::Slider*) { return false; }
+
+    /** Whether a parameter changed since the last refresh: the builder's read of the flag when
+        a declared control stands for it, the processor's otherwise (which clears it). */
+    bool changed (int parameter);
+
+    /** Gestures keyed by the control that opened them. */
+    void beginGesture (const void* control, int parameter);
+    void endGestures (const void* control);
+
+    MyEffect& fx() const noexcept { return effectRef; }
+    MyEditor& getEditor() const noexcept { return *editor; }
+
+    juce::Image familyNameImage, effectNameImage, makerLogoImage, signatureImage;
+
+private:
+    enum class Kind
+    {
+        slider,
+        knob,
+        valueLabel,
+        choice,
+        switchButton,
+        agitSelector,
+        named
+    };
+
+    /** A declared control: what it is, the parameter it stands for (the agitation knobs and
+        their values: the selected group's), how it lights, whether the builder refreshes it. */
+    struct Control
+    {
+        juce::Component* component;
+        Kind kind;
+        int parameter;
+        void (*highlight) (juce::Component&, bool, short);
+        bool refreshed;
+        std::function<bool()> shows;
+        bool named = true;
+    };
+
+    template <typename T>
+    static void highlightOf (juce::Component& c, bool on, short colourIndex)
+    {
+        static_cast<T&> (c).SetControlHighliteInfo (on, colourIndex);
+    }
+
+    void declare (juce::Component& c, Kind kind, int parameter, void (*highlight) (juce::Component&, bool, short),
+                  std::function<bool()> shows = {});
+    /** The parameter a control edits now, -1 when it is none of the declared. */
+    int parameterOf (const juce::Component* c, std::initializer_list<Kind> kinds) const;
+    int parameterOf (const Control& c) const;
+    MyJuceLabel* styleValueLabel (MyJuceLabel& label, bool knobValue);
+    void knob (std::unique_ptr<juce::Slider>& field, const char* tooltip, int parameter);
+    MyJuceSimpleTextButton* textButton (std::unique_ptr<MyJuceSimpleTextButton>& field, const char* tooltip,
+                                        const char* offText, const char* onText, bool toggle);
+    void labelStep (MyJuceLabel& label, int parameter);
+    void presetsChanged();
+    bool agitationMessage (const juce::String& message);
+
+    MyEditor* editor;
+    MyEffect& effectRef;
+    const Artwork artwork;
+    const int numParameters;
+    std::vector<Control> controls;
+    std::vector<std::pair<const void*, int>> openGestures;
+    /** The flags read by the refresh under way, per parameter (sized once). */
+    std::vector<char> changedNow, readNow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelBuilder)
+};
