@@ -25,7 +25,11 @@ constexpr qor::StateRules<typename Layout::Program, typename Layout::OldProgram>
 template <typename Layout>
 std::unique_ptr<qor::StateChunks> EqualProcessor<Layout>::makeStateChunks()
 {
-    return qor::makeProgramState (*this, stateRules<Layout>, programs.get(), &EqualProcessor::applyProgram);
+    qor::ProgramAccess<typename Layout::Program> access;
+    access.records = programs.get();
+    access.applyProgram = [this] (int p)
+    { this->applyProgram (p); };
+    return qor::makeProgramState (*this, stateRules<Layout>, std::move (access));
 }
 
 template std::unique_ptr<qor::StateChunks> EqualProcessor<EqualStereoLayout>::makeStateChunks();
