@@ -14,7 +14,7 @@ const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Contra
 
 namespace art = contrast::artwork;
 const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
-                                      { return juce::Rectangle<int> (W / 2 - 72, H - 37, 144, 24); } };
+                                     { return juce::Rectangle<int> (W / 2 - 72, H - 37, 144, 24); } };
 /** The four parameters the view's lines drive. */
 constexpr int viewParameters[] = { P::pThreshold1, P::pThreshold2, P::pBegin, P::pEnd };
 
@@ -39,7 +39,8 @@ ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
     caption (levelsLetters, "   w         m         s")->setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40cbcbcb));
     frame (cadreMix, "cadreMix");
     frame (cadreGain, "cadreGain");
-    presetColumn ([&fx] { return fx.isLoadSpeedOn(); });
+    presetColumn ([&fx]
+                  { return fx.isLoadSpeedOn(); });
     superSliderRow();
     slider (gainSlider, "output gain", P::pGain, false);
     slider (mixSlider, "dry/wet", P::pMix, false);

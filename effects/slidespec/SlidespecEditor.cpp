@@ -13,7 +13,7 @@ const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Slides
 
 namespace art = slidespec::artwork;
 const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
-                                      { return juce::Rectangle<int> (W / 2 - 43, H - 38, 86, 25); } };
+                                     { return juce::Rectangle<int> (W / 2 - 43, H - 38, 86, 25); } };
 } // namespace
 
 //==============================================================================
@@ -24,7 +24,8 @@ SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
     auto& fx = effect();
     // The switches show what the processor does with their values.
     const auto shows = [&fx] (bool (Slidespec::*state)() const noexcept)
-    { return [&fx, state] { return (fx.*state)(); }; };
+    { return [&fx, state]
+      { return (fx.*state)(); }; };
 
     // The children, in the order they stack.
     frame (cadreDisplay, "cadreDisplay");
