@@ -193,6 +193,18 @@ public:
 protected:
     using Base::Base;
 
+    /** The end of every setAllParameter: the agitation group shown before is kept, and the
+        editor hears of every value at once rather than of each set. */
+    void finishSetAll (int agitationGroup)
+    {
+        this->setLastAgitationGroup (agitationGroup);
+        this->setAgitationControlsChanged (true);
+        this->updateEditor();
+        this->settingAllParameters = false;
+        this->initAllParameterChanged (true);
+        this->updateEditor();
+    }
+
     /** The effect's part of applying a program, after the common steps (presets, super-slider
         slots, sync table) and before agitation and synced values are re-applied. */
     virtual void applyProgramValues (const Program& program) = 0;

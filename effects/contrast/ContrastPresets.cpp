@@ -122,10 +122,5 @@ void Contrast::setAllParameter (const MorphValues& v)
     agitationOn = agitationSwitch.load() > 0.5f;
 
     currentParameter = current;
-    setLastAgitationGroup (group);
-    setAgitationControlsChanged (true);
-    updateEditor();
-    settingAllParameters = false;
-    initAllParameterChanged (true);
-    updateEditor();
+    finishSetAll (group);
 }

@@ -491,12 +491,7 @@ void Equal::applyVector (const Vector& v, bool linkCopiesLeft)
     link = v[77] >= 0.5f;
     program.link = link ? 1 : 0;
 
-    setLastAgitationGroup (group);
-    setAgitationControlsChanged (true);
-    updateEditor();
-    settingAllParameters = false;
-    initAllParameterChanged (true);
-    updateEditor();
+    finishSetAll (group);
 }
 
 void Equal::applyProgramValues (const EqualProgram& program)

@@ -332,12 +332,7 @@ void EqualMono::setAllParameter (const Vector& v)
     for (size_t i = 0; i < std::size (through); ++i)
         setIndexedParameter (through[i], v[32 + i]);
 
-    setLastAgitationGroup (group);
-    setAgitationControlsChanged (true);
-    updateEditor();
-    settingAllParameters = false;
-    initAllParameterChanged (true);
-    updateEditor();
+    finishSetAll (group);
 }
 
 void EqualMono::applyProgramValues (const EqualMonoProgram& program)

@@ -96,10 +96,5 @@ void Slidespec::setAllParameter (const MorphValues& v)
     scaleLocked = values[pLockScale] > 0.5f;
     shiftLocked = values[pLockShift] > 0.5f;
 
-    setLastAgitationGroup (group);
-    setAgitationControlsChanged (true);
-    updateEditor();
-    settingAllParameters = false;
-    initAllParameterChanged (true);
-    updateEditor();
+    finishSetAll (group);
 }

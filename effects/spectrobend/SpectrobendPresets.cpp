@@ -128,12 +128,7 @@ void Spectrobend::setAllParameter (const MorphValues& v)
     for (size_t i = 6; i < v.size(); ++i)
         setIndexedParameter (SpectrobendPrograms::morphParameters[i], v[i]);
 
-    setLastAgitationGroup (group);
-    setAgitationControlsChanged (true);
-    updateEditor();
-    settingAllParameters = false;
-    initAllParameterChanged (true);
-    updateEditor();
+    finishSetAll (group);
 }
 
 void Spectrobend::InterpolPoints (const SpectrobendPreset& from, const SpectrobendPreset& to, float t)
