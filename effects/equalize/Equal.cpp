@@ -6,7 +6,6 @@
 #include "effects/equalize/EqualTexts.h"
 
 #include <cstdio>
-#include <utility>
 
 //==============================================================================
 namespace
@@ -17,20 +16,6 @@ constexpr float zeroDbBand = 0.7102459f;
 constexpr float zeroDbLevel = 0.8888889f;
 constexpr int numBands = equalize::numBands;
 
-/** The program field of band coefficient c (curve x 31 + band). */
-template <int c>
-float& bandField (EqualProgram& p)
-{
-    return (c < numBands ? p.bandsLeft : p.bandsRight)[c % numBands];
-}
-
-template <size_t... c>
-constexpr std::array<float& (*) (EqualProgram&), sizeof...(c)> bandFieldsOf (std::index_sequence<c...>)
-{
-    return { { &bandField<int (c)>... } };
-}
-
-constexpr auto bandFields = bandFieldsOf (std::make_index_sequence<2 * numBands> {});
 } // namespace
 
 //==============================================================================

@@ -39,6 +39,8 @@ struct EqualStereoLayout
     static std::array<float, vectorSize> vectorOf (const Program& program) noexcept;
     static void setVector (Preset& preset, const std::array<float, vectorSize>& values) noexcept;
     static float& fftSizeField (Program& program) noexcept { return program.reservedParameter; }
+    /** Band coefficient c: curve x 31 + band. */
+    static float& bandField (Program& p, int c) noexcept { return (c < equalNumBands ? p.bandsLeft : p.bandsRight)[c % equalNumBands]; }
     /** Equal in what a program sounds like: levels, band gains and the hidden value. */
     static bool sameSound (const Program& a, const Program& b) noexcept;
 };

@@ -6,7 +6,6 @@
 #include "effects/equalize/EqualTexts.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace
 {
@@ -16,19 +15,6 @@ constexpr float zeroDbBand = 0.7102459f;
 constexpr float zeroDbLevel = 0.8888889f;
 constexpr int numBands = equalize::numBands;
 
-template <int k>
-float& bandField (EqualMonoProgram& p)
-{
-    return p.bands[k];
-}
-
-template <size_t... k>
-constexpr std::array<float& (*) (EqualMonoProgram&), sizeof...(k)> bandFieldsOf (std::index_sequence<k...>)
-{
-    return { { &bandField<int (k)>... } };
-}
-
-constexpr auto bandFields = bandFieldsOf (std::make_index_sequence<numBands> {});
 } // namespace
 
 //==============================================================================

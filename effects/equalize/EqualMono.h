@@ -36,6 +36,7 @@ struct EqualMonoLayout
     static std::array<float, vectorSize> vectorOf (const Program& program) noexcept;
     static void setVector (Preset& preset, const std::array<float, vectorSize>& values) noexcept;
     static float& fftSizeField (Program& program) noexcept { return program.fftSizeParameter; }
+    static float& bandField (Program& p, int band) noexcept { return p.bands[band]; }
     static bool sameSound (const Program& a, const Program& b) noexcept;
 };
 

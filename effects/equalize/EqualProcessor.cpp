@@ -9,6 +9,7 @@
 #include "effects/equalize/EqualTexts.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -20,6 +21,18 @@ Row described (Row row, const qor::ParameterRow& meta)
 {
     row.meta = meta;
     return row;
+}
+
+template <typename Layout, int c>
+float& bandFieldOf (typename Layout::Program& p)
+{
+    return Layout::bandField (p, c);
+}
+
+template <typename Layout, size_t... c>
+constexpr std::array<float& (*) (typename Layout::Program&), sizeof...(c)> bandFieldsOf (std::index_sequence<c...>)
+{
+    return { { &bandFieldOf<Layout, int (c)>... } };
 }
 
 constexpr const char* amplitudeNames[] = { "Agitation 1 Ampl", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl" };
@@ -98,6 +111,10 @@ void EqualProcessor<Layout>::commonRows (Row* rows, bool presetDiscrete, const c
     rows[speeds[3]] = speedRow<3>();
     rows[Layout::agitationSwitch] = Shared::agitation ({ "Agitation", 0.0f, 2, true, T::onUnlessZero, T::switchValue });
 }
+
+template <typename Layout>
+const std::array<typename EqualProcessor<Layout>::BandField, (size_t) (Layout::numCurves* EqualBase::numBands)>
+    EqualProcessor<Layout>::bandFields = bandFieldsOf<Layout> (std::make_index_sequence<Layout::numCurves * EqualBase::numBands> {});
 
 template <typename Layout>
 void EqualProcessor<Layout>::presetRecalled (int, float v)

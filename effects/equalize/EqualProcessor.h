@@ -152,6 +152,10 @@ protected:
         (named fftSizeName), the agitation groups and the agitation switch. */
     static void commonRows (Row* rows, bool presetDiscrete, const char* fftSizeName);
 
+    /** The program field of each band row, band coefficient c (curve x 31 + band) at c. */
+    using BandField = float& (*) (Program&);
+    static const std::array<BandField, (size_t) (Layout::numCurves* EqualBase::numBands)> bandFields;
+
     using Bank::agitationAmplitude;
     using Bank::agitationOn;
     using Bank::agitationSpeed;
