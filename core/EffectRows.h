@@ -108,24 +108,36 @@ struct EffectRows
     template <int group>
     static Row agitationAmplitude()
     {
-        return Row { { sharedTexts::amplitudeNames[group], 0.0f, continuousSteps, false,
-                       sharedTexts::textOf<FloatToAgitationAmplStr>, sharedTexts::valueOf<AgitationAmplStrToFloat> } }
-            .field ([] (auto& r) -> float&
-                    { return records::amplitudeOf (r, group); })
-            .notStored()
-            .on (group)
-            .then (&Layer::amplitudeSet)
-            .readBy (&Layer::groupAmplitude);
+        return agitationAmplitude (group,
+                                   { sharedTexts::amplitudeNames[group], 0.0f, continuousSteps, false,
+                                     sharedTexts::textOf<FloatToAgitationAmplStr>, sharedTexts::valueOf<AgitationAmplStrToFloat> },
+                                   [] (auto& r) -> float&
+                                   { return records::amplitudeOf (r, group); });
+    }
+
+    /** An agitation group's amplitude in the effect's own field and words. */
+    template <typename Accessor>
+    static Row agitationAmplitude (int group, ParameterRow meta, Accessor field)
+    {
+        return Row { meta }.field (field).notStored().on (group).then (&Layer::amplitudeSet).readBy (&Layer::groupAmplitude);
     }
 
     /** An agitation group's speed, snapped to the tempo when synced. */
     template <int group>
     static Row agitationSpeed()
     {
-        return Row { { sharedTexts::speedNames[group], 0.0f, continuousSteps, false,
-                       sharedTexts::textOf<FloatToAgitationSpeedStr>, sharedTexts::valueOf<AgitationSpeedStrToFloat> } }
-            .field ([] (auto& r) -> float&
-                    { return records::speedOf (r, group); })
+        return agitationSpeed (group,
+                               { sharedTexts::speedNames[group], 0.0f, continuousSteps, false,
+                                 sharedTexts::textOf<FloatToAgitationSpeedStr>, sharedTexts::valueOf<AgitationSpeedStrToFloat> },
+                               [] (auto& r) -> float&
+                               { return records::speedOf (r, group); });
+    }
+
+    template <typename Accessor>
+    static Row agitationSpeed (int group, ParameterRow meta, Accessor field)
+    {
+        return Row { meta }
+            .field (field)
             .notStored()
             .on (group)
             .adjustedBy (&Layer::snapToTempo)

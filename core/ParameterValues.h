@@ -153,6 +153,10 @@ protected:
                 rows[index].presetField (record) = getIndexedParameter (index);
     }
 
+    /** The row's target: an agitation group, an agitated parameter, or what the effect's own
+        actions make of it (a curve, a band). */
+    int targetOf (int index) const noexcept { return rows[index].target; }
+
     /** Row actions and texts many rows share. */
     void resetAgitationOf (int index, float) { this->resetAgitation (index); }
     void storeNow (int index, float v) noexcept { values[(size_t) index] = v; }

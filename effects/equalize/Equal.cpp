@@ -10,80 +10,89 @@
 //==============================================================================
 namespace
 {
-using Row = qor::ParameterRow;
 namespace T = equalize::texts;
 constexpr int cont = qor::continuousSteps;
 constexpr float zeroDbBand = 0.7102459f;
 constexpr float zeroDbLevel = 0.8888889f;
 constexpr int numBands = equalize::numBands;
 
-/** The 90 rows, with the band names written once. */
-class StereoTable
-{
-public:
-    StereoTable()
-    {
-        const Row fixed[] = {
-            { "Preset", 0.0f, 16, true, T::preset, T::presetValue },
-            { "SuperSlider", 0.0f, cont, false, T::superSlider, T::superSliderValue },
-            { "InterSpeed", 1.0f / 15.0f, cont, false, T::interSpeed, T::interSpeedValue },
-            { "LoadSpeed", 0.0f, 2, true, T::offBelowHalf, T::switchValue },
-            { "reserved", 0.6f, cont, false, T::fftSizeValue, T::plainValue },
-            { "Copy L->R", 0.0f, 2, true, T::blank, nullptr },
-            { "Copy R->L", 0.0f, 2, true, T::blank, nullptr },
-            { "Flip", 0.0f, 2, true, T::blank, nullptr },
-            { "Link", 0.0f, 2, true, T::linked, T::switchValue },
-            { "Left Gain", zeroDbBand, cont, false, T::gain, T::gainValue },
-            { "Right Gain", zeroDbBand, cont, false, T::gain, T::gainValue },
-            { "Left Level", zeroDbLevel, cont, false, T::level, T::levelValue },
-            { "Right Level", zeroDbLevel, cont, false, T::level, T::levelValue },
-            { "Left Band", 0.0f, cont, false, T::bandNumber, T::bandNumberValue },
-            { "Right Band", 0.0f, cont, false, T::bandNumber, T::bandNumberValue },
-        };
-        int i = 0;
-        for (const auto& r : fixed)
-            rows[(size_t) i++] = r;
-        for (int curve = 0; curve < 2; ++curve)
-            for (int k = 0; k < numBands; ++k, ++i)
-            {
-                std::snprintf (names[(size_t) i].data(), names[(size_t) i].size(), "%s Band %2d", curve == 0 ? "Left" : "Right", k + 1);
-                rows[(size_t) i] = { names[(size_t) i].data(), zeroDbBand, cont, false, T::gain, T::gainValue };
-            }
-        const Row agitation[] = {
-            { "Agitation 1 Ampl", 0.0f, cont, false, T::agitationAmplitude, T::agitationAmplitudeValue },
-            { "Agitation 1 Speed", 0.0f, cont, false, T::agitationSpeed, T::agitationSpeedValue },
-            { "Agitation", 0.0f, 2, true, T::onUnlessZero, T::switchValue },
-            { "Left Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue },
-            { "Right Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue },
-            { "Left Level Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue },
-            { "Right Level Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue },
-            { "Agitation 2 Ampl", 0.0f, cont, false, T::agitationAmplitude, T::agitationAmplitudeValue },
-            { "Agitation 3 Ampl", 0.0f, cont, false, T::agitationAmplitude, T::agitationAmplitudeValue },
-            { "Agitation 4 Ampl", 0.0f, cont, false, T::agitationAmplitude, T::agitationAmplitudeValue },
-            { "Agitation 2 Speed", 0.0f, cont, false, T::agitationSpeed, T::agitationSpeedValue },
-            { "Agitation 3 Speed", 0.0f, cont, false, T::agitationSpeed, T::agitationSpeedValue },
-            { "Agitation 4 Speed", 0.0f, cont, false, T::agitationSpeed, T::agitationSpeedValue },
-        };
-        for (const auto& r : agitation)
-            rows[(size_t) i++] = r;
-        jassert (i == equalStereoParameters);
-    }
-
-    const Row* data() const noexcept { return rows.data(); }
-
-private:
-    std::array<std::array<char, 24>, equalStereoParameters> names {};
-    std::array<Row, equalStereoParameters> rows {};
-};
-
-const Row* stereoRows()
-{
-    static const StereoTable table;
-    return table.data();
-}
-
-constexpr int curveOfBandParameter (int index) noexcept { return index < Equal::pRightBand1 ? 0 : 1; }
 } // namespace
+
+//==============================================================================
+const Equal::Row* Equal::rowTable()
+{
+    using Shared = qor::EffectRows<Equal>;
+    static std::array<std::array<char, 24>, numParameters> names {};
+    static const auto rows = []
+    {
+        std::array<Row, numParameters> r {};
+        commonRows (r.data(), true, "reserved");
+        for (int i : { pCopyLeftToRight, pCopyRightToLeft })
+            r[(size_t) i] = Row { { i == pCopyLeftToRight ? "Copy L->R" : "Copy R->L", 0.0f, 2, true, T::blank, nullptr } }
+                                .notStored()
+                                .then (&Equal::copySet)
+                                .readBy (&Equal::copyValue);
+        r[pFlip] = Row { { "Flip", 0.0f, 2, true, T::blank, nullptr } }.notStored().then (&Equal::flipSet).readBy (&Equal::flipValue);
+        r[pLink] = Row { { "Link", 0.0f, 2, true, T::linked, T::switchValue } }
+                       .notStored()
+                       .then (&Equal::linkSet)
+                       .readBy (&Equal::linkValue)
+                       .shownBy (&Equal::linkText);
+        r[pLeftGain] = Row { { "Left Gain", zeroDbBand, cont, false, T::gain, T::gainValue } };
+        r[pRightGain] = Row { { "Right Gain", zeroDbBand, cont, false, T::gain, T::gainValue } };
+        r[pLeftLevel] = Row { { "Left Level", zeroDbLevel, cont, false, T::level, T::levelValue } }.field (
+            [] (auto& p) -> float&
+            { return p.levelLeft; });
+        r[pRightLevel] = Row { { "Right Level", zeroDbLevel, cont, false, T::level, T::levelValue } }.field (
+            [] (auto& p) -> float&
+            { return p.levelRight; });
+        r[pLeftBand] = Row { { "Left Band", 0.0f, cont, false, T::bandNumber, T::bandNumberValue } };
+        r[pRightBand] = Row { { "Right Band", 0.0f, cont, false, T::bandNumber, T::bandNumberValue } };
+        for (int curve = 0; curve < 2; ++curve)
+        {
+            r[(size_t) (pLeftGain + curve)] = r[(size_t) (pLeftGain + curve)]
+                                                  .notStored()
+                                                  .on (curve)
+                                                  .then (&Equal::gainSet)
+                                                  .readBy (&Equal::selectedGain)
+                                                  .realtime (&Equal::gainNow);
+            r[(size_t) (pLeftLevel + curve)] =
+                r[(size_t) (pLeftLevel + curve)].on (curve).then (&Equal::levelSet).realtime (&Equal::levelNow);
+            r[(size_t) (pLeftBand + curve)] = r[(size_t) (pLeftBand + curve)]
+                                                  .notStored()
+                                                  .on (curve)
+                                                  .then (&Equal::bandSelected)
+                                                  .readBy (&Equal::selectedBandValue)
+                                                  .shownBy (&Equal::selectedBandText);
+        }
+        for (int c = 0; c < 2 * numBands; ++c)
+        {
+            const auto i = (size_t) (pLeftBand1 + c);
+            std::snprintf (names[i].data(), names[i].size(), "%s Band %2d", c < numBands ? "Left" : "Right", c % numBands + 1);
+            r[i] = Row { { names[i].data(), zeroDbBand, cont, false, T::gain, T::gainValue } }
+                       .programOnly (bandFields[(size_t) c])
+                       .on (c)
+                       .then (&Equal::bandSet)
+                       .realtime (&Equal::bandNow);
+        }
+        r[pLeftGainsAgit] = Shared::selector ({ "Left Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue }, pLeftBand1)
+                                .field ([] (auto& p) -> float&
+                                        { return p.agitModes[0]; })
+                                .then (&Equal::otherBandsFollow);
+        r[pRightGainsAgit] = Shared::selector ({ "Right Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue }, pRightBand1)
+                                 .field ([] (auto& p) -> float&
+                                         { return p.agitModes[1]; })
+                                 .then (&Equal::otherBandsFollow);
+        r[pLeftLevelAgit] = Shared::selector ({ "Left Level Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue }, pLeftLevel)
+                                .field ([] (auto& p) -> float&
+                                        { return p.agitModes[2]; });
+        r[pRightLevelAgit] = Shared::selector ({ "Right Level Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue }, pRightLevel)
+                                 .field ([] (auto& p) -> float&
+                                         { return p.agitModes[3]; });
+        return r;
+    }();
+    return rows.data();
+}
 
 //==============================================================================
 const std::array<int, EqualStereoLayout::vectorSize> EqualStereoLayout::vectorParameters = []
@@ -183,7 +192,7 @@ Equal::Equal (const qor::Deliverable& d, bool acceptsMonoLayout)
                       d),
       acceptMono (acceptsMonoLayout)
 {
-    useParameterTable (stereoRows(), numParameters);
+    useRows (rowTable(), qor::NanRule::refuse);
     createParameters (numParameters);
     createSyncControls();
     for (int i = 0; i < numParameters; ++i)
@@ -223,40 +232,10 @@ juce::AudioProcessorEditor* Equal::createEditor()
 }
 
 //==============================================================================
-float Equal::getIndexedParameter (int index)
-{
-    switch (index)
-    {
-        case pCopyLeftToRight: return copyLeftToRight.load() ? 1.0f : 0.0f;
-        case pCopyRightToLeft: return copyRightToLeft.load() ? 1.0f : 0.0f;
-        case pFlip: return flip.load() ? 1.0f : 0.0f;
-        case pLink: return link.load() ? 1.0f : 0.0f;
-        case pLeftGain: return values[(size_t) (pLeftBand1 + selectedBand[0].load())].load();
-        case pRightGain: return values[(size_t) (pRightBand1 + selectedBand[1].load())].load();
-        case pLeftBand: return float (selectedBand[0].load() + 1) / 31.0f;
-        case pRightBand: return float (selectedBand[1].load() + 1) / 31.0f;
-        default: return EqualProcessor::getIndexedParameter (index);
-    }
-}
-
 bool Equal::isMetaIndexedParameter (int index) const
 {
     return index == pPreset || index == pSuperSlider || index == pLeftGain || index == pRightGain || index == pLeftBand
            || index == pRightBand;
-}
-
-juce::String Equal::getIndexedParameterText (int index)
-{
-    juce::String text;
-    if (getCommonText (index, text))
-        return text;
-    switch (index)
-    {
-        case pLink: return link.load() ? "linked" : "unlinked";
-        case pLeftBand: return equalize::texts::selectedBand (selectedBand[0].load());
-        case pRightBand: return equalize::texts::selectedBand (selectedBand[1].load());
-        default: return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
-    }
 }
 
 bool Equal::getStepFunctions (int index, bool up, void (*&step) (char*, bool), void (*&parse) (char*, float*))
@@ -312,148 +291,126 @@ void Equal::copyCurve (bool leftToRight)
     }
 }
 
-void Equal::setIndexedParameter (int index, float v)
+void Equal::copySet (int index, float v)
 {
-    if (! isValidIndex (index) || std::isnan (v))
-        return;
-    v = juce::jlimit (0.0f, 1.0f, v);
-    const ScopedControl control (*this);
-
-    NonInterpolateParameter (index, true);
-    if (setCommonParameter (index, v))
-    {
-        updateEditor();
-        return;
-    }
-
-    auto& program = currentRecord();
-    if (index >= pLeftBand1 && index < pAgitation1Ampl)
-    {
-        const int curve = curveOfBandParameter (index);
-        const int k = index - (curve == 0 ? pLeftBand1 : pRightBand1);
-        setBandValue (curve, k, v);
-        selectedBand[(size_t) curve] = k;
-        resetAgitation (index);
-        mirror (curve == 0 ? pRightBand1 + k : pLeftBand1 + k, v);
-        updateEditor();
-        return;
-    }
-
-    switch (index)
-    {
-        case pCopyLeftToRight:
-        case pCopyRightToLeft:
-        {
-            const bool on = v >= 0.5f;
-            (index == pCopyLeftToRight ? copyLeftToRight : copyRightToLeft) = on;
-            if (on)
-                copyCurve (index == pCopyLeftToRight);
-            break;
-        }
-        case pFlip:
-        {
-            const bool wasOn = flip.exchange (v >= 0.5f);
-            if (v > 0.5f && ! wasOn)
-                for (int k = 0; k < numBands; ++k)
-                {
-                    const float a = getIndexedParameter (pLeftBand1 + k), b = getIndexedParameter (pRightBand1 + k);
-                    setIndexedParameter (pLeftBand1 + k, b);
-                    setIndexedParameter (pRightBand1 + k, a);
-                    notifyHostLater (pLeftBand1 + k);
-                    notifyHostLater (pRightBand1 + k);
-                }
-            break;
-        }
-        case pLink:
-            link = v >= 0.5f;
-            program.link = link ? 1 : 0;
-            break;
-        case pLeftGain:
-        case pRightGain:
-        {
-            const int curve = index == pLeftGain ? 0 : 1;
-            const int s = selectedBand[(size_t) curve].load();
-            setBandValue (curve, s, v);
-            if (link.load() && linkGuard)
-                selectedBand[(size_t) (1 - curve)] = s;
-            mirror (curve == 0 ? pRightGain : pLeftGain, v);
-            break;
-        }
-        case pLeftLevel:
-        case pRightLevel:
-        {
-            const int curve = index == pLeftLevel ? 0 : 1;
-            values[(size_t) index] = v;
-            (curve == 0 ? program.levelLeft : program.levelRight) = v;
-            resetAgitation (index);
-            setLevelValue (curve, v);
-            mirror (curve == 0 ? pRightLevel : pLeftLevel, v);
-            break;
-        }
-        case pLeftBand:
-        case pRightBand:
-            selectedBand[index == pLeftBand ? 0 : 1] = equalize::texts::bandOfValue (v);
-            break;
-        case pLeftGainsAgit:
-        case pRightGainsAgit:
-        {
-            const int first = index == pLeftGainsAgit ? pLeftBand1 : pRightBand1;
-            const float r = setAgitationForParam (first, index, v);
-            values[(size_t) index] = r;
-            program.agitModes[index - pLeftGainsAgit] = r;
-            for (int p = first + 1; p < first + numBands; ++p)
-                setAgitationForParam (p, index, v);
-            break;
-        }
-        case pLeftLevelAgit:
-        case pRightLevelAgit:
-        {
-            const float r = setAgitationForParam (index == pLeftLevelAgit ? pLeftLevel : pRightLevel, index, v);
-            values[(size_t) index] = r;
-            program.agitModes[index - pLeftGainsAgit] = r;
-            break;
-        }
-        default:
-            break;
-    }
-    updateEditor();
+    const bool on = v >= 0.5f;
+    (index == pCopyLeftToRight ? copyLeftToRight : copyRightToLeft) = on;
+    if (on)
+        copyCurve (index == pCopyLeftToRight);
 }
 
-void Equal::setRealtimeValue (int index, float v) noexcept
+float Equal::copyValue (int index)
 {
-    // The frames' part of a host's value, at once (and mirrored when linked); the records and
-    // agitation follow on the control side.
-    const bool linked = link.load();
-    if (index >= pLeftBand1 && index < pAgitation1Ampl)
-    {
-        const int curve = curveOfBandParameter (index);
-        const int k = index - (curve == 0 ? pLeftBand1 : pRightBand1);
-        for (int c : { curve, linked ? 1 - curve : curve })
+    return (index == pCopyLeftToRight ? copyLeftToRight : copyRightToLeft).load() ? 1.0f : 0.0f;
+}
+
+void Equal::flipSet (int, float v)
+{
+    const bool wasOn = flip.exchange (v >= 0.5f);
+    if (v > 0.5f && ! wasOn)
+        for (int k = 0; k < numBands; ++k)
         {
-            values[(size_t) ((c == 0 ? pLeftBand1 : pRightBand1) + k)] = v;
-            CalculCoef (c * numBands + k, v);
+            const float a = getIndexedParameter (pLeftBand1 + k), b = getIndexedParameter (pRightBand1 + k);
+            setIndexedParameter (pLeftBand1 + k, b);
+            setIndexedParameter (pRightBand1 + k, a);
+            notifyHostLater (pLeftBand1 + k);
+            notifyHostLater (pRightBand1 + k);
         }
-        return;
+}
+
+void Equal::linkSet (int, float v)
+{
+    link = v >= 0.5f;
+    currentRecord().link = link ? 1 : 0;
+}
+
+void Equal::gainSet (int index, float v)
+{
+    const int curve = targetOf (index);
+    const int s = selectedBand[(size_t) curve].load();
+    setBandValue (curve, s, v);
+    if (link.load() && linkGuard)
+        selectedBand[(size_t) (1 - curve)] = s;
+    mirror (curve == 0 ? pRightGain : pLeftGain, v);
+}
+
+float Equal::selectedGain (int index)
+{
+    const int curve = targetOf (index);
+    return values[(size_t) ((curve == 0 ? pLeftBand1 : pRightBand1) + selectedBand[(size_t) curve].load())].load();
+}
+
+void Equal::levelSet (int index, float v)
+{
+    const int curve = targetOf (index);
+    resetAgitation (index);
+    setLevelValue (curve, v);
+    mirror (curve == 0 ? pRightLevel : pLeftLevel, v);
+}
+
+void Equal::bandSelected (int index, float v)
+{
+    selectedBand[(size_t) targetOf (index)] = equalize::texts::bandOfValue (v);
+}
+
+float Equal::selectedBandValue (int index)
+{
+    return float (selectedBand[(size_t) targetOf (index)].load() + 1) / 31.0f;
+}
+
+juce::String Equal::selectedBandText (int index)
+{
+    return equalize::texts::selectedBand (selectedBand[(size_t) targetOf (index)].load());
+}
+
+void Equal::bandSet (int index, float v)
+{
+    const int c = targetOf (index);
+    const int curve = c / numBands, k = c % numBands;
+    CalculCoef (c, v);
+    selectedBand[(size_t) curve] = k;
+    resetAgitation (index);
+    mirror (curve == 0 ? pRightBand1 + k : pLeftBand1 + k, v);
+}
+
+void Equal::otherBandsFollow (int index, float v)
+{
+    const int first = targetOf (index);
+    for (int p = first + 1; p < first + numBands; ++p)
+        setAgitationForParam (p, index, v);
+}
+
+// The frames' part of a host's value, at once (and mirrored when linked); the records and
+// agitation follow on the control side.
+void Equal::bandNow (int index, float v) noexcept
+{
+    const int c = targetOf (index);
+    const int curve = c / numBands, k = c % numBands;
+    for (int to : { curve, link.load() ? 1 - curve : curve })
+    {
+        values[(size_t) ((to == 0 ? pLeftBand1 : pRightBand1) + k)] = v;
+        CalculCoef (to * numBands + k, v);
     }
-    if (index == pLeftGain || index == pRightGain)
+}
+
+void Equal::gainNow (int index, float v) noexcept
+{
+    const int curve = targetOf (index);
+    const int s = selectedBand[(size_t) curve].load();
+    for (int to : { curve, link.load() ? 1 - curve : curve })
     {
-        const int curve = index == pLeftGain ? 0 : 1;
-        const int s = selectedBand[(size_t) curve].load();
-        for (int c : { curve, linked ? 1 - curve : curve })
-        {
-            values[(size_t) ((c == 0 ? pLeftBand1 : pRightBand1) + s)] = v;
-            CalculCoef (c * numBands + s, v);
-        }
-        return;
+        values[(size_t) ((to == 0 ? pLeftBand1 : pRightBand1) + s)] = v;
+        CalculCoef (to * numBands + s, v);
     }
-    if (index == pLeftLevel || index == pRightLevel)
+}
+
+void Equal::levelNow (int index, float v) noexcept
+{
+    const int curve = targetOf (index);
+    for (int to : { curve, link.load() ? 1 - curve : curve })
     {
-        const int curve = index == pLeftLevel ? 0 : 1;
-        for (int c : { curve, linked ? 1 - curve : curve })
-        {
-            values[(size_t) (pLeftLevel + c)] = v;
-            setLevelValue (c, v);
-        }
+        values[(size_t) (pLeftLevel + to)] = v;
+        setLevelValue (to, v);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+class Equal;
+
 /** The stereo equaliser's records and the vector of values its glides, super slider and
     programs apply: both levels, the left and right band gains, the agitation amplitudes,
     speeds and switch, the four agitation modes and Link. */
@@ -12,6 +14,7 @@ struct EqualStereoLayout
     using Program = EqualProgram;
     using Preset = EqualPreset;
     using OldProgram = EqualOldProgram;
+    using Effect = Equal;
 
     static constexpr int numParameters = equalStereoParameters;
     static constexpr int numCurves = 2;
@@ -36,6 +39,8 @@ struct EqualStereoLayout
     static std::array<float, vectorSize> vectorOf (const Program& program) noexcept;
     static void setVector (Preset& preset, const std::array<float, vectorSize>& values) noexcept;
     static float& fftSizeField (Program& program) noexcept { return program.reservedParameter; }
+    /** Band coefficient c: curve x 31 + band. */
+    static float& bandField (Program& p, int c) noexcept { return (c < equalNumBands ? p.bandsLeft : p.bandsRight)[c % equalNumBands]; }
     /** Equal in what a program sounds like: levels, band gains and the hidden value. */
     static bool sameSound (const Program& a, const Program& b) noexcept;
 };
@@ -90,13 +95,11 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
 
     //==============================================================================
-    float getIndexedParameter (int index) override;
-    void setIndexedParameter (int index, float value) override;
-    juce::String getIndexedParameterText (int index) override;
+    // Names, defaults, steps, texts, fields and actions come from the rows (rowTable); a host's
+    // automation of a band, gain or level reaches the frames at once through its row's
+    // real-time part, mirrored when linked.
     bool isMetaIndexedParameter (int index) const override;
     bool getIndexedParameterStat (int index) override { return index >= pLeftBand1 && index < pAgitation1Ampl; }
-    /** Audio thread: band gains and levels of a host's value take effect at the next frame. */
-    void setRealtimeValue (int index, float value) noexcept override;
     /** Copy and Flip are triggers: undo restores the curves they changed, not the trigger. */
     bool noUndoRedo (int index) override { return index == pCopyLeftToRight || index == pCopyRightToLeft || index == pFlip; }
 
@@ -122,6 +125,30 @@ private:
     /** Writes of linked controls end by setting the other curve's same control. */
     void mirror (int index, float value);
     void copyCurve (bool leftToRight);
+
+    /** The effect's rows, one per parameter. A band row's target is its coefficient (curve x 31
+        + band), a gain, level or band-selection row's its curve. */
+    static const Row* rowTable();
+    // Row actions and getters (control side) and the real-time parts (audio thread).
+    void copySet (int index, float value);
+    float copyValue (int index);
+    void flipSet (int index, float value);
+    float flipValue (int) { return flip.load() ? 1.0f : 0.0f; }
+    void linkSet (int index, float value);
+    float linkValue (int) { return link.load() ? 1.0f : 0.0f; }
+    juce::String linkText (int) { return link.load() ? "linked" : "unlinked"; }
+    void gainSet (int index, float value);
+    float selectedGain (int index);
+    void gainNow (int index, float value) noexcept;
+    void levelSet (int index, float value);
+    void levelNow (int index, float value) noexcept;
+    void bandSelected (int index, float value);
+    float selectedBandValue (int index);
+    juce::String selectedBandText (int index);
+    void bandSet (int index, float value);
+    void bandNow (int index, float value) noexcept;
+    /** A gains selector's other bands follow the first one's mode. */
+    void otherBandsFollow (int index, float value);
 
     const bool acceptMono;
     std::array<std::atomic<int>, 2> selectedBand {};

@@ -9,67 +9,59 @@
 
 namespace
 {
-using Row = qor::ParameterRow;
 namespace T = equalize::texts;
 constexpr int cont = qor::continuousSteps;
 constexpr float zeroDbBand = 0.7102459f;
 constexpr float zeroDbLevel = 0.8888889f;
 constexpr int numBands = equalize::numBands;
 
-class MonoTable
-{
-public:
-    MonoTable()
-    {
-        const Row fixed[] = {
-            { "Preset", 0.0f, 16, false, T::preset, T::presetValue },
-            { "SuperSlider", 0.0f, cont, false, T::superSlider, T::superSliderValue },
-            { "InterSpeed", 1.0f / 15.0f, cont, false, T::interSpeed, T::interSpeedValue },
-            { "LoadSpeed", 0.0f, 2, true, T::offBelowHalf, T::switchValue },
-            { "FFT Size", 0.6f, cont, false, T::fftSizeValue, T::plainValue },
-            { "Gain", zeroDbBand, cont, false, T::gain, T::gainValue },
-            { "Level", zeroDbLevel, cont, false, T::level, T::levelValue },
-            { "Band", 0.0f, cont, false, T::bandNumber, T::bandNumberValue },
-        };
-        int i = 0;
-        for (const auto& r : fixed)
-            rows[(size_t) i++] = r;
-        for (int k = 0; k < numBands; ++k, ++i)
-        {
-            std::snprintf (names[(size_t) i].data(), names[(size_t) i].size(), "Band %2d", k + 1);
-            rows[(size_t) i] = { names[(size_t) i].data(), zeroDbBand, cont, false, T::gain, T::gainValue };
-        }
-        const Row agitation[] = {
-            { "Agitation 1 Ampl", 0.0f, cont, false, T::agitationAmplitude, T::agitationAmplitudeValue },
-            { "Agitation 1 Speed", 0.0f, cont, false, T::agitationSpeed, T::agitationSpeedValue },
-            { "Agitation", 0.0f, 2, true, T::onUnlessZero, T::switchValue },
-            { "Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue },
-            { "Level Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue },
-            { "Agitation 2 Ampl", 0.0f, cont, false, T::agitationAmplitude, T::agitationAmplitudeValue },
-            { "Agitation 3 Ampl", 0.0f, cont, false, T::agitationAmplitude, T::agitationAmplitudeValue },
-            { "Agitation 4 Ampl", 0.0f, cont, false, T::agitationAmplitude, T::agitationAmplitudeValue },
-            { "Agitation 2 Speed", 0.0f, cont, false, T::agitationSpeed, T::agitationSpeedValue },
-            { "Agitation 3 Speed", 0.0f, cont, false, T::agitationSpeed, T::agitationSpeedValue },
-            { "Agitation 4 Speed", 0.0f, cont, false, T::agitationSpeed, T::agitationSpeedValue },
-        };
-        for (const auto& r : agitation)
-            rows[(size_t) i++] = r;
-        jassert (i == equalMonoParameters);
-    }
-
-    const Row* data() const noexcept { return rows.data(); }
-
-private:
-    std::array<std::array<char, 24>, equalMonoParameters> names {};
-    std::array<Row, equalMonoParameters> rows {};
-};
-
-const Row* monoRows()
-{
-    static const MonoTable table;
-    return table.data();
-}
 } // namespace
+
+//==============================================================================
+const EqualMono::Row* EqualMono::rowTable()
+{
+    using Shared = qor::EffectRows<EqualMono>;
+    static std::array<std::array<char, 24>, numParameters> names {};
+    static const auto rows = []
+    {
+        std::array<Row, numParameters> r {};
+        commonRows (r.data(), false, "FFT Size");
+        r[pGain] = Row { { "Gain", zeroDbBand, cont, false, T::gain, T::gainValue } }
+                       .notStored()
+                       .then (&EqualMono::gainSet)
+                       .readBy (&EqualMono::selectedGain)
+                       .realtime (&EqualMono::gainNow);
+        r[pLevel] = Row { { "Level", zeroDbLevel, cont, false, T::level, T::levelValue } }
+                        .field ([] (auto& p) -> float&
+                                { return p.level; })
+                        .then (&EqualMono::levelSet)
+                        .realtime (&EqualMono::levelNow);
+        r[pBand] = Row { { "Band", 0.0f, cont, false, T::bandNumber, T::bandNumberValue } }
+                       .notStored()
+                       .then (&EqualMono::bandSelected)
+                       .readBy (&EqualMono::selectedBandValue)
+                       .shownBy (&EqualMono::selectedBandText);
+        for (int k = 0; k < numBands; ++k)
+        {
+            const auto i = (size_t) (pBand1 + k);
+            std::snprintf (names[i].data(), names[i].size(), "Band %2d", k + 1);
+            r[i] = Row { { names[i].data(), zeroDbBand, cont, false, T::gain, T::gainValue } }
+                       .programOnly (bandFields[(size_t) k])
+                       .on (k)
+                       .then (&EqualMono::bandSet)
+                       .realtime (&EqualMono::bandNow);
+        }
+        r[pGainsAgit] = Row { { "Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue } }
+                            .field ([] (auto& p) -> float&
+                                    { return p.gainsMode; })
+                            .then (&EqualMono::gainsModeSet);
+        r[pLevelAgit] = Shared::selector ({ "Level Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue }, pLevel)
+                            .field ([] (auto& p) -> float&
+                                    { return p.levelMode; });
+        return r;
+    }();
+    return rows.data();
+}
 
 //==============================================================================
 const std::array<int, EqualMonoLayout::vectorSize> EqualMonoLayout::vectorParameters = []
@@ -147,7 +139,7 @@ EqualMono::EqualMono (const qor::Deliverable& d)
                           .withOutput ("Output", juce::AudioChannelSet::mono(), true),
                       d)
 {
-    useParameterTable (monoRows(), numParameters);
+    useRows (rowTable(), qor::NanRule::refuse);
     createParameters (numParameters);
     createSyncControls();
     for (int i = 0; i < numParameters; ++i)
@@ -181,29 +173,9 @@ juce::AudioProcessorEditor* EqualMono::createEditor()
 }
 
 //==============================================================================
-float EqualMono::getIndexedParameter (int index)
-{
-    switch (index)
-    {
-        case pGain: return values[(size_t) (pBand1 + selectedBand.load())].load();
-        case pBand: return float (selectedBand.load() + 1) / 31.0f;
-        default: return EqualProcessor::getIndexedParameter (index);
-    }
-}
-
 bool EqualMono::isMetaIndexedParameter (int index) const
 {
     return index == pPreset || index == pSuperSlider || index == pGain || index == pBand;
-}
-
-juce::String EqualMono::getIndexedParameterText (int index)
-{
-    juce::String text;
-    if (getCommonText (index, text))
-        return text;
-    if (index == pBand)
-        return equalize::texts::selectedBand (selectedBand.load());
-    return getIndexedParameterTextFromValue (index, getIndexedParameter (index), 64);
 }
 
 bool EqualMono::getStepFunctions (int index, bool up, void (*&step) (char*, bool), void (*&parse) (char*, float*))
@@ -235,83 +207,53 @@ void EqualMono::setBandValue (int band, float v)
     CalculCoef (band, v);
 }
 
-void EqualMono::setIndexedParameter (int index, float v)
+void EqualMono::levelSet (int index, float v)
 {
-    if (! isValidIndex (index) || std::isnan (v))
-        return;
-    v = juce::jlimit (0.0f, 1.0f, v);
-    const ScopedControl control (*this);
-
-    NonInterpolateParameter (index, true);
-    if (setCommonParameter (index, v))
-    {
-        updateEditor();
-        return;
-    }
-
-    auto& program = currentRecord();
-    if (index >= pBand1 && index < pBand1 + numBands)
-    {
-        const int k = index - pBand1;
-        setBandValue (k, v);
-        selectedBand = k;
-        resetAgitation (index);
-        updateEditor();
-        return;
-    }
-
-    switch (index)
-    {
-        case pGain:
-            setBandValue (selectedBand.load(), v);
-            break;
-        case pLevel:
-            values[pLevel] = v;
-            program.level = v;
-            resetAgitation (pLevel);
-            setLevelValue (0, v);
-            break;
-        case pBand:
-            selectedBand = equalize::texts::bandOfValue (v);
-            break;
-        case pGainsAgit:
-            // The mode is the value written; every band follows it.
-            values[pGainsAgit] = v;
-            program.gainsMode = v;
-            for (int p = pBand1; p < pBand1 + numBands; ++p)
-                setAgitationForParam (p, pGainsAgit, v);
-            break;
-        case pLevelAgit:
-        {
-            const float r = setAgitationForParam (pLevel, pLevelAgit, v);
-            values[pLevelAgit] = r;
-            program.levelMode = r;
-            break;
-        }
-        default:
-            break;
-    }
-    updateEditor();
+    resetAgitation (index);
+    setLevelValue (0, v);
 }
 
-void EqualMono::setRealtimeValue (int index, float v) noexcept
+void EqualMono::bandSelected (int, float v)
 {
-    if (index >= pBand1 && index < pBand1 + numBands)
-    {
-        values[(size_t) index] = v;
-        CalculCoef (index - pBand1, v);
-    }
-    else if (index == pGain)
-    {
-        const int s = selectedBand.load();
-        values[(size_t) (pBand1 + s)] = v;
-        CalculCoef (s, v);
-    }
-    else if (index == pLevel)
-    {
-        values[pLevel] = v;
-        setLevelValue (0, v);
-    }
+    selectedBand = equalize::texts::bandOfValue (v);
+}
+
+juce::String EqualMono::selectedBandText (int)
+{
+    return equalize::texts::selectedBand (selectedBand.load());
+}
+
+void EqualMono::bandSet (int index, float v)
+{
+    const int k = targetOf (index);
+    CalculCoef (k, v);
+    selectedBand = k;
+    resetAgitation (index);
+}
+
+void EqualMono::gainsModeSet (int index, float v)
+{
+    for (int p = pBand1; p < pBand1 + numBands; ++p)
+        setAgitationForParam (p, index, v);
+}
+
+void EqualMono::bandNow (int index, float v) noexcept
+{
+    values[(size_t) index] = v;
+    CalculCoef (targetOf (index), v);
+}
+
+void EqualMono::gainNow (int, float v) noexcept
+{
+    const int s = selectedBand.load();
+    values[(size_t) (pBand1 + s)] = v;
+    CalculCoef (s, v);
+}
+
+void EqualMono::levelNow (int, float v) noexcept
+{
+    values[pLevel] = v;
+    setLevelValue (0, v);
 }
 
 //==============================================================================

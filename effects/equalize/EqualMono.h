@@ -4,6 +4,8 @@
 
 #include <array>
 
+class EqualMono;
+
 /** The mono equaliser's records and the vector its glides, super slider and programs apply:
     the level, the band gains, the agitation amplitudes, speeds and switch, the two modes. */
 struct EqualMonoLayout
@@ -11,6 +13,7 @@ struct EqualMonoLayout
     using Program = EqualMonoProgram;
     using Preset = EqualMonoPreset;
     using OldProgram = EqualMonoOldProgram;
+    using Effect = EqualMono;
 
     static constexpr int numParameters = equalMonoParameters;
     static constexpr int numCurves = 1;
@@ -33,6 +36,7 @@ struct EqualMonoLayout
     static std::array<float, vectorSize> vectorOf (const Program& program) noexcept;
     static void setVector (Preset& preset, const std::array<float, vectorSize>& values) noexcept;
     static float& fftSizeField (Program& program) noexcept { return program.fftSizeParameter; }
+    static float& bandField (Program& p, int band) noexcept { return p.bands[band]; }
     static bool sameSound (const Program& a, const Program& b) noexcept;
 };
 
@@ -73,12 +77,10 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
 
     //==============================================================================
-    float getIndexedParameter (int index) override;
-    void setIndexedParameter (int index, float value) override;
-    juce::String getIndexedParameterText (int index) override;
+    // Names, defaults, steps, texts, fields and actions come from the rows (rowTable); a host's
+    // automation of a band, the gain or the level reaches the frames at once through its row's
+    // real-time part.
     bool isMetaIndexedParameter (int index) const override;
-    /** Audio thread: band gains and the level of a host's value take effect at the next frame. */
-    void setRealtimeValue (int index, float value) noexcept override;
 
     void setAllParameter (const Vector& values) override;
 
@@ -91,6 +93,22 @@ private:
     void applyProgramValues (const EqualMonoProgram& program) override;
     bool getStepFunctions (int index, bool up, void (*&step) (char*, bool), void (*&parse) (char*, float*)) override;
     void setBandValue (int band, float value);
+
+    /** The effect's rows, one per parameter; a band row's target is its band. */
+    static const Row* rowTable();
+    // Row actions and getters (control side) and the real-time parts (audio thread).
+    void gainSet (int, float value) { setBandValue (selectedBand.load(), value); }
+    float selectedGain (int) { return values[(size_t) (pBand1 + selectedBand.load())].load(); }
+    void gainNow (int index, float value) noexcept;
+    void levelSet (int index, float value);
+    void levelNow (int index, float value) noexcept;
+    void bandSelected (int, float value);
+    float selectedBandValue (int) { return float (selectedBand.load() + 1) / 31.0f; }
+    juce::String selectedBandText (int);
+    void bandSet (int index, float value);
+    void bandNow (int index, float value) noexcept;
+    /** The mode is the value written; every band follows it. */
+    void gainsModeSet (int index, float value);
 
     std::atomic<int> selectedBand { 0 };
 };

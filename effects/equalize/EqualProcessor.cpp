@@ -6,23 +6,42 @@
 #include "core/Utilities.h"
 #include "effects/equalize/Equal.h"
 #include "effects/equalize/EqualMono.h"
+#include "effects/equalize/EqualTexts.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
-template <typename Converter>
-juce::String convert (Converter&& c, float v)
+namespace T = equalize::texts;
+constexpr int cont = qor::continuousSteps;
+
+template <typename Row>
+Row described (Row row, const qor::ParameterRow& meta)
 {
-    char text[utilTextBufferSize] {};
-    c (v, text);
-    return juce::String (text);
+    row.meta = meta;
+    return row;
 }
+
+template <typename Layout, int c>
+float& bandFieldOf (typename Layout::Program& p)
+{
+    return Layout::bandField (p, c);
+}
+
+template <typename Layout, size_t... c>
+constexpr std::array<float& (*) (typename Layout::Program&), sizeof...(c)> bandFieldsOf (std::index_sequence<c...>)
+{
+    return { { &bandFieldOf<Layout, int (c)>... } };
+}
+
+constexpr const char* amplitudeNames[] = { "Agitation 1 Ampl", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl" };
+constexpr const char* speedNames[] = { "Agitation 1 Speed", "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed" };
 } // namespace
 
 template <typename Layout>
 EqualProcessor<Layout>::EqualProcessor (const BusesProperties& buses, const qor::Deliverable& d)
-    : Bank (buses, d, Layout::numCurves)
+    : Values (buses, d, Layout::numCurves)
 {
     this->useStateChunks (makeStateChunks());
     for (int p = 0; p < programsPerEffect; ++p)
@@ -35,126 +54,74 @@ EqualProcessor<Layout>::EqualProcessor (const BusesProperties& buses, const qor:
 }
 
 //==============================================================================
+// The records keep group 1's amplitude and speed apart from groups 2 to 4 (agitAmpl1 and
+// agitAmpl[3]); texts and names are the equalisers' own.
 template <typename Layout>
-float EqualProcessor<Layout>::getIndexedParameter (int index)
+template <int group>
+typename EqualProcessor<Layout>::Row EqualProcessor<Layout>::amplitudeRow()
 {
-    for (int g = 0; g < numAgitationGroups; ++g)
-    {
-        if (index == Layout::amplitudeParameters[g])
-            return agitationAmplitude[(size_t) g].load();
-        if (index == Layout::speedParameters[g])
-            return agitationSpeed[(size_t) g].load();
-    }
-    if (index == pLoadSpeed)
-        return loadSpeed.load() ? 1.0f : 0.0f;
-    if (index == Layout::agitationSwitch)
-        return agitationSwitch.load();
-    return isValidIndex (index) ? values[(size_t) index].load() : 0.0f;
+    return qor::EffectRows<typename Layout::Effect>::agitationAmplitude (
+        group, { amplitudeNames[group], 0.0f, cont, false, T::agitationAmplitude, T::agitationAmplitudeValue },
+        [] (auto& r) -> float&
+        {
+            if constexpr (group == 0)
+                return r.agitAmpl1;
+            else
+                return r.agitAmpl[group - 1];
+        });
 }
 
 template <typename Layout>
-bool EqualProcessor<Layout>::setCommonParameter (int index, float v)
+template <int group>
+typename EqualProcessor<Layout>::Row EqualProcessor<Layout>::speedRow()
 {
-    auto& program = currentRecord();
-    for (int g = 0; g < numAgitationGroups; ++g)
-    {
-        if (index == Layout::amplitudeParameters[g])
+    return qor::EffectRows<typename Layout::Effect>::agitationSpeed (
+        group, { speedNames[group], 0.0f, cont, false, T::agitationSpeed, T::agitationSpeedValue },
+        [] (auto& r) -> float&
         {
-            (g == 0 ? program.agitAmpl1 : program.agitAmpl[g - 1]) = v;
-            setAgitationGroupAmplitude (g, v);
-            return true;
-        }
-        if (index == Layout::speedParameters[g])
-        {
-            const float w = SearchSyncValue (index, v);
-            (g == 0 ? program.agitSpeed1 : program.agitSpeed[g - 1]) = w;
-            setAgitationGroupSpeed (g, w);
-            return true;
-        }
-    }
-
-    if (index == Layout::agitationSwitch)
-    {
-        program.agitation = v;
-        agitationSwitch = v;
-        agitationOn = v > 0.5f;
-        return true;
-    }
-
-    switch (index)
-    {
-        case pPreset:
-            values[pPreset] = v;
-            updatePresetStatus = true;
-            // The preset the text shows: a host's k / 15 may fall just short of k.
-            SetPreset (long (15.0f * v + 0.5f), 0);
-            return true;
-        case pSuperSlider:
-            program.superSlider = v;
-            values[pSuperSlider] = v;
-            if (superSliderActive)
-                MakeSuperSlider();
-            superSliderActive = true;
-            return true;
-        case pInterSpeed:
-        {
-            const float w = SearchSyncValue (pInterSpeed, v);
-            program.interSpeed = w;
-            values[pInterSpeed] = w;
-            setInterpolationSpeed (w);
-            return true;
-        }
-        case pLoadSpeed:
-            loadSpeed = v >= 0.5f;
-            program.loadSpeed = loadSpeed ? 1 : 0;
-            return true;
-        case pFftSize:
-            // The frame length is fixed at 4096: the value is kept, nothing is rebuilt.
-            Layout::fftSizeField (program) = v;
-            values[pFftSize] = v;
-            return true;
-        default:
-            return false;
-    }
+            if constexpr (group == 0)
+                return r.agitSpeed1;
+            else
+                return r.agitSpeed[group - 1];
+        });
 }
 
 template <typename Layout>
-juce::String EqualProcessor<Layout>::speedText (int index, float value, bool synced)
+void EqualProcessor<Layout>::commonRows (Row* rows, bool presetDiscrete, const char* fftSizeName)
 {
-    if (synced)
-    {
-        char text[utilTextBufferSize] {};
-        SyncToDelaiStr (index, text);
-        return text;
-    }
-    return index == pInterSpeed ? convert (FloatToInterSpeedStr, value) : convert (FloatToAgitationSpeedStr, value);
+    using Shared = qor::EffectRows<typename Layout::Effect>;
+    rows[pPreset] = Row { { "Preset", 0.0f, 16, presetDiscrete, T::preset, T::presetValue } }.setBy (&EqualProcessor::presetRecalled);
+    rows[pSuperSlider] = described (Shared::superSlider(), { "SuperSlider", 0.0f, cont, false, T::superSlider, T::superSliderValue });
+    rows[pInterSpeed] = described (Shared::interSpeed(), { "InterSpeed", 1.0f / 15.0f, cont, false, T::interSpeed, T::interSpeedValue });
+    rows[pLoadSpeed] = Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, T::offBelowHalf, T::switchValue });
+    // The frame length is fixed at 4096: the value is kept, nothing is rebuilt.
+    rows[pFftSize] = Row { { fftSizeName, 0.6f, cont, false, T::fftSizeValue, T::plainValue } }
+                         .programOnly (&Layout::fftSizeField)
+                         .shownBy (&EqualProcessor::fftSizeText);
+
+    const auto& amplitudes = Layout::amplitudeParameters;
+    const auto& speeds = Layout::speedParameters;
+    rows[amplitudes[0]] = amplitudeRow<0>();
+    rows[amplitudes[1]] = amplitudeRow<1>();
+    rows[amplitudes[2]] = amplitudeRow<2>();
+    rows[amplitudes[3]] = amplitudeRow<3>();
+    rows[speeds[0]] = speedRow<0>();
+    rows[speeds[1]] = speedRow<1>();
+    rows[speeds[2]] = speedRow<2>();
+    rows[speeds[3]] = speedRow<3>();
+    rows[Layout::agitationSwitch] = Shared::agitation ({ "Agitation", 0.0f, 2, true, T::onUnlessZero, T::switchValue });
 }
 
 template <typename Layout>
-bool EqualProcessor<Layout>::getCommonText (int index, juce::String& text)
+const std::array<typename EqualProcessor<Layout>::BandField, (size_t) (Layout::numCurves* EqualBase::numBands)>
+    EqualProcessor<Layout>::bandFields = bandFieldsOf<Layout> (std::make_index_sequence<Layout::numCurves * EqualBase::numBands> {});
+
+template <typename Layout>
+void EqualProcessor<Layout>::presetRecalled (int, float v)
 {
-    if (index == pLoadSpeed)
-    {
-        text = loadSpeed.load() ? "on" : "off";
-        return true;
-    }
-    if (index == pFftSize)
-    {
-        text = juce::String (equalize::fftSize);
-        return true;
-    }
-    if (index == Layout::agitationSwitch)
-    {
-        text = agitationOn.load() ? "on" : "off";
-        return true;
-    }
-    for (int i : Layout::syncedParameters)
-        if (index == i)
-        {
-            text = speedText (index, getIndexedParameter (index), GetSyncMode (index));
-            return true;
-        }
-    return false;
+    values[pPreset] = v;
+    updatePresetStatus = true;
+    SetPreset (long (15.0f * v + 0.5f), 0);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EffectRows.h"
 #include "core/ProgramBank.h"
 #include "effects/equalize/EqualBase.h"
 #include "effects/equalize/EqualRecords.h"
@@ -45,19 +46,23 @@ struct EqualPrograms
 };
 
 /** What the stereo and the mono equaliser do alike, over their own records (Layout names them
-    with the parameter vector that glides, the super slider and program selection apply):
-    programs, preset recall with its glide, random presets, the super slider, tempo sync kept per
-    program, state chunks, and the parameters both have at the same place (Preset, SuperSlider,
-    InterSpeed, LoadSpeed, the hidden FFT-size value, the agitation groups and switch).
+    with the parameter vector that glides, the super slider and program selection apply, and
+    the equaliser's class, Layout::Effect): programs, preset recall with its glide, random
+    presets, the super slider, tempo sync kept per program, state chunks, and the rows of the
+    parameters both have at the same place (Preset, SuperSlider, InterSpeed, LoadSpeed, the
+    hidden FFT-size value, the agitation groups and switch). Get, set, texts and the real-time
+    path are the rows' (qor::ParameterValues), NaN refused.
 
     Threads: everything here is the control side (MyEffect::ScopedControl), except the getters of
     live values, which read atomics.
 */
 template <typename Layout>
-class EqualProcessor : public qor::ProgramBank<EqualPrograms<Layout>, EqualBase>
+class EqualProcessor : public qor::ParameterValues<typename Layout::Effect, EqualPrograms<Layout>, EqualBase>
 {
 public:
-    using Bank = qor::ProgramBank<EqualPrograms<Layout>, EqualBase>;
+    using Values = qor::ParameterValues<typename Layout::Effect, EqualPrograms<Layout>, EqualBase>;
+    using Bank = typename Values::Bank;
+    using Row = typename Values::Row;
     using Program = typename Layout::Program;
     using Preset = typename Layout::Preset;
     using OldProgram = typename Layout::OldProgram;
@@ -77,7 +82,6 @@ public:
     using Bank::getActiveEditor;
     using Bank::getEditorHeight;
     using Bank::getEditorWidth;
-    using Bank::getIndexedParameterText;
     using Bank::getSuperState;
     using Bank::GetSyncMode;
     using Bank::IncSync;
@@ -95,6 +99,8 @@ public:
     using Bank::StopInterpolation;
     using Bank::SyncToDelaiStr;
     using Bank::writeStateBlocks;
+    using Values::getIndexedParameter;
+    using Values::getIndexedParameterText;
 
     enum CommonParameter
     {
@@ -132,8 +138,6 @@ public:
         false for a parameter that has no steps. */
     bool stepParameterText (int index, bool up, bool large);
 
-    float getIndexedParameter (int index) override;
-
 protected:
     EqualProcessor (const BusesProperties& buses, const qor::Deliverable& deliverable);
 
@@ -143,12 +147,14 @@ protected:
     /** The text-step functions of a parameter the derived processor owns; false for none. */
     virtual bool getStepFunctions (int index, bool up, void (*&step) (char*, bool), void (*&parse) (char*, float*)) = 0;
 
-    /** The part of the setter both processors share; false for a parameter it does not own. */
-    bool setCommonParameter (int index, float value);
-    /** The current text of a parameter both own in the same way; false for the others. */
-    bool getCommonText (int index, juce::String& text);
-    /** The time text of InterSpeed or an agitation speed (synced: the note). */
-    juce::String speedText (int index, float value, bool synced);
+    /** Fills the rows both equalisers have at the same place: Preset (discrete or not, as each
+        has always told hosts), SuperSlider, InterSpeed, LoadSpeed, the hidden FFT-size value
+        (named fftSizeName), the agitation groups and the agitation switch. */
+    static void commonRows (Row* rows, bool presetDiscrete, const char* fftSizeName);
+
+    /** The program field of each band row, band coefficient c (curve x 31 + band) at c. */
+    using BandField = float& (*) (Program&);
+    static const std::array<BandField, (size_t) (Layout::numCurves* EqualBase::numBands)> bandFields;
 
     using Bank::agitationAmplitude;
     using Bank::agitationOn;
@@ -167,9 +173,19 @@ protected:
     using Bank::superSliderActive;
     using Bank::updatePresetStatus;
 
-    std::array<std::atomic<float>, (size_t) numParameters> values {};
+    using Values::targetOf;
+    using Values::values;
 
 private:
+    // The common rows' own work.
+    /** The preset the text shows: a host's k / 15 may fall just short of k. */
+    void presetRecalled (int index, float value);
+    juce::String fftSizeText (int) { return juce::String (equalize::fftSize); }
+    template <int group>
+    static Row amplitudeRow();
+    template <int group>
+    static Row speedRow();
+
     /** The state chunks the base runs: this equaliser's rules and programs (EqualState.cpp). */
     std::unique_ptr<qor::StateChunks> makeStateChunks();
 };
