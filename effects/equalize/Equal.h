@@ -51,6 +51,9 @@ struct EqualStereoLayout
     Threads: as EqualProcessor; a host's automation of a band, gain or level reaches the frames
     at once (setRealtimeValue), mirrored when linked.
 */
+// Built once, in EqualProcessor.cpp.
+extern template class EqualProcessor<EqualStereoLayout>;
+
 class Equal : public EqualProcessor<EqualStereoLayout>
 {
 public:

@@ -45,6 +45,9 @@ struct EqualMonoLayout
     Threads: as EqualProcessor; a host's automation of a band, the gain or the level reaches the
     frames at once (setRealtimeValue).
 */
+// Built once, in EqualProcessor.cpp.
+extern template class EqualProcessor<EqualMonoLayout>;
+
 class EqualMono : public EqualProcessor<EqualMonoLayout>
 {
 public:
