@@ -3,8 +3,10 @@
 // the exact delay at every block size, the dry path and bypass, the state round trip through
 // the host's bank and program chunks, refused chunks, and real-time safety while the host plays
 // and automates every parameter.
+#include "HostedEffectTables.h"
 #include "HostedInstanceTest.h"
 #include "RealtimeCharging.h"
+#include "StateHostSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,9 @@
 
 namespace
 {
+using qorhost::DryPath;
 using qorhost::Format;
+using qorhost::ImpulseLatency;
 using Kind = RealtimeEvent::Kind;
 
 constexpr double hostRate = 44100.0;
@@ -48,56 +52,12 @@ enum Index
 };
 
 // The effect's state: a 12-byte header, five programs of 16868 bytes, 30 MIDI records.
+using qorhost::bigEndianAt;
+using qorhost::code;
+using qorhost::programBlockOffset;
 constexpr size_t programSize = 16868;
 constexpr size_t fullStateSize = 84964;
 constexpr size_t programStateSize = 17492;
-constexpr size_t programBlockOffset = 20;
-
-uint32_t code (const char* fourChars)
-{
-    return juce::ByteOrder::bigEndianInt (fourChars);
-}
-
-uint32_t bigEndianAt (const juce::MemoryBlock& data, size_t offset)
-{
-    return juce::ByteOrder::bigEndianInt (static_cast<const char*> (data.getData()) + offset);
-}
-
-void putBigEndian (juce::MemoryBlock& data, size_t offset, uint32_t value)
-{
-    const uint8_t b[] = { uint8_t (value >> 24), uint8_t (value >> 16), uint8_t (value >> 8), uint8_t (value) };
-    std::memcpy (static_cast<uint8_t*> (data.getData()) + offset, b, 4);
-}
-
-/** Amplitude of the sine at hz in channel c of x over [from, from + length). */
-double level (const juce::AudioBuffer<float>& x, int channel, int from, int length, double hz, double rate)
-{
-    std::complex<double> acc;
-    const auto rotation = std::polar (1.0, -twoPi * hz / rate);
-    std::complex<double> turn (1.0, 0.0);
-    const float* data = x.getReadPointer (channel);
-    for (int i = 0; i < length; ++i)
-    {
-        const double w = 0.5 - 0.5 * std::cos (twoPi * double (i) / double (length));
-        acc += w * double (data[from + i]) * turn;
-        turn *= rotation;
-    }
-    return 4.0 * std::abs (acc) / double (length);
-}
-
-/** Error of output against input delayed by delay, over the output from `from` on, in dB. */
-double delayedErrorDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, int delay, int from)
-{
-    double error = 0.0, reference = 0.0;
-    for (int c = 0; c < output.getNumChannels(); ++c)
-        for (int n = juce::jmax (from, delay); n < output.getNumSamples(); ++n)
-        {
-            const double expected = input.getSample (c, n - delay);
-            error += (output.getSample (c, n) - expected) * (output.getSample (c, n) - expected);
-            reference += expected * expected;
-        }
-    return 10.0 * std::log10 (error / reference + 1e-30);
-}
 
 /** Band 3 and band 10 of the default 32-bin bands at 2048 points, at their centres. */
 constexpr double loudHz = (32.0 * 3 + 16) * hostRate / fftSize;
@@ -113,29 +73,15 @@ juce::AudioBuffer<float> twoTones (int length, double loud, double quiet)
 }
 
 //==============================================================================
-/** An allocation or lock that JUCE's own wrapper makes in every process call, or (not per
-    call) for every value the host automates. */
-struct FrameworkCall
-{
-    Kind kind;
-    std::vector<const char*> callers;
-    bool perCall = true;
-
-    bool matches (const qorhost::ChargedEvent& e) const
-    {
-        return e.kind == kind && std::any_of (callers.begin(), callers.end(), [&] (const char* c)
-                                              { return e.caller.find (c) != std::string::npos; });
-    }
-};
-
 struct ContrastCase
 {
     const char* label;
     Format format;
     const char* path;
-    const char* name;
     const char* effectCode;
-    std::vector<FrameworkCall> frameworkCalls;
+    /** The wrapper's work inside the plug-in: in every process call, and for every value the
+        host automates. */
+    std::vector<qorhost::FrameworkCall> frameworkCalls;
 };
 
 void PrintTo (const ContrastCase& c, std::ostream* os)
@@ -144,7 +90,7 @@ void PrintTo (const ContrastCase& c, std::ostream* os)
 }
 
 const ContrastCase contrastCases[] {
-    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, "Qor Contrast Stereo", "QoCS", { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } }, { Kind::lock, { "AudioProcessorParameter::sendValueChangedMessageToListeners" }, false } } },
+    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, "QoCS", { qorhost::wrapperProcessCalls (Format::vst2).front(), qorhost::listenerLock() } },
 };
 
 class ContrastHosted : public qorhost::HostedInstanceTest<ContrastCase>
@@ -152,37 +98,11 @@ class ContrastHosted : public qorhost::HostedInstanceTest<ContrastCase>
 protected:
     ContrastHosted() : HostedInstanceTest (numEffectParameters, hostRate) {}
 
-    void prepareAt (double rate, int blockSize, bool offline = false)
-    {
-        plugin->releaseResources();
-        plugin->setNonRealtime (offline);
-        plugin->prepareToPlay (rate, blockSize);
-    }
-
-    int settle (int blockSize, int expected)
-    {
-        return qorhost::settleLatency (*plugin, blockSize, expected, latencyQuietMs, latencyTimeoutMs);
-    }
-
-    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input, int blockSize, bool bypassedCall = false)
-    {
-        return qorhost::processInBlocks (*plugin, input, blockSize, bypassedCall);
-    }
-
     /** Sets a value as a host's automation does and lets the plug-in take it over. */
     void setAndApply (int index, float value, int blockSize = 512)
     {
         setParameter (index, value);
-        juce::AudioBuffer<float> silent (2, blockSize);
-        silent.clear();
-        juce::MidiBuffer midi;
-        for (int i = 0; i < 4; ++i)
-        {
-            silent.clear();
-            plugin->processBlock (silent, midi);
-        }
-        juce::Thread::sleep (3 * 30);
-        qorhost::dispatchPendingMessages();
+        applyInBlocks (blockSize);
     }
 
     std::vector<float> effectValues()
@@ -199,7 +119,7 @@ protected:
         const int length = int (2.5 * hostRate) / 512 * 512;
         const auto out = run (twoTones (length, loud, quiet), 512);
         const int from = int (hostRate), window = 65536;
-        return { level (out, 0, from, window, loudHz, hostRate), level (out, 0, from, window, quietHz, hostRate) };
+        return { qorhost::windowedLevel (out, 0, from, window, loudHz, hostRate), qorhost::windowedLevel (out, 0, from, window, quietHz, hostRate) };
     }
 
     juce::MemoryBlock chunk (bool preset)
@@ -208,46 +128,9 @@ protected:
         juce::VSTPluginFormat::getChunkData (plugin.get(), m, preset);
         return m;
     }
-
-    void loadChunk (const juce::MemoryBlock& m, bool preset)
-    {
-        juce::VSTPluginFormat::setChunkData (plugin.get(), m.getData(), int (m.getSize()), preset);
-        qorhost::dispatchPendingMessages();
-    }
 };
 
 //==============================================================================
-TEST_P (ContrastHosted, LoadsHeadlessWithItsParameters)
-{
-    const auto& c = GetParam();
-    EXPECT_STREQ (std::getenv ("DISPLAY"), QOR_HEADLESS_DISPLAY);
-    EXPECT_EQ (plugin->getName(), juce::String (c.name));
-    const auto description = plugin->getPluginDescription();
-    EXPECT_FALSE (description.isInstrument);
-    EXPECT_EQ (description.manufacturerName, "Oxt-Qor");
-    EXPECT_EQ (uint32_t (description.uniqueId), code (c.effectCode));
-    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
-    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
-    EXPECT_EQ (plugin->getNumPrograms(), 5);
-    EXPECT_EQ (plugin->getProgramName (0), "Init Contrast");
-
-    const char* const names[numEffectParameters] {
-        "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "Weak", "Medium", "Strong", "Threshold1", "Threshold2", "Smooth",
-        "Gain", "Mix", "Bands", "Begin", "End", "Agitation 1 Ampl", "Agitation 1 Speed", "Agitation", "Weak Agit",
-        "Medium Agit", "Strong Agit", "Smooth Agit", "Mix Agit", "Gain Agit", "Agitation 2 Ampl", "Agitation 3 Ampl",
-        "Agitation 4 Ampl", "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed"
-    };
-    const auto& params = plugin->getParameters();
-    for (int i = 0; i < numEffectParameters; ++i)
-    {
-        EXPECT_TRUE (qorhost::isIndexedParameter (params[i], i, names[i]));
-        EXPECT_EQ (qorhost::rawVst2ParameterName (*plugin, i), juce::String (names[i])) << i;
-        EXPECT_TRUE (params[i]->isAutomatable()) << names[i];
-    }
-    // The hidden FFT-size value is not among them, nor anything else.
-    EXPECT_EQ (params.size(), numEffectParameters);
-}
-
 TEST_P (ContrastHosted, TextsOfTheParametersAsTheHostShowsThem)
 {
     struct Case
@@ -312,72 +195,26 @@ TEST_P (ContrastHosted, QuietAndLoudBandsMoveAsTheLevelsSay)
     EXPECT_GT (std::abs (20.0 * std::log10 (outQuiet / quiet)), 3.0);
 }
 
-TEST_P (ContrastHosted, AnImpulseComesOutAtTheReportedLatencyAtEveryBlockSize)
-{
-    // The dry mix, frozen gains (Smooth 1) and the host's bypass each give the input back.
-    for (int way = 0; way < 3; ++way)
-    {
-        setParameter (mixIndex, way == 0 ? 0.0f : 1.0f);
-        setParameter (smoothIndex, way == 1 ? 1.0f : 0.0f);
-        for (const int blockSize : { 32, 441, 512, 1000, 4096 })
-        {
-            SCOPED_TRACE ("way " + std::to_string (way) + ", host block size " + std::to_string (blockSize));
-            prepareAt (hostRate, blockSize);
-            ASSERT_EQ (settle (blockSize, fftSize), fftSize);
-            prepareAt (hostRate, blockSize);
-            ASSERT_EQ (plugin->getLatencySamples(), fftSize);
+//==============================================================================
+// The impulse at the latency and the dry path, as every effect's (HostedEffectTest.cpp): the dry
+// mix, frozen gains (Smooth 1) and the host's bypass each give the input back exactly.
+const qorhost::ImpulseRow impulseRows[] {
+    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numEffectParameters, { { "the dry mix", { { mixIndex, 0.0f }, { smoothIndex, 0.0f } }, false, fftSize, 1.0f }, { "frozen gains", { { mixIndex, 1.0f }, { smoothIndex, 1.0f } }, false, fftSize, 1.0f }, { "processBlockBypassed", { { mixIndex, 1.0f }, { smoothIndex, 0.0f } }, true, fftSize, 1.0f } }, { 32, 441, 512, 1000, 4096 }, 1e-5f },
+};
 
-            const int at = 3 * 8192 + 17;
-            const int length = (at + 3 * 8192) / blockSize * blockSize + blockSize;
-            juce::AudioBuffer<float> in (2, length);
-            in.clear();
-            in.setSample (0, at, 1.0f);
-            in.setSample (1, at, -0.5f);
-            const auto out = run (in, blockSize, way == 2);
-            for (int c = 0; c < 2; ++c)
-            {
-                const float* o = out.getReadPointer (c);
-                const auto peak = std::max_element (o, o + length, [] (float a, float b)
-                                                    { return std::abs (a) < std::abs (b); });
-                EXPECT_EQ (peak - o, at + fftSize) << "channel " << c;
-                EXPECT_NEAR (*peak, c == 0 ? 1.0f : -0.5f, 1e-5f) << "channel " << c;
-            }
-            EXPECT_EQ (plugin->getLatencySamples(), fftSize);
-        }
-    }
+juce::AudioBuffer<float> dryPathSignal (int blockSize)
+{
+    return qorhost::makeTestSignal (12 * 4096 / blockSize * blockSize);
 }
 
-TEST_P (ContrastHosted, DryMixAndBypassGiveTheInputDelayedExactly)
-{
-    auto* bypass = plugin->getBypassParameter();
-    ASSERT_NE (bypass, nullptr);
-    enum class Way
-    {
-        mixAtZero,
-        bypassParameter,
-        processBlockBypassed
-    };
-    setParameter (weakIndex, 1.0f);
-    setParameter (strongIndex, 0.0f);
-    for (const auto way : { Way::mixAtZero, Way::bypassParameter, Way::processBlockBypassed })
-        for (const int blockSize : { 32, 441, 1000, 4096 })
-        {
-            SCOPED_TRACE ("way " + std::to_string (int (way)) + ", block size " + std::to_string (blockSize));
-            setParameter (mixIndex, way == Way::mixAtZero ? 0.0f : 1.0f);
-            bypass->setValue (way == Way::bypassParameter ? 1.0f : 0.0f);
-            prepareAt (hostRate, blockSize);
-            ASSERT_EQ (settle (blockSize, fftSize), fftSize);
-            prepareAt (hostRate, blockSize);
+// Gains that move the bands: only the dry path gives the input back. It does from the first
+// input sample two frames cover.
+const qorhost::DryPathRow dryPathRows[] {
+    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numEffectParameters, { { weakIndex, 1.0f }, { strongIndex, 0.0f } }, mixIndex, 1.0f, fftSize, dryPathSignal, fftSize + fftSize / 2, -100.0 },
+};
 
-            const int length = 12 * 4096 / blockSize * blockSize;
-            const auto in = qorhost::makeTestSignal (length);
-            const auto out = run (in, blockSize, way == Way::processBlockBypassed);
-            EXPECT_LT (qorhost::peak (out, 0, fftSize), 1e-6f);
-            // From the first input sample two frames cover.
-            EXPECT_LT (delayedErrorDb (out, in, fftSize, fftSize + fftSize / 2), -100.0);
-        }
-    bypass->setValue (0.0f);
-}
+INSTANTIATE_TEST_SUITE_P (Contrast, ImpulseLatency, ::testing::ValuesIn (impulseRows), qorhost::rowLabel<qorhost::ImpulseRow>);
+INSTANTIATE_TEST_SUITE_P (Contrast, DryPath, ::testing::ValuesIn (dryPathRows), qorhost::rowLabel<qorhost::DryPathRow>);
 
 //==============================================================================
 TEST_P (ContrastHosted, TheStateRoundTripsThroughTheHostInBytesValuesAndSound)
@@ -458,58 +295,7 @@ TEST_P (ContrastHosted, TheStateRoundTripsThroughTheHostInBytesValuesAndSound)
     qorhost::releasePlugin (reference);
 }
 
-TEST_P (ContrastHosted, ForeignAndMalformedChunksChangeNothing)
-{
-    qorhost::setHostedParameter (*plugin, weakIndex, 0.6f);
-    const auto bank = chunk (false);
-    struct Case
-    {
-        const char* name;
-        bool preset;
-        std::function<void (juce::MemoryBlock&)> edit;
-    };
-    const Case cases[] = {
-        { "Slidespec's code", false, [] (auto& m)
-          { putBigEndian (m, 8, code ("QoSs")); } },
-        { "a foreign maker", false, [] (auto& m)
-          { putBigEndian (m, 4, code ("Abcd")); } },
-        { "version 101", false, [] (auto& m)
-          { putBigEndian (m, 12, 101); } },
-        { "cut in the program block", false, [] (auto& m)
-          { m.setSize (fullStateSize / 2); } },
-        { "cut in the MIDI block", false, [] (auto& m)
-          { m.setSize (fullStateSize - 5); } },
-        { "a value that is not a number", false, [] (auto& m)
-          { putBigEndian (m, programBlockOffset + 16, 0x7fc00000); } },
-        { "five programs for one", true, [] (auto&) {} },
-        { "a block length beyond the end", true, [] (auto& m)
-          {
-              const uint32_t huge = 0x7ffffff0;
-              std::memcpy (static_cast<uint8_t*> (m.getData()) + 16, &huge, 4); } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        auto data = bank;
-        c.edit (data);
-        qorhost::setHostedParameter (*plugin, mixIndex, 0.25f);
-        const auto before = effectValues();
-        const auto stored = chunk (false);
-        loadChunk (data, c.preset);
-        EXPECT_EQ (effectValues(), before);
-        EXPECT_EQ (chunk (false), stored);
-    }
-}
-
 //==============================================================================
-struct RealtimeReport
-{
-    int calls = 0;
-    int unrecorded = 0;
-    std::vector<int> frameworkCalls;
-    std::vector<qorhost::ChargedEvent> project, unexplained;
-};
-
 TEST_P (ContrastHosted, ProcessingNeitherAllocatesNorLocksWhileTheHostPlaysAndAutomates)
 {
     const auto& c = GetParam();
@@ -520,9 +306,7 @@ TEST_P (ContrastHosted, ProcessingNeitherAllocatesNorLocksWhileTheHostPlaysAndAu
 
     constexpr int warmUpCalls = 8;
     constexpr int measuredCalls = 2 * numEffectParameters;
-    std::vector<RealtimeEvent> log (1024);
-    RealtimeReport report;
-    report.frameworkCalls.assign (c.frameworkCalls.size(), 0);
+    qorhost::RealtimeTally tally (symbols, host, c.frameworkCalls);
     setParameter (mixIndex, 0.5f);
     setParameter (smoothIndex, 0.4f);
 
@@ -539,71 +323,21 @@ TEST_P (ContrastHosted, ProcessingNeitherAllocatesNorLocksWhileTheHostPlaysAndAu
             auto buffer = twoTones ((warmUpCalls + measuredCalls) * blockSize, 0.3, 0.01);
             juce::MidiBuffer midi;
             midi.ensureSize (256);
-            for (int i = 0; i < warmUpCalls + measuredCalls; ++i)
-            {
-                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, i * blockSize, blockSize);
-                const bool measured = i >= warmUpCalls;
+            qorhost::playMeasured (tally, buffer, blockSize, warmUpCalls + measuredCalls, warmUpCalls, [&] (juce::AudioBuffer<float>& block, int i)
+                                   {
                 // The host automates a parameter before each block, on the audio thread (the
                 // preset and super slider, which recall presets, included).
                 auto* automated = parameters[i % numEffectParameters];
                 v = v > 1.0f ? 0.0f : v + 0.137f;
-                int recorded = 0, seen = 0;
-                {
-                    RealtimeScope scope (log);
-                    if (automated->getParameterIndex() != agitationIndex)
-                        automated->setValue (v);
-                    plugin->processBlock (block, midi);
-                    recorded = scope.recorded();
-                    seen = scope.allocations() + scope.deallocations() + scope.locks();
-                }
-                qorhost::dispatchPendingMessages();
-                if (! measured)
-                    continue;
-
-                ++report.calls;
-                report.unrecorded += seen - recorded;
-                for (auto& e : qorhost::chargeEvents (log, recorded, symbols, host))
-                {
-                    if (e.owner == qorhost::Owner::host)
-                        continue;
-                    if (e.owner == qorhost::Owner::project)
-                    {
-                        report.project.push_back (std::move (e));
-                        continue;
-                    }
-                    const auto known = std::find_if (c.frameworkCalls.begin(), c.frameworkCalls.end(), [&] (const FrameworkCall& f)
-                                                     { return f.matches (e); });
-                    if (known == c.frameworkCalls.end())
-                        report.unexplained.push_back (std::move (e));
-                    else
-                        ++report.frameworkCalls[(size_t) std::distance (c.frameworkCalls.begin(), known)];
-                }
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int s = 0; s < blockSize; ++s)
-                        ASSERT_TRUE (std::isfinite (block.getSample (ch, s)));
-            }
+                if (automated->getParameterIndex() != agitationIndex)
+                    automated->setValue (v);
+                plugin->processBlock (block, midi); });
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < buffer.getNumSamples(); ++s)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, s))) << "sample " << s;
         }
     plugin->getBypassParameter()->setValue (0.0f);
-
-    EXPECT_EQ (report.unrecorded, 0) << "events the log had no room for";
-    const auto describe = [] (const std::vector<qorhost::ChargedEvent>& events)
-    {
-        std::string text;
-        for (size_t i = 0; i < juce::jmin (events.size(), size_t (4)); ++i)
-            text += std::string (qorhost::kindName (events[i].kind)) + " charged to " + events[i].caller + "\n" + events[i].stack;
-        return text;
-    };
-    EXPECT_TRUE (report.project.empty()) << report.project.size() << " allocations or locks in the project's code, the first:\n"
-                                         << describe (report.project);
-    EXPECT_TRUE (report.unexplained.empty()) << report.unexplained.size() << " framework allocations or locks not known to be JUCE's per-call work:\n"
-                                             << describe (report.unexplained);
-    for (size_t i = 0; i < c.frameworkCalls.size(); ++i)
-    {
-        if (c.frameworkCalls[i].perCall)
-        {
-            EXPECT_EQ (report.frameworkCalls[i], report.calls) << qorhost::kindName (c.frameworkCalls[i].kind) << " in " << c.frameworkCalls[i].callers.front();
-        }
-    }
+    EXPECT_TRUE (tally.isClean());
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, ContrastHosted, ::testing::ValuesIn (contrastCases),

@@ -17,15 +17,12 @@ using Kind = RealtimeEvent::Kind;
 
 constexpr double defaultRate = 44100.0;
 constexpr int latency = 4096;
-constexpr int latencyQuietMs = 150;
-constexpr int latencyTimeoutMs = 3000;
 
 struct EqualizeCase
 {
     const char* label;
     Format format;
     const char* path;
-    const char* name;
     int channels;
     int numParameters;
     // Indices of the controls the tests drive.
@@ -38,8 +35,8 @@ void PrintTo (const EqualizeCase& c, std::ostream* os)
 }
 
 const EqualizeCase equalizeCases[] {
-    { "VST2Stereo", Format::vst2, QOR_EQUALIZE_VST2_STEREO_PATH, "Qor Zoravevu Stereo", 2, 90, 15, 11, 8 },
-    { "VST2Mono", Format::vst2, QOR_EQUALIZE_VST2_PATH, "Qor Zoravevu", 1, 50, 8, 6, -1 },
+    { "VST2Stereo", Format::vst2, QOR_EQUALIZE_VST2_STEREO_PATH, 2, 90, 15, 11, 8 },
+    { "VST2Mono", Format::vst2, QOR_EQUALIZE_VST2_PATH, 1, 50, 8, 6, -1 },
 };
 
 /** The knob value of a band gain and of a level in dB, and the linear gain of a knob value. */
@@ -47,35 +44,6 @@ float bandValue (double dB) { return float (std::log ((dB - 25.45792009535704) /
 float levelValue (double dB) { return float ((dB + 96.0) / 108.0); }
 double bandGainDb (float x) { return 25.45792009535704 - 121.45792009535704 * std::exp (-2.2 * double (x)); }
 double levelGainDb (float x) { return 20.0 * (-4.8 + 5.4 * double (x)); }
-
-std::vector<juce::String> expectedNames (const EqualizeCase& c)
-{
-    std::vector<juce::String> names;
-    if (c.channels == 2)
-    {
-        for (auto* n : { "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "reserved", "Copy L->R", "Copy R->L", "Flip", "Link",
-                         "Left Gain", "Right Gain", "Left Level", "Right Level", "Left Band", "Right Band" })
-            names.push_back (n);
-        for (auto* side : { "Left", "Right" })
-            for (int k = 1; k <= 31; ++k)
-                names.push_back (juce::String (side) + " Band " + juce::String (k).paddedLeft (' ', 2));
-        for (auto* n : { "Agitation 1 Ampl", "Agitation 1 Speed", "Agitation", "Left Gains Agit", "Right Gains Agit",
-                         "Left Level Agit", "Right Level Agit", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl",
-                         "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed" })
-            names.push_back (n);
-    }
-    else
-    {
-        for (auto* n : { "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "FFT Size", "Gain", "Level", "Band" })
-            names.push_back (n);
-        for (int k = 1; k <= 31; ++k)
-            names.push_back ("Band " + juce::String (k).paddedLeft (' ', 2));
-        for (auto* n : { "Agitation 1 Ampl", "Agitation 1 Speed", "Agitation", "Gains Agit", "Level Agit", "Agitation 2 Ampl",
-                         "Agitation 3 Ampl", "Agitation 4 Ampl", "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed" })
-            names.push_back (n);
-    }
-    return names;
-}
 
 double toneAmplitude (const juce::AudioBuffer<float>& x, int channel, int start, double hz, double rate)
 {
@@ -96,16 +64,10 @@ class EqualizeHosted : public qorhost::HostedInstanceTest<EqualizeCase>
 protected:
     EqualizeHosted() : HostedInstanceTest (50, defaultRate) {}
 
-    void prepareAt (double rate, int blockSize)
-    {
-        plugin->releaseResources();
-        plugin->prepareToPlay (rate, blockSize);
-    }
-
     int prepareAndSettle (int blockSize)
     {
         prepare (blockSize);
-        return qorhost::settleLatency (*plugin, blockSize, latency, latencyQuietMs, latencyTimeoutMs);
+        return settle (blockSize, latency);
     }
 
     juce::AudioBuffer<float> signalFor (int blockSize) const
@@ -114,28 +76,12 @@ protected:
     }
 };
 
-TEST_P (EqualizeHosted, ListsItsParametersByIndex)
+TEST_P (EqualizeHosted, ShowsItsLatencyAndTextsAsTheHostDoes)
 {
     const auto& c = GetParam();
-    EXPECT_EQ (plugin->getName(), juce::String (c.name));
-    EXPECT_EQ (plugin->getTotalNumInputChannels(), c.channels);
-    EXPECT_EQ (plugin->getTotalNumOutputChannels(), c.channels);
     EXPECT_EQ (plugin->getLatencySamples(), latency);
 
-    const auto names = expectedNames (c);
-    ASSERT_EQ ((int) names.size(), c.numParameters);
-    const auto& params = plugin->getParameters();
-    ASSERT_GE (params.size(), c.numParameters);
-    for (int i = 0; i < c.numParameters; ++i)
-    {
-        EXPECT_TRUE (qorhost::isIndexedParameter (params[i], i, names[(size_t) i]));
-        EXPECT_EQ (qorhost::rawVst2ParameterName (*plugin, i), names[(size_t) i]) << i;
-        EXPECT_TRUE (params[i]->isAutomatable()) << i;
-    }
-    // The VST2 host lists nothing more than the effect's own.
-    EXPECT_EQ (params.size(), c.numParameters);
-
-    // Texts as the host shows them.
+    // Texts as the host shows them (the parameters themselves: HostedEffectTest.cpp).
     EXPECT_EQ (parameter (4).getCurrentValueAsText().trim(), "4096");
     EXPECT_EQ (parameter (c.levelIndex).getCurrentValueAsText().trim(), "0");
     EXPECT_EQ (parameter (c.bandOne).getCurrentValueAsText().trim(), "0");
@@ -297,58 +243,28 @@ TEST_P (EqualizeHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
     const auto host = qorhost::LoadedModuleSymbols::ofThisProgram();
     ASSERT_TRUE (host.isValid()) << host.getError();
 
-    std::vector<RealtimeEvent> log (1024);
-    int calls = 0, wrapperLocks = 0;
-    std::vector<qorhost::ChargedEvent> project, unexplained;
+    // JUCE's wrapper takes its callback lock once a call: the hooks do see into the plug-in.
+    qorhost::RealtimeTally tally (symbols, host, qorhost::wrapperProcessCalls (c.format));
     for (const int blockSize : { 32, 1024, 4096 })
         for (bool bypassed : { false, true })
         {
             SCOPED_TRACE ("block size " + std::to_string (blockSize));
             ASSERT_EQ (prepareAndSettle (blockSize), latency);
-            const auto input = signalFor (blockSize);
-            juce::AudioBuffer<float> buffer (input);
+            auto buffer = signalFor (blockSize);
             juce::MidiBuffer midi;
             midi.ensureSize (256);
             const int total = juce::jmin (24, buffer.getNumSamples() / blockSize);
-            for (int i = 0; i < total; ++i)
-            {
-                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), i * blockSize, blockSize);
-                // A host's automation between blocks, on the audio thread.
-                parameter (c.bandOne + i % 31).setValue (float (i % 7) / 7.0f);
-                int recorded = 0;
+            qorhost::playMeasured (
+                tally, buffer, blockSize, total, 8, [&] (int i) // a host's automation between blocks, on the audio thread
+                { parameter (c.bandOne + i % 31).setValue (float (i % 7) / 7.0f); },
+                [&] (juce::AudioBuffer<float>& block, int)
                 {
-                    RealtimeScope scope (log);
-                    if (bypassed)
-                        plugin->processBlockBypassed (block, midi);
-                    else
-                        plugin->processBlock (block, midi);
-                    recorded = scope.recorded();
-                }
-                qorhost::dispatchPendingMessages();
-                if (i < 8)
-                    continue;
-                ++calls;
-                for (auto& e : qorhost::chargeEvents (log, recorded, symbols, host))
-                {
-                    if (e.owner == qorhost::Owner::project)
-                        project.push_back (std::move (e));
-                    else if (e.owner == qorhost::Owner::framework)
-                    {
-                        if (e.kind == Kind::lock && e.caller.find ("JuceVSTWrapper::internalProcessReplacing<float>") != std::string::npos)
-                            ++wrapperLocks;
-                        else
-                            unexplained.push_back (std::move (e));
-                    }
-                }
-            }
+                if (bypassed)
+                    plugin->processBlockBypassed (block, midi);
+                else
+                    plugin->processBlock (block, midi); });
         }
-
-    EXPECT_TRUE (project.empty()) << project.size() << " allocations or locks in the project's code, the first charged to "
-                                  << (project.empty() ? std::string() : project.front().caller + "\n" + project.front().stack);
-    EXPECT_TRUE (unexplained.empty()) << unexplained.size() << " framework events, the first charged to "
-                                      << (unexplained.empty() ? std::string() : unexplained.front().caller);
-    // JUCE's wrapper takes its callback lock once a call: the hooks do see into the plug-in.
-    EXPECT_EQ (wrapperLocks, calls);
+    EXPECT_TRUE (tally.isClean());
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, EqualizeHosted, ::testing::ValuesIn (equalizeCases),

@@ -57,41 +57,18 @@ struct Setting
     float value;
 };
 
-/** How often JUCE's own wrapper makes an allocation or lock inside the plug-in. */
-enum class Frequency
+/** What JUCE's own wrapper does inside the plug-in: in every process call, for the values it
+    passes on to its listeners, and once for a thread that hands values over. */
+std::vector<qorhost::FrameworkCall> wrapperCalls (Format format)
 {
-    perCall,      // in every process call
-    perValue,     // for values it passes on to its parameter listeners
-    oncePerThread // the first parameter value a thread hands over: its thread-local flag's storage
-                  // (named by the function an optimised build inlines it into, or by its own)
-};
+    auto calls = qorhost::wrapperProcessCalls (format);
+    calls.push_back (qorhost::listenerLock());
+    calls.push_back (qorhost::firstValueOnAThread (format));
+    return calls;
+}
 
-struct FrameworkCall
-{
-    Kind kind;
-    std::vector<const char*> callers;
-    Frequency frequency;
-
-    bool matches (const qorhost::ChargedEvent& e) const
-    {
-        return e.kind == kind && std::any_of (callers.begin(), callers.end(), [&] (const char* c)
-                                              { return e.caller.find (c) != std::string::npos; });
-    }
-};
-
-const std::vector<FrameworkCall> vst3Calls {
-    { Kind::lock, { "JuceVST3Component::processAudio<float>" }, Frequency::perCall },
-    { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" }, Frequency::perCall },
-    { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" }, Frequency::perCall },
-    { Kind::lock, { "AudioProcessorParameter::sendValueChangedMessageToListeners" }, Frequency::perValue },
-    { Kind::allocation, { "JuceVST3Component::processParameterChanges", "setValueAndNotifyIfChanged" }, Frequency::oncePerThread },
-};
-
-const std::vector<FrameworkCall> vst2Calls {
-    { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" }, Frequency::perCall },
-    { Kind::lock, { "AudioProcessorParameter::sendValueChangedMessageToListeners" }, Frequency::perValue },
-    { Kind::allocation, { "JuceVSTWrapper::setParameterCB", "ThreadLocalValue<bool>::get", "setValueAndNotifyIfChanged" }, Frequency::oncePerThread },
-};
+const std::vector<qorhost::FrameworkCall> vst3Calls = wrapperCalls (Format::vst3);
+const std::vector<qorhost::FrameworkCall> vst2Calls = wrapperCalls (Format::vst2);
 
 /** One built deliverable and what the pass needs to know of its effect. */
 struct Deliverable
@@ -113,7 +90,7 @@ struct Deliverable
     /** The parameter that smooths the effect's frames over time, or the nearest it has; -1 for
         none. */
     int smoothingIndex;
-    const std::vector<FrameworkCall>* frameworkCalls;
+    const std::vector<qorhost::FrameworkCall>* frameworkCalls;
 };
 
 void PrintTo (const Deliverable& d, std::ostream* os)
@@ -669,10 +646,7 @@ TEST_P (HostPass, AutomatingEveryParameterOnTheAudioThreadNeitherAllocatesNorLoc
         }
     auto signal = qorhost::makeBinCentredSignal (d.channels, length, hostRate, 2048);
 
-    std::vector<RealtimeEvent> log (8192);
-    std::vector<qorhost::ChargedEvent> project, unexplained;
-    std::vector<int> known (d.frameworkCalls->size(), 0);
-    int unrecorded = 0;
+    qorhost::RealtimeTally tally (symbols, host, *d.frameworkCalls, 8192);
     const auto& parameters = plugin->getParameters();
 
     runOnAudioThread ([&]
@@ -683,66 +657,22 @@ TEST_P (HostPass, AutomatingEveryParameterOnTheAudioThreadNeitherAllocatesNorLoc
         {
             const auto [start, n] = calls[call];
             juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), d.channels, start, n);
-            int recorded = 0, seen = 0;
-            {
-                RealtimeScope scope (log);
+            tally.measure ([&]
+                           {
                 // The host's automation, inside its process callback.
                 for (int k = 0; k < perCall; ++k)
                 {
                     const size_t v = call * perCall + size_t (k);
                     parameters[int (v % size_t (d.numParameters))]->setValue (values[v]);
                 }
-                plugin->processBlock (block, midi);
-                recorded = scope.recorded();
-                seen = scope.allocations() + scope.deallocations() + scope.locks();
-            }
-            unrecorded += seen - recorded;
-            for (auto& e : qorhost::chargeEvents (log, recorded, symbols, host))
-            {
-                if (e.owner == qorhost::Owner::host)
-                    continue;
-                if (e.owner == qorhost::Owner::project)
-                {
-                    project.push_back (std::move (e));
-                    continue;
-                }
-                const auto& list = *d.frameworkCalls;
-                const auto match = std::find_if (list.begin(), list.end(), [&] (const FrameworkCall& f)
-                                                 { return f.matches (e); });
-                if (match == list.end())
-                    unexplained.push_back (std::move (e));
-                else
-                    ++known[(size_t) std::distance (list.begin(), match)];
-            }
+                plugin->processBlock (block, midi); });
             EXPECT_TRUE (allFinite (block, 0, n)) << "call " << call;
         } });
 
-    EXPECT_EQ (unrecorded, 0) << "events the log had no room for";
-    const auto describe = [] (const std::vector<qorhost::ChargedEvent>& events)
-    {
-        std::string text;
-        for (size_t i = 0; i < juce::jmin (events.size(), size_t (4)); ++i)
-            text += std::string (qorhost::kindName (events[i].kind)) + " charged to " + events[i].caller + "\n" + events[i].stack;
-        return text;
-    };
-    EXPECT_TRUE (project.empty()) << project.size() << " allocations or locks in the project's code, the first:\n"
-                                  << describe (project);
-    EXPECT_TRUE (unexplained.empty()) << unexplained.size() << " framework allocations or locks not known to be JUCE's:\n"
-                                      << describe (unexplained);
     // The wrapper's own per-call work is seen in every call (the hooks do see into the plug-in);
     // what it does once for a new thread, at most once.
-    for (size_t i = 0; i < d.frameworkCalls->size(); ++i)
-    {
-        const auto& f = (*d.frameworkCalls)[i];
-        if (f.frequency == Frequency::perCall)
-        {
-            EXPECT_EQ (known[i], int (calls.size())) << qorhost::kindName (f.kind) << " in " << f.callers.front();
-        }
-        else if (f.frequency == Frequency::oncePerThread)
-        {
-            EXPECT_LE (known[i], 1) << qorhost::kindName (f.kind) << " in " << f.callers.front();
-        }
-    }
+    EXPECT_EQ (tally.calls(), int (calls.size()));
+    EXPECT_TRUE (tally.isClean());
 }
 
 //==============================================================================

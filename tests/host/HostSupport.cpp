@@ -1,6 +1,7 @@
 #include "HostSupport.h"
 
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <limits>
 
@@ -67,6 +68,12 @@ void setHostedParameter (juce::AudioPluginInstance& plugin, int index, float val
 {
     plugin.getParameters()[index]->setValue (value);
     dispatchPendingMessages();
+}
+
+void applySettings (juce::AudioPluginInstance& plugin, const std::vector<Setting>& settings)
+{
+    for (const auto& s : settings)
+        setHostedParameter (plugin, s.index, s.value);
 }
 
 void dispatchPendingMessages()
@@ -355,13 +362,14 @@ float peak (const juce::AudioBuffer<float>& buffer, int start, int num)
     return result;
 }
 
-double delayedCopyErrorDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, int delay, float gain)
+double delayedCopyErrorDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, int delay, float gain,
+                           int from)
 {
     double errorEnergy = 0.0, referenceEnergy = 0.0;
     const int channels = juce::jmin (output.getNumChannels(), input.getNumChannels());
     for (int channel = 0; channel < channels; ++channel)
     {
-        for (int n = juce::jmax (0, delay); n < output.getNumSamples(); ++n)
+        for (int n = juce::jmax (from, delay); n < output.getNumSamples(); ++n)
         {
             const double reference = double (gain) * input.getSample (channel, n - delay);
             const double error = output.getSample (channel, n) - reference;
@@ -375,6 +383,22 @@ double delayedCopyErrorDb (const juce::AudioBuffer<float>& output, const juce::A
     if (referenceEnergy <= 0.0)
         return std::numeric_limits<double>::infinity();
     return 10.0 * std::log10 (errorEnergy / referenceEnergy);
+}
+
+double windowedLevel (const juce::AudioBuffer<float>& x, int channel, int from, int length, double hz, double rate)
+{
+    constexpr double twoPi = 6.283185307179586;
+    std::complex<double> acc;
+    const auto rotation = std::polar (1.0, -twoPi * hz / rate);
+    std::complex<double> turn (1.0, 0.0);
+    const float* data = x.getReadPointer (channel);
+    for (int i = 0; i < length; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (twoPi * double (i) / double (length));
+        acc += w * double (data[from + i]) * turn;
+        turn *= rotation;
+    }
+    return 4.0 * std::abs (acc) / double (length);
 }
 
 int bestMatchingDelay (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, float gain, int maxDelay)

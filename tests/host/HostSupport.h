@@ -36,6 +36,16 @@ void releasePlugin (std::unique_ptr<juce::AudioPluginInstance>& plugin);
 /** As a host's automation does: through the hosted parameter, then dispatching messages. */
 void setHostedParameter (juce::AudioPluginInstance& plugin, int index, float value);
 
+/** A value for the parameter at index. */
+struct Setting
+{
+    int index;
+    float value;
+};
+
+/** Each setting in order, as setHostedParameter does. */
+void applySettings (juce::AudioPluginInstance& plugin, const std::vector<Setting>& settings);
+
 /** JUCE's format object for format. */
 std::unique_ptr<juce::AudioPluginFormat> createFormat (Format format);
 
@@ -245,10 +255,15 @@ juce::AudioBuffer<float> makeBinCentredSignal (int numChannels, int numSamples, 
 /** Largest absolute sample over every channel in [start, start + num). */
 float peak (const juce::AudioBuffer<float>& buffer, int start, int num);
 
-/** Error of output against gain × input delayed by delay, over the samples from delay on, in dB
-    relative to that reference (−inf when exact, +inf when the reference is silent but the output
-    is not). */
-double delayedCopyErrorDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, int delay, float gain);
+/** Error of output against gain × input delayed by delay, over the samples from delay on (and
+    from from on), in dB relative to that reference (−inf when exact, +inf when the reference is
+    silent but the output is not). */
+double delayedCopyErrorDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, int delay, float gain,
+                           int from = 0);
+
+/** Amplitude of a sine at hz in channel of x over [from, from + length): the magnitude of the
+    Hann-windowed DTFT there, scaled so that a sine on a bin centre reads its amplitude. */
+double windowedLevel (const juce::AudioBuffer<float>& x, int channel, int from, int length, double hz, double rate);
 
 /** The delay in [0, maxDelay] with the smallest delayedCopyErrorDb, for failure messages. */
 int bestMatchingDelay (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, float gain, int maxDelay);

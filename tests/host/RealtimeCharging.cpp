@@ -349,4 +349,94 @@ std::vector<ChargedEvent> chargeEvents (const std::vector<RealtimeEvent>& events
     }
     return charged;
 }
+
+//==============================================================================
+bool FrameworkCall::matches (const ChargedEvent& e) const
+{
+    return e.kind == kind && std::any_of (callers.begin(), callers.end(), [&] (const char* c)
+                                          { return e.caller.find (c) != std::string::npos; });
+}
+
+std::vector<FrameworkCall> wrapperProcessCalls (Format format)
+{
+    using Kind = RealtimeEvent::Kind;
+    if (format == Format::vst3)
+        return { { Kind::lock, { "JuceVST3Component::processAudio<float>" } },
+                 { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } },
+                 { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } } };
+    return { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } };
+}
+
+FrameworkCall listenerLock()
+{
+    return { RealtimeEvent::Kind::lock, { "AudioProcessorParameter::sendValueChangedMessageToListeners" }, FrameworkCall::Frequency::perValue };
+}
+
+FrameworkCall firstValueOnAThread (Format format)
+{
+    if (format == Format::vst3)
+        return { RealtimeEvent::Kind::allocation, { "JuceVST3Component::processParameterChanges", "setValueAndNotifyIfChanged" }, FrameworkCall::Frequency::oncePerThread };
+    return { RealtimeEvent::Kind::allocation, { "JuceVSTWrapper::setParameterCB", "ThreadLocalValue<bool>::get", "setValueAndNotifyIfChanged" }, FrameworkCall::Frequency::oncePerThread };
+}
+
+//==============================================================================
+RealtimeTally::RealtimeTally (const LoadedModuleSymbols& plugin, const LoadedModuleSymbols& host, std::vector<FrameworkCall> known,
+                              size_t logSize)
+    : pluginSymbols (plugin), hostSymbols (host), knownCalls (std::move (known)), log (logSize), knownCounts (knownCalls.size(), 0)
+{
+}
+
+void RealtimeTally::charge (int recorded, int seen)
+{
+    ++numCalls;
+    unrecorded += seen - recorded;
+    for (auto& e : chargeEvents (log, recorded, pluginSymbols, hostSymbols))
+    {
+        if (e.owner == Owner::host)
+            continue;
+        if (e.owner == Owner::project)
+        {
+            project.push_back (std::move (e));
+            continue;
+        }
+        const auto known = std::find_if (knownCalls.begin(), knownCalls.end(), [&] (const FrameworkCall& f)
+                                         { return f.matches (e); });
+        if (known == knownCalls.end())
+            unexplained.push_back (std::move (e));
+        else
+            ++knownCounts[(size_t) std::distance (knownCalls.begin(), known)];
+    }
+}
+
+::testing::AssertionResult RealtimeTally::isClean() const
+{
+    const auto describe = [] (const std::vector<ChargedEvent>& events)
+    {
+        std::string text;
+        for (size_t i = 0; i < std::min (events.size(), size_t (4)); ++i)
+            text += std::string (kindName (events[i].kind)) + " charged to " + events[i].caller + "\n" + events[i].stack;
+        return text;
+    };
+    std::string failures;
+    if (unrecorded != 0)
+        failures += std::to_string (unrecorded) + " events the log had no room for\n";
+    if (! project.empty())
+        failures += std::to_string (project.size()) + " allocations or locks in the project's code, the first:\n" + describe (project);
+    if (! unexplained.empty())
+        failures += std::to_string (unexplained.size()) + " framework allocations or locks not known to be JUCE's:\n" + describe (unexplained);
+    // The wrapper's per-call work is seen in every call (the hooks do see into the plug-in); what
+    // it does once for a new thread, at most once.
+    for (size_t i = 0; i < knownCalls.size(); ++i)
+    {
+        const auto& f = knownCalls[i];
+        const bool wrong = (f.frequency == FrameworkCall::Frequency::perCall && knownCounts[i] != numCalls)
+                           || (f.frequency == FrameworkCall::Frequency::oncePerThread && knownCounts[i] > 1);
+        if (wrong)
+            failures += std::string (kindName (f.kind)) + " in " + f.callers.front() + " seen " + std::to_string (knownCounts[i])
+                        + " times in " + std::to_string (numCalls) + " calls\n";
+    }
+    if (failures.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << failures;
+}
 } // namespace qorhost

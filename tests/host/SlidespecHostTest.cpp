@@ -2,6 +2,7 @@
 // from the outside: parameters and texts, tones moved to f·2^(k/12) + s, the exact delay at
 // every block size, the dry path and bypass, the locks, recall glides, the super slider, the
 // random presets, and real-time safety.
+#include "HostedEffectTables.h"
 #include "HostedInstanceTest.h"
 #include "RealtimeCharging.h"
 
@@ -16,7 +17,9 @@
 
 namespace
 {
+using qorhost::DryPath;
 using qorhost::Format;
+using qorhost::ImpulseLatency;
 using Kind = RealtimeEvent::Kind;
 
 constexpr double hostRate = 44100.0;
@@ -39,8 +42,6 @@ enum Index
 };
 
 constexpr int defaultFftSize = 2048;
-constexpr int latencyQuietMs = 150;
-constexpr int latencyTimeoutMs = 3000;
 // The dry path: the Hann window twice at a hop of N/4 overlap-adds to 1.5; bins leave at √2/2.
 constexpr float dryGain = float (1.5 * 0.7071067811865476);
 constexpr double twoPi = 6.283185307179586;
@@ -71,22 +72,6 @@ double interSpeedSeconds (float x) { return 9.391058 * (std::exp (2.0 * double (
 //==============================================================================
 // Measurement.
 
-/** Magnitude of the Hann-windowed DTFT of channel 0 of x over [from, from + length) at hz. */
-double level (const juce::AudioBuffer<float>& x, int channel, int from, int length, double hz, double rate)
-{
-    std::complex<double> acc;
-    const auto rotation = std::polar (1.0, -twoPi * hz / rate);
-    std::complex<double> turn (1.0, 0.0);
-    const float* data = x.getReadPointer (channel);
-    for (int i = 0; i < length; ++i)
-    {
-        const double w = 0.5 - 0.5 * std::cos (twoPi * double (i) / double (length));
-        acc += w * double (data[from + i]) * turn;
-        turn *= rotation;
-    }
-    return 4.0 * std::abs (acc) / double (length);
-}
-
 /** The frequency of the strongest sine in [lowHz, highHz]: the peak of the windowed DTFT on a
     grid, narrowed down by golden-section search. */
 double dominantFrequency (const juce::AudioBuffer<float>& x, int channel, int from, int length, double rate, double lowHz, double highHz)
@@ -94,7 +79,7 @@ double dominantFrequency (const juce::AudioBuffer<float>& x, int channel, int fr
     const double coarse = rate / double (length);
     double best = lowHz, bestLevel = -1.0;
     for (double f = lowHz; f <= highHz; f += coarse / 2.0)
-        if (const double l = level (x, channel, from, length, f, rate); l > bestLevel)
+        if (const double l = qorhost::windowedLevel (x, channel, from, length, f, rate); l > bestLevel)
         {
             bestLevel = l;
             best = f;
@@ -103,7 +88,7 @@ double dominantFrequency (const juce::AudioBuffer<float>& x, int channel, int fr
     for (int i = 0; i < 40; ++i)
     {
         const double c = b - 0.6180339887498949 * (b - a), d = a + 0.6180339887498949 * (b - a);
-        if (level (x, channel, from, length, c, rate) > level (x, channel, from, length, d, rate))
+        if (qorhost::windowedLevel (x, channel, from, length, c, rate) > qorhost::windowedLevel (x, channel, from, length, d, rate))
             b = d;
         else
             a = c;
@@ -128,44 +113,12 @@ juce::AudioBuffer<float> sineSignal (int channels, int length, double hz, double
     return x;
 }
 
-/** Error of output against gain × input delayed by delay, over the output from `from` on, in dB. */
-double delayedErrorDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, int delay, float gain, int from)
-{
-    double error = 0.0, reference = 0.0;
-    for (int c = 0; c < output.getNumChannels(); ++c)
-        for (int n = juce::jmax (from, delay); n < output.getNumSamples(); ++n)
-        {
-            const double expected = double (gain) * input.getSample (c, n - delay);
-            error += (output.getSample (c, n) - expected) * (output.getSample (c, n) - expected);
-            reference += expected * expected;
-        }
-    return 10.0 * std::log10 (error / reference + 1e-30);
-}
-
 //==============================================================================
-/** An allocation or lock that JUCE's own wrapper makes in every process call, outside the
-    project's code: excluded from the real-time rule by the name of the function charged. */
-struct FrameworkCall
-{
-    Kind kind;
-    std::vector<const char*> callers;
-
-    bool matches (const qorhost::ChargedEvent& e) const
-    {
-        return e.kind == kind && std::any_of (callers.begin(), callers.end(), [&] (const char* c)
-                                              { return e.caller.find (c) != std::string::npos; });
-    }
-};
-
 struct SlidespecCase
 {
     const char* label;
     Format format;
     const char* path;
-    const char* name;
-    /** Once each per process call: the wrapper's callback lock and, for VST3, the by-value copy
-        of a channel mapping (allocated and freed) while it maps the host's buffers. */
-    std::vector<FrameworkCall> frameworkCalls;
 };
 
 void PrintTo (const SlidespecCase& c, std::ostream* os)
@@ -174,33 +127,14 @@ void PrintTo (const SlidespecCase& c, std::ostream* os)
 }
 
 const SlidespecCase slidespecCases[] {
-    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, "Qor Shift", { { Kind::lock, { "JuceVST3Component::processAudio<float>" } }, { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } }, { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } } } },
-    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, "Qor Shift Stereo", { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
+    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH },
+    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH },
 };
 
 class SlidespecHosted : public qorhost::HostedInstanceTest<SlidespecCase>
 {
 protected:
     SlidespecHosted() : HostedInstanceTest (numEffectParameters, hostRate) {}
-
-    void prepareAt (double rate, int blockSize, bool offline = false)
-    {
-        plugin->releaseResources();
-        plugin->setNonRealtime (offline);
-        plugin->prepareToPlay (rate, blockSize);
-    }
-
-    /** Processes silence until a change the housekeeping thread takes over has ended at the
-        expected latency. */
-    int settle (int blockSize, int expected)
-    {
-        return qorhost::settleLatency (*plugin, blockSize, expected, latencyQuietMs, latencyTimeoutMs);
-    }
-
-    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input, int blockSize, bool bypassedCall = false)
-    {
-        return qorhost::processInBlocks (*plugin, input, blockSize, bypassedCall);
-    }
 
     /** Sets a value as a host's automation does and lets the plug-in take it over: offline, the
         next block applies it; live, the housekeeping step within a few tens of milliseconds. */
@@ -216,13 +150,7 @@ protected:
                             [&]
                             { plugin->processBlock (silent, midi); });
         // Whatever a live housekeeping step still has to do.
-        for (int i = 0; i < 4; ++i)
-        {
-            silent.clear();
-            plugin->processBlock (silent, midi);
-        }
-        juce::Thread::sleep (3 * 30);
-        qorhost::dispatchPendingMessages();
+        applyInBlocks (blockSize);
     }
 
     /** The tone at hz through the plug-in: its frequency near expected, the tone's level and the
@@ -245,51 +173,11 @@ protected:
             }
         const int from = int (1.0 * rate), window = 32768;
         const double found = dominantFrequency (out, 0, from, window, rate, expected - 30.0, expected + 30.0);
-        return { found, level (out, 0, from, window, found, rate), std::sqrt (2.0) * rms (out, 0, from, window) };
+        return { found, qorhost::windowedLevel (out, 0, from, window, found, rate), std::sqrt (2.0) * rms (out, 0, from, window) };
     }
 };
 
 //==============================================================================
-TEST_P (SlidespecHosted, LoadsHeadlessWithItsParameters)
-{
-    const auto& c = GetParam();
-    EXPECT_STREQ (std::getenv ("DISPLAY"), QOR_HEADLESS_DISPLAY);
-    EXPECT_EQ (plugin->getName(), juce::String (c.name));
-    EXPECT_FALSE (plugin->getPluginDescription().isInstrument);
-    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
-    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
-    EXPECT_EQ (plugin->getPluginDescription().manufacturerName, "Oxt-Qor");
-
-    const char* const names[numEffectParameters] {
-        "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "Bands", "Freq Shift", "Freq Scale", "Mix", "Lock Scale",
-        "Lock Shift", "Agitation 1 Ampl", "Agitation 1 Speed", "Agitation", "Scale Agit", "Shift Agit", "Mix Agit",
-        "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl", "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed"
-    };
-    const auto& params = plugin->getParameters();
-    for (int i = 0; i < numEffectParameters; ++i)
-    {
-        EXPECT_TRUE (qorhost::isIndexedParameter (params[i], i, names[i]));
-        EXPECT_TRUE (params[i]->isAutomatable()) << names[i];
-    }
-
-    // What the wrapper adds after the effect's own: VST3's "Bypass", then a "Program" parameter
-    // for the effect's programs, then JUCE's MIDI controller emulation unless the build turns it
-    // off. The VST2 host lists nothing more.
-    int next = numEffectParameters;
-    if (c.format == Format::vst3)
-    {
-        ASSERT_GT (params.size(), next);
-        EXPECT_EQ (params[next], plugin->getBypassParameter());
-        EXPECT_EQ (params[next]->getName (1024), juce::String ("Bypass"));
-        ++next;
-        if (next < params.size() && params[next]->getName (1024) == "Program")
-            ++next;
-    }
-    const int extras = params.size() - next;
-    EXPECT_TRUE (extras == 0 || (c.format == Format::vst3 && extras == 16 * 130)) << extras << " more parameters";
-    EXPECT_EQ (plugin->getNumPrograms(), 5);
-}
-
 TEST_P (SlidespecHosted, TextsOfTheParametersAsTheHostShowsThem)
 {
     struct Case
@@ -419,76 +307,42 @@ TEST_P (SlidespecHosted, TheLocksHold)
 }
 
 //==============================================================================
-TEST_P (SlidespecHosted, AnImpulseComesOutAtTheReportedLatencyAtEveryBlockSize)
+// The impulse at the latency and the dry path, as every effect's (HostedEffectTest.cpp): the
+// wet path at the default settings gives an impulse back at the dry gain, at each Bands FFT size;
+// the dry path and the bypasses give the signal back exactly once the frames are past its onset.
+std::vector<qorhost::ImpulseWay> impulseWays()
 {
+    std::vector<qorhost::ImpulseWay> ways;
     for (const float bands : { 0.5f, 0.0f, 1.0f })
     {
-        setParameter (bandsIndex, bands);
         const int fftSize = 256 << int (5.0f * bands + 0.5f);
-        for (const int blockSize : { 32, 441, 512, 1000, 2048, 4096 })
-        {
-            SCOPED_TRACE ("FFT size " + std::to_string (fftSize) + ", host block size " + std::to_string (blockSize));
-            prepareAt (hostRate, blockSize);
-            ASSERT_EQ (settle (blockSize, fftSize), fftSize);
-            // From a fresh start: the delay's silence ahead of the impulse.
-            prepareAt (hostRate, blockSize);
-            ASSERT_EQ (plugin->getLatencySamples(), fftSize);
-
-            const int at = 3 * 8192 + 17;
-            const int length = (at + 3 * 8192) / blockSize * blockSize + blockSize;
-            juce::AudioBuffer<float> in (2, length);
-            in.clear();
-            in.setSample (0, at, 1.0f);
-            in.setSample (1, at, -0.5f);
-            const auto out = run (in, blockSize);
-            for (int c = 0; c < 2; ++c)
-            {
-                const float* o = out.getReadPointer (c);
-                const auto peak = std::max_element (o, o + length, [] (float a, float b)
-                                                    { return std::abs (a) < std::abs (b); });
-                EXPECT_EQ (peak - o, at + fftSize) << "channel " << c;
-                EXPECT_NEAR (*peak, (c == 0 ? 1.0f : -0.5f) * dryGain, 0.03f) << "channel " << c;
-            }
-        }
+        ways.push_back ({ "Bands " + std::to_string (bands), { { bandsIndex, bands } }, false, fftSize, dryGain });
     }
+    return ways;
 }
 
-TEST_P (SlidespecHosted, DryMixGivesTheInputDelayedAtTheDryGainAndBypassAtUnity)
+const qorhost::ImpulseRow impulseRows[] {
+    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters, impulseWays(), { 32, 441, 512, 1000, 2048, 4096 }, 0.03f },
+    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters, impulseWays(), { 32, 441, 512, 1000, 2048, 4096 }, 0.03f },
+};
+
+/** Sines on bin centres leave no DC or Nyquist in a frame once the frames are past their
+    onset, so the dry path gives them back exactly from there on. */
+constexpr int dryPathFadeIn = 8192;
+
+juce::AudioBuffer<float> dryPathSignal (int blockSize)
 {
-    auto* bypass = plugin->getBypassParameter();
-    ASSERT_NE (bypass, nullptr) << "JUCE's hosting exposes a bypass for every format";
-
-    enum class Way
-    {
-        mixAtZero,
-        bypassParameter,
-        processBlockBypassed
-    };
-    // A shifted wet path: only the dry path gives the input back.
-    setParameter (shiftIndex, shiftValue (300.0));
-    for (const auto way : { Way::mixAtZero, Way::bypassParameter, Way::processBlockBypassed })
-        for (const int blockSize : { 32, 441, 1000, 4096 })
-        {
-            SCOPED_TRACE ("way " + std::to_string (int (way)) + ", block size " + std::to_string (blockSize));
-            setParameter (mixIndex, way == Way::mixAtZero ? 0.0f : 1.0f);
-            bypass->setValue (way == Way::bypassParameter ? 1.0f : 0.0f);
-            prepareAt (hostRate, blockSize);
-            ASSERT_EQ (settle (blockSize, defaultFftSize), defaultFftSize);
-            prepareAt (hostRate, blockSize);
-
-            // Sines on bin centres leave no DC or Nyquist in a frame once the frames are past
-            // their onset, so the dry path gives them back exactly from there on.
-            constexpr int fadeIn = 8192;
-            const int length = (fadeIn + 6 * 8192) / blockSize * blockSize;
-            const auto in = qorhost::makeBinCentredSignal (2, length, hostRate, fadeIn);
-            const auto out = run (in, blockSize, way == Way::processBlockBypassed);
-            EXPECT_LT (qorhost::peak (out, 0, defaultFftSize), 1e-6f);
-            const float gain = way == Way::mixAtZero ? dryGain : 1.0f;
-            EXPECT_LT (delayedErrorDb (out, in, defaultFftSize, gain, fadeIn + 3 * defaultFftSize), -90.0);
-            EXPECT_EQ (plugin->getLatencySamples(), defaultFftSize);
-        }
-    bypass->setValue (0.0f);
+    return qorhost::makeBinCentredSignal (2, (dryPathFadeIn + 6 * 8192) / blockSize * blockSize, hostRate, dryPathFadeIn);
 }
+
+// A shifted wet path: only the dry path gives the input back.
+const qorhost::DryPathRow dryPathRows[] {
+    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters, { { shiftIndex, shiftValue (300.0) } }, mixIndex, dryGain, defaultFftSize, dryPathSignal, dryPathFadeIn + 3 * defaultFftSize, -90.0 },
+    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters, { { shiftIndex, shiftValue (300.0) } }, mixIndex, dryGain, defaultFftSize, dryPathSignal, dryPathFadeIn + 3 * defaultFftSize, -90.0 },
+};
+
+INSTANTIATE_TEST_SUITE_P (Slidespec, ImpulseLatency, ::testing::ValuesIn (impulseRows), qorhost::rowLabel<qorhost::ImpulseRow>);
+INSTANTIATE_TEST_SUITE_P (Slidespec, DryPath, ::testing::ValuesIn (dryPathRows), qorhost::rowLabel<qorhost::DryPathRow>);
 
 //==============================================================================
 TEST_P (SlidespecHosted, RecallGlidesOverTheSetTime)
@@ -607,15 +461,6 @@ TEST_P (SlidespecHosted, Presets14And15GlideToRandomVariations)
 }
 
 //==============================================================================
-/** Events the hooks charged over a run of process calls. */
-struct RealtimeReport
-{
-    int calls = 0;
-    int unrecorded = 0;
-    std::vector<int> frameworkCalls; // per entry of the case's known framework calls
-    std::vector<qorhost::ChargedEvent> project, unexplained;
-};
-
 TEST_P (SlidespecHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
 {
     const auto& c = GetParam();
@@ -626,9 +471,7 @@ TEST_P (SlidespecHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
 
     constexpr int warmUpCalls = 8;
     constexpr int measuredCalls = 16;
-    std::vector<RealtimeEvent> log (1024);
-    RealtimeReport report;
-    report.frameworkCalls.assign (c.frameworkCalls.size(), 0);
+    qorhost::RealtimeTally tally (symbols, host, qorhost::wrapperProcessCalls (c.format));
 
     setParameter (mixIndex, 0.5f); // dry and wet paths both at work
     setParameter (shiftIndex, 0.7f);
@@ -649,58 +492,12 @@ TEST_P (SlidespecHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
                 auto buffer = sineSignal (2, (warmUpCalls + measuredCalls) * blockSize, 440.0, hostRate);
                 juce::MidiBuffer midi;
                 midi.ensureSize (256);
-                for (int i = 0; i < warmUpCalls + measuredCalls; ++i)
-                {
-                    juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, i * blockSize, blockSize);
-                    const bool measured = i >= warmUpCalls;
-                    int recorded = 0, seen = 0;
-                    {
-                        RealtimeScope scope (log);
-                        plugin->processBlock (block, midi);
-                        recorded = scope.recorded();
-                        seen = scope.allocations() + scope.deallocations() + scope.locks();
-                    }
-                    qorhost::dispatchPendingMessages();
-                    if (! measured)
-                        continue;
-
-                    ++report.calls;
-                    report.unrecorded += seen - recorded;
-                    for (auto& e : qorhost::chargeEvents (log, recorded, symbols, host))
-                    {
-                        if (e.owner == qorhost::Owner::host)
-                            continue;
-                        if (e.owner == qorhost::Owner::project)
-                        {
-                            report.project.push_back (std::move (e));
-                            continue;
-                        }
-                        const auto known = std::find_if (c.frameworkCalls.begin(), c.frameworkCalls.end(), [&] (const FrameworkCall& f)
-                                                         { return f.matches (e); });
-                        if (known == c.frameworkCalls.end())
-                            report.unexplained.push_back (std::move (e));
-                        else
-                            ++report.frameworkCalls[(size_t) std::distance (c.frameworkCalls.begin(), known)];
-                    }
-                }
+                qorhost::playMeasured (tally, buffer, blockSize, warmUpCalls + measuredCalls, warmUpCalls, [&] (juce::AudioBuffer<float>& block, int)
+                                       { plugin->processBlock (block, midi); });
             }
     }
     plugin->getBypassParameter()->setValue (0.0f);
-
-    EXPECT_EQ (report.unrecorded, 0) << "events the log had no room for";
-    const auto describe = [] (const std::vector<qorhost::ChargedEvent>& events)
-    {
-        std::string text;
-        for (size_t i = 0; i < juce::jmin (events.size(), size_t (4)); ++i)
-            text += std::string (qorhost::kindName (events[i].kind)) + " charged to " + events[i].caller + "\n" + events[i].stack;
-        return text;
-    };
-    EXPECT_TRUE (report.project.empty()) << report.project.size() << " allocations or locks in the project's code, the first:\n"
-                                         << describe (report.project);
-    EXPECT_TRUE (report.unexplained.empty()) << report.unexplained.size() << " framework allocations or locks not known to be JUCE's per-call work:\n"
-                                             << describe (report.unexplained);
-    for (size_t i = 0; i < c.frameworkCalls.size(); ++i)
-        EXPECT_EQ (report.frameworkCalls[i], report.calls) << qorhost::kindName (c.frameworkCalls[i].kind) << " in " << c.frameworkCalls[i].callers.front();
+    EXPECT_TRUE (tally.isClean());
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, SlidespecHosted, ::testing::ValuesIn (slidespecCases),

@@ -27,42 +27,17 @@ constexpr int qualityIndex = 9;
 constexpr float lowRes = 0.0f; // two overlapping frames: the dry path's gain is 1
 constexpr float hiRes = 1.0f;  // eight: the dry path's gain is 2
 
-// The housekeeping thread reconfigures every 30 ms; a latency that held still this long has no
-// reconfiguration left pending.
-constexpr int latencyQuietMs = 150;
-constexpr int latencyTimeoutMs = 3000;
-
 // The test signal rises from silence over the largest FFT size: an abrupt onset would put DC in
 // the frames that straddle it, and the effect removes each frame's DC bin.
 constexpr int maxFftSize = 8192;
 constexpr int fadeIn = maxFftSize;
-
-/** An allocation or lock that JUCE's own wrapper makes in every process call, outside the
-    project's code: excluded from the real-time rule by the name of the function charged. */
-struct FrameworkCall
-{
-    Kind kind;
-    /** Parts of the charged caller's demangled name: the function that makes the call, and the
-        one an optimised build inlines it into. */
-    std::vector<const char*> callers;
-
-    bool matches (const qorhost::ChargedEvent& e) const
-    {
-        return e.kind == kind && std::any_of (callers.begin(), callers.end(), [&] (const char* c)
-                                              { return e.caller.find (c) != std::string::npos; });
-    }
-};
 
 struct SpectrobendCase
 {
     const char* label;
     Format format;
     const char* path;
-    const char* name;
     int channels;
-    /** Once each per process call: the wrapper's callback lock and, for VST3, the by-value copy
-        of a channel mapping (allocated and freed) while it maps the host's buffers. */
-    std::vector<FrameworkCall> frameworkCalls;
 };
 
 void PrintTo (const SpectrobendCase& c, std::ostream* os)
@@ -71,9 +46,9 @@ void PrintTo (const SpectrobendCase& c, std::ostream* os)
 }
 
 const SpectrobendCase spectrobendCases[] {
-    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, "Qor Zizu", 2, { { Kind::lock, { "JuceVST3Component::processAudio<float>" } }, { Kind::allocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } }, { Kind::deallocation, { "ClientBufferMapperData<float>::setUpInputChannels", "JuceVST3Component::processAudio<float>" } } } },
-    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, "Qor Zizu", 1, { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
-    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, "Qor Zizu Stereo", 2, { { Kind::lock, { "JuceVSTWrapper::internalProcessReplacing<float>" } } } },
+    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, 2 },
+    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, 1 },
+    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, 2 },
 };
 
 // The latency is the FFT size whatever the host's block size: these include sizes that do not
@@ -112,7 +87,7 @@ protected:
     int prepareAndSettle (int blockSize, int expected)
     {
         prepare (blockSize);
-        return qorhost::settleLatency (*plugin, blockSize, expected, latencyQuietMs, latencyTimeoutMs);
+        return settle (blockSize, expected);
     }
 
     juce::AudioBuffer<float> signalFor (int blockSize, int latency) const
@@ -131,50 +106,6 @@ protected:
 };
 
 //==============================================================================
-TEST_P (SpectrobendHosted, LoadsHeadlessWithItsParameters)
-{
-    const auto& c = GetParam();
-    EXPECT_STREQ (std::getenv ("DISPLAY"), QOR_HEADLESS_DISPLAY);
-    EXPECT_EQ (plugin->getName(), juce::String (c.name));
-    EXPECT_EQ (plugin->getPluginDescription().descriptiveName, juce::String (c.name));
-    EXPECT_FALSE (plugin->getPluginDescription().isInstrument);
-    EXPECT_EQ (plugin->getTotalNumInputChannels(), c.channels);
-    EXPECT_EQ (plugin->getTotalNumOutputChannels(), c.channels);
-
-    const char* const names[numEffectParameters] {
-        "Preset", "SuperSlider", "InterSpeed", "LoadSpeed", "Bands", "Mix", "Gain", "Smooth", "Scale",
-        "Quality", "Interpolation", "Input Frequency", "Output Frequency", "Not Used",
-        "Agitation 1 Ampl", "Agitation 1 Speed", "Agitation", "Gain Agit", "Mix Agit", "Smooth Agit",
-        "Curve Agit", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl", "Agitation 2 Speed",
-        "Agitation 3 Speed", "Agitation 4 Speed"
-    };
-    const auto& params = plugin->getParameters();
-    for (int i = 0; i < numEffectParameters; ++i)
-    {
-        EXPECT_TRUE (qorhost::isIndexedParameter (params[i], i, names[i]));
-        // A host user can automate every parameter.
-        EXPECT_TRUE (params[i]->isAutomatable()) << names[i];
-    }
-
-    // What the wrapper adds after the effect's own: VST3's "Bypass", a "Program" parameter when
-    // the effect has several programs, then JUCE's MIDI controller emulation (16 channels × 130
-    // controllers) unless the build turns it off. The VST2 host lists nothing more.
-    int next = numEffectParameters;
-    if (c.format == Format::vst3)
-    {
-        ASSERT_GT (params.size(), next);
-        EXPECT_EQ (params[next], plugin->getBypassParameter());
-        EXPECT_EQ (params[next]->getName (1024), juce::String ("Bypass"));
-        ++next;
-        if (next < params.size() && params[next]->getName (1024) == "Program")
-            ++next;
-    }
-    const int extras = params.size() - next;
-    EXPECT_TRUE (extras == 0 || (c.format == Format::vst3 && extras == 16 * 130)) << extras << " more parameters";
-    for (int i = next; i < params.size(); ++i)
-        ASSERT_TRUE (params[i]->getName (1024).startsWith ("MIDI CC ")) << "parameter " << i << ": " << params[i]->getName (1024);
-}
-
 TEST_P (SpectrobendHosted, DryPathIsTheInputDelayedByTheReportedLatencyAtEveryBlockSize)
 {
     setParameter (mixIndex, 0.0f);
@@ -212,7 +143,7 @@ TEST_P (SpectrobendHosted, BandsAndQualityChangesReconfigureTheLatency)
 
             // Changed while running, without a new prepareToPlay: the audio thread follows and
             // the message thread re-reports (a VST3 host hears of it at its next activation).
-            const int latency = qorhost::settleLatency (*plugin, blockSize, expected, latencyQuietMs, latencyTimeoutMs);
+            const int latency = settle (blockSize, expected);
             ASSERT_EQ (latency, expected);
             expectDelayedCopy (blockSize, latency, dryGain (quality));
         }
@@ -320,15 +251,6 @@ const CallRow calls[] {
     { Call::processBlockBypassed, "processBlockBypassed" },
 };
 
-/** Events the hooks charged over a run of process calls. */
-struct RealtimeReport
-{
-    int calls = 0;
-    int unrecorded = 0;
-    std::vector<int> frameworkCalls; // per entry of the case's known framework calls
-    std::vector<qorhost::ChargedEvent> project, unexplained;
-};
-
 TEST_P (SpectrobendHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
 {
     const auto& c = GetParam();
@@ -339,9 +261,8 @@ TEST_P (SpectrobendHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
 
     constexpr int warmUpCalls = 8;
     constexpr int measuredCalls = 16;
-    std::vector<RealtimeEvent> log (1024);
-    RealtimeReport report;
-    report.frameworkCalls.assign (c.frameworkCalls.size(), 0);
+    // Once each per process call: the wrapper's own work. The exclusion covers nothing more.
+    qorhost::RealtimeTally tally (symbols, host, qorhost::wrapperProcessCalls (c.format));
 
     setParameter (mixIndex, 0.5f); // dry and wet paths both at work
 
@@ -358,71 +279,20 @@ TEST_P (SpectrobendHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
                 ASSERT_EQ (latency, defaultFftSize);
 
                 // At least as long as every call takes.
-                const auto input = signalFor (blockSize, (warmUpCalls + measuredCalls) * blockSize);
-                juce::AudioBuffer<float> buffer (input);
+                auto buffer = signalFor (blockSize, (warmUpCalls + measuredCalls) * blockSize);
                 juce::MidiBuffer midi;
                 midi.ensureSize (256);
-
-                for (int i = 0; i < warmUpCalls + measuredCalls; ++i)
-                {
-                    juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), i * blockSize, blockSize);
-                    const bool measured = i >= warmUpCalls;
-                    int recorded = 0, seen = 0;
-                    {
-                        RealtimeScope scope (log);
-                        if (call.kind == Call::processBlockBypassed)
-                            plugin->processBlockBypassed (block, midi);
-                        else
-                            plugin->processBlock (block, midi);
-                        recorded = scope.recorded();
-                        seen = scope.allocations() + scope.deallocations() + scope.locks();
-                    }
-                    qorhost::dispatchPendingMessages();
-                    if (! measured)
-                        continue;
-
-                    ++report.calls;
-                    report.unrecorded += seen - recorded;
-                    for (auto& e : qorhost::chargeEvents (log, recorded, symbols, host))
-                    {
-                        if (e.owner == qorhost::Owner::host)
-                            continue;
-                        if (e.owner == qorhost::Owner::project)
-                        {
-                            report.project.push_back (std::move (e));
-                            continue;
-                        }
-                        const auto known = std::find_if (c.frameworkCalls.begin(), c.frameworkCalls.end(), [&] (const FrameworkCall& f)
-                                                         { return f.matches (e); });
-                        if (known == c.frameworkCalls.end())
-                            report.unexplained.push_back (std::move (e));
-                        else
-                            ++report.frameworkCalls[(size_t) std::distance (c.frameworkCalls.begin(), known)];
-                    }
-                }
+                qorhost::playMeasured (tally, buffer, blockSize, warmUpCalls + measuredCalls, warmUpCalls, [&] (juce::AudioBuffer<float>& block, int)
+                                       {
+                    if (call.kind == Call::processBlockBypassed)
+                        plugin->processBlockBypassed (block, midi);
+                    else
+                        plugin->processBlock (block, midi); });
             }
         }
     }
     plugin->getBypassParameter()->setValue (0.0f);
-
-    EXPECT_EQ (report.unrecorded, 0) << "events the log had no room for";
-
-    const auto describe = [] (const std::vector<qorhost::ChargedEvent>& events)
-    {
-        std::string text;
-        for (size_t i = 0; i < juce::jmin (events.size(), size_t (4)); ++i)
-            text += std::string (qorhost::kindName (events[i].kind)) + " charged to " + events[i].caller + "\n" + events[i].stack;
-        return text;
-    };
-    EXPECT_TRUE (report.project.empty()) << report.project.size() << " allocations or locks in the project's code, the first:\n"
-                                         << describe (report.project);
-    EXPECT_TRUE (report.unexplained.empty()) << report.unexplained.size() << " framework allocations or locks not known to be JUCE's per-call work:\n"
-                                             << describe (report.unexplained);
-
-    // The known framework calls happen exactly once a call: the hooks do see into the plug-in,
-    // and the exclusion covers nothing more than them.
-    for (size_t i = 0; i < c.frameworkCalls.size(); ++i)
-        EXPECT_EQ (report.frameworkCalls[i], report.calls) << qorhost::kindName (c.frameworkCalls[i].kind) << " in " << c.frameworkCalls[i].callers.front();
+    EXPECT_TRUE (tally.isClean());
 }
 
 TEST_P (SpectrobendHosted, TheChecksChargeTheProjectsOwnAllocationsToIt)
