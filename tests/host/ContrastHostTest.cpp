@@ -23,6 +23,7 @@ namespace
 using qorhost::DryPath;
 using qorhost::Format;
 using qorhost::ImpulseLatency;
+using qorhost::RealtimeProcessing;
 using Kind = RealtimeEvent::Kind;
 
 constexpr double hostRate = 44100.0;
@@ -79,9 +80,6 @@ struct ContrastCase
     Format format;
     const char* path;
     const char* effectCode;
-    /** The wrapper's work inside the plug-in: in every process call, and for every value the
-        host automates. */
-    std::vector<qorhost::FrameworkCall> frameworkCalls;
 };
 
 void PrintTo (const ContrastCase& c, std::ostream* os)
@@ -90,7 +88,7 @@ void PrintTo (const ContrastCase& c, std::ostream* os)
 }
 
 const ContrastCase contrastCases[] {
-    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, "QoCS", { qorhost::wrapperProcessCalls (Format::vst2).front(), qorhost::listenerLock() } },
+    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, "QoCS" },
 };
 
 class ContrastHosted : public qorhost::HostedInstanceTest<ContrastCase>
@@ -296,49 +294,40 @@ TEST_P (ContrastHosted, TheStateRoundTripsThroughTheHostInBytesValuesAndSound)
 }
 
 //==============================================================================
-TEST_P (ContrastHosted, ProcessingNeitherAllocatesNorLocksWhileTheHostPlaysAndAutomates)
+// Real-time safety, as every effect's (HostedEffectTest.cpp), while the host plays and
+// automates a parameter before each block, on the audio thread (the preset and super slider,
+// which recall presets, included): twice round every parameter.
+juce::AudioBuffer<float> realtimeSignal (int, int blockSize, int numCalls)
 {
-    const auto& c = GetParam();
-    const qorhost::LoadedModuleSymbols symbols (c.path);
-    ASSERT_TRUE (symbols.isValid()) << symbols.getError();
-    const auto host = qorhost::LoadedModuleSymbols::ofThisProgram();
-    ASSERT_TRUE (host.isValid()) << host.getError();
-
-    constexpr int warmUpCalls = 8;
-    constexpr int measuredCalls = 2 * numEffectParameters;
-    qorhost::RealtimeTally tally (symbols, host, c.frameworkCalls);
-    setParameter (mixIndex, 0.5f);
-    setParameter (smoothIndex, 0.4f);
-
-    const auto& parameters = plugin->getParameters();
-    float v = 0.0f;
-    for (const int blockSize : { 32, 1024, 4096 })
-        for (const bool bypassed : { false, true })
-        {
-            SCOPED_TRACE ("block size " + std::to_string (blockSize) + (bypassed ? ", bypassed" : ""));
-            plugin->getBypassParameter()->setValue (bypassed ? 1.0f : 0.0f);
-            prepareAt (hostRate, blockSize);
-            ASSERT_EQ (settle (blockSize, fftSize), fftSize);
-
-            auto buffer = twoTones ((warmUpCalls + measuredCalls) * blockSize, 0.3, 0.01);
-            juce::MidiBuffer midi;
-            midi.ensureSize (256);
-            qorhost::playMeasured (tally, buffer, blockSize, warmUpCalls + measuredCalls, warmUpCalls, [&] (juce::AudioBuffer<float>& block, int i)
-                                   {
-                // The host automates a parameter before each block, on the audio thread (the
-                // preset and super slider, which recall presets, included).
-                auto* automated = parameters[i % numEffectParameters];
-                v = v > 1.0f ? 0.0f : v + 0.137f;
-                if (automated->getParameterIndex() != agitationIndex)
-                    automated->setValue (v);
-                plugin->processBlock (block, midi); });
-            for (int ch = 0; ch < 2; ++ch)
-                for (int s = 0; s < buffer.getNumSamples(); ++s)
-                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, s))) << "sample " << s;
-        }
-    plugin->getBypassParameter()->setValue (0.0f);
-    EXPECT_TRUE (tally.isClean());
+    return twoTones (numCalls * blockSize, 0.3, 0.01);
 }
+
+void automateInTheCall (juce::AudioPluginInstance& plugin, int call, float& v)
+{
+    auto* automated = plugin.getParameters()[call % numEffectParameters];
+    v = v > 1.0f ? 0.0f : v + 0.137f;
+    if (automated->getParameterIndex() != agitationIndex)
+        automated->setValue (v);
+}
+
+const qorhost::RealtimeRow realtimeRows[] {
+    { "VST2Stereo",
+      Format::vst2,
+      QOR_CONTRAST_VST2_STEREO_PATH,
+      numEffectParameters,
+      { { mixIndex, 0.5f }, { smoothIndex, 0.4f } },
+      { { "defaults", {}, fftSize } },
+      { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter },
+      2 * numEffectParameters,
+      realtimeSignal,
+      automateInTheCall,
+      {},
+      // The wrapper's work inside the plug-in: in every process call, and for every value the
+      // host automates.
+      { qorhost::wrapperProcessCalls (Format::vst2).front(), qorhost::listenerLock() } },
+};
+
+INSTANTIATE_TEST_SUITE_P (Contrast, RealtimeProcessing, ::testing::ValuesIn (realtimeRows), qorhost::rowLabel<qorhost::RealtimeRow>);
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, ContrastHosted, ::testing::ValuesIn (contrastCases),
                           [] (const ::testing::TestParamInfo<ContrastCase>& row)

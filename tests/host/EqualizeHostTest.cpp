@@ -1,6 +1,7 @@
 // The two Zoravevu plug-ins as built, loaded through JUCE's VST2 hosting and checked from the
 // outside: their parameters, a tone at a band's centre at three sample rates, the flat curve's
 // exact delay at every host block size, bypass, Link, state, and real-time safety.
+#include "HostedEffectTables.h"
 #include "HostedInstanceTest.h"
 #include "RealtimeCharging.h"
 
@@ -13,6 +14,7 @@
 namespace
 {
 using qorhost::Format;
+using qorhost::RealtimeProcessing;
 using Kind = RealtimeEvent::Kind;
 
 constexpr double defaultRate = 44100.0;
@@ -235,37 +237,34 @@ TEST_P (EqualizeHosted, StateRoundTripRestoresParametersAndSound)
         EXPECT_NEAR (parameter (v.index).getValue(), v.saved, 1.0e-6f) << parameter (v.index).getName (64);
 }
 
-TEST_P (EqualizeHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
+// Real-time safety, as every effect's (HostedEffectTest.cpp), with a host's automation of a
+// band between blocks, on the audio thread; JUCE's wrapper takes its callback lock once a call.
+juce::AudioBuffer<float> realtimeSignal (int channels, int blockSize, int)
 {
-    const auto& c = GetParam();
-    const qorhost::LoadedModuleSymbols symbols (c.path);
-    ASSERT_TRUE (symbols.isValid()) << symbols.getError();
-    const auto host = qorhost::LoadedModuleSymbols::ofThisProgram();
-    ASSERT_TRUE (host.isValid()) << host.getError();
-
-    // JUCE's wrapper takes its callback lock once a call: the hooks do see into the plug-in.
-    qorhost::RealtimeTally tally (symbols, host, qorhost::wrapperProcessCalls (c.format));
-    for (const int blockSize : { 32, 1024, 4096 })
-        for (bool bypassed : { false, true })
-        {
-            SCOPED_TRACE ("block size " + std::to_string (blockSize));
-            ASSERT_EQ (prepareAndSettle (blockSize), latency);
-            auto buffer = signalFor (blockSize);
-            juce::MidiBuffer midi;
-            midi.ensureSize (256);
-            const int total = juce::jmin (24, buffer.getNumSamples() / blockSize);
-            qorhost::playMeasured (
-                tally, buffer, blockSize, total, 8, [&] (int i) // a host's automation between blocks, on the audio thread
-                { parameter (c.bandOne + i % 31).setValue (float (i % 7) / 7.0f); },
-                [&] (juce::AudioBuffer<float>& block, int)
-                {
-                if (bypassed)
-                    plugin->processBlockBypassed (block, midi);
-                else
-                    plugin->processBlock (block, midi); });
-        }
-    EXPECT_TRUE (tally.isClean());
+    return qorhost::makeBinCentredSignal (channels, qorhost::measurementLength (blockSize, latency + 8192), defaultRate, 0);
 }
+
+qorhost::RealtimeRow realtimeRow (const EqualizeCase& c)
+{
+    const int bandOne = c.bandOne;
+    return { c.label,
+             c.format,
+             c.path,
+             c.numParameters,
+             {},
+             { { "flat curves", {}, latency } },
+             { qorhost::HostCall::processBlock, qorhost::HostCall::processBlockBypassed },
+             16,
+             realtimeSignal,
+             {},
+             [bandOne] (juce::AudioPluginInstance& plugin, int i)
+             { plugin.getParameters()[bandOne + i % 31]->setValue (float (i % 7) / 7.0f); },
+             qorhost::wrapperProcessCalls (c.format) };
+}
+
+const qorhost::RealtimeRow realtimeRows[] { realtimeRow (equalizeCases[0]), realtimeRow (equalizeCases[1]) };
+
+INSTANTIATE_TEST_SUITE_P (Equalize, RealtimeProcessing, ::testing::ValuesIn (realtimeRows), qorhost::rowLabel<qorhost::RealtimeRow>);
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, EqualizeHosted, ::testing::ValuesIn (equalizeCases),
                           [] (const ::testing::TestParamInfo<EqualizeCase>& row)

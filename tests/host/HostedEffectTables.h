@@ -1,9 +1,11 @@
 #pragma once
 
 #include "HostedInstanceTest.h"
+#include "RealtimeCharging.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -80,6 +82,58 @@ inline void PrintTo (const ImpulseRow& row, std::ostream* os)
 }
 
 inline void PrintTo (const DryPathRow& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+//==============================================================================
+/** How the host hands a block over. */
+enum class HostCall
+{
+    processBlock,
+    bypassParameter, // processBlock with the bypass parameter on
+    processBlockBypassed
+};
+
+/** A configuration the real-time checks run under, and the latency it runs at. */
+struct RealtimeSetup
+{
+    std::string name;
+    std::vector<Setting> settings;
+    int latency;
+};
+
+/** The host's process calls checked for allocations and locks once running: after 8 calls
+    of warm-up, measuredCalls calls (as many as the signal holds, at most) at each block size,
+    under each setup, in each way of calling. */
+struct RealtimeRow
+{
+    const char* label;
+    Format format;
+    const char* path;
+    int numParameters;
+    /** Set once, before the setups. */
+    std::vector<Setting> before;
+    std::vector<RealtimeSetup> setups;
+    std::vector<HostCall> calls;
+    int measuredCalls;
+    /** The signal played in place, for channels, blocks of blockSize and numCalls calls. */
+    juce::AudioBuffer<float> (*signal) (int channels, int blockSize, int numCalls);
+    /** A host's automation on the audio thread: inside each process call (measured with it;
+        state starts at 0 and runs on through the test), or between the calls. */
+    std::function<void (juce::AudioPluginInstance&, int call, float& state)> inCall;
+    std::function<void (juce::AudioPluginInstance&, int call)> betweenCalls;
+    /** The wrapper's own work, excluded from the rule by name (and counted). */
+    std::vector<FrameworkCall> frameworkCalls;
+};
+
+class RealtimeProcessing : public HostedInstanceTest<RealtimeRow>
+{
+protected:
+    RealtimeProcessing() : HostedInstanceTest (GetParam().numParameters, 44100.0) {}
+};
+
+inline void PrintTo (const RealtimeRow& row, std::ostream* os)
 {
     *os << row.label;
 }

@@ -257,4 +257,55 @@ TEST_P (DryPath, DryMixGivesTheInputDelayedAtTheDryGainAndBypassAtUnity)
         }
     bypass->setValue (0.0f);
 }
+
+//==============================================================================
+TEST_P (RealtimeProcessing, ProcessingNeitherAllocatesNorLocksOnceRunning)
+{
+    const auto& row = GetParam();
+    const LoadedModuleSymbols symbols (row.path);
+    ASSERT_TRUE (symbols.isValid()) << symbols.getError();
+    const auto host = LoadedModuleSymbols::ofThisProgram();
+    ASSERT_TRUE (host.isValid()) << host.getError();
+
+    constexpr int warmUpCalls = 8;
+    RealtimeTally tally (symbols, host, row.frameworkCalls);
+    applySettings (*plugin, row.before);
+    float automationState = 0.0f;
+
+    for (const auto& setup : row.setups)
+    {
+        applySettings (*plugin, setup.settings);
+        for (const int blockSize : { 32, 1024, 4096 })
+            for (const auto call : row.calls)
+            {
+                SCOPED_TRACE (setup.name + ", block size " + std::to_string (blockSize) + ", call " + std::to_string (int (call)));
+                plugin->getBypassParameter()->setValue (call == HostCall::bypassParameter ? 1.0f : 0.0f);
+                prepareAt (44100.0, blockSize);
+                ASSERT_EQ (settle (blockSize, setup.latency), setup.latency);
+
+                auto buffer = row.signal (hostChannels (*plugin), blockSize, warmUpCalls + row.measuredCalls);
+                juce::MidiBuffer midi;
+                midi.ensureSize (256);
+                const int numCalls = juce::jmin (warmUpCalls + row.measuredCalls, buffer.getNumSamples() / blockSize);
+                playMeasured (
+                    tally, buffer, blockSize, numCalls, warmUpCalls, [&] (int i)
+                    {
+                        if (row.betweenCalls)
+                            row.betweenCalls (*plugin, i); },
+                    [&] (juce::AudioBuffer<float>& block, int i)
+                    {
+                        if (row.inCall)
+                            row.inCall (*plugin, i, automationState);
+                        if (call == HostCall::processBlockBypassed)
+                            plugin->processBlockBypassed (block, midi);
+                        else
+                            plugin->processBlock (block, midi); });
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    for (int n = 0; n < numCalls * blockSize; ++n)
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (ch, n))) << "sample " << n;
+            }
+    }
+    plugin->getBypassParameter()->setValue (0.0f);
+    EXPECT_TRUE (tally.isClean());
+}
 } // namespace qorhost

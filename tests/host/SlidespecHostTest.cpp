@@ -20,6 +20,7 @@ namespace
 using qorhost::DryPath;
 using qorhost::Format;
 using qorhost::ImpulseLatency;
+using qorhost::RealtimeProcessing;
 using Kind = RealtimeEvent::Kind;
 
 constexpr double hostRate = 44100.0;
@@ -461,44 +462,36 @@ TEST_P (SlidespecHosted, Presets14And15GlideToRandomVariations)
 }
 
 //==============================================================================
-TEST_P (SlidespecHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
+// Real-time safety, as every effect's (HostedEffectTest.cpp): dry and wet paths both at work,
+// shifted and scaled, at the smallest and largest FFT sizes; the wrapper's own work once each per
+// call.
+juce::AudioBuffer<float> realtimeSignal (int channels, int blockSize, int numCalls)
 {
-    const auto& c = GetParam();
-    const qorhost::LoadedModuleSymbols symbols (c.path);
-    ASSERT_TRUE (symbols.isValid()) << symbols.getError();
-    const auto host = qorhost::LoadedModuleSymbols::ofThisProgram();
-    ASSERT_TRUE (host.isValid()) << host.getError();
-
-    constexpr int warmUpCalls = 8;
-    constexpr int measuredCalls = 16;
-    qorhost::RealtimeTally tally (symbols, host, qorhost::wrapperProcessCalls (c.format));
-
-    setParameter (mixIndex, 0.5f); // dry and wet paths both at work
-    setParameter (shiftIndex, 0.7f);
-    setParameter (scaleIndex, 0.6f);
-
-    for (const float bands : { 0.0f, 1.0f })
-    {
-        setParameter (bandsIndex, bands);
-        const int fftSize = 256 << int (5.0f * bands + 0.5f);
-        for (const int blockSize : { 32, 1024, 4096 })
-            for (const bool bypassed : { false, true })
-            {
-                SCOPED_TRACE ("FFT size " + std::to_string (fftSize) + ", block size " + std::to_string (blockSize));
-                plugin->getBypassParameter()->setValue (bypassed ? 1.0f : 0.0f);
-                prepareAt (hostRate, blockSize);
-                ASSERT_EQ (settle (blockSize, fftSize), fftSize);
-
-                auto buffer = sineSignal (2, (warmUpCalls + measuredCalls) * blockSize, 440.0, hostRate);
-                juce::MidiBuffer midi;
-                midi.ensureSize (256);
-                qorhost::playMeasured (tally, buffer, blockSize, warmUpCalls + measuredCalls, warmUpCalls, [&] (juce::AudioBuffer<float>& block, int)
-                                       { plugin->processBlock (block, midi); });
-            }
-    }
-    plugin->getBypassParameter()->setValue (0.0f);
-    EXPECT_TRUE (tally.isClean());
+    return sineSignal (channels, numCalls * blockSize, 440.0, hostRate);
 }
+
+qorhost::RealtimeRow realtimeRow (const char* label, Format format, const char* path)
+{
+    return { label,
+             format,
+             path,
+             numEffectParameters,
+             { { mixIndex, 0.5f }, { shiftIndex, 0.7f }, { scaleIndex, 0.6f } },
+             { { "FFT size 256", { { bandsIndex, 0.0f } }, 256 }, { "FFT size 8192", { { bandsIndex, 1.0f } }, 8192 } },
+             { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter },
+             16,
+             realtimeSignal,
+             {},
+             {},
+             qorhost::wrapperProcessCalls (format) };
+}
+
+const qorhost::RealtimeRow realtimeRows[] {
+    realtimeRow ("VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH),
+    realtimeRow ("VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH),
+};
+
+INSTANTIATE_TEST_SUITE_P (Slidespec, RealtimeProcessing, ::testing::ValuesIn (realtimeRows), qorhost::rowLabel<qorhost::RealtimeRow>);
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, SlidespecHosted, ::testing::ValuesIn (slidespecCases),
                           [] (const ::testing::TestParamInfo<SlidespecCase>& row)

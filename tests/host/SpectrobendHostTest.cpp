@@ -1,6 +1,7 @@
 // The three Spectrobend plug-ins as built, loaded through JUCE's VST3 and VST2 hosting and
 // checked from the outside: parameters, the dry path's exact delay at every host block size,
 // reconfiguration by the housekeeping thread, bypass, state, and real-time safety.
+#include "HostedEffectTables.h"
 #include "HostedInstanceTest.h"
 #include "RealtimeCharging.h"
 
@@ -14,6 +15,7 @@
 namespace
 {
 using qorhost::Format;
+using qorhost::RealtimeProcessing;
 using Kind = RealtimeEvent::Kind;
 
 constexpr double sampleRate = 44100.0;
@@ -232,68 +234,36 @@ TEST_P (SpectrobendHosted, StateRoundTripRestoresParameters)
 }
 
 //==============================================================================
-enum class Call
+// Real-time safety, as every effect's (HostedEffectTest.cpp): dry and wet paths both at work,
+// at either quality, in every way a host calls; the wrapper's own work once each per call.
+juce::AudioBuffer<float> realtimeSignal (int channels, int blockSize, int numCalls)
 {
-    processBlock,
-    bypassParameter,
-    processBlockBypassed
-};
-
-struct CallRow
-{
-    Call kind;
-    const char* name;
-};
-
-const CallRow calls[] {
-    { Call::processBlock, "processBlock" },
-    { Call::bypassParameter, "processBlock with the bypass parameter on" },
-    { Call::processBlockBypassed, "processBlockBypassed" },
-};
-
-TEST_P (SpectrobendHosted, ProcessingNeitherAllocatesNorLocksOnceRunning)
-{
-    const auto& c = GetParam();
-    const qorhost::LoadedModuleSymbols symbols (c.path);
-    ASSERT_TRUE (symbols.isValid()) << symbols.getError();
-    const auto host = qorhost::LoadedModuleSymbols::ofThisProgram();
-    ASSERT_TRUE (host.isValid()) << host.getError();
-
-    constexpr int warmUpCalls = 8;
-    constexpr int measuredCalls = 16;
-    // Once each per process call: the wrapper's own work. The exclusion covers nothing more.
-    qorhost::RealtimeTally tally (symbols, host, qorhost::wrapperProcessCalls (c.format));
-
-    setParameter (mixIndex, 0.5f); // dry and wet paths both at work
-
-    for (float quality : { lowRes, hiRes })
-    {
-        setParameter (qualityIndex, quality);
-        for (const int blockSize : { 32, 1024, 4096 })
-        {
-            for (const auto& call : calls)
-            {
-                SCOPED_TRACE ("quality " + std::to_string (quality) + ", block size " + std::to_string (blockSize) + ", " + call.name);
-                plugin->getBypassParameter()->setValue (call.kind == Call::bypassParameter ? 1.0f : 0.0f);
-                const int latency = prepareAndSettle (blockSize, defaultFftSize);
-                ASSERT_EQ (latency, defaultFftSize);
-
-                // At least as long as every call takes.
-                auto buffer = signalFor (blockSize, (warmUpCalls + measuredCalls) * blockSize);
-                juce::MidiBuffer midi;
-                midi.ensureSize (256);
-                qorhost::playMeasured (tally, buffer, blockSize, warmUpCalls + measuredCalls, warmUpCalls, [&] (juce::AudioBuffer<float>& block, int)
-                                       {
-                    if (call.kind == Call::processBlockBypassed)
-                        plugin->processBlockBypassed (block, midi);
-                    else
-                        plugin->processBlock (block, midi); });
-            }
-        }
-    }
-    plugin->getBypassParameter()->setValue (0.0f);
-    EXPECT_TRUE (tally.isClean());
+    return qorhost::makeBinCentredSignal (channels, qorhost::measurementLength (blockSize, numCalls * blockSize + fadeIn), sampleRate, fadeIn);
 }
+
+qorhost::RealtimeRow realtimeRow (const char* label, Format format, const char* path)
+{
+    return { label,
+             format,
+             path,
+             numEffectParameters,
+             { { mixIndex, 0.5f } },
+             { { "low resolution", { { qualityIndex, lowRes } }, defaultFftSize }, { "high resolution", { { qualityIndex, hiRes } }, defaultFftSize } },
+             { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter, qorhost::HostCall::processBlockBypassed },
+             16,
+             realtimeSignal,
+             {},
+             {},
+             qorhost::wrapperProcessCalls (format) };
+}
+
+const qorhost::RealtimeRow realtimeRows[] {
+    realtimeRow ("VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH),
+    realtimeRow ("VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH),
+    realtimeRow ("VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH),
+};
+
+INSTANTIATE_TEST_SUITE_P (Spectrobend, RealtimeProcessing, ::testing::ValuesIn (realtimeRows), qorhost::rowLabel<qorhost::RealtimeRow>);
 
 TEST_P (SpectrobendHosted, TheChecksChargeTheProjectsOwnAllocationsToIt)
 {
