@@ -15,6 +15,7 @@ namespace
 {
 using qorhost::Format;
 using qorhost::RealtimeProcessing;
+using qorhost::StateRoundTrip;
 using Kind = RealtimeEvent::Kind;
 
 constexpr double defaultRate = 44100.0;
@@ -187,55 +188,29 @@ TEST_P (EqualizeStereoHosted, LinkAndCopyMirrorTheOtherCurve)
                                      1000));
 }
 
-TEST_P (EqualizeHosted, StateRoundTripRestoresParametersAndSound)
+// The host's state round trip, as every effect's (HostedEffectTest.cpp): the stored values at
+// both ends of the table and the level.
+qorhost::RoundTripRow roundTripRow (const EqualizeCase& c)
 {
-    const auto& c = GetParam();
-    struct Value
-    {
-        int index;
-        float saved, changed;
-    };
-    const Value values[] {
-        { 2, 0.4f, 0.1f },                    // InterSpeed
-        { 3, 1.0f, 0.0f },                    // LoadSpeed
-        { c.levelIndex, 0.6f, 0.2f },         // level
-        { c.bandOne, 0.3f, 0.9f },            // band 1
-        { c.bandOne + 30, 0.95f, 0.05f },     // band 31
-        { c.numParameters - 1, 0.45f, 0.15f } // agitation 4 speed
-    };
-    for (const auto& v : values)
-        setParameter (v.index, v.saved);
-
-    juce::MemoryBlock state, program;
-    plugin->getStateInformation (state);
-    plugin->getCurrentProgramStateInformation (program);
-    ASSERT_GT (state.getSize(), program.getSize());
-
-    for (const auto& v : values)
-        setParameter (v.index, v.changed);
-    plugin->setStateInformation (state.getData(), int (state.getSize()));
-    qorhost::dispatchPendingMessages();
-    for (const auto& v : values)
-        EXPECT_NEAR (parameter (v.index).getValue(), v.saved, 1.0e-6f) << parameter (v.index).getName (64);
-
-    juce::MemoryBlock again;
-    plugin->getStateInformation (again);
-    EXPECT_EQ (again, state);
-
-    for (const auto& v : values)
-        setParameter (v.index, v.changed);
-    plugin->setCurrentProgramStateInformation (program.getData(), int (program.getSize()));
-    qorhost::dispatchPendingMessages();
-    for (const auto& v : values)
-        EXPECT_NEAR (parameter (v.index).getValue(), v.saved, 1.0e-6f) << parameter (v.index).getName (64);
-
-    // A damaged state changes nothing.
-    juce::MemoryBlock cut (state.getData(), state.getSize() / 2);
-    plugin->setStateInformation (cut.getData(), int (cut.getSize()));
-    qorhost::dispatchPendingMessages();
-    for (const auto& v : values)
-        EXPECT_NEAR (parameter (v.index).getValue(), v.saved, 1.0e-6f) << parameter (v.index).getName (64);
+    return { c.label,
+             c.format,
+             c.path,
+             c.numParameters,
+             {
+                 { 2, 0.4f, 0.1f },                    // InterSpeed
+                 { 3, 1.0f, 0.0f },                    // LoadSpeed
+                 { c.levelIndex, 0.6f, 0.2f },         // level
+                 { c.bandOne, 0.3f, 0.9f },            // band 1
+                 { c.bandOne + 30, 0.95f, 0.05f },     // band 31
+                 { c.numParameters - 1, 0.45f, 0.15f } // agitation 4 speed
+             },
+             latency,
+             true };
 }
+
+const qorhost::RoundTripRow roundTripRows[] { roundTripRow (equalizeCases[0]), roundTripRow (equalizeCases[1]) };
+
+INSTANTIATE_TEST_SUITE_P (Equalize, StateRoundTrip, ::testing::ValuesIn (roundTripRows), qorhost::rowLabel<qorhost::RoundTripRow>);
 
 // Real-time safety, as every effect's (HostedEffectTest.cpp), with a host's automation of a
 // band between blocks, on the audio thread; JUCE's wrapper takes its callback lock once a call.

@@ -137,4 +137,38 @@ inline void PrintTo (const RealtimeRow& row, std::ostream* os)
 {
     *os << row.label;
 }
+
+//==============================================================================
+/** A value saved in the host's state, and the one it is changed to before the restore. */
+struct SavedValue
+{
+    int index;
+    float saved, changed;
+};
+
+/** The host's state and program chunks saved, the values changed, the chunks restored. */
+struct RoundTripRow
+{
+    const char* label;
+    Format format;
+    const char* path;
+    int numParameters;
+    std::vector<SavedValue> values;
+    /** The latency the saved values run at once restored. */
+    int restoredLatency;
+    /** True when the host keeps a program chunk of its own, apart from the whole state (JUCE's
+        VST2 hosting does; its VST3 hosting hands the whole state either way). */
+    bool programChunks;
+};
+
+class StateRoundTrip : public HostedInstanceTest<RoundTripRow>
+{
+protected:
+    StateRoundTrip() : HostedInstanceTest (GetParam().numParameters, 44100.0) {}
+};
+
+inline void PrintTo (const RoundTripRow& row, std::ostream* os)
+{
+    *os << row.label;
+}
 } // namespace qorhost

@@ -308,4 +308,59 @@ TEST_P (RealtimeProcessing, ProcessingNeitherAllocatesNorLocksOnceRunning)
     plugin->getBypassParameter()->setValue (0.0f);
     EXPECT_TRUE (tally.isClean());
 }
+
+//==============================================================================
+TEST_P (StateRoundTrip, StateRoundTripRestoresParameters)
+{
+    const auto& row = GetParam();
+    const auto expectSaved = [&]
+    {
+        for (const auto& v : row.values)
+            EXPECT_NEAR (parameter (v.index).getValue(), v.saved, 1.0e-6f) << parameter (v.index).getName (64);
+    };
+    const auto change = [&]
+    {
+        for (const auto& v : row.values)
+            setParameter (v.index, v.changed);
+    };
+    for (const auto& v : row.values)
+        setParameter (v.index, v.saved);
+
+    juce::MemoryBlock state, program;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u) << "the plug-in wrote no state";
+    if (row.programChunks)
+    {
+        plugin->getCurrentProgramStateInformation (program);
+        ASSERT_GT (state.getSize(), program.getSize());
+    }
+
+    change();
+    plugin->setStateInformation (state.getData(), int (state.getSize()));
+    dispatchPendingMessages();
+    expectSaved();
+
+    // The restored values reached the processing.
+    const int blockSize = 512;
+    prepare (blockSize);
+    EXPECT_EQ (settle (blockSize, row.restoredLatency), row.restoredLatency);
+
+    juce::MemoryBlock again;
+    plugin->getStateInformation (again);
+    EXPECT_EQ (again, state);
+
+    if (row.programChunks)
+    {
+        change();
+        plugin->setCurrentProgramStateInformation (program.getData(), int (program.getSize()));
+        dispatchPendingMessages();
+        expectSaved();
+    }
+
+    // A damaged state changes nothing.
+    juce::MemoryBlock cut (state.getData(), state.getSize() / 2);
+    plugin->setStateInformation (cut.getData(), int (cut.getSize()));
+    dispatchPendingMessages();
+    expectSaved();
+}
 } // namespace qorhost

@@ -16,6 +16,7 @@ namespace
 {
 using qorhost::Format;
 using qorhost::RealtimeProcessing;
+using qorhost::StateRoundTrip;
 using Kind = RealtimeEvent::Kind;
 
 constexpr double sampleRate = 44100.0;
@@ -187,51 +188,32 @@ TEST_P (SpectrobendHosted, BypassKeepsTheLatencyAndPassesTheInputAtUnity)
     }
 }
 
-TEST_P (SpectrobendHosted, StateRoundTripRestoresParameters)
-{
-    struct Value
-    {
-        int index;
-        float saved, changed;
-    };
-    // Left out: the preset and super-slider parameters (they recall programs), the curve-point
-    // frequencies (derived from the curve) and "Not Used".
-    const Value values[] {
-        { 2, 0.4f, 0.1f },    // InterSpeed
-        { 3, 1.0f, 0.0f },    // LoadSpeed
-        { 4, 0.8f, 0.2f },    // Bands
-        { 5, 0.3f, 0.9f },    // Mix
-        { 6, 0.6f, 0.2f },    // Gain
-        { 7, 0.25f, 0.75f },  // Smooth
-        { 8, 0.5f, 1.0f },    // Scale
-        { 9, 0.0f, 1.0f },    // Quality
-        { 10, 1.0f, 0.0f },   // Interpolation
-        { 14, 0.35f, 0.05f }, // Agitation 1 Ampl
-        { 15, 0.45f, 0.15f }, // Agitation 1 Speed
-        { 21, 0.55f, 0.0f },  // Agitation 2 Ampl
-        { 24, 0.65f, 0.2f },  // Agitation 2 Speed
-    };
+// The host's state round trip, as every effect's (HostedEffectTest.cpp). Left out: the preset
+// and super-slider parameters (they recall programs), the curve-point frequencies (derived from
+// the curve) and "Not Used". The restored Bands (4096-point FFT) and Quality reach the processing.
+const std::vector<qorhost::SavedValue> savedValues {
+    { 2, 0.4f, 0.1f },    // InterSpeed
+    { 3, 1.0f, 0.0f },    // LoadSpeed
+    { 4, 0.8f, 0.2f },    // Bands
+    { 5, 0.3f, 0.9f },    // Mix
+    { 6, 0.6f, 0.2f },    // Gain
+    { 7, 0.25f, 0.75f },  // Smooth
+    { 8, 0.5f, 1.0f },    // Scale
+    { 9, 0.0f, 1.0f },    // Quality
+    { 10, 1.0f, 0.0f },   // Interpolation
+    { 14, 0.35f, 0.05f }, // Agitation 1 Ampl
+    { 15, 0.45f, 0.15f }, // Agitation 1 Speed
+    { 21, 0.55f, 0.0f },  // Agitation 2 Ampl
+    { 24, 0.65f, 0.2f },  // Agitation 2 Speed
+};
 
-    for (const auto& v : values)
-        setParameter (v.index, v.saved);
+const qorhost::RoundTripRow roundTripRows[] {
+    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, numEffectParameters, savedValues, 4096, false },
+    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, numEffectParameters, savedValues, 4096, true },
+    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, numEffectParameters, savedValues, 4096, true },
+};
 
-    juce::MemoryBlock state;
-    plugin->getStateInformation (state);
-    ASSERT_GT (state.getSize(), 0u) << "the plug-in wrote no state";
-
-    for (const auto& v : values)
-        setParameter (v.index, v.changed);
-
-    plugin->setStateInformation (state.getData(), int (state.getSize()));
-    qorhost::dispatchPendingMessages();
-
-    for (const auto& v : values)
-        EXPECT_NEAR (parameter (v.index).getValue(), v.saved, 1.0e-6f) << parameter (v.index).getName (64);
-
-    // The restored Bands (4096-point FFT) and Quality reached the processing.
-    const int blockSize = 512;
-    EXPECT_EQ (prepareAndSettle (blockSize, 4096), 4096);
-}
+INSTANTIATE_TEST_SUITE_P (Spectrobend, StateRoundTrip, ::testing::ValuesIn (roundTripRows), qorhost::rowLabel<qorhost::RoundTripRow>);
 
 //==============================================================================
 // Real-time safety, as every effect's (HostedEffectTest.cpp): dry and wet paths both at work,
