@@ -20,11 +20,7 @@
 
 namespace
 {
-using qorhost::DryPath;
-using qorhost::Format;
-using qorhost::ImpulseLatency;
-using qorhost::RealtimeProcessing;
-using Kind = RealtimeEvent::Kind;
+using namespace qorhost;
 
 constexpr double hostRate = 44100.0;
 constexpr int numEffectParameters = 30;
@@ -74,11 +70,8 @@ juce::AudioBuffer<float> twoTones (int length, double loud, double quiet)
 }
 
 //==============================================================================
-struct ContrastCase
+struct ContrastCase : qorhost::HostedRow
 {
-    const char* label;
-    Format format;
-    const char* path;
     const char* effectCode;
 };
 
@@ -88,20 +81,14 @@ void PrintTo (const ContrastCase& c, std::ostream* os)
 }
 
 const ContrastCase contrastCases[] {
-    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, "QoCS" },
+    { { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numEffectParameters }, "QoCS" },
 };
 
-class ContrastHosted : public qorhost::HostedInstanceTest<ContrastCase>
+class ContrastHosted : public qorhost::RowTest<ContrastCase>
 {
 protected:
-    ContrastHosted() : HostedInstanceTest (numEffectParameters, hostRate) {}
-
-    /** Sets a value as a host's automation does and lets the plug-in take it over. */
-    void setAndApply (int index, float value, int blockSize = 512)
-    {
-        setParameter (index, value);
-        applyInBlocks (blockSize);
-    }
+    /** Sets a value and lets the plug-in take it over. */
+    void setAndApply (int index, float value) { HostedInstanceTest::setAndApply (index, value, false); }
 
     std::vector<float> effectValues()
     {
@@ -129,39 +116,35 @@ protected:
 };
 
 //==============================================================================
-TEST_P (ContrastHosted, TextsOfTheParametersAsTheHostShowsThem)
-{
-    struct Case
-    {
-        int index;
-        float value;
-        const char* text;
-    };
-    const Case cases[] = {
-        { loadSpeedIndex, 0.5f, "on" },
-        { weakIndex, 0.1f, "10" },
-        { threshold1Index, 0.8f, "65" }, // held below Threshold2 (0.66)
-        { smoothIndex, 0.25f, "25" },
-        { gainIndex, 96.0f / 108.0f, "0" },
-        { gainIndex, 0.5f, "-42" },
-        { mixIndex, 0.25f, "25 %" },
-        { bandsIndex, 0.5f, "32" },
-        { bandsIndex, 1.0f, "1024" },
-        { beginIndex, 0.2f, "4410" },
-        { endIndex, 0.5f, "11.02" },
-        { endIndex, 1.0f, "22.03" }, // at most 0.999
-        { agitationIndex, 0.3f, "off" },
-        { agitationIndex, 0.8f, "on" },
-        { 18, 6.0f / 7.0f, "on" },
-    };
-    prepareAt (hostRate, 512, true);
-    for (const auto& c : cases)
-    {
-        setAndApply (c.index, c.value);
-        EXPECT_EQ (parameter (c.index).getCurrentValueAsText().trim(), juce::String (c.text)) << c.index << " at " << c.value;
-    }
-    setAndApply (agitationIndex, 0.0f);
-}
+// Texts as the host shows them, as every effect's (HostedEffectTest.cpp); the agitation off
+// again after.
+const qorhost::TextRow textRows[] {
+    { "VST2Stereo",
+      Format::vst2,
+      QOR_CONTRAST_VST2_STEREO_PATH,
+      numEffectParameters,
+      {
+          { loadSpeedIndex, 0.5f, "on" },
+          { weakIndex, 0.1f, "10" },
+          { threshold1Index, 0.8f, "65" }, // held below Threshold2 (0.66)
+          { smoothIndex, 0.25f, "25" },
+          { gainIndex, 96.0f / 108.0f, "0" },
+          { gainIndex, 0.5f, "-42" },
+          { mixIndex, 0.25f, "25 %" },
+          { bandsIndex, 0.5f, "32" },
+          { bandsIndex, 1.0f, "1024" },
+          { beginIndex, 0.2f, "4410" },
+          { endIndex, 0.5f, "11.02" },
+          { endIndex, 1.0f, "22.03" }, // at most 0.999
+          { agitationIndex, 0.3f, "off" },
+          { agitationIndex, 0.8f, "on" },
+          { 18, 6.0f / 7.0f, "on" },
+      },
+      false,
+      { { agitationIndex, 0.0f } } },
+};
+
+INSTANTIATE_TEST_SUITE_P (Contrast, ParameterTexts, ::testing::ValuesIn (textRows), qorhost::rowLabel<qorhost::TextRow>);
 
 //==============================================================================
 TEST_P (ContrastHosted, QuietAndLoudBandsMoveAsTheLevelsSay)
@@ -329,7 +312,5 @@ const qorhost::RealtimeRow realtimeRows[] {
 
 INSTANTIATE_TEST_SUITE_P (Contrast, RealtimeProcessing, ::testing::ValuesIn (realtimeRows), qorhost::rowLabel<qorhost::RealtimeRow>);
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, ContrastHosted, ::testing::ValuesIn (contrastCases),
-                          [] (const ::testing::TestParamInfo<ContrastCase>& row)
-                          { return std::string (row.param.label); });
+INSTANTIATE_TEST_SUITE_P (Deliverables, ContrastHosted, ::testing::ValuesIn (contrastCases), qorhost::rowLabel<ContrastCase>);
 } // namespace

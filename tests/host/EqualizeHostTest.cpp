@@ -13,21 +13,14 @@
 
 namespace
 {
-using qorhost::Format;
-using qorhost::RealtimeProcessing;
-using qorhost::StateRoundTrip;
-using Kind = RealtimeEvent::Kind;
+using namespace qorhost;
 
 constexpr double defaultRate = 44100.0;
 constexpr int latency = 4096;
 
-struct EqualizeCase
+struct EqualizeCase : qorhost::HostedRow
 {
-    const char* label;
-    Format format;
-    const char* path;
     int channels;
-    int numParameters;
     // Indices of the controls the tests drive.
     int bandOne, levelIndex, linkIndex;
 };
@@ -38,8 +31,8 @@ void PrintTo (const EqualizeCase& c, std::ostream* os)
 }
 
 const EqualizeCase equalizeCases[] {
-    { "VST2Stereo", Format::vst2, QOR_EQUALIZE_VST2_STEREO_PATH, 2, 90, 15, 11, 8 },
-    { "VST2Mono", Format::vst2, QOR_EQUALIZE_VST2_PATH, 1, 50, 8, 6, -1 },
+    { { "VST2Stereo", Format::vst2, QOR_EQUALIZE_VST2_STEREO_PATH, 90 }, 2, 15, 11, 8 },
+    { { "VST2Mono", Format::vst2, QOR_EQUALIZE_VST2_PATH, 50 }, 1, 8, 6, -1 },
 };
 
 /** The knob value of a band gain and of a level in dB, and the linear gain of a knob value. */
@@ -62,11 +55,9 @@ double toneAmplitude (const juce::AudioBuffer<float>& x, int channel, int start,
 }
 
 //==============================================================================
-class EqualizeHosted : public qorhost::HostedInstanceTest<EqualizeCase>
+class EqualizeHosted : public qorhost::RowTest<EqualizeCase>
 {
 protected:
-    EqualizeHosted() : HostedInstanceTest (50, defaultRate) {}
-
     int prepareAndSettle (int blockSize)
     {
         prepare (blockSize);
@@ -241,10 +232,6 @@ const qorhost::RealtimeRow realtimeRows[] { realtimeRow (equalizeCases[0]), real
 
 INSTANTIATE_TEST_SUITE_P (Equalize, RealtimeProcessing, ::testing::ValuesIn (realtimeRows), qorhost::rowLabel<qorhost::RealtimeRow>);
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, EqualizeHosted, ::testing::ValuesIn (equalizeCases),
-                          [] (const ::testing::TestParamInfo<EqualizeCase>& row)
-                          { return std::string (row.param.label); });
-INSTANTIATE_TEST_SUITE_P (Deliverables, EqualizeStereoHosted, ::testing::Values (equalizeCases[0]),
-                          [] (const ::testing::TestParamInfo<EqualizeCase>& row)
-                          { return std::string (row.param.label); });
+INSTANTIATE_TEST_SUITE_P (Deliverables, EqualizeHosted, ::testing::ValuesIn (equalizeCases), qorhost::rowLabel<EqualizeCase>);
+INSTANTIATE_TEST_SUITE_P (Deliverables, EqualizeStereoHosted, ::testing::Values (equalizeCases[0]), qorhost::rowLabel<EqualizeCase>);
 } // namespace

@@ -24,12 +24,8 @@ struct ImpulseWay
     float gain;
 };
 
-struct ImpulseRow
+struct ImpulseRow : HostedRow
 {
-    const char* label;
-    Format format;
-    const char* path;
-    int numParameters;
     std::vector<ImpulseWay> ways;
     std::vector<int> blockSizes;
     /** How far the impulse's peak may be from gain × the input's. */
@@ -37,21 +33,15 @@ struct ImpulseRow
 };
 
 /** A stereo impulse, in blocks of every size, through each way of a row. */
-class ImpulseLatency : public HostedInstanceTest<ImpulseRow>
+class ImpulseLatency : public RowTest<ImpulseRow>
 {
-protected:
-    ImpulseLatency() : HostedInstanceTest (GetParam().numParameters, 44100.0) {}
 };
 
 //==============================================================================
 /** The dry path and the host's two bypasses, each giving the input back delayed by latency:
     the dry path at dryGain with Mix at 0, the bypasses at unity. */
-struct DryPathRow
+struct DryPathRow : HostedRow
 {
-    const char* label;
-    Format format;
-    const char* path;
-    int numParameters;
     /** Settings under which the wet path alone would not give the input back. */
     std::vector<Setting> wetPath;
     int mixIndex;
@@ -64,17 +54,9 @@ struct DryPathRow
     double maxErrorDb;
 };
 
-class DryPath : public HostedInstanceTest<DryPathRow>
+class DryPath : public RowTest<DryPathRow>
 {
-protected:
-    DryPath() : HostedInstanceTest (GetParam().numParameters, 44100.0) {}
 };
-
-template <typename Row>
-std::string rowLabel (const ::testing::TestParamInfo<Row>& row)
-{
-    return row.param.label;
-}
 
 inline void PrintTo (const ImpulseRow& row, std::ostream* os)
 {
@@ -106,12 +88,8 @@ struct RealtimeSetup
 /** The host's process calls checked for allocations and locks once running: after 8 calls
     of warm-up, measuredCalls calls (as many as the signal holds, at most) at each block size,
     under each setup, in each way of calling. */
-struct RealtimeRow
+struct RealtimeRow : HostedRow
 {
-    const char* label;
-    Format format;
-    const char* path;
-    int numParameters;
     /** Set once, before the setups. */
     std::vector<Setting> before;
     std::vector<RealtimeSetup> setups;
@@ -127,10 +105,8 @@ struct RealtimeRow
     std::vector<FrameworkCall> frameworkCalls;
 };
 
-class RealtimeProcessing : public HostedInstanceTest<RealtimeRow>
+class RealtimeProcessing : public RowTest<RealtimeRow>
 {
-protected:
-    RealtimeProcessing() : HostedInstanceTest (GetParam().numParameters, 44100.0) {}
 };
 
 inline void PrintTo (const RealtimeRow& row, std::ostream* os)
@@ -147,12 +123,8 @@ struct SavedValue
 };
 
 /** The host's state and program chunks saved, the values changed, the chunks restored. */
-struct RoundTripRow
+struct RoundTripRow : HostedRow
 {
-    const char* label;
-    Format format;
-    const char* path;
-    int numParameters;
     std::vector<SavedValue> values;
     /** The latency the saved values run at once restored. */
     int restoredLatency;
@@ -161,13 +133,40 @@ struct RoundTripRow
     bool programChunks;
 };
 
-class StateRoundTrip : public HostedInstanceTest<RoundTripRow>
+class StateRoundTrip : public RowTest<RoundTripRow>
 {
-protected:
-    StateRoundTrip() : HostedInstanceTest (GetParam().numParameters, 44100.0) {}
 };
 
 inline void PrintTo (const RoundTripRow& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+//==============================================================================
+/** A value's text as the host shows it. */
+struct TextCase
+{
+    int index;
+    float value;
+    const char* text;
+};
+
+/** Texts of values: a VST3 host asks for any value's text and for the value of a text; a VST2
+    host knows the current value's only, so each value is set and taken over first. */
+struct TextRow : HostedRow
+{
+    std::vector<TextCase> cases;
+    /** See HostedInstanceTest::setAndApply. */
+    bool waitForValue;
+    /** Set the same way once the texts are read. */
+    std::vector<Setting> after;
+};
+
+class ParameterTexts : public RowTest<TextRow>
+{
+};
+
+inline void PrintTo (const TextRow& row, std::ostream* os)
 {
     *os << row.label;
 }

@@ -363,4 +363,29 @@ TEST_P (StateRoundTrip, StateRoundTripRestoresParameters)
     dispatchPendingMessages();
     expectSaved();
 }
+
+//==============================================================================
+TEST_P (ParameterTexts, TextsOfTheParametersAsTheHostShowsThem)
+{
+    const auto& row = GetParam();
+    prepareAt (44100.0, 512, true);
+    for (const auto& c : row.cases)
+    {
+        auto& p = parameter (c.index);
+        if (row.format == Format::vst3)
+        {
+            // Any value's text, and the value of a text, straight from the plug-in.
+            EXPECT_EQ (p.getText (c.value, 64).trimEnd(), juce::String (c.text).trimEnd()) << c.index << " at " << c.value;
+            const float parsed = p.getValueForText (c.text);
+            EXPECT_EQ (p.getText (parsed, 64).trimEnd(), juce::String (c.text).trimEnd()) << c.index << " " << c.text;
+        }
+        else
+        {
+            setAndApply (c.index, c.value, row.waitForValue);
+            EXPECT_EQ (p.getCurrentValueAsText().trim(), juce::String (c.text).trim()) << c.index << " at " << c.value;
+        }
+    }
+    for (const auto& s : row.after)
+        setAndApply (s.index, s.value, row.waitForValue);
+}
 } // namespace qorhost

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+#include <string>
+
 namespace qorhost
 {
 /** A test over a table of plug-ins: loads the row's plug-in (Case has format and path) before
@@ -56,6 +60,28 @@ protected:
         return processInBlocks (*plugin, input, blockSize, bypassedCall);
     }
 
+    /** Sets a value as a host's automation does and lets the plug-in take it over: offline, the
+        next block applies it; live, the housekeeping step within a few tens of milliseconds.
+        waitForValue: first processes blocks until the parameter reads the value (for at most a
+        second), as a value the effect takes over in its own time. */
+    void setAndApply (int index, float value, bool waitForValue, int blockSize = 512)
+    {
+        setParameter (index, value);
+        if (waitForValue)
+        {
+            juce::AudioBuffer<float> silent (hostChannels (*plugin), blockSize);
+            silent.clear();
+            juce::MidiBuffer midi;
+            pollUntil ([&]
+                       { return std::abs (parameter (index).getValue() - value) < 1e-6f; },
+                       1000,
+                       [&]
+                       { plugin->processBlock (silent, midi); });
+        }
+        // Whatever a live housekeeping step still has to do.
+        applyInBlocks (blockSize);
+    }
+
     /** Lets the plug-in take over what was set: blocks of silence (offline, the next one applies
         it), then time for a live housekeeping step, then the messages it posted. */
     void applyInBlocks (int blockSize = 512)
@@ -77,4 +103,34 @@ private:
     const int minimumParameterCount;
     const double hostSampleRate;
 };
+
+//==============================================================================
+/** The columns every row of a table over the built deliverables starts with: how the host
+    loads it, and how many parameters of the effect's own it must show. */
+struct HostedRow
+{
+    const char* label;
+    Format format;
+    const char* path;
+    int numParameters;
+};
+
+inline void PrintTo (const HostedRow& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+/** A test over rows that start with a HostedRow, at 44.1 kHz. */
+template <typename Row>
+class RowTest : public HostedInstanceTest<Row>
+{
+protected:
+    RowTest() : HostedInstanceTest<Row> (this->GetParam().numParameters, 44100.0) {}
+};
+
+template <typename Row>
+std::string rowLabel (const ::testing::TestParamInfo<Row>& row)
+{
+    return row.param.label;
+}
 } // namespace qorhost

@@ -17,11 +17,7 @@
 
 namespace
 {
-using qorhost::DryPath;
-using qorhost::Format;
-using qorhost::ImpulseLatency;
-using qorhost::RealtimeProcessing;
-using Kind = RealtimeEvent::Kind;
+using namespace qorhost;
 
 constexpr double hostRate = 44100.0;
 constexpr int numEffectParameters = 22;
@@ -115,44 +111,16 @@ juce::AudioBuffer<float> sineSignal (int channels, int length, double hz, double
 }
 
 //==============================================================================
-struct SlidespecCase
-{
-    const char* label;
-    Format format;
-    const char* path;
+const qorhost::HostedRow slidespecCases[] {
+    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters },
+    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters },
 };
 
-void PrintTo (const SlidespecCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
-
-const SlidespecCase slidespecCases[] {
-    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH },
-    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH },
-};
-
-class SlidespecHosted : public qorhost::HostedInstanceTest<SlidespecCase>
+class SlidespecHosted : public qorhost::RowTest<qorhost::HostedRow>
 {
 protected:
-    SlidespecHosted() : HostedInstanceTest (numEffectParameters, hostRate) {}
-
-    /** Sets a value as a host's automation does and lets the plug-in take it over: offline, the
-        next block applies it; live, the housekeeping step within a few tens of milliseconds. */
-    void setAndApply (int index, float value, int blockSize = 512)
-    {
-        setParameter (index, value);
-        juce::AudioBuffer<float> silent (2, blockSize);
-        silent.clear();
-        juce::MidiBuffer midi;
-        qorhost::pollUntil ([&]
-                            { return std::abs (parameter (index).getValue() - value) < 1e-6f; },
-                            1000,
-                            [&]
-                            { plugin->processBlock (silent, midi); });
-        // Whatever a live housekeeping step still has to do.
-        applyInBlocks (blockSize);
-    }
+    /** Sets a value and lets the plug-in take it over once it reads it. */
+    void setAndApply (int index, float value) { HostedInstanceTest::setAndApply (index, value, true); }
 
     /** The tone at hz through the plug-in: its frequency near expected, the tone's level and the
         output's overall level, measured after the output settled. */
@@ -179,54 +147,34 @@ protected:
 };
 
 //==============================================================================
-TEST_P (SlidespecHosted, TextsOfTheParametersAsTheHostShowsThem)
-{
-    struct Case
-    {
-        int index;
-        float value;
-        const char* text;
-    };
-    const Case cases[] = {
-        { presetIndex, 1.0f, "16" },
-        { interSpeedIndex, 1.0f / 15.0f, "1.3 s" },
-        { loadSpeedIndex, 0.5f, "on" },
-        { bandsIndex, 0.0f, "128" },
-        { bandsIndex, 1.0f, "4096" },
-        { shiftIndex, 0.75f, " 476.8" },
-        { shiftIndex, 0.0f, "-4000.0" },
-        { scaleIndex, 0.0f, "-12.00" },
-        { scaleIndex, 0.75f, "6.00" },
-        { mixIndex, 0.25f, " 25 %" },
-        { lockScaleIndex, 1.0f, "L" },
-        { lockShiftIndex, 0.5f, "U" },
-        { 10, 0.5f, "11.9 %" },
-        { 11, 0.5f, "2.85 s" },
-        { agitationIndex, 0.3f, "off" },
-        { agitationIndex, 0.8f, "on" },
-        { 13, 6.0f / 7.0f, "on" },
-        { 15, 3.0f / 7.0f, "off" },
-    };
+// Texts as the host shows them, as every effect's (HostedEffectTest.cpp).
+const std::vector<qorhost::TextCase> textCases {
+    { presetIndex, 1.0f, "16" },
+    { interSpeedIndex, 1.0f / 15.0f, "1.3 s" },
+    { loadSpeedIndex, 0.5f, "on" },
+    { bandsIndex, 0.0f, "128" },
+    { bandsIndex, 1.0f, "4096" },
+    { shiftIndex, 0.75f, " 476.8" },
+    { shiftIndex, 0.0f, "-4000.0" },
+    { scaleIndex, 0.0f, "-12.00" },
+    { scaleIndex, 0.75f, "6.00" },
+    { mixIndex, 0.25f, " 25 %" },
+    { lockScaleIndex, 1.0f, "L" },
+    { lockShiftIndex, 0.5f, "U" },
+    { 10, 0.5f, "11.9 %" },
+    { 11, 0.5f, "2.85 s" },
+    { agitationIndex, 0.3f, "off" },
+    { agitationIndex, 0.8f, "on" },
+    { 13, 6.0f / 7.0f, "on" },
+    { 15, 3.0f / 7.0f, "off" },
+};
 
-    prepareAt (hostRate, 512, true);
-    for (const auto& c : cases)
-    {
-        auto& p = parameter (c.index);
-        if (GetParam().format == Format::vst3)
-        {
-            // Any value's text, and the value of a text, straight from the plug-in.
-            EXPECT_EQ (p.getText (c.value, 64).trimEnd(), juce::String (c.text).trimEnd()) << c.index << " at " << c.value;
-            const float parsed = p.getValueForText (c.text);
-            EXPECT_EQ (p.getText (parsed, 64).trimEnd(), juce::String (c.text).trimEnd()) << c.index << " " << c.text;
-        }
-        else
-        {
-            // VST2 knows only the current value's text.
-            setAndApply (c.index, c.value);
-            EXPECT_EQ (p.getCurrentValueAsText().trim(), juce::String (c.text).trim()) << c.index << " at " << c.value;
-        }
-    }
-}
+const qorhost::TextRow textRows[] {
+    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters, textCases, true, {} },
+    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters, textCases, true, {} },
+};
+
+INSTANTIATE_TEST_SUITE_P (Slidespec, ParameterTexts, ::testing::ValuesIn (textRows), qorhost::rowLabel<qorhost::TextRow>);
 
 //==============================================================================
 struct ToneCase
@@ -493,7 +441,5 @@ const qorhost::RealtimeRow realtimeRows[] {
 
 INSTANTIATE_TEST_SUITE_P (Slidespec, RealtimeProcessing, ::testing::ValuesIn (realtimeRows), qorhost::rowLabel<qorhost::RealtimeRow>);
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, SlidespecHosted, ::testing::ValuesIn (slidespecCases),
-                          [] (const ::testing::TestParamInfo<SlidespecCase>& row)
-                          { return std::string (row.param.label); });
+INSTANTIATE_TEST_SUITE_P (Deliverables, SlidespecHosted, ::testing::ValuesIn (slidespecCases), qorhost::rowLabel<qorhost::HostedRow>);
 } // namespace

@@ -14,10 +14,7 @@
 
 namespace
 {
-using qorhost::Format;
-using qorhost::RealtimeProcessing;
-using qorhost::StateRoundTrip;
-using Kind = RealtimeEvent::Kind;
+using namespace qorhost;
 
 constexpr double sampleRate = 44100.0;
 constexpr int numEffectParameters = 27;
@@ -35,11 +32,8 @@ constexpr float hiRes = 1.0f;  // eight: the dry path's gain is 2
 constexpr int maxFftSize = 8192;
 constexpr int fadeIn = maxFftSize;
 
-struct SpectrobendCase
+struct SpectrobendCase : qorhost::HostedRow
 {
-    const char* label;
-    Format format;
-    const char* path;
     int channels;
 };
 
@@ -49,9 +43,9 @@ void PrintTo (const SpectrobendCase& c, std::ostream* os)
 }
 
 const SpectrobendCase spectrobendCases[] {
-    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, 2 },
-    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, 1 },
-    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, 2 },
+    { { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, numEffectParameters }, 2 },
+    { { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, numEffectParameters }, 1 },
+    { { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, numEffectParameters }, 2 },
 };
 
 // The latency is the FFT size whatever the host's block size: these include sizes that do not
@@ -80,11 +74,9 @@ float dryGain (float quality)
 }
 
 //==============================================================================
-class SpectrobendHosted : public qorhost::HostedInstanceTest<SpectrobendCase>
+class SpectrobendHosted : public qorhost::RowTest<SpectrobendCase>
 {
 protected:
-    SpectrobendHosted() : HostedInstanceTest (numEffectParameters, sampleRate) {}
-
     /** Prepares for blockSize, then processes silence until the reconfiguration the change asked
         for has ended at the expected latency. The rings start again from silence. */
     int prepareAndSettle (int blockSize, int expected)
@@ -268,11 +260,9 @@ TEST_P (SpectrobendHosted, TheChecksChargeTheProjectsOwnAllocationsToIt)
 
     const auto charged = qorhost::chargeEvents (log, recorded, symbols, host);
     const auto project = std::count_if (charged.begin(), charged.end(), [] (const qorhost::ChargedEvent& e)
-                                        { return e.owner == qorhost::Owner::project && e.kind == Kind::allocation && e.stack.find ("getIndexedParameterText") != std::string::npos; });
+                                        { return e.owner == qorhost::Owner::project && e.kind == RealtimeEvent::Kind::allocation && e.stack.find ("getIndexedParameterText") != std::string::npos; });
     EXPECT_GT (project, 0) << recorded << " events recorded";
 }
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, SpectrobendHosted, ::testing::ValuesIn (spectrobendCases),
-                          [] (const ::testing::TestParamInfo<SpectrobendCase>& row)
-                          { return std::string (row.param.label); });
+INSTANTIATE_TEST_SUITE_P (Deliverables, SpectrobendHosted, ::testing::ValuesIn (spectrobendCases), qorhost::rowLabel<SpectrobendCase>);
 } // namespace
