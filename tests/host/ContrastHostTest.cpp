@@ -1,20 +1,15 @@
 // The Contrast plug-in as built, loaded through JUCE's VST2 hosting and checked from the
-// outside: parameters by index with their texts, quiet and loud bands moved apart or together,
-// the exact delay at every block size, the dry path and bypass, the state round trip through
-// the host's bank and program chunks, refused chunks, and real-time safety while the host plays
-// and automates every parameter.
+// outside: quiet and loud bands moved apart or together, and the state round trip through the
+// host's bank and program chunks. The rows it gives the tables every effect shares
+// (HostedEffectTest.cpp): texts, the exact delay at every block size, the dry path and bypass,
+// and real-time safety while the host plays and automates every parameter.
 #include "HostedEffectTables.h"
-#include "HostedInstanceTest.h"
-#include "RealtimeCharging.h"
 #include "StateHostSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
-#include <cstring>
-#include <functional>
 #include <ostream>
 #include <vector>
 

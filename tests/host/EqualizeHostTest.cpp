@@ -1,9 +1,8 @@
 // The two Zoravevu plug-ins as built, loaded through JUCE's VST2 hosting and checked from the
-// outside: their parameters, a tone at a band's centre at three sample rates, the flat curve's
-// exact delay at every host block size, bypass, Link, state, and real-time safety.
+// outside: texts and latency, a tone at a band's centre at three sample rates, the flat curve's
+// exact delay at every host block size, bypass and Link. The rows it gives the tables every
+// effect shares (HostedEffectTest.cpp): the state round trip and real-time safety.
 #include "HostedEffectTables.h"
-#include "HostedInstanceTest.h"
-#include "RealtimeCharging.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,10 @@
 // What the effects' deliverables do alike, tested once over tables of the deliverables: loaded
 // headless, named, with the effect's parameters by index and nothing more than the format's
-// wrapper adds; an impulse out at the reported latency at every block size; the dry path and
-// the host's bypasses giving the input back. The impulse and dry-path rows are each effect's,
-// in its own file (SlidespecHostTest.cpp and the like), with its own behaviour.
+// wrapper adds; the texts of values; an impulse out at the reported latency at every block size;
+// the dry path and the host's bypasses giving the input back; the host's state round trip; and
+// processing that neither allocates nor locks once running. The parameter listing's rows are
+// here; the others are each effect's, in its own file (SlidespecHostTest.cpp and the like),
+// beside the behaviour that is its alone.
 #include "HostedEffectTables.h"
 
 #include <gtest/gtest.h>

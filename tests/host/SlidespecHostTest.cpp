@@ -1,17 +1,13 @@
 // The two Slidespec plug-ins as built, loaded through JUCE's VST3 and VST2 hosting and checked
-// from the outside: parameters and texts, tones moved to f·2^(k/12) + s, the exact delay at
-// every block size, the dry path and bypass, the locks, recall glides, the super slider, the
-// random presets, and real-time safety.
+// from the outside: tones moved to f·2^(k/12) + s, the locks, recall glides, the super slider and
+// the random presets. The rows it gives the tables every effect shares (HostedEffectTest.cpp):
+// texts, the exact delay at every block size, the dry path and bypass, and real-time safety.
 #include "HostedEffectTables.h"
-#include "HostedInstanceTest.h"
-#include "RealtimeCharging.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
-#include <cstdlib>
 #include <ostream>
 #include <vector>
 

@@ -1,14 +1,13 @@
 // The three Spectrobend plug-ins as built, loaded through JUCE's VST3 and VST2 hosting and
-// checked from the outside: parameters, the dry path's exact delay at every host block size,
-// reconfiguration by the housekeeping thread, bypass, state, and real-time safety.
+// checked from the outside: the dry path's exact delay at every host block size, reconfiguration
+// by the housekeeping thread, bypass, and the real-time checks charging the project's own work.
+// The rows it gives the tables every effect shares (HostedEffectTest.cpp): the state round trip
+// and real-time safety.
 #include "HostedEffectTables.h"
-#include "HostedInstanceTest.h"
-#include "RealtimeCharging.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ostream>
 #include <vector>
 
