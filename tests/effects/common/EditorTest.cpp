@@ -1,12 +1,18 @@
-// What the spectral effects' editors share, as a table over the effects, driven headless: no
-// resize corner under AudioSuite, a size from a state bounded and applied on the message thread,
-// and a wheel gesture still open ended when the editor closes.
+// What the spectral effects' editors share, as a table over the effects, driven headless: the
+// window and its size, the controls setting their parameters inside host gestures with undo, the
+// refresh that follows the processor, the preset strip, the files and panels the buttons open,
+// and an editor opened and closed while the audio runs.
 #include "EditorTraits.h"
 
+#include "ui/UiServices.h"
+
+#include <cmath>
 #include <thread>
 
 using namespace effecttest;
 using namespace uitest;
+using paneltest::centreOf;
+using paneltest::dragBy;
 
 template <typename T>
 class Editor : public ::testing::Test
@@ -82,4 +88,487 @@ TYPED_TEST (Editor, ClosingTheEditorEndsAWheelGestureStillOpen)
         EXPECT_EQ (host.ends[index], 1);
         EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
     }
+}
+
+//==============================================================================
+TYPED_TEST (Editor, OpensAtTheStoredSizeBoundedAndRecordsItsSize)
+{
+    using T = TypeParam;
+    for (const auto& c : T::storedSizes())
+    {
+        SCOPED_TRACE (juce::String (c.storedWidth) + " x " + juce::String (c.storedHeight));
+        typename T::Recording fx;
+        fx.setEditorSize (c.storedWidth, c.storedHeight);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
+        ASSERT_NE (dynamic_cast<typename T::Editor*> (editor.get()), nullptr);
+        EXPECT_EQ (editor->getWidth(), c.width);
+        EXPECT_EQ (editor->getHeight(), c.height);
+        EXPECT_EQ (fx.getEditorWidth(), c.width) << "the corrected size goes back to the processor";
+        EXPECT_EQ (fx.getEditorHeight(), c.height);
+        auto& panel = static_cast<typename T::Editor&> (*editor).getPanel();
+        EXPECT_EQ (panel.getBounds(), editor->getLocalBounds());
+        EXPECT_EQ (T::display (panel).getBounds(), T::displayBounds (c.width, c.height));
+        if constexpr (T::displayColumnsLess >= 0)
+        {
+            EXPECT_EQ (panel.view->getColumnCount(), c.width - T::displayColumnsLess);
+        }
+    }
+
+    typename T::Recording fx;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
+    auto& e = static_cast<typename T::Editor&> (*editor);
+    ASSERT_NE (e.getCorner(), nullptr);
+    EXPECT_EQ (e.getBoundsConstrainer().getMinimumWidth(), T::designWidth);
+    EXPECT_EQ (e.getBoundsConstrainer().getMinimumHeight(), T::designHeight);
+    editor->juce::Component::setSize (T::cornerTestWidth, 761);
+    EXPECT_EQ (e.getCorner()->getBounds(), juce::Rectangle<int> (T::cornerTestWidth - 12, 761 - 12, 12, 12));
+    EXPECT_EQ (fx.getEditorWidth(), (int) ((float) T::cornerTestWidth / e.getScale()));
+    EXPECT_EQ (fx.getEditorHeight(), (int) (761.0f / e.getScale()));
+    EXPECT_FALSE (e.getPanel().keyPressed (juce::KeyPress ('a')));
+    EXPECT_FALSE (e.getPanel().keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+    if (T::panelName != nullptr)
+    {
+        EXPECT_EQ (e.getPanel().getName(), T::panelName);
+    }
+    if (T::displayName != nullptr)
+    {
+        EXPECT_EQ (T::display (e.getPanel()).getName(), T::displayName);
+    }
+}
+
+TYPED_TEST (Editor, NoTwoVisibleControlsOverlapAtAnySize)
+{
+    using T = TypeParam;
+    typename T::Open e;
+    auto& p = e.panel();
+    const auto under = T::lyingUnder (p);
+    const auto sharing = T::sharingTheirBox (p);
+    const auto mayShare = [&sharing] (const juce::Component* a, const juce::Component* b)
+    {
+        for (const auto& [x, y] : sharing)
+            if ((a == x && b == y) || (a == y && b == x))
+                return true;
+        return false;
+    };
+    for (auto [w, h] : T::overlapSizes())
+    {
+        e.editor->setSize (w, h);
+        std::vector<juce::Component*> shown;
+        for (auto* c : p.getChildren())
+            if (c->isVisible() && std::find (under.begin(), under.end(), c) == under.end())
+                shown.push_back (c);
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            EXPECT_TRUE (p.getLocalBounds().contains (shown[i]->getBounds())) << shown[i]->getName() << " at " << w << " x " << h;
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_TRUE (mayShare (shown[i], shown[j]) || ! shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                    << shown[i]->getName() << " " << shown[i]->getBounds().toString() << " and " << shown[j]->getName() << " "
+                    << shown[j]->getBounds().toString() << " at " << w << " x " << h;
+        }
+    }
+}
+
+//==============================================================================
+TYPED_TEST (Editor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
+{
+    using T = TypeParam;
+    for (const auto& c : T::sliders())
+    {
+        SCOPED_TRACE (c.name);
+        typename T::Open e;
+        HostView host (*e.effect);
+        auto& fx = *e.effect;
+        auto* s = c.control (e.panel());
+        if (! std::isnan (c.start))
+        {
+            if (T::sliderStart == SliderStart::notifyingTheHost)
+                fx.setParameterNotifyingHost (c.index, c.start);
+            else
+                fx.setIndexedParameter (c.index, c.start);
+        }
+        if (T::sliderStart == SliderStart::quietly)
+            e.editor->updateParametersFromFilter();
+        const float before = fx.getIndexedParameter (c.index);
+        // Painted once, as on screen: some sliders take their track's geometry from painting.
+        if (T::sliderStart == SliderStart::quietly)
+            e.editor->createComponentSnapshot (e.editor->getLocalBounds());
+
+        // Horizontal sliders move right, the upright ones and the knobs up.
+        const auto centre = centreOf (*s);
+        const bool horizontal = s->getSliderStyle() == juce::Slider::LinearHorizontal;
+        const float tx = horizontal ? centre.x + 20.0f : centre.x, ty = horizontal ? centre.y : centre.y - 30.0f;
+        press (*s, centre.x, centre.y);
+        drag (*s, tx, ty);
+        release (*s, tx, ty);
+        pump();
+
+        const float after = fx.getIndexedParameter (c.index);
+        EXPECT_NE (after, before);
+        if (T::dragsRaiseTheValue)
+        {
+            EXPECT_GT (after, before);
+        }
+        EXPECT_FLOAT_EQ ((float) s->getValue(), after);
+        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
+        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
+        EXPECT_EQ (host.begins[c.index], 1);
+        EXPECT_EQ (host.ends[c.index], 1);
+        EXPECT_FLOAT_EQ (host.last (c.index), after) << "the host's view follows";
+        EXPECT_EQ (e.editor->getControlParameterIndex (*s), c.index);
+
+        if (! c.undoable)
+            continue;
+        e.editor->updateParametersFromFilter();
+        ASSERT_TRUE (e.panel().undoButton->isEnabled());
+        click (*e.panel().undoButton, 5, 5);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), before);
+        EXPECT_FLOAT_EQ (host.last (c.index), before);
+        e.editor->updateParametersFromFilter();
+        EXPECT_FLOAT_EQ ((float) s->getValue(), before) << "the refresh moves the control back";
+        ASSERT_TRUE (e.panel().redoButton->isEnabled());
+        click (*e.panel().redoButton, 5, 5);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), after);
+    }
+}
+
+TYPED_TEST (Editor, ChoicesAndSwitchesSetTheirParameterInsideGesturesWithUndo)
+{
+    using T = TypeParam;
+    using Panel = typename T::Panel;
+    using Effect = typename T::Effect;
+    MenuAnswers answers;
+    // Every spectral panel has these; the rest are the effect's own.
+    std::vector<ChoiceRow<Panel>> rows = {
+        { "recall time memory", [] (Panel& p) -> juce::Component*
+          { return p.loadSpeedButton.get(); },
+          Effect::pLoadSpeed, 0, 1.0f },
+        { "agitation", [] (Panel& p) -> juce::Component*
+          { return p.agitationButton.get(); },
+          Effect::pAgitation, 0, 1.0f },
+    };
+    for (const auto& row : T::choices())
+        rows.push_back (row);
+    for (const auto& c : rows)
+    {
+        SCOPED_TRACE (c.name);
+        typename T::Open e;
+        HostView host (*e.effect);
+        auto& fx = *e.effect;
+        auto* control = c.control (e.panel());
+        const float before = fx.getIndexedParameter (c.index);
+        if (c.menuAnswer != 0)
+            answers.results = { c.menuAnswer };
+        click (*control, (float) T::switchClickX, 4);
+        pump();
+
+        EXPECT_NEAR (fx.getIndexedParameter (c.index), c.expected, 1.0e-6f);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), c.expected);
+        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
+        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
+        EXPECT_EQ (host.begins[c.index], 1);
+        EXPECT_NEAR (host.last (c.index), c.expected, 1.0e-6f);
+        EXPECT_FLOAT_EQ (host.last (c.index), c.expected);
+        EXPECT_EQ (e.editor->getControlParameterIndex (*control), c.index);
+
+        e.editor->updateParametersFromFilter();
+        click (*e.panel().undoButton, 5, 5);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), before);
+    }
+
+    // The bands menu's items.
+    if (T::bandsMenu().isEmpty())
+        return;
+    typename T::Open e;
+    answers.results = { 0 };
+    click (*e.panel().bandsPopup, 4, 4);
+    EXPECT_EQ (answers.lastItems(), T::bandsMenu());
+    if constexpr (T::fftSizeAfterTheMenu != 0)
+    {
+        EXPECT_EQ (e.effect->getFftSize(), T::fftSizeAfterTheMenu);
+    }
+}
+
+//==============================================================================
+TYPED_TEST (Editor, HostAutomationMovesTheControlsAtTheNextRefresh)
+{
+    using T = TypeParam;
+    using Panel = typename T::Panel;
+    using Effect = typename T::Effect;
+    // Every spectral panel has these; the rest are the effect's own.
+    std::vector<AutomationRow<Panel, Effect>> rows = {
+        { Effect::pMix, 0.3f, [] (Panel& p, Effect&)
+          { return std::abs (p.mixSlider->getValue() - 0.3) < 1e-6 && p.mixLabel->getText().trim() == "30 %"; } },
+        { Effect::pBands, 1.0f, [] (Panel& p, Effect&)
+          { return p.bandsPopup->getText() == T::bandsTextAtTheTop; } },
+        { Effect::pAgitation, 1.0f, [] (Panel& p, Effect&)
+          { return p.agitationButton->getToggleState(); } },
+        { Effect::pLoadSpeed, 1.0f, [] (Panel& p, Effect&)
+          { return p.loadSpeedButton->getToggleState(); } },
+        { Effect::pInterSpeed, 0.5f, [] (Panel& p, Effect& fx)
+          { return p.interSpeedLabel->getText() == fx.getIndexedParameterText (Effect::pInterSpeed) && p.interSpeedSlider->getValue() > 0.4; } },
+        { Effect::pAgitation1Ampl, 0.8f, [] (Panel& p, Effect&)
+          { return std::abs (p.agitAmplKnob->getValue() - 0.8) < 1e-6; } },
+        { Effect::pSuperSlider, 1.0f, [] (Panel& p, Effect&)
+          { return p.superSlider->getValue() == 1.0; } },
+    };
+    for (const auto& row : T::automations())
+        rows.push_back (row);
+    for (const auto& c : rows)
+    {
+        SCOPED_TRACE (c.index);
+        typename T::Open e;
+        pump();
+        // As a host's automation does it, from its own thread.
+        std::thread automation ([&]
+                                { e.effect->getParameters()[c.index]->setValue (c.value); });
+        automation.join();
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return c.shows (e.panel(), *e.effect); }));
+        EXPECT_EQ (e.effect->gestures.size(), 0) << "a refresh never loops back";
+    }
+}
+
+TYPED_TEST (Editor, ThePresetStripRecallsStopsStoresAndTheSelectorSetsTheSlots)
+{
+    using T = TypeParam;
+    using Effect = typename T::Effect;
+    typename T::Open e;
+    auto& fx = *e.effect;
+    auto& p = e.panel();
+    const auto cell = p.presets->getCellBounds (T::recalledCell).getCentre();
+    click (*p.presets, cell.x, cell.y);
+    pump();
+    EXPECT_NEAR (fx.getIndexedParameter (Effect::pPreset), (float) T::recalledCell / 15.0f, 1.0e-6f);
+    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 0", "end 0" }));
+    EXPECT_LT (fx.getAlfa(), 1.0f) << "a recall glides";
+
+    fx.gestures.clear();
+    const auto caption = p.presets->getCaptionBounds().getCentre();
+    click (*p.presets, caption.x, caption.y);
+    pump();
+    EXPECT_EQ (fx.gestures.size(), 0) << "a caption click only stops the recall";
+    EXPECT_EQ (fx.getAlfa(), 1.0f);
+
+    // Command-click stores into a cell: the strip shows the stored cell at the next refresh, though
+    // no parameter changed.
+    int states[16] {};
+    fx.getPresetStates (states);
+    const int stateBefore = states[T::storedCell];
+    const auto stored = p.presets->getCellBounds (T::storedCell).getCentre();
+    click (*p.presets, stored.x, stored.y, leftButton (juce::ModifierKeys::commandModifier));
+    pump();
+    fx.getPresetStates (states);
+    EXPECT_NE (states[T::storedCell], stateBefore);
+    EXPECT_EQ (states[T::storedCell], 1);
+    fx.isParameterChanged (Effect::pPreset);
+    e.editor->updateParametersFromFilter();
+    EXPECT_EQ (p.presets->getState (T::storedCell), states[T::storedCell]);
+
+    // Dragging a super-preset box steps the slot's preset.
+    const auto slot = p.superPreset->getSlotBounds (3).getCentre();
+    press (*p.superPreset, slot.x, slot.y);
+    drag (*p.superPreset, slot.x, slot.y - 12.0f);
+    release (*p.superPreset, slot.x, slot.y - 12.0f);
+    pump();
+    EXPECT_EQ (fx.getSuperState (3), p.superPreset->GetState (3));
+    EXPECT_NE (fx.getSuperState (3), 3);
+}
+
+//==============================================================================
+TYPED_TEST (Editor, SaveAndLoadGoThroughAConfigurationFileOnThePressOnly)
+{
+    using T = TypeParam;
+    using Effect = typename T::Effect;
+    // A chooser that answers at once, and one that answers later, as a native dialog does.
+    for (const bool later : { false, true })
+    {
+        SCOPED_TRACE (later ? "answered later" : "answered at once");
+        typename T::Open e;
+        auto& fx = *e.effect;
+        auto& p = e.panel();
+        const auto file = juce::File::createTempFile (".qor");
+        int asked = 0;
+        p.chooseFile = [&file, &asked, later] (bool, std::function<void (const juce::File&)> done)
+        {
+            ++asked;
+            if (later)
+                juce::MessageManager::callAsync ([done, file]
+                                                 { done (file); });
+            else
+                done (file);
+        };
+
+        fx.setParameterNotifyingHost (Effect::pMix, 0.25f);
+        click (*p.saveButton, 5, 5);
+        pump();
+        EXPECT_EQ (asked, 1) << "once, on the press";
+        const auto firstSize = file.getSize();
+        EXPECT_GT (firstSize, 8);
+        fx.setParameterNotifyingHost (Effect::pMix, 0.75f);
+        click (*p.loadButton, 5, 5);
+        pump();
+        EXPECT_EQ (asked, 2);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pMix), 0.25f);
+
+        // Saving again over the file replaces it: loading gives the last save.
+        fx.setParameterNotifyingHost (Effect::pMix, 0.5f);
+        click (*p.saveButton, 5, 5);
+        pump();
+        EXPECT_EQ (file.getSize(), firstSize);
+        fx.setParameterNotifyingHost (Effect::pMix, 0.75f);
+        click (*p.loadButton, 5, 5);
+        pump();
+        EXPECT_EQ (asked, 4);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pMix), 0.5f);
+
+        // A cancelled choice does nothing.
+        p.chooseFile = [] (bool, std::function<void (const juce::File&)> done)
+        { done ({}); };
+        click (*p.loadButton, 5, 5);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pMix), 0.5f);
+        file.deleteFile();
+    }
+}
+
+TYPED_TEST (Editor, TheManualIsFrenchForFrenchUsersWhenItExists)
+{
+    using T = TypeParam;
+    const juce::TemporaryFile folderFile;
+    const auto folder = folderFile.getFile();
+    folder.createDirectory();
+    typename T::Open e;
+    auto& p = e.panel();
+    p.documentationFolder = folder;
+    juce::File opened;
+    p.openFile = [&opened] (const juce::File& f)
+    { opened = f; };
+    // The file for a language, as the services find it and as the documentation's click opens it.
+    const auto expectOpens = [&] (const char* language, const juce::File& expected)
+    {
+        EXPECT_EQ (qor::ui::documentationFile (folder, language), expected) << language;
+        opened = juce::File();
+        p.userLanguage = [language]
+        { return juce::String (language); };
+        click (*p.docButton, 5, 5);
+        EXPECT_EQ (opened, expected) << language;
+    };
+
+    for (auto* language : { "fr", "FR" })
+        expectOpens (language, juce::File()); // no manual: nothing
+    const auto english = folder.getChildFile ("Qor Tools Zt_Eng.pdf");
+    const auto french = folder.getChildFile ("Qor Tools Zt_Fr.pdf");
+    english.create();
+    for (auto* language : { "FRA", "fr", "FR", "de", "en" })
+        expectOpens (language, english); // no French manual: the English one
+    french.create();
+    for (auto* language : { "FRA", "fre", "fr", "FR", "fra", "Fre" })
+        expectOpens (language, french);
+    for (auto* language : { "en", "de" })
+        expectOpens (language, english);
+    folder.deleteRecursively();
+
+    // Left to itself, the invisible area over the family's logo opens the installed manual in the
+    // user's language.
+    typename T::Open installed;
+    installed.panel().openFile = [&opened] (const juce::File& f)
+    { opened = f; };
+    opened = juce::File();
+    click (*installed.panel().docButton, 5, 5);
+    EXPECT_EQ (opened, qor::ui::documentationFile (qor::ui::documentationFolder(), juce::SystemStats::getUserLanguage()));
+}
+
+TYPED_TEST (Editor, TheMidiAndOscButtonsOpenTheirPanels)
+{
+    using T = TypeParam;
+    typename T::Open e;
+    auto& p = e.panel();
+    EXPECT_FALSE (p.midiPanel->isVisible());
+    EXPECT_FALSE (p.oscPanel->isVisible());
+    EXPECT_TRUE (p.oscButton->isVisible());
+    click (*p.midiButton, 5, 5);
+    EXPECT_TRUE (p.midiPanel->isVisible());
+    EXPECT_TRUE (e.effect->isMidiBind());
+    click (*p.oscButton, 5, 5);
+    EXPECT_TRUE (p.oscPanel->isVisible());
+    EXPECT_FALSE (p.midiPanel->isVisible()) << "one panel at a time in their shared place";
+    EXPECT_FALSE (p.newVersionLink->isVisible());
+    EXPECT_EQ (p.oscButton->getTooltip(), "OSC configuration");
+    EXPECT_EQ (p.agitGroupPopup->getTooltip(), "agitation group of the knobs");
+}
+
+TYPED_TEST (Editor, AnOscIdentifyRequestLightsTheOscButtonForAWhile)
+{
+    using T = TypeParam;
+    typename T::Open e;
+    auto& p = e.panel();
+    e.effect->setHighlightOSC (true);
+    e.editor->updateParametersFromFilter();
+    EXPECT_EQ (p.oscButton->getHighlightColour(), juce::Colour (0xffff0000));
+    EXPECT_FALSE (e.effect->getHighlightOSC());
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return p.oscButton->getHighlightColour() == juce::Colours::transparentBlack; },
+                            5000));
+
+    // The delayed call reaches nothing once the editor is gone.
+    e.effect->setHighlightOSC (true);
+    e.editor->updateParametersFromFilter();
+    e.closeEditor();
+    pumpUntil ([]
+               { return false; },
+               2200);
+    SUCCEED();
+}
+
+//==============================================================================
+TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
+{
+    using T = TypeParam;
+    typename T::Recording fx;
+    fx.setPlayConfigDetails (2, 2, 44100.0, 256);
+    fx.prepareToPlay (44100.0, 256);
+    T::beforeTheAudio (fx);
+
+    uitest::AudioRunning audio (fx, 2);
+
+    const int usersBefore = MyArialFont::sShared.getUserCount();
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        auto& e = static_cast<typename T::Editor&> (*editor);
+        e.timerCallback();
+        if (cycle % 10 == 0)
+            T::everyTenthOpening (e, cycle);
+        if (auto* dragged = T::draggedWhenClosed (e); dragged != nullptr && cycle % 10 == 5)
+        {
+            // Closed in the middle of a drag.
+            const auto c = centreOf (*dragged);
+            press (*dragged, c.x, c.y);
+            drag (*dragged, c.x + T::closedDragDx, c.y + T::closedDragDy);
+            if (T::closedDragLeavesAGestureOpen)
+            {
+                ASSERT_FALSE (balanced (fx.gestures));
+            }
+        }
+        pump();
+        editor.reset();
+        pump();
+        ASSERT_EQ (fx.getActiveEditor(), nullptr);
+        // Nothing of the closed editor is left: not its share of the font, not a gesture the
+        // host still waits to see end.
+        ASSERT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
+        ASSERT_TRUE (balanced (fx.gestures)) << fx.gestures.joinIntoString (", ");
+        // The processor's next tick and change message find no editor, and the audio goes on.
+        const int blocksAtClose = audio.blocks();
+        fx.updateEditor();
+        fx.timerCallback();
+        pump();
+        for (int waited = 0; waited < 5000 && audio.blocks() == blocksAtClose; ++waited)
+            juce::Thread::sleep (1);
+        ASSERT_GT (audio.blocks(), blocksAtClose) << "the audio stopped when the editor closed";
+    }
+    audio.stop();
+    EXPECT_GT (audio.blocks(), 0);
+    EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
+    EXPECT_TRUE (balanced (fx.gestures)) << fx.gestures.joinIntoString (", ");
 }

@@ -8,27 +8,13 @@
 #include <thread>
 
 using namespace uitest;
+using paneltest::centreOf;
+using paneltest::dragBy;
 using namespace cteditortest;
 using P = Contrast::Parameter;
 
 namespace
 {
-juce::Point<float> centreOf (const juce::Component& c)
-{
-    return c.getLocalBounds().toFloat().getCentre();
-}
-
-/** A press, a drag of dy pixels (up for negative) and a release, as the mouse delivers them. */
-void dragBy (juce::Component& c, float dy, juce::ModifierKeys extra = {})
-{
-    const auto p = centreOf (c);
-    const auto mods = leftButton (extra.getRawFlags());
-    press (c, p.x, p.y, mods);
-    drag (c, p.x, p.y + dy * 0.5f, mods);
-    drag (c, p.x, p.y + dy, mods);
-    release (c, p.x, p.y + dy, mods);
-}
-
 /** The column of the view where a frequency shows. */
 int columnOf (double hz, const ContrastView& v, double sampleRate)
 {
@@ -55,54 +41,6 @@ const int viewParameters[] = { P::pThreshold1, P::pThreshold2, P::pBegin, P::pEn
 } // namespace
 
 //==============================================================================
-TEST (ContrastEditor, OpensAtTheStoredSizeBoundedAndRecordsItsSize)
-{
-    struct Case
-    {
-        int storedWidth, storedHeight, width, height;
-    };
-    const Case cases[] = {
-        { 0, 0, 540, 380 },
-        { 5000, 600, 540, 380 },
-        { 4001, 400, 540, 380 },
-        { 4000, 400, 4000, 400 },
-        { -10, 500, 540, 380 },
-        { 600, 300, 600, 380 },
-        { 400, 500, 540, 500 },
-        { 800, 600, 800, 600 },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.storedWidth) + " x " + juce::String (c.storedHeight));
-        RecordingContrast fx;
-        fx.setEditorSize (c.storedWidth, c.storedHeight);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-        ASSERT_NE (dynamic_cast<ContrastEditor*> (editor.get()), nullptr);
-        EXPECT_EQ (editor->getWidth(), c.width);
-        EXPECT_EQ (editor->getHeight(), c.height);
-        EXPECT_EQ (fx.getEditorWidth(), c.width) << "the corrected size goes back to the processor";
-        EXPECT_EQ (fx.getEditorHeight(), c.height);
-        auto& panel = static_cast<ContrastEditor&> (*editor).getPanel();
-        EXPECT_EQ (panel.getBounds(), editor->getLocalBounds());
-        EXPECT_EQ (panel.view->getBounds(), juce::Rectangle<int> (6, 33, c.width - 236, c.height - 132));
-        EXPECT_EQ (panel.view->getColumnCount(), c.width - 236);
-    }
-
-    RecordingContrast fx;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-    auto& e = static_cast<ContrastEditor&> (*editor);
-    ASSERT_NE (e.getCorner(), nullptr);
-    EXPECT_EQ (e.getBoundsConstrainer().getMinimumWidth(), 540);
-    EXPECT_EQ (e.getBoundsConstrainer().getMinimumHeight(), 380);
-    editor->juce::Component::setSize (1041, 761);
-    EXPECT_EQ (e.getCorner()->getBounds(), juce::Rectangle<int> (1041 - 12, 761 - 12, 12, 12));
-    EXPECT_EQ (fx.getEditorWidth(), (int) (1041.0f / e.getScale()));
-    EXPECT_EQ (fx.getEditorHeight(), (int) (761.0f / e.getScale()));
-    EXPECT_FALSE (e.getPanel().keyPressed (juce::KeyPress ('a')));
-    EXPECT_EQ (e.getPanel().getName(), "ContrastComponent");
-    EXPECT_EQ (e.getPanel().view->getName(), "contrastDisplay");
-}
-
 TEST (ContrastEditor, TheLayoutFollowsTheWindow)
 {
     OpenEditor e;
@@ -156,32 +94,6 @@ TEST (ContrastEditor, TheLayoutFollowsTheWindow)
     for (const auto& c : cases)
         EXPECT_EQ (c.c->getBounds(), c.twice) << c.c->getName() << " " << c.c->getBounds().toString();
     EXPECT_EQ (p.view->getColumnCount(), 844);
-}
-
-TEST (ContrastEditor, ControlsStayInsideThePanelAndApartAtAnySize)
-{
-    OpenEditor e;
-    auto& p = e.panel();
-    // Frames lie under the controls, the documentation's click area over the painted family
-    // logo, and the scales' letters beneath the horizontal scale: all on purpose.
-    const juce::Component* under[] = { p.cadreDisplay.get(), p.cadreValeurs.get(), p.cadreMix.get(), p.cadreGain.get(),
-                                       p.docButton.get(), p.levelsLetters.get(), p.gainCaption.get(), p.mixCaption.get() };
-    for (auto [w, h] : { std::pair { 540, 380 }, std::pair { 1080, 760 }, std::pair { 900, 420 }, std::pair { 600, 1200 } })
-    {
-        e.editor->setSize (w, h);
-        std::vector<juce::Component*> shown;
-        for (auto* c : p.getChildren())
-            if (c->isVisible() && std::find (std::begin (under), std::end (under), c) == std::end (under))
-                shown.push_back (c);
-        for (size_t i = 0; i < shown.size(); ++i)
-        {
-            EXPECT_TRUE (p.getLocalBounds().contains (shown[i]->getBounds())) << shown[i]->getName() << " at " << w << " x " << h;
-            for (size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
-                    << shown[i]->getName() << " " << shown[i]->getBounds().toString() << " and " << shown[j]->getName() << " "
-                    << shown[j]->getBounds().toString() << " at " << w << " x " << h;
-        }
-    }
 }
 
 //==============================================================================
@@ -351,168 +263,6 @@ TEST (ContrastEditor, ClosingTheEditorMidDragEndsTheViewsGestures)
 }
 
 //==============================================================================
-TEST (ContrastEditor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
-{
-    struct Case
-    {
-        const char* name;
-        juce::Slider* (*control) (ContrastComponent&);
-        int index;
-        float start;
-        bool undoable; // gestures on the super slider clear the history
-    };
-    const Case cases[] = {
-        { "gain", [] (ContrastComponent& p) -> juce::Slider*
-          { return p.gainSlider.get(); },
-          P::pGain, 0.5f, true },
-        { "mix", [] (ContrastComponent& p) -> juce::Slider*
-          { return p.mixSlider.get(); },
-          P::pMix, 0.5f, true },
-        { "weak", [] (ContrastComponent& p) -> juce::Slider*
-          { return p.weakSlider.get(); },
-          P::pWeak, 0.5f, true },
-        { "medium", [] (ContrastComponent& p) -> juce::Slider*
-          { return p.mediumSlider.get(); },
-          P::pMedium, 0.5f, true },
-        { "strong", [] (ContrastComponent& p) -> juce::Slider*
-          { return p.strongSlider.get(); },
-          P::pStrong, 0.5f, true },
-        { "smoothness", [] (ContrastComponent& p) -> juce::Slider*
-          { return p.smoothSlider.get(); },
-          P::pSmooth, 0.5f, true },
-        { "interpolation time", [] (ContrastComponent& p) -> juce::Slider*
-          { return p.interSpeedSlider.get(); },
-          P::pInterSpeed, 0.5f, true },
-        { "super slider", [] (ContrastComponent& p) -> juce::Slider*
-          { return p.superSlider.get(); },
-          P::pSuperSlider, 0.5f, false },
-        { "agitation depth", [] (ContrastComponent& p) -> juce::Slider*
-          { return p.agitAmplKnob.get(); },
-          P::pAgitation1Ampl, 0.0f, true },
-        { "agitation speed", [] (ContrastComponent& p) -> juce::Slider*
-          { return p.agitSpeedKnob.get(); },
-          P::pAgitation1Speed, 0.0f, true },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        OpenEditor e;
-        HostView host (*e.effect);
-        auto& fx = *e.effect;
-        auto* s = c.control (e.panel());
-        if (c.start != 0.0f)
-            fx.setIndexedParameter (c.index, c.start);
-        e.editor->updateParametersFromFilter();
-        const float before = fx.getIndexedParameter (c.index);
-        // Painted once, as on screen: the sliders take their track's geometry from painting.
-        e.editor->createComponentSnapshot (e.editor->getLocalBounds());
-
-        const auto centre = centreOf (*s);
-        const bool horizontal = s->getSliderStyle() == juce::Slider::LinearHorizontal;
-        const float tx = horizontal ? centre.x + 20.0f : centre.x, ty = horizontal ? centre.y : centre.y - 30.0f;
-        press (*s, centre.x, centre.y);
-        drag (*s, tx, ty);
-        release (*s, tx, ty);
-        pump();
-
-        const float after = fx.getIndexedParameter (c.index);
-        EXPECT_GT (after, before);
-        EXPECT_FLOAT_EQ ((float) s->getValue(), after);
-        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
-        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
-        EXPECT_EQ (host.begins[c.index], 1);
-        EXPECT_EQ (host.ends[c.index], 1);
-        EXPECT_FLOAT_EQ (host.last (c.index), after) << "the host's view follows";
-        EXPECT_EQ (e.editor->getControlParameterIndex (*s), c.index);
-
-        if (! c.undoable)
-            continue;
-        e.editor->updateParametersFromFilter();
-        ASSERT_TRUE (e.panel().undoButton->isEnabled());
-        click (*e.panel().undoButton, 5, 5);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), before);
-        e.editor->updateParametersFromFilter();
-        EXPECT_FLOAT_EQ ((float) s->getValue(), before) << "the refresh moves the control back";
-        click (*e.panel().redoButton, 5, 5);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), after);
-    }
-}
-
-TEST (ContrastEditor, ChoicesAndSwitchesSetTheirParameterInsideGesturesWithUndo)
-{
-    MenuAnswers answers;
-    struct Case
-    {
-        const char* name;
-        juce::Component* (*control) (ContrastComponent&);
-        int index;
-        int menuAnswer; // 0: a plain click
-        float expected;
-    };
-    const Case cases[] = {
-        { "bands 1024", [] (ContrastComponent& p) -> juce::Component*
-          { return p.bandsPopup.get(); },
-          P::pBands, 11, 1.0f },
-        { "bands 4", [] (ContrastComponent& p) -> juce::Component*
-          { return p.bandsPopup.get(); },
-          P::pBands, 3, 0.2f },
-        { "recall time memory", [] (ContrastComponent& p) -> juce::Component*
-          { return p.loadSpeedButton.get(); },
-          P::pLoadSpeed, 0, 1.0f },
-        { "agitation", [] (ContrastComponent& p) -> juce::Component*
-          { return p.agitationButton.get(); },
-          P::pAgitation, 0, 1.0f },
-        { "weak agitation", [] (ContrastComponent& p) -> juce::Component*
-          { return p.weakAgitButton.get(); },
-          P::pWeakAgit, 0, 1.0f },
-        { "medium agitation", [] (ContrastComponent& p) -> juce::Component*
-          { return p.mediumAgitButton.get(); },
-          P::pMediumAgit, 0, 1.0f },
-        { "strong agitation", [] (ContrastComponent& p) -> juce::Component*
-          { return p.strongAgitButton.get(); },
-          P::pStrongAgit, 0, 1.0f },
-        { "smoothness agitation", [] (ContrastComponent& p) -> juce::Component*
-          { return p.smoothAgitButton.get(); },
-          P::pSmoothAgit, 0, 1.0f },
-        { "mix agitation", [] (ContrastComponent& p) -> juce::Component*
-          { return p.mixAgitButton.get(); },
-          P::pMixAgit, 0, 1.0f },
-        { "gain agitation", [] (ContrastComponent& p) -> juce::Component*
-          { return p.gainAgitButton.get(); },
-          P::pGainAgit, 0, 1.0f },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        OpenEditor e;
-        HostView host (*e.effect);
-        auto& fx = *e.effect;
-        auto* control = c.control (e.panel());
-        const float before = fx.getIndexedParameter (c.index);
-        if (c.menuAnswer != 0)
-            answers.results = { c.menuAnswer };
-        click (*control, 2, 4);
-        pump();
-
-        EXPECT_NEAR (fx.getIndexedParameter (c.index), c.expected, 1.0e-6f);
-        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
-        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
-        EXPECT_EQ (host.begins[c.index], 1);
-        EXPECT_NEAR (host.last (c.index), c.expected, 1.0e-6f);
-        EXPECT_EQ (e.editor->getControlParameterIndex (*control), c.index);
-
-        e.editor->updateParametersFromFilter();
-        click (*e.panel().undoButton, 5, 5);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), before);
-    }
-
-    // The menu's items are the numbers of bands at the 2048-point FFT.
-    OpenEditor e;
-    answers.results = { 0 };
-    click (*e.panel().bandsPopup, 4, 4);
-    EXPECT_EQ (answers.lastItems(), juce::StringArray ({ "1", "2", "4", "8", "16", "*32", "64", "128", "256", "512", "1024" }));
-}
-
 TEST (ContrastEditor, TheAgitationMenuOfASwitchSetsOnlyItsOwnParameter)
 {
     MenuAnswers answers;
@@ -715,104 +465,6 @@ TEST (ContrastEditor, TheAgitationGroupDecidesWhatTheKnobsAndLabelsAddress)
 }
 
 //==============================================================================
-TEST (ContrastEditor, ThePresetStripRecallsStoresAndTheSelectorSetsTheSlots)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    const auto cell = p.presets->getCellBounds (4).getCentre();
-    click (*p.presets, cell.x, cell.y);
-    pump();
-    EXPECT_NEAR (fx.getIndexedParameter (P::pPreset), 4.0f / 15.0f, 1.0e-6f);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 0", "end 0" }));
-
-    fx.gestures.clear();
-    const auto caption = p.presets->getCaptionBounds().getCentre();
-    click (*p.presets, caption.x, caption.y);
-    pump();
-    EXPECT_EQ (fx.gestures.size(), 0) << "a caption click only stops the recall";
-    EXPECT_EQ (fx.getAlfa(), 1.0f);
-
-    // Command-click stores into a cell: the strip shows it at the next refresh.
-    const auto cell6 = p.presets->getCellBounds (6).getCentre();
-    click (*p.presets, cell6.x, cell6.y, leftButton (juce::ModifierKeys::commandModifier));
-    pump();
-    int states[16] {};
-    fx.getPresetStates (states);
-    EXPECT_EQ (states[6], 1);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.presets->getState (6), 1);
-
-    const auto slot = p.superPreset->getSlotBounds (3).getCentre();
-    press (*p.superPreset, slot.x, slot.y);
-    drag (*p.superPreset, slot.x, slot.y - 12.0f);
-    release (*p.superPreset, slot.x, slot.y - 12.0f);
-    pump();
-    EXPECT_EQ (fx.getSuperState (3), p.superPreset->GetState (3));
-    EXPECT_NE (fx.getSuperState (3), 3);
-}
-
-TEST (ContrastEditor, SaveLoadManualsAndRemotePanels)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-
-    // Save and Load act on the press only.
-    const auto file = juce::File::createTempFile (".qor");
-    int asked = 0;
-    p.chooseFile = [&file, &asked] (bool, std::function<void (const juce::File&)> done)
-    {
-        ++asked;
-        done (file);
-    };
-    fx.setParameterNotifyingHost (P::pMix, 0.25f);
-    click (*p.saveButton, 5, 5);
-    EXPECT_EQ (asked, 1);
-    fx.setParameterNotifyingHost (P::pMix, 0.75f);
-    click (*p.loadButton, 5, 5);
-    EXPECT_EQ (asked, 2);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pMix), 0.25f);
-    file.deleteFile();
-
-    // The French manual for French users when it exists, else the English one, else nothing.
-    const juce::TemporaryFile folderFile;
-    const auto folder = folderFile.getFile();
-    folder.createDirectory();
-    p.documentationFolder = folder;
-    juce::File opened;
-    p.openFile = [&opened] (const juce::File& f)
-    { opened = f; };
-    const auto open = [&] (const char* language)
-    {
-        opened = juce::File();
-        p.userLanguage = [language]
-        { return juce::String (language); };
-        click (*p.docButton, 5, 5);
-        return opened;
-    };
-    EXPECT_EQ (open ("fr"), juce::File());
-    const auto english = folder.getChildFile ("Qor Tools Zt_Eng.pdf");
-    english.create();
-    EXPECT_EQ (open ("fr"), english) << "no French manual: the English one";
-    folder.getChildFile ("Qor Tools Zt_Fr.pdf").create();
-    EXPECT_EQ (open ("FRA"), folder.getChildFile ("Qor Tools Zt_Fr.pdf"));
-    EXPECT_EQ (open ("de"), english);
-    folder.deleteRecursively();
-
-    // MIDI and OSC share their place; the new-version link stays hidden.
-    EXPECT_FALSE (p.midiPanel->isVisible());
-    EXPECT_FALSE (p.oscPanel->isVisible());
-    click (*p.midiButton, 5, 5);
-    EXPECT_TRUE (p.midiPanel->isVisible());
-    click (*p.oscButton, 5, 5);
-    EXPECT_TRUE (p.oscPanel->isVisible());
-    EXPECT_FALSE (p.midiPanel->isVisible());
-    EXPECT_FALSE (p.newVersionLink->isVisible());
-    EXPECT_EQ (p.oscButton->getTooltip(), "OSC configuration");
-    EXPECT_EQ (p.agitGroupPopup->getTooltip(), "agitation group of the knobs");
-}
-
 TEST (ContrastEditor, HighlightsMarkTheControlsOfAParameter)
 {
     OpenEditor e;
@@ -855,67 +507,6 @@ TEST (ContrastEditor, HighlightsMarkTheControlsOfAParameter)
 }
 
 //==============================================================================
-TEST (ContrastEditor, HostAutomationMovesTheControlsAtTheNextRefresh)
-{
-    struct Case
-    {
-        int index;
-        float value;
-        std::function<bool (ContrastComponent&, Contrast&)> shows;
-    };
-    const auto lines = [] (ContrastComponent& p, float t1, float t2)
-    {
-        float a = 0, b = 0;
-        p.view->getSeuils (&a, &b);
-        return std::abs (a - t1) < 1e-6f && std::abs (b - t2) < 1e-6f;
-    };
-    const Case cases[] = {
-        { P::pMix, 0.3f, [] (ContrastComponent& p, Contrast&)
-          { return std::abs (p.mixSlider->getValue() - 0.3) < 1e-6 && p.mixLabel->getText().trim() == "30 %"; } },
-        { P::pWeak, 0.2f, [] (ContrastComponent& p, Contrast&)
-          { return std::abs (p.weakSlider->getValue() - 0.2) < 1e-6 && p.weakLabel->getText().trim() == "20"; } },
-        { P::pGain, 1.0f, [] (ContrastComponent& p, Contrast& fx)
-          { return p.gainSlider->getValue() == 1.0 && p.gainLabel->getText() == fx.getIndexedParameterText (P::pGain); } },
-        { P::pThreshold1, 0.2f, [lines] (ContrastComponent& p, Contrast&)
-          { return lines (p, 0.2f, 0.66f); } },
-        { P::pThreshold2, 0.9f, [lines] (ContrastComponent& p, Contrast&)
-          { return lines (p, 0.33f, 0.9f); } },
-        { P::pBegin, 0.25f, [] (ContrastComponent& p, Contrast&)
-          {
-              float b = 0, e = 0;
-              p.view->getFrequences (&b, &e);
-              return b == 0.25f;
-          } },
-        { P::pBands, 1.0f, [] (ContrastComponent& p, Contrast&)
-          { return p.bandsPopup->getText() == "1024"; } },
-        { P::pAgitation, 1.0f, [] (ContrastComponent& p, Contrast&)
-          { return p.agitationButton->getToggleState(); } },
-        { P::pLoadSpeed, 1.0f, [] (ContrastComponent& p, Contrast&)
-          { return p.loadSpeedButton->getToggleState(); } },
-        { P::pSmoothAgit, 1.0f, [] (ContrastComponent& p, Contrast& fx)
-          { return p.smoothAgitButton->getAgitationID() == fx.getIndexedParameter (P::pSmoothAgit) && p.smoothAgitButton->getToggleState(); } },
-        { P::pInterSpeed, 0.5f, [] (ContrastComponent& p, Contrast& fx)
-          { return p.interSpeedLabel->getText() == fx.getIndexedParameterText (P::pInterSpeed) && p.interSpeedSlider->getValue() > 0.4; } },
-        { P::pAgitation1Ampl, 0.8f, [] (ContrastComponent& p, Contrast&)
-          { return std::abs (p.agitAmplKnob->getValue() - 0.8) < 1e-6; } },
-        { P::pSuperSlider, 1.0f, [] (ContrastComponent& p, Contrast&)
-          { return p.superSlider->getValue() == 1.0; } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.index);
-        OpenEditor e;
-        pump();
-        // As a host's automation does it, from its own thread.
-        std::thread automation ([&]
-                                { e.effect->getParameters()[c.index]->setValue (c.value); });
-        automation.join();
-        EXPECT_TRUE (pumpUntil ([&]
-                                { return c.shows (e.panel(), *e.effect); }));
-        EXPECT_EQ (e.effect->gestures.size(), 0) << "a refresh never loops back";
-    }
-}
-
 //==============================================================================
 TEST (ContrastEditor, TheViewFollowsATonesSpectraAndFallsSilentWhenTheAudioStops)
 {
@@ -975,42 +566,3 @@ TEST (ContrastEditor, TheSpectraAreRefreshedAtMostEvery80Ms)
 }
 
 //==============================================================================
-
-TEST (ContrastEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
-{
-    RecordingContrast fx;
-    fx.setPlayConfigDetails (2, 2, 44100.0, 256);
-    fx.prepareToPlay (44100.0, 256);
-
-    uitest::AudioRunning audio (fx, 2);
-
-    const int usersBefore = MyArialFont::sShared.getUserCount();
-    for (int cycle = 0; cycle < 200; ++cycle)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        auto& e = static_cast<ContrastEditor&> (*editor);
-        e.timerCallback();
-        if (cycle % 10 == 0)
-        {
-            e.juce::Component::setSize (540 + cycle, 380 + cycle / 2);
-            dragBy (*e.getPanel().mixSlider, -10.0f);
-            dragBy (*e.getPanel().view, 10.0f);
-        }
-        if (cycle % 10 == 5)
-        {
-            // Closed in the middle of a drag of the view.
-            const auto c = centreOf (*e.getPanel().view);
-            press (*e.getPanel().view, c.x, c.y);
-            drag (*e.getPanel().view, c.x + 5.0f, c.y);
-        }
-        pump();
-        editor.reset();
-        pump();
-        ASSERT_EQ (fx.getActiveEditor(), nullptr);
-    }
-    audio.stop();
-    EXPECT_GT (audio.blocks(), 0);
-    EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
-    EXPECT_TRUE (balanced (fx.gestures)) << fx.gestures.joinIntoString (", ");
-}

@@ -5,6 +5,7 @@
 // under the build tree.
 #include "ContrastTestSupport.h"
 #include "UiTestSupport.h"
+#include "tests/support/PanelGestures.h"
 
 #include "effects/contrast/ContrastEditor.h"
 

@@ -12,6 +12,8 @@
 #include <thread>
 
 using namespace uitest;
+using paneltest::centreOf;
+using paneltest::dragBy;
 using namespace eqeditortest;
 
 namespace
@@ -49,22 +51,6 @@ class EqualEditors : public ::testing::Test
 };
 using Kinds = ::testing::Types<StereoKind, MonoKind>;
 TYPED_TEST_SUITE (EqualEditors, Kinds, );
-
-juce::Point<float> centreOf (const juce::Component& c)
-{
-    return c.getLocalBounds().toFloat().getCentre();
-}
-
-/** A press, a drag of dy pixels (up for negative) and a release, as the mouse delivers them. */
-void dragBy (juce::Component& c, float dy, juce::ModifierKeys extra = {})
-{
-    const auto p = centreOf (c);
-    const auto mods = leftButton (extra.getRawFlags());
-    press (c, p.x, p.y, mods);
-    drag (c, p.x, p.y + dy * 0.5f, mods);
-    drag (c, p.x, p.y + dy, mods);
-    release (c, p.x, p.y + dy, mods);
-}
 
 /** The curve editor's pixel of band b at value v. */
 juce::Point<float> at (EqualControl& e, int b, float v)

@@ -5,6 +5,7 @@
 // editors, and snapshots written under the build tree.
 #include "EqualizeTestSupport.h"
 #include "UiTestSupport.h"
+#include "tests/support/PanelGestures.h"
 
 #include "effects/equalize/EqualEditor.h"
 #include "effects/equalize/EqualMonoEditor.h"

@@ -11,27 +11,13 @@
 #include <thread>
 
 using namespace uitest;
+using paneltest::centreOf;
+using paneltest::dragBy;
 using namespace sseditortest;
 using P = Slidespec::Parameter;
 
 namespace
 {
-juce::Point<float> centreOf (const juce::Component& c)
-{
-    return c.getLocalBounds().toFloat().getCentre();
-}
-
-/** A press, a drag of dy pixels (up for negative) and a release, as the mouse delivers them. */
-void dragBy (juce::Component& c, float dy, juce::ModifierKeys extra = {})
-{
-    const auto p = centreOf (c);
-    const auto mods = leftButton (extra.getRawFlags());
-    press (c, p.x, p.y, mods);
-    drag (c, p.x, p.y + dy * 0.5f, mods);
-    drag (c, p.x, p.y + dy, mods);
-    release (c, p.x, p.y + dy, mods);
-}
-
 /** The pad's pixel for values x and y (the ball's centre). */
 juce::Point<float> padPoint (SlidespecView& v, double x, double y)
 {
@@ -53,52 +39,6 @@ int loudestColumn (const SlidespecView& v)
 } // namespace
 
 //==============================================================================
-TEST (SlidespecEditor, OpensAtTheStoredSizeBoundedAndRecordsItsSize)
-{
-    struct Case
-    {
-        int storedWidth, storedHeight, width, height;
-    };
-    const Case cases[] = {
-        { 0, 0, 520, 380 },
-        { 5000, 600, 520, 380 },
-        { 600, 300, 600, 380 },
-        { 400, 500, 520, 500 },
-        { 800, 600, 800, 600 },
-        { -10, 500, 520, 380 },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.storedWidth) + " x " + juce::String (c.storedHeight));
-        RecordingSlidespec fx;
-        fx.setEditorSize (c.storedWidth, c.storedHeight);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-        ASSERT_NE (dynamic_cast<SlidespecEditor*> (editor.get()), nullptr);
-        EXPECT_EQ (editor->getWidth(), c.width);
-        EXPECT_EQ (editor->getHeight(), c.height);
-        EXPECT_EQ (fx.getEditorWidth(), c.width) << "the corrected size goes back to the processor";
-        EXPECT_EQ (fx.getEditorHeight(), c.height);
-        auto& panel = static_cast<SlidespecEditor&> (*editor).getPanel();
-        EXPECT_EQ (panel.getBounds(), editor->getLocalBounds());
-        EXPECT_EQ (panel.view->getBounds(), juce::Rectangle<int> (8, 26, c.width - 148, c.height - 128));
-        EXPECT_EQ (panel.view->getColumnCount(), c.width - 148);
-    }
-
-    RecordingSlidespec fx;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-    auto& e = static_cast<SlidespecEditor&> (*editor);
-    ASSERT_NE (e.getCorner(), nullptr);
-    EXPECT_EQ (e.getBoundsConstrainer().getMinimumWidth(), 520);
-    EXPECT_EQ (e.getBoundsConstrainer().getMinimumHeight(), 380);
-    editor->juce::Component::setSize (1041, 761);
-    EXPECT_EQ (e.getCorner()->getBounds(), juce::Rectangle<int> (1041 - 12, 761 - 12, 12, 12));
-    EXPECT_EQ (fx.getEditorWidth(), (int) (1041.0f / e.getScale()));
-    EXPECT_EQ (fx.getEditorHeight(), (int) (761.0f / e.getScale()));
-    EXPECT_FALSE (e.getPanel().keyPressed (juce::KeyPress ('a')));
-    EXPECT_EQ (e.getPanel().getName(), "SlidespecComponent");
-    EXPECT_EQ (e.getPanel().view->getName(), "slidespecView");
-}
-
 TEST (SlidespecEditor, TheLayoutFollowsTheWindow)
 {
     OpenEditor e;
@@ -124,31 +64,6 @@ TEST (SlidespecEditor, TheLayoutFollowsTheWindow)
     for (const auto& [c, r] : bounds)
         EXPECT_EQ (c->getBounds(), r) << c->getName() << " " << c->getBounds().toString();
     EXPECT_EQ (p.view->getColumnCount(), 892);
-}
-
-TEST (SlidespecEditor, NoTwoVisibleControlsOverlapAtAnySize)
-{
-    OpenEditor e;
-    auto& p = e.panel();
-    // The frame lies under the controls on purpose; the documentation's click area lies over
-    // the family logo, which is painted, not a control.
-    const juce::Component* under[] = { p.cadreDisplay.get(), p.docButton.get() };
-    for (auto [w, h] : { std::pair { 520, 380 }, std::pair { 1040, 760 }, std::pair { 900, 420 }, std::pair { 540, 1200 } })
-    {
-        e.editor->setSize (w, h);
-        std::vector<juce::Component*> shown;
-        for (auto* c : p.getChildren())
-            if (c->isVisible() && std::find (std::begin (under), std::end (under), c) == std::end (under))
-                shown.push_back (c);
-        for (size_t i = 0; i < shown.size(); ++i)
-        {
-            EXPECT_TRUE (p.getLocalBounds().contains (shown[i]->getBounds())) << shown[i]->getName() << " at " << w << " x " << h;
-            for (size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
-                    << shown[i]->getName() << " " << shown[i]->getBounds().toString() << " and " << shown[j]->getName() << " "
-                    << shown[j]->getBounds().toString() << " at " << w << " x " << h;
-        }
-    }
 }
 
 //==============================================================================
@@ -256,145 +171,6 @@ TEST (SlidespecEditor, AltClickOnThePadRestoresNoShiftAndNoScale)
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pFreqShift), 0.5f);
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pFreqScale), 0.5f);
     EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 6", "begin 5", "end 6", "end 5" }));
-}
-
-TEST (SlidespecEditor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
-{
-    struct Case
-    {
-        const char* name;
-        juce::Slider* (*control) (SlidespecComponent&);
-        int index;
-        bool undoable; // gestures on the super slider clear the history
-    };
-    const Case cases[] = {
-        { "mix", [] (SlidespecComponent& p) -> juce::Slider*
-          { return p.mixSlider.get(); },
-          P::pMix, true },
-        { "interpolation time", [] (SlidespecComponent& p) -> juce::Slider*
-          { return p.interSpeedSlider.get(); },
-          P::pInterSpeed, true },
-        { "super slider", [] (SlidespecComponent& p) -> juce::Slider*
-          { return p.superSlider.get(); },
-          P::pSuperSlider, false },
-        { "agitation depth", [] (SlidespecComponent& p) -> juce::Slider*
-          { return p.agitAmplKnob.get(); },
-          P::pAgitation1Ampl, true },
-        { "agitation speed", [] (SlidespecComponent& p) -> juce::Slider*
-          { return p.agitSpeedKnob.get(); },
-          P::pAgitation1Speed, true },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        OpenEditor e;
-        HostView host (*e.effect);
-        auto& fx = *e.effect;
-        auto* s = c.control (e.panel());
-        if (c.index == P::pMix)
-            fx.setParameterNotifyingHost (P::pMix, 0.5f);
-        const float before = fx.getIndexedParameter (c.index);
-
-        // The super slider moves right, the upright sliders and the knobs up.
-        const auto centre = centreOf (*s);
-        const bool horizontal = s->getSliderStyle() == juce::Slider::LinearHorizontal;
-        press (*s, centre.x, centre.y);
-        drag (*s, horizontal ? centre.x + 20.0f : centre.x, horizontal ? centre.y : centre.y - 30.0f);
-        release (*s, horizontal ? centre.x + 20.0f : centre.x, horizontal ? centre.y : centre.y - 30.0f);
-        pump();
-
-        const float after = fx.getIndexedParameter (c.index);
-        EXPECT_NE (after, before);
-        EXPECT_FLOAT_EQ ((float) s->getValue(), after);
-        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
-        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
-        EXPECT_EQ (host.begins[c.index], 1);
-        EXPECT_EQ (host.ends[c.index], 1);
-        EXPECT_FLOAT_EQ (host.last (c.index), after) << "the host's view follows";
-
-        if (! c.undoable)
-            continue;
-        e.editor->updateParametersFromFilter();
-        ASSERT_TRUE (e.panel().undoButton->isEnabled());
-        click (*e.panel().undoButton, 5, 5);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), before);
-        e.editor->updateParametersFromFilter();
-        EXPECT_FLOAT_EQ ((float) s->getValue(), before) << "the refresh moves the control back";
-        click (*e.panel().redoButton, 5, 5);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), after);
-    }
-}
-
-TEST (SlidespecEditor, ChoicesAndSwitchesSetTheirParameterInsideGesturesWithUndo)
-{
-    MenuAnswers answers;
-    struct Case
-    {
-        const char* name;
-        juce::Component* (*control) (SlidespecComponent&);
-        int index;
-        int menuAnswer; // 0: a plain click
-        float expected;
-    };
-    const Case cases[] = {
-        { "bands", [] (SlidespecComponent& p) -> juce::Component*
-          { return p.bandsPopup.get(); },
-          P::pBands, 6, 1.0f },
-        { "bands 256", [] (SlidespecComponent& p) -> juce::Component*
-          { return p.bandsPopup.get(); },
-          P::pBands, 2, 0.2f },
-        { "recall time memory", [] (SlidespecComponent& p) -> juce::Component*
-          { return p.loadSpeedButton.get(); },
-          P::pLoadSpeed, 0, 1.0f },
-        { "transposition lock", [] (SlidespecComponent& p) -> juce::Component*
-          { return p.scaleLockButton.get(); },
-          P::pLockScale, 0, 1.0f },
-        { "shift lock", [] (SlidespecComponent& p) -> juce::Component*
-          { return p.shiftLockButton.get(); },
-          P::pLockShift, 0, 1.0f },
-        { "agitation", [] (SlidespecComponent& p) -> juce::Component*
-          { return p.agitationButton.get(); },
-          P::pAgitation, 0, 1.0f },
-        { "scale agitation", [] (SlidespecComponent& p) -> juce::Component*
-          { return p.scaleAgitButton.get(); },
-          P::pScaleAgit, 0, 1.0f },
-        { "shift agitation", [] (SlidespecComponent& p) -> juce::Component*
-          { return p.shiftAgitButton.get(); },
-          P::pShiftAgit, 0, 1.0f },
-        { "mix agitation", [] (SlidespecComponent& p) -> juce::Component*
-          { return p.mixAgitButton.get(); },
-          P::pMixAgit, 0, 1.0f },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        OpenEditor e;
-        HostView host (*e.effect);
-        auto& fx = *e.effect;
-        auto* control = c.control (e.panel());
-        const float before = fx.getIndexedParameter (c.index);
-        if (c.menuAnswer != 0)
-            answers.results = { c.menuAnswer };
-        click (*control, 4, 4);
-        pump();
-
-        EXPECT_NEAR (fx.getIndexedParameter (c.index), c.expected, 1.0e-6f);
-        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
-        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
-        EXPECT_EQ (host.begins[c.index], 1);
-        EXPECT_NEAR (host.last (c.index), c.expected, 1.0e-6f);
-
-        e.editor->updateParametersFromFilter();
-        click (*e.panel().undoButton, 5, 5);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), before);
-    }
-
-    // The menu's items are the numbers of bands of the six FFT sizes.
-    OpenEditor e;
-    answers.results = { 0 };
-    click (*e.panel().bandsPopup, 4, 4);
-    EXPECT_EQ (answers.lastItems(), juce::StringArray ({ "128", "256", "512", "*1024", "2048", "4096" }));
-    EXPECT_EQ (e.effect->getFftSize(), 2048);
 }
 
 TEST (SlidespecEditor, TheSwitchesShowWhatTheProcessorDoes)
@@ -600,132 +376,6 @@ TEST (SlidespecEditor, TheAgitationGroupDecidesWhatTheKnobsAddress)
 }
 
 //==============================================================================
-TEST (SlidespecEditor, ThePresetStripRecallsStopsAndTheSelectorSetsTheSlots)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    const auto cell = p.presets->getCellBounds (7).getCentre();
-    click (*p.presets, cell.x, cell.y);
-    pump();
-    EXPECT_NEAR (fx.getIndexedParameter (P::pPreset), 7.0f / 15.0f, 1.0e-6f);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 0", "end 0" }));
-    EXPECT_LT (fx.getAlfa(), 1.0f) << "a recall glides";
-
-    fx.gestures.clear();
-    const auto caption = p.presets->getCaptionBounds().getCentre();
-    click (*p.presets, caption.x, caption.y);
-    pump();
-    EXPECT_EQ (fx.gestures.size(), 0) << "a caption click only stops the recall";
-    EXPECT_EQ (fx.getAlfa(), 1.0f);
-
-    // Command-click stores into a cell: the strip shows it at the next refresh.
-    const auto cell4 = p.presets->getCellBounds (4).getCentre();
-    click (*p.presets, cell4.x, cell4.y, leftButton (juce::ModifierKeys::commandModifier));
-    pump();
-    int states[16] {};
-    fx.getPresetStates (states);
-    EXPECT_EQ (states[4], 1);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.presets->getState (4), 1);
-
-    const auto slot = p.superPreset->getSlotBounds (3).getCentre();
-    press (*p.superPreset, slot.x, slot.y);
-    drag (*p.superPreset, slot.x, slot.y - 12.0f);
-    release (*p.superPreset, slot.x, slot.y - 12.0f);
-    pump();
-    EXPECT_EQ (fx.getSuperState (3), p.superPreset->GetState (3));
-    EXPECT_NE (fx.getSuperState (3), 3);
-}
-
-TEST (SlidespecEditor, SaveAndLoadGoThroughAConfigurationFileOnThePressOnly)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    const auto file = juce::File::createTempFile (".qor");
-    int asked = 0;
-    p.chooseFile = [&file, &asked] (bool, std::function<void (const juce::File&)> done)
-    {
-        ++asked;
-        juce::MessageManager::callAsync ([done, file]
-                                         { done (file); });
-    };
-
-    fx.setParameterNotifyingHost (P::pMix, 0.25f);
-    click (*p.saveButton, 5, 5);
-    pump();
-    EXPECT_EQ (asked, 1) << "once, on the press";
-    const auto firstSize = file.getSize();
-    EXPECT_GT (firstSize, 8);
-
-    // Saving again over the file replaces it: loading gives the last save.
-    fx.setParameterNotifyingHost (P::pMix, 0.5f);
-    click (*p.saveButton, 5, 5);
-    pump();
-    EXPECT_EQ (file.getSize(), firstSize);
-    fx.setParameterNotifyingHost (P::pMix, 0.75f);
-    click (*p.loadButton, 5, 5);
-    pump();
-    EXPECT_EQ (asked, 3);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pMix), 0.5f);
-
-    // A cancelled choice does nothing.
-    p.chooseFile = [] (bool, std::function<void (const juce::File&)> done)
-    { done ({}); };
-    click (*p.loadButton, 5, 5);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pMix), 0.5f);
-    file.deleteFile();
-}
-
-TEST (SlidespecEditor, TheManualIsFrenchForFrenchUsersWhenItExists)
-{
-    const juce::TemporaryFile folderFile;
-    const auto folder = folderFile.getFile();
-    folder.createDirectory();
-    OpenEditor e;
-    auto& p = e.panel();
-    p.documentationFolder = folder;
-    juce::File opened;
-    p.openFile = [&opened] (const juce::File& f)
-    { opened = f; };
-    const auto open = [&] (const char* language)
-    {
-        opened = juce::File();
-        p.userLanguage = [language]
-        { return juce::String (language); };
-        click (*p.docButton, 5, 5);
-        return opened;
-    };
-
-    EXPECT_EQ (open ("FR"), juce::File()) << "no manual: nothing";
-    const auto english = folder.getChildFile ("Qor Tools Zt_Eng.pdf");
-    const auto french = folder.getChildFile ("Qor Tools Zt_Fr.pdf");
-    english.create();
-    EXPECT_EQ (open ("FR"), english);
-    EXPECT_EQ (open ("en"), english);
-    french.create();
-    for (auto* language : { "FR", "fra", "Fre" })
-        EXPECT_EQ (open (language), french) << language;
-    EXPECT_EQ (open ("de"), english);
-    folder.deleteRecursively();
-}
-
-TEST (SlidespecEditor, TheMidiAndOscButtonsOpenTheirPanels)
-{
-    OpenEditor e;
-    auto& p = e.panel();
-    EXPECT_FALSE (p.midiPanel->isVisible());
-    EXPECT_FALSE (p.oscPanel->isVisible());
-    click (*p.midiButton, 5, 5);
-    EXPECT_TRUE (p.midiPanel->isVisible());
-    EXPECT_TRUE (e.effect->isMidiBind());
-    click (*p.oscButton, 5, 5);
-    EXPECT_TRUE (p.oscPanel->isVisible());
-    EXPECT_FALSE (p.midiPanel->isVisible()) << "one panel at a time in their shared place";
-    EXPECT_FALSE (p.newVersionLink->isVisible());
-}
-
 TEST (SlidespecEditor, HighlightsMarkTheControlsOfAParameter)
 {
     OpenEditor e;
@@ -783,63 +433,7 @@ TEST (SlidespecEditor, HighlightsMarkTheControlsOfAParameter)
         EXPECT_EQ (e.editor->getControlParameterIndex (*c), index) << c->getName();
 }
 
-TEST (SlidespecEditor, AnOscIdentifyRequestLightsTheOscButtonForAWhile)
-{
-    OpenEditor e;
-    auto& p = e.panel();
-    e.effect->setHighlightOSC (true);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.oscButton->getHighlightColour(), juce::Colour (0xffff0000));
-    EXPECT_FALSE (e.effect->getHighlightOSC());
-    EXPECT_TRUE (pumpUntil ([&]
-                            { return p.oscButton->getHighlightColour() == juce::Colours::transparentBlack; },
-                            5000));
-}
-
 //==============================================================================
-TEST (SlidespecEditor, HostAutomationMovesTheControlsAtTheNextRefresh)
-{
-    struct Case
-    {
-        int index;
-        float value;
-        std::function<bool (SlidespecComponent&, Slidespec&)> shows;
-    };
-    const Case cases[] = {
-        { P::pMix, 0.3f, [] (SlidespecComponent& p, Slidespec&)
-          { return std::abs (p.mixSlider->getValue() - 0.3) < 1e-6 && p.mixLabel->getText().trim() == "30 %"; } },
-        { P::pFreqShift, 0.75f, [] (SlidespecComponent& p, Slidespec&)
-          { return p.view->xValue == 0.75 && p.shiftLabel->getText().trim() == "476.8"; } },
-        { P::pFreqScale, 0.0f, [] (SlidespecComponent& p, Slidespec&)
-          { return p.view->yValue == 0.0 && p.scaleLabel->getText().trim() == "-12.00"; } },
-        { P::pBands, 1.0f, [] (SlidespecComponent& p, Slidespec&)
-          { return p.bandsPopup->getText() == "4096"; } },
-        { P::pAgitation, 1.0f, [] (SlidespecComponent& p, Slidespec&)
-          { return p.agitationButton->getToggleState(); } },
-        { P::pShiftAgit, 1.0f, [] (SlidespecComponent& p, Slidespec& fx)
-          { return p.shiftAgitButton->getAgitationID() == fx.getIndexedParameter (P::pShiftAgit) && p.shiftAgitButton->getToggleState(); } },
-        { P::pInterSpeed, 0.5f, [] (SlidespecComponent& p, Slidespec& fx)
-          { return p.interSpeedLabel->getText() == fx.getIndexedParameterText (P::pInterSpeed) && p.interSpeedSlider->getValue() > 0.4; } },
-        { P::pAgitation1Ampl, 0.8f, [] (SlidespecComponent& p, Slidespec&)
-          { return std::abs (p.agitAmplKnob->getValue() - 0.8) < 1e-6; } },
-        { P::pSuperSlider, 1.0f, [] (SlidespecComponent& p, Slidespec&)
-          { return p.superSlider->getValue() == 1.0; } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.index);
-        OpenEditor e;
-        pump();
-        // As a host's automation does it, from its own thread.
-        std::thread automation ([&]
-                                { e.effect->getParameters()[c.index]->setValue (c.value); });
-        automation.join();
-        EXPECT_TRUE (pumpUntil ([&]
-                                { return c.shows (e.panel(), *e.effect); }));
-        EXPECT_EQ (e.effect->gestures.size(), 0) << "a refresh never loops back";
-    }
-}
-
 TEST (SlidespecEditor, ARefreshNeverLosesAValueAppliedMeanwhile)
 {
     // A value applied on another thread flags its parameter and then stores it: a refresh
@@ -980,36 +574,3 @@ TEST (SlidespecEditor, ANewFftSizeReachesThePad)
 }
 
 //==============================================================================
-
-TEST (SlidespecEditor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
-{
-    RecordingSlidespec fx;
-    fx.setPlayConfigDetails (2, 2, 44100.0, 256);
-    fx.prepareToPlay (44100.0, 256);
-
-    uitest::AudioRunning audio (fx, 2);
-
-    const int usersBefore = MyArialFont::sShared.getUserCount();
-    for (int cycle = 0; cycle < 200; ++cycle)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        auto& e = static_cast<SlidespecEditor&> (*editor);
-        e.timerCallback();
-        if (cycle % 10 == 0)
-        {
-            e.juce::Component::setSize (520 + cycle, 380 + cycle / 2);
-            dragBy (*e.getPanel().mixSlider, -10.0f);
-            dragBy (*e.getPanel().view, 10.0f);
-            e.getPanel().view->mouseWheelMove (mouseEvent (*e.getPanel().view, 10, 10, {}), {});
-        }
-        pump();
-        editor.reset();
-        pump();
-        ASSERT_EQ (fx.getActiveEditor(), nullptr);
-    }
-    audio.stop();
-    EXPECT_GT (audio.blocks(), 0);
-    EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
-    EXPECT_TRUE (balanced (fx.gestures));
-}

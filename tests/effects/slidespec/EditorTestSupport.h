@@ -5,6 +5,7 @@
 // written under the build tree.
 #include "SlidespecTestSupport.h"
 #include "UiTestSupport.h"
+#include "tests/support/PanelGestures.h"
 
 #include "effects/slidespec/SlidespecEditor.h"
 

@@ -4,6 +4,7 @@
 // host notifications as the host sees them, and snapshots written under the build tree.
 #include "SpectrobendTestSupport.h"
 #include "UiTestSupport.h"
+#include "tests/support/PanelGestures.h"
 
 #include "effects/spectrobend/SpectrobendEditor.h"
 
