@@ -4,8 +4,10 @@
 // and an editor opened and closed while the audio runs.
 #include "EditorTraits.h"
 
+#include "core/Utilities.h"
 #include "ui/UiServices.h"
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -239,12 +241,8 @@ TYPED_TEST (Editor, ChoicesAndSwitchesSetTheirParameterInsideGesturesWithUndo)
     MenuAnswers answers;
     // Every spectral panel has these; the rest are the effect's own.
     std::vector<ChoiceRow<Panel>> rows = {
-        { "recall time memory", [] (Panel& p) -> juce::Component*
-          { return p.loadSpeedButton.get(); },
-          Effect::pLoadSpeed, 0, 1.0f },
-        { "agitation", [] (Panel& p) -> juce::Component*
-          { return p.agitationButton.get(); },
-          Effect::pAgitation, 0, 1.0f },
+        { "recall time memory", held<juce::Component, &Panel::loadSpeedButton>, Effect::pLoadSpeed, 0, 1.0f },
+        { "agitation", held<juce::Component, &Panel::agitationButton>, Effect::pAgitation, 0, 1.0f },
     };
     for (const auto& row : T::choices())
         rows.push_back (row);
@@ -288,6 +286,91 @@ TYPED_TEST (Editor, ChoicesAndSwitchesSetTheirParameterInsideGesturesWithUndo)
     }
 }
 
+TYPED_TEST (Editor, TheAgitationMenuOfASwitchSetsItsParameterWithoutAGesture)
+{
+    using T = TypeParam;
+    MenuAnswers answers;
+    typename T::Open e;
+    HostView host (*e.effect);
+    auto& b = T::menuSwitch (e.panel());
+    const int index = T::menuSwitchParameter;
+    answers.results = { 3 };
+    press (b, (float) T::switchClickX, 4, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    release (b, (float) T::switchClickX, 4);
+    pump();
+    EXPECT_EQ (b.getAgitationNumber(), 3);
+    // The message carries the value as text, to six decimals.
+    EXPECT_NEAR (e.effect->getIndexedParameter (index), b.getAgitationID(), 1.0e-6f);
+    EXPECT_EQ (AgitationIDFromAgitationIDValue (e.effect->getIndexedParameter (index)), 2);
+    EXPECT_EQ (StateFromAgitationIDValue (e.effect->getIndexedParameter (index)), b.getToggleState());
+    EXPECT_EQ (e.effect->gestures.size(), 0);
+    EXPECT_NEAR (host.last (index), b.getAgitationID(), 1.0e-6f);
+
+    // Messages that are not the agitation's, malformed ones and other parameters set nothing.
+    const auto values = T::parameterValues (*e.effect);
+    for (auto* message : T::ignoredMessages())
+        e.panel().actionListenerCallback (message);
+    EXPECT_EQ (T::parameterValues (*e.effect), values);
+    e.panel().actionListenerCallback ("ChangeAgitation " + juce::String ((int) T::Effect::pMixAgit) + " 7.5");
+    EXPECT_LE (e.effect->getIndexedParameter (T::Effect::pMixAgit), 1.0f) << "held to 0..1";
+}
+
+TYPED_TEST (Editor, TheAgitationGroupDecidesWhatTheKnobsAddress)
+{
+    using T = TypeParam;
+    using Effect = typename T::Effect;
+    const int amplitude[] = { Effect::pAgitation1Ampl, Effect::pAgitation2Ampl, Effect::pAgitation3Ampl, Effect::pAgitation4Ampl };
+    const int speed[] = { Effect::pAgitation1Speed, Effect::pAgitation2Speed, Effect::pAgitation3Speed, Effect::pAgitation4Speed };
+    constexpr int g = T::firstKnobGroup - 1;
+    MenuAnswers answers;
+    typename T::Open e;
+    auto& fx = *e.effect;
+    auto& p = e.panel();
+    fx.setIndexedParameter (amplitude[g], 0.6f);
+    fx.setIndexedParameter (speed[g], 0.3f);
+
+    answers.results = { g + 1 }; // "Agitation <g + 1>"
+    click (*p.agitGroupPopup, 5, 5);
+    pump();
+    EXPECT_EQ (fx.getLastAgitationGroup(), g);
+    EXPECT_EQ (p.getAgitAmplIndex(), amplitude[g]);
+    EXPECT_EQ (p.getAgitSpeedIndex(), speed[g]);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return p.agitAmplKnob->getValue() == (double) fx.getIndexedParameter (amplitude[g]); }));
+    EXPECT_EQ (p.agitAmplLabel->getText(), fx.getIndexedParameterText (amplitude[g]));
+    EXPECT_EQ (p.agitSpeedLabel->getText(), fx.getIndexedParameterText (speed[g]));
+    EXPECT_EQ (p.agitAmplLabel->getTooltip(), "agitation depth");
+    EXPECT_EQ (p.agitSpeedLabel->getTooltip(), "agitation speed");
+    EXPECT_EQ (p.getControlParameterIndex (*p.agitSpeedLabel), speed[g]);
+    T::withTheFirstKnobGroup (e);
+
+    if (g != 2)
+    {
+        answers.results = { 3 }; // "Agitation 3"
+        click (*p.agitGroupPopup, 5, 5);
+        pump();
+    }
+    fx.gestures.clear();
+    const float depth = fx.getIndexedParameter (amplitude[2]);
+    dragBy (*p.agitAmplKnob, -20.0f);
+    const juce::String depthIndex (amplitude[2]);
+    juce::StringArray depthGesture;
+    depthGesture.add ("begin " + depthIndex);
+    depthGesture.add ("end " + depthIndex);
+    EXPECT_EQ (fx.gestures, depthGesture);
+    EXPECT_NE (fx.getIndexedParameter (amplitude[2]), depth);
+    EXPECT_GT (fx.getIndexedParameter (amplitude[2]), 0.0f);
+    EXPECT_EQ (p.getControlParameterIndex (*p.agitAmplKnob), amplitude[2]);
+
+    // A step of the speed label uses the agitation-speed converter on the group's parameter.
+    const auto before = fx.getIndexedParameterText (speed[2]);
+    e.editor->IncrParametre (p.getAgitSpeedIndex());
+    EXPECT_NE (fx.getIndexedParameterText (speed[2]), before);
+    EXPECT_EQ (p.getControlParameterIndex (*p.agitAmplKnob), amplitude[2]);
+    EXPECT_EQ (p.getControlParameterIndex (*p.agitSpeedLabel), speed[2]);
+    T::withKnobGroupThree (e);
+}
+
 //==============================================================================
 TYPED_TEST (Editor, HostAutomationMovesTheControlsAtTheNextRefresh)
 {
@@ -326,6 +409,47 @@ TYPED_TEST (Editor, HostAutomationMovesTheControlsAtTheNextRefresh)
                                 { return c.shows (e.panel(), *e.effect); }));
         EXPECT_EQ (e.effect->gestures.size(), 0) << "a refresh never loops back";
     }
+}
+
+TYPED_TEST (Editor, ARefreshNeverLosesAValueAppliedMeanwhile)
+{
+    // A value applied on another thread flags its parameter and then stores it: a refresh
+    // reading between the two would take the flag with the old value, and the new value would
+    // never reach the control. The host side applies values one by one while the editor keeps
+    // refreshing; after each, two more refreshes must show it.
+    using T = TypeParam;
+    typename T::Open e;
+    auto& fx = *e.effect;
+    auto& p = e.panel();
+    constexpr int rounds = 4000;
+    std::atomic<int> applied { 0 }, checked { 0 };
+    std::thread host ([&]
+                      {
+                          for (int i = 1; i <= rounds; ++i)
+                          {
+                              fx.getParameters()[T::raceParameter]->setValue ((i % 2) == 0 ? 0.0f : 1.0f);
+                              {
+                                  const MyEffect::ScopedControl apply (fx);
+                              }
+                              applied = i;
+                              while (checked.load() < i)
+                                  std::this_thread::yield();
+                          } });
+    int lost = 0;
+    while (checked.load() < rounds)
+    {
+        e.editor->updateParametersFromFilter();
+        const int a = applied.load();
+        if (a > checked.load())
+        {
+            e.editor->updateParametersFromFilter();
+            e.editor->updateParametersFromFilter();
+            lost += T::showsTheRaceValue (p, (a % 2) != 0) ? 0 : 1;
+            checked = a;
+        }
+    }
+    host.join();
+    EXPECT_EQ (lost, 0);
 }
 
 TYPED_TEST (Editor, ThePresetStripRecallsStopsStoresAndTheSelectorSetsTheSlots)

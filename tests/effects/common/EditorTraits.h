@@ -22,6 +22,13 @@ namespace effecttest
 template <typename Open>
 using ControlOf = std::pair<int, std::function<juce::Component&(Open&)>>;
 
+/** The control a member of a panel holds: what a row of a table names its control by. */
+template <typename Control, auto member, typename Panel>
+Control* held (Panel& p)
+{
+    return (p.*member).get();
+}
+
 /** No value of its own: the control starts from what the program holds. */
 constexpr float asTheProgramHasIt = std::numeric_limits<float>::quiet_NaN();
 
@@ -122,27 +129,13 @@ struct SpectrobendEditorTraits : SpectrobendTraits
     static std::vector<SliderRow<Panel>> sliders()
     {
         return {
-            { "gain", [] (Panel& p) -> juce::Slider*
-              { return p.gainSlider.get(); },
-              Effect::pGain, asTheProgramHasIt, true },
-            { "mix", [] (Panel& p) -> juce::Slider*
-              { return p.mixSlider.get(); },
-              Effect::pMix, asTheProgramHasIt, true },
-            { "smooth", [] (Panel& p) -> juce::Slider*
-              { return p.smoothSlider.get(); },
-              Effect::pSmooth, asTheProgramHasIt, true },
-            { "interpolation time", [] (Panel& p) -> juce::Slider*
-              { return p.interSpeedSlider.get(); },
-              Effect::pInterSpeed, asTheProgramHasIt, true },
-            { "super slider", [] (Panel& p) -> juce::Slider*
-              { return p.superSlider.get(); },
-              Effect::pSuperSlider, asTheProgramHasIt, false },
-            { "agitation depth", [] (Panel& p) -> juce::Slider*
-              { return p.agitAmplKnob.get(); },
-              Effect::pAgitation1Ampl, asTheProgramHasIt, true },
-            { "agitation speed", [] (Panel& p) -> juce::Slider*
-              { return p.agitSpeedKnob.get(); },
-              Effect::pAgitation1Speed, asTheProgramHasIt, true },
+            { "gain", held<juce::Slider, &Panel::gainSlider>, Effect::pGain, asTheProgramHasIt, true },
+            { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, asTheProgramHasIt, true },
+            { "smooth", held<juce::Slider, &Panel::smoothSlider>, Effect::pSmooth, asTheProgramHasIt, true },
+            { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, asTheProgramHasIt, true },
+            { "super slider", held<juce::Slider, &Panel::superSlider>, Effect::pSuperSlider, asTheProgramHasIt, false },
+            { "agitation depth", held<juce::Slider, &Panel::agitAmplKnob>, Effect::pAgitation1Ampl, asTheProgramHasIt, true },
+            { "agitation speed", held<juce::Slider, &Panel::agitSpeedKnob>, Effect::pAgitation1Speed, asTheProgramHasIt, true },
         };
     }
     static constexpr int switchClickX = 4;
@@ -151,24 +144,12 @@ struct SpectrobendEditorTraits : SpectrobendTraits
     static std::vector<ChoiceRow<Panel>> choices()
     {
         return {
-            { "bands", [] (Panel& p) -> juce::Component*
-              { return p.bandsPopup.get(); },
-              Effect::pBands, 6, 1.0f },
-            { "scale", [] (Panel& p) -> juce::Component*
-              { return p.scalePopup.get(); },
-              Effect::pScale, 3, 1.0f },
-            { "interpolation", [] (Panel& p) -> juce::Component*
-              { return p.interpolationPopup.get(); },
-              Effect::pInterpolation, 2, 1.0f },
-            { "quality", [] (Panel& p) -> juce::Component*
-              { return p.qualityPopup.get(); },
-              Effect::pQuality, 1, 0.0f },
-            { "gain agitation", [] (Panel& p) -> juce::Component*
-              { return p.gainAgitButton.get(); },
-              Effect::pGainAgit, 0, 1.0f },
-            { "curve agitation", [] (Panel& p) -> juce::Component*
-              { return p.curveAgitButton.get(); },
-              Effect::pCurveAgit, 0, 1.0f },
+            { "bands", held<juce::Component, &Panel::bandsPopup>, Effect::pBands, 6, 1.0f },
+            { "scale", held<juce::Component, &Panel::scalePopup>, Effect::pScale, 3, 1.0f },
+            { "interpolation", held<juce::Component, &Panel::interpolationPopup>, Effect::pInterpolation, 2, 1.0f },
+            { "quality", held<juce::Component, &Panel::qualityPopup>, Effect::pQuality, 1, 0.0f },
+            { "gain agitation", held<juce::Component, &Panel::gainAgitButton>, Effect::pGainAgit, 0, 1.0f },
+            { "curve agitation", held<juce::Component, &Panel::curveAgitButton>, Effect::pCurveAgit, 0, 1.0f },
         };
     }
 
@@ -188,6 +169,20 @@ struct SpectrobendEditorTraits : SpectrobendTraits
 
     // The preset strip: the cell a click recalls, the cell a command-click stores into.
     static constexpr int recalledCell = 7, storedCell = 4;
+
+    // A value host-side applies on another thread while the panel keeps refreshing, and whether
+    // the panel shows the value of an odd round (1) or of an even one (0).
+    static constexpr int raceParameter = Effect::pScale;
+    static bool showsTheRaceValue (Panel& p, bool odd) { return p.scalePopup->getCurrentIndex() == (odd ? 2 : 0); }
+
+    // The agitation: the group the knobs first address, the switch whose menu is driven, and
+    // messages the panel must ignore.
+    static constexpr int firstKnobGroup = 3;
+    static MySelectAgitButton& menuSwitch (Panel& p) { return *p.mixAgitButton; }
+    static constexpr int menuSwitchParameter = Effect::pMixAgit;
+    static std::vector<const char*> ignoredMessages() { return { "Something 5 0.2", "ChangeAgitation x y" }; }
+    static void withTheFirstKnobGroup (Open&) {}
+    static void withKnobGroupThree (Open&) {}
 
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording& fx) { fx.setParameterNotifyingHost (Effect::pMix, 1.0f); }
@@ -277,21 +272,11 @@ struct SlidespecEditorTraits : SlidespecTraits
     static std::vector<SliderRow<Panel>> sliders()
     {
         return {
-            { "mix", [] (Panel& p) -> juce::Slider*
-              { return p.mixSlider.get(); },
-              Effect::pMix, 0.5f, true },
-            { "interpolation time", [] (Panel& p) -> juce::Slider*
-              { return p.interSpeedSlider.get(); },
-              Effect::pInterSpeed, asTheProgramHasIt, true },
-            { "super slider", [] (Panel& p) -> juce::Slider*
-              { return p.superSlider.get(); },
-              Effect::pSuperSlider, asTheProgramHasIt, false },
-            { "agitation depth", [] (Panel& p) -> juce::Slider*
-              { return p.agitAmplKnob.get(); },
-              Effect::pAgitation1Ampl, asTheProgramHasIt, true },
-            { "agitation speed", [] (Panel& p) -> juce::Slider*
-              { return p.agitSpeedKnob.get(); },
-              Effect::pAgitation1Speed, asTheProgramHasIt, true },
+            { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true },
+            { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, asTheProgramHasIt, true },
+            { "super slider", held<juce::Slider, &Panel::superSlider>, Effect::pSuperSlider, asTheProgramHasIt, false },
+            { "agitation depth", held<juce::Slider, &Panel::agitAmplKnob>, Effect::pAgitation1Ampl, asTheProgramHasIt, true },
+            { "agitation speed", held<juce::Slider, &Panel::agitSpeedKnob>, Effect::pAgitation1Speed, asTheProgramHasIt, true },
         };
     }
     static constexpr int switchClickX = 4;
@@ -301,27 +286,13 @@ struct SlidespecEditorTraits : SlidespecTraits
     static std::vector<ChoiceRow<Panel>> choices()
     {
         return {
-            { "bands", [] (Panel& p) -> juce::Component*
-              { return p.bandsPopup.get(); },
-              Effect::pBands, 6, 1.0f },
-            { "bands 256", [] (Panel& p) -> juce::Component*
-              { return p.bandsPopup.get(); },
-              Effect::pBands, 2, 0.2f },
-            { "transposition lock", [] (Panel& p) -> juce::Component*
-              { return p.scaleLockButton.get(); },
-              Effect::pLockScale, 0, 1.0f },
-            { "shift lock", [] (Panel& p) -> juce::Component*
-              { return p.shiftLockButton.get(); },
-              Effect::pLockShift, 0, 1.0f },
-            { "scale agitation", [] (Panel& p) -> juce::Component*
-              { return p.scaleAgitButton.get(); },
-              Effect::pScaleAgit, 0, 1.0f },
-            { "shift agitation", [] (Panel& p) -> juce::Component*
-              { return p.shiftAgitButton.get(); },
-              Effect::pShiftAgit, 0, 1.0f },
-            { "mix agitation", [] (Panel& p) -> juce::Component*
-              { return p.mixAgitButton.get(); },
-              Effect::pMixAgit, 0, 1.0f },
+            { "bands", held<juce::Component, &Panel::bandsPopup>, Effect::pBands, 6, 1.0f },
+            { "bands 256", held<juce::Component, &Panel::bandsPopup>, Effect::pBands, 2, 0.2f },
+            { "transposition lock", held<juce::Component, &Panel::scaleLockButton>, Effect::pLockScale, 0, 1.0f },
+            { "shift lock", held<juce::Component, &Panel::shiftLockButton>, Effect::pLockShift, 0, 1.0f },
+            { "scale agitation", held<juce::Component, &Panel::scaleAgitButton>, Effect::pScaleAgit, 0, 1.0f },
+            { "shift agitation", held<juce::Component, &Panel::shiftAgitButton>, Effect::pShiftAgit, 0, 1.0f },
+            { "mix agitation", held<juce::Component, &Panel::mixAgitButton>, Effect::pMixAgit, 0, 1.0f },
         };
     }
 
@@ -341,6 +312,18 @@ struct SlidespecEditorTraits : SlidespecTraits
 
     // The preset strip.
     static constexpr int recalledCell = 7, storedCell = 4;
+
+    // The refresh racing a value applied meanwhile.
+    static constexpr int raceParameter = Effect::pFreqScale;
+    static bool showsTheRaceValue (Panel& p, bool odd) { return p.view->yValue == (odd ? 1.0 : 0.0); }
+
+    // The agitation.
+    static constexpr int firstKnobGroup = 2;
+    static MySelectAgitButton& menuSwitch (Panel& p) { return *p.shiftAgitButton; }
+    static constexpr int menuSwitchParameter = Effect::pShiftAgit;
+    static std::vector<const char*> ignoredMessages() { return { "Something 7 0.2", "ChangeAgitation x y", "ChangeAgitation 7 nan" }; }
+    static void withTheFirstKnobGroup (Open&) {}
+    static void withKnobGroupThree (Open&) {}
 
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording&) {}
@@ -433,36 +416,16 @@ struct ContrastEditorTraits : ContrastTraits
     static std::vector<SliderRow<Panel>> sliders()
     {
         return {
-            { "gain", [] (Panel& p) -> juce::Slider*
-              { return p.gainSlider.get(); },
-              Effect::pGain, 0.5f, true },
-            { "mix", [] (Panel& p) -> juce::Slider*
-              { return p.mixSlider.get(); },
-              Effect::pMix, 0.5f, true },
-            { "weak", [] (Panel& p) -> juce::Slider*
-              { return p.weakSlider.get(); },
-              Effect::pWeak, 0.5f, true },
-            { "medium", [] (Panel& p) -> juce::Slider*
-              { return p.mediumSlider.get(); },
-              Effect::pMedium, 0.5f, true },
-            { "strong", [] (Panel& p) -> juce::Slider*
-              { return p.strongSlider.get(); },
-              Effect::pStrong, 0.5f, true },
-            { "smoothness", [] (Panel& p) -> juce::Slider*
-              { return p.smoothSlider.get(); },
-              Effect::pSmooth, 0.5f, true },
-            { "interpolation time", [] (Panel& p) -> juce::Slider*
-              { return p.interSpeedSlider.get(); },
-              Effect::pInterSpeed, 0.5f, true },
-            { "super slider", [] (Panel& p) -> juce::Slider*
-              { return p.superSlider.get(); },
-              Effect::pSuperSlider, 0.5f, false },
-            { "agitation depth", [] (Panel& p) -> juce::Slider*
-              { return p.agitAmplKnob.get(); },
-              Effect::pAgitation1Ampl, asTheProgramHasIt, true },
-            { "agitation speed", [] (Panel& p) -> juce::Slider*
-              { return p.agitSpeedKnob.get(); },
-              Effect::pAgitation1Speed, asTheProgramHasIt, true },
+            { "gain", held<juce::Slider, &Panel::gainSlider>, Effect::pGain, 0.5f, true },
+            { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true },
+            { "weak", held<juce::Slider, &Panel::weakSlider>, Effect::pWeak, 0.5f, true },
+            { "medium", held<juce::Slider, &Panel::mediumSlider>, Effect::pMedium, 0.5f, true },
+            { "strong", held<juce::Slider, &Panel::strongSlider>, Effect::pStrong, 0.5f, true },
+            { "smoothness", held<juce::Slider, &Panel::smoothSlider>, Effect::pSmooth, 0.5f, true },
+            { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, 0.5f, true },
+            { "super slider", held<juce::Slider, &Panel::superSlider>, Effect::pSuperSlider, 0.5f, false },
+            { "agitation depth", held<juce::Slider, &Panel::agitAmplKnob>, Effect::pAgitation1Ampl, asTheProgramHasIt, true },
+            { "agitation speed", held<juce::Slider, &Panel::agitSpeedKnob>, Effect::pAgitation1Speed, asTheProgramHasIt, true },
         };
     }
     static constexpr int switchClickX = 2; // the switches are narrow
@@ -472,30 +435,14 @@ struct ContrastEditorTraits : ContrastTraits
     static std::vector<ChoiceRow<Panel>> choices()
     {
         return {
-            { "bands 1024", [] (Panel& p) -> juce::Component*
-              { return p.bandsPopup.get(); },
-              Effect::pBands, 11, 1.0f },
-            { "bands 4", [] (Panel& p) -> juce::Component*
-              { return p.bandsPopup.get(); },
-              Effect::pBands, 3, 0.2f },
-            { "weak agitation", [] (Panel& p) -> juce::Component*
-              { return p.weakAgitButton.get(); },
-              Effect::pWeakAgit, 0, 1.0f },
-            { "medium agitation", [] (Panel& p) -> juce::Component*
-              { return p.mediumAgitButton.get(); },
-              Effect::pMediumAgit, 0, 1.0f },
-            { "strong agitation", [] (Panel& p) -> juce::Component*
-              { return p.strongAgitButton.get(); },
-              Effect::pStrongAgit, 0, 1.0f },
-            { "smoothness agitation", [] (Panel& p) -> juce::Component*
-              { return p.smoothAgitButton.get(); },
-              Effect::pSmoothAgit, 0, 1.0f },
-            { "mix agitation", [] (Panel& p) -> juce::Component*
-              { return p.mixAgitButton.get(); },
-              Effect::pMixAgit, 0, 1.0f },
-            { "gain agitation", [] (Panel& p) -> juce::Component*
-              { return p.gainAgitButton.get(); },
-              Effect::pGainAgit, 0, 1.0f },
+            { "bands 1024", held<juce::Component, &Panel::bandsPopup>, Effect::pBands, 11, 1.0f },
+            { "bands 4", held<juce::Component, &Panel::bandsPopup>, Effect::pBands, 3, 0.2f },
+            { "weak agitation", held<juce::Component, &Panel::weakAgitButton>, Effect::pWeakAgit, 0, 1.0f },
+            { "medium agitation", held<juce::Component, &Panel::mediumAgitButton>, Effect::pMediumAgit, 0, 1.0f },
+            { "strong agitation", held<juce::Component, &Panel::strongAgitButton>, Effect::pStrongAgit, 0, 1.0f },
+            { "smoothness agitation", held<juce::Component, &Panel::smoothAgitButton>, Effect::pSmoothAgit, 0, 1.0f },
+            { "mix agitation", held<juce::Component, &Panel::mixAgitButton>, Effect::pMixAgit, 0, 1.0f },
+            { "gain agitation", held<juce::Component, &Panel::gainAgitButton>, Effect::pGainAgit, 0, 1.0f },
         };
     }
 
@@ -532,6 +479,49 @@ struct ContrastEditorTraits : ContrastTraits
 
     // The preset strip.
     static constexpr int recalledCell = 4, storedCell = 6;
+
+    // The refresh racing a value applied meanwhile.
+    static constexpr int raceParameter = Effect::pMix;
+    static bool showsTheRaceValue (Panel& p, bool odd) { return p.mixSlider->getValue() == (odd ? 1.0 : 0.0); }
+
+    // The agitation: messages not the agitation's, malformed ones and other parameters.
+    static constexpr int firstKnobGroup = 2;
+    static MySelectAgitButton& menuSwitch (Panel& p) { return *p.strongAgitButton; }
+    static constexpr int menuSwitchParameter = Effect::pStrongAgit;
+    static std::vector<const char*> ignoredMessages()
+    {
+        return { "Something 7 0.2", "ChangeAgitation x y", "ChangeAgitation 22 nan", "ChangeAgitation 11 0.1", "ChangeAgitation 66 0.1", "ChangeAgitation -1 0.5" };
+    }
+    /** A drag down on the depth label steps the group's depth down. */
+    static void withTheFirstKnobGroup (Open& e)
+    {
+        auto& fx = *e.effect;
+        fx.gestures.clear();
+        const float before = fx.getIndexedParameter (Effect::pAgitation2Ampl);
+        paneltest::dragBy (*e.panel().agitAmplLabel, 6.0f);
+        EXPECT_LT (fx.getIndexedParameter (Effect::pAgitation2Ampl), before);
+        EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 24", "end 24" }));
+    }
+    /** Typed text reaches the group's depth; the group changing in the middle of a knob's drag
+        leaves the drag going on with, and ending, the parameter it began with. */
+    static void withKnobGroupThree (Open& e)
+    {
+        auto& fx = *e.effect;
+        auto& p = e.panel();
+        p.agitAmplLabel->juce::Label::setText ("10", juce::sendNotificationSync);
+        EXPECT_NE (fx.getIndexedParameter (Effect::pAgitation3Ampl), 0.0f);
+
+        fx.gestures.clear();
+        const auto c = paneltest::centreOf (*p.agitSpeedKnob);
+        uitest::press (*p.agitSpeedKnob, c.x, c.y);
+        uitest::drag (*p.agitSpeedKnob, c.x, c.y - 10.0f);
+        fx.setLastAgitationGroup (0);
+        uitest::drag (*p.agitSpeedKnob, c.x, c.y - 20.0f);
+        uitest::release (*p.agitSpeedKnob, c.x, c.y - 20.0f);
+        EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 28", "end 28" }));
+        EXPECT_EQ (fx.getIndexedParameter (Effect::pAgitation1Speed), 0.0f);
+        EXPECT_GT (fx.getIndexedParameter (Effect::pAgitation3Speed), 0.0f);
+    }
 
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording&) {}

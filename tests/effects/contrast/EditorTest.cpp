@@ -263,30 +263,6 @@ TEST (ContrastEditor, ClosingTheEditorMidDragEndsTheViewsGestures)
 }
 
 //==============================================================================
-TEST (ContrastEditor, TheAgitationMenuOfASwitchSetsOnlyItsOwnParameter)
-{
-    MenuAnswers answers;
-    OpenEditor e;
-    HostView host (*e.effect);
-    auto& b = *e.panel().strongAgitButton;
-    answers.results = { 3 };
-    press (b, 2, 4, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    release (b, 2, 4);
-    pump();
-    EXPECT_EQ (b.getAgitationNumber(), 3);
-    EXPECT_NEAR (e.effect->getIndexedParameter (P::pStrongAgit), b.getAgitationID(), 1.0e-6f);
-    EXPECT_EQ (e.effect->gestures.size(), 0);
-
-    // Messages that are not the agitation's, malformed ones and other parameters set nothing.
-    const auto values = cttest::parameterValues (*e.effect);
-    for (auto* message : { "Something 7 0.2", "ChangeAgitation x y", "ChangeAgitation 22 nan", "ChangeAgitation 11 0.1",
-                           "ChangeAgitation 66 0.1", "ChangeAgitation -1 0.5" })
-        e.panel().actionListenerCallback (message);
-    EXPECT_EQ (cttest::parameterValues (*e.effect), values);
-    e.panel().actionListenerCallback ("ChangeAgitation 22 7.5");
-    EXPECT_LE (e.effect->getIndexedParameter (P::pMixAgit), 1.0f) << "held to 0..1";
-}
-
 //==============================================================================
 TEST (ContrastEditor, ValueLabelsStepWithTheEffectsConverters)
 {
@@ -410,58 +386,6 @@ TEST (ContrastEditor, TypedValuesAndTempoSyncOfTheTimeLabels)
     fx.gestures.clear();
     click (*p.weakLabel, 5, 5, shiftKey);
     EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 4", "end 4" }));
-}
-
-TEST (ContrastEditor, TheAgitationGroupDecidesWhatTheKnobsAndLabelsAddress)
-{
-    MenuAnswers answers;
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    fx.setIndexedParameter (P::pAgitation2Ampl, 0.6f);
-    fx.setIndexedParameter (P::pAgitation2Speed, 0.3f);
-
-    answers.results = { 2 }; // "Agitation 2"
-    click (*p.agitGroupPopup, 5, 5);
-    pump();
-    EXPECT_EQ (fx.getLastAgitationGroup(), 1);
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return p.agitAmplKnob->getValue() == (double) fx.getIndexedParameter (P::pAgitation2Ampl); }));
-    EXPECT_EQ (p.agitAmplLabel->getText(), fx.getIndexedParameterText (P::pAgitation2Ampl));
-    EXPECT_EQ (p.agitSpeedLabel->getText(), fx.getIndexedParameterText (P::pAgitation2Speed));
-    EXPECT_EQ (p.getControlParameterIndex (*p.agitSpeedLabel), (int) P::pAgitation2Speed);
-
-    // A drag down on the depth label steps parameter 24 down.
-    fx.gestures.clear();
-    const float before = fx.getIndexedParameter (P::pAgitation2Ampl);
-    dragBy (*p.agitAmplLabel, 6.0f);
-    EXPECT_LT (fx.getIndexedParameter (P::pAgitation2Ampl), before);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 24", "end 24" }));
-
-    answers.results = { 3 }; // "Agitation 3"
-    click (*p.agitGroupPopup, 5, 5);
-    pump();
-    fx.gestures.clear();
-    dragBy (*p.agitAmplKnob, -20.0f);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 25", "end 25" }));
-    EXPECT_GT (fx.getIndexedParameter (P::pAgitation3Ampl), 0.0f);
-    EXPECT_EQ (p.getControlParameterIndex (*p.agitAmplKnob), (int) P::pAgitation3Ampl);
-    p.agitAmplLabel->juce::Label::setText ("10", juce::sendNotificationSync);
-    EXPECT_EQ (fx.getIndexedParameterText (P::pAgitation3Ampl), fx.getIndexedParameterText (P::pAgitation3Ampl));
-    EXPECT_NE (fx.getIndexedParameter (P::pAgitation3Ampl), 0.0f);
-
-    // The group changes in the middle of a knob's drag: the drag goes on with, and ends, the
-    // parameter it began with.
-    fx.gestures.clear();
-    const auto c = centreOf (*p.agitSpeedKnob);
-    press (*p.agitSpeedKnob, c.x, c.y);
-    drag (*p.agitSpeedKnob, c.x, c.y - 10.0f);
-    fx.setLastAgitationGroup (0);
-    drag (*p.agitSpeedKnob, c.x, c.y - 20.0f);
-    release (*p.agitSpeedKnob, c.x, c.y - 20.0f);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 28", "end 28" }));
-    EXPECT_EQ (fx.getIndexedParameter (P::pAgitation1Speed), 0.0f);
-    EXPECT_GT (fx.getIndexedParameter (P::pAgitation3Speed), 0.0f);
 }
 
 //==============================================================================

@@ -224,29 +224,6 @@ TEST (SlidespecEditor, TheSwitchesShowWhatTheProcessorDoes)
     EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pFreqScale), 0.8f);
 }
 
-TEST (SlidespecEditor, TheAgitationMenuOfASwitchSetsItsParameterWithoutAGesture)
-{
-    MenuAnswers answers;
-    OpenEditor e;
-    HostView host (*e.effect);
-    auto& b = *e.panel().shiftAgitButton;
-    answers.results = { 3 };
-    press (b, 4, 4, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    release (b, 4, 4);
-    pump();
-    EXPECT_EQ (b.getAgitationNumber(), 3);
-    EXPECT_NEAR (e.effect->getIndexedParameter (P::pShiftAgit), b.getAgitationID(), 1.0e-6f);
-    EXPECT_EQ (e.effect->gestures.size(), 0);
-    EXPECT_NEAR (host.last (P::pShiftAgit), b.getAgitationID(), 1.0e-6f);
-
-    // Messages that are not the agitation's are ignored; a malformed one sets nothing.
-    const float now = e.effect->getIndexedParameter (P::pMix);
-    e.panel().actionListenerCallback ("Something 7 0.2");
-    e.panel().actionListenerCallback ("ChangeAgitation x y");
-    e.panel().actionListenerCallback ("ChangeAgitation 7 nan");
-    EXPECT_EQ (e.effect->getIndexedParameter (P::pMix), now);
-}
-
 //==============================================================================
 TEST (SlidespecEditor, ValueLabelsStepWithTheEffectsConverters)
 {
@@ -344,37 +321,6 @@ TEST (SlidespecEditor, TypedValuesAndTempoSyncOfTheTimeLabels)
     EXPECT_FALSE (fx.GetSyncMode (P::pMix));
 }
 
-TEST (SlidespecEditor, TheAgitationGroupDecidesWhatTheKnobsAddress)
-{
-    MenuAnswers answers;
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    fx.setIndexedParameter (P::pAgitation2Ampl, 0.6f);
-    fx.setIndexedParameter (P::pAgitation2Speed, 0.3f);
-
-    answers.results = { 2 }; // "Agitation 2"
-    click (*p.agitGroupPopup, 5, 5);
-    pump();
-    EXPECT_EQ (fx.getLastAgitationGroup(), 1);
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return p.agitAmplKnob->getValue() == (double) fx.getIndexedParameter (P::pAgitation2Ampl); }));
-    EXPECT_EQ (p.agitAmplLabel->getText(), fx.getIndexedParameterText (P::pAgitation2Ampl));
-    EXPECT_EQ (p.agitSpeedLabel->getText(), fx.getIndexedParameterText (P::pAgitation2Speed));
-    EXPECT_EQ (p.agitAmplLabel->getTooltip(), "agitation depth");
-    EXPECT_EQ (p.agitSpeedLabel->getTooltip(), "agitation speed");
-    EXPECT_EQ (p.getControlParameterIndex (*p.agitSpeedLabel), (int) P::pAgitation2Speed);
-
-    answers.results = { 3 }; // "Agitation 3"
-    click (*p.agitGroupPopup, 5, 5);
-    pump();
-    fx.gestures.clear();
-    dragBy (*p.agitAmplKnob, -20.0f);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 17", "end 17" }));
-    EXPECT_GT (fx.getIndexedParameter (P::pAgitation3Ampl), 0.0f);
-    EXPECT_EQ (p.getControlParameterIndex (*p.agitAmplKnob), (int) P::pAgitation3Ampl);
-}
-
 //==============================================================================
 TEST (SlidespecEditor, HighlightsMarkTheControlsOfAParameter)
 {
@@ -434,46 +380,6 @@ TEST (SlidespecEditor, HighlightsMarkTheControlsOfAParameter)
 }
 
 //==============================================================================
-TEST (SlidespecEditor, ARefreshNeverLosesAValueAppliedMeanwhile)
-{
-    // A value applied on another thread flags its parameter and then stores it: a refresh
-    // reading between the two would take the flag with the old value, and the new value would
-    // never reach the control. The host side applies values one by one while the editor keeps
-    // refreshing; after each, two more refreshes must show it.
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    constexpr int rounds = 4000;
-    std::atomic<int> applied { 0 }, checked { 0 };
-    std::thread host ([&]
-                      {
-                          for (int i = 1; i <= rounds; ++i)
-                          {
-                              fx.getParameters()[P::pFreqScale]->setValue ((i % 2) == 0 ? 0.0f : 1.0f);
-                              {
-                                  const MyEffect::ScopedControl apply (fx);
-                              }
-                              applied = i;
-                              while (checked.load() < i)
-                                  std::this_thread::yield();
-                          } });
-    int lost = 0;
-    while (checked.load() < rounds)
-    {
-        e.editor->updateParametersFromFilter();
-        const int a = applied.load();
-        if (a > checked.load())
-        {
-            e.editor->updateParametersFromFilter();
-            e.editor->updateParametersFromFilter();
-            lost += p.view->yValue != ((a % 2) == 0 ? 0.0 : 1.0) ? 1 : 0;
-            checked = a;
-        }
-    }
-    host.join();
-    EXPECT_EQ (lost, 0);
-}
-
 TEST (SlidespecEditor, ARefreshWithNoFlagStillReloadsThePresetsSlotsAndUndo)
 {
     OpenEditor e;

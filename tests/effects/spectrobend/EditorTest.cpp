@@ -84,31 +84,6 @@ TEST (SpectrobendEditor, TheParameterColumnFollowsTheHeight)
 }
 
 //==============================================================================
-TEST (SpectrobendEditor, TheAgitationMenuOfASwitchSetsItsParameterWithoutAGesture)
-{
-    MenuAnswers answers;
-    OpenEditor e;
-    HostView host (*e.effect);
-    auto& b = *e.panel().mixAgitButton;
-    answers.results = { 3 };
-    press (b, 4, 4, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    release (b, 4, 4);
-    pump();
-    EXPECT_EQ (b.getAgitationNumber(), 3);
-    // The message carries the value as text, to six decimals.
-    EXPECT_NEAR (e.effect->getIndexedParameter (P::pMixAgit), b.getAgitationID(), 1.0e-6f);
-    EXPECT_EQ (AgitationIDFromAgitationIDValue (e.effect->getIndexedParameter (P::pMixAgit)), 2);
-    EXPECT_EQ (StateFromAgitationIDValue (e.effect->getIndexedParameter (P::pMixAgit)), b.getToggleState());
-    EXPECT_EQ (e.effect->gestures.size(), 0);
-    EXPECT_NEAR (host.last (P::pMixAgit), b.getAgitationID(), 1.0e-6f);
-
-    // Messages that are not the agitation's are ignored; a malformed one sets nothing.
-    const float now = e.effect->getIndexedParameter (P::pMix);
-    e.panel().actionListenerCallback ("Something 5 0.2");
-    e.panel().actionListenerCallback ("ChangeAgitation x y");
-    EXPECT_EQ (e.effect->getIndexedParameter (P::pMix), now);
-}
-
 TEST (SpectrobendEditor, ValueLabelsStepTypeAndSwitchTempoSync)
 {
     OpenEditor e;
@@ -159,81 +134,7 @@ TEST (SpectrobendEditor, ValueLabelsStepTypeAndSwitchTempoSync)
     EXPECT_TRUE (balanced (fx.gestures));
 }
 
-TEST (SpectrobendEditor, TheAgitationGroupDecidesWhatTheKnobsAddress)
-{
-    MenuAnswers answers;
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    fx.setIndexedParameter (P::pAgitation3Ampl, 0.6f);
-    fx.setIndexedParameter (P::pAgitation3Speed, 0.3f);
-
-    answers.results = { 3 }; // "Agitation 3"
-    click (*p.agitGroupPopup, 5, 5);
-    pump();
-    EXPECT_EQ (fx.getLastAgitationGroup(), 2);
-    EXPECT_EQ (p.getAgitAmplIndex(), P::pAgitation3Ampl);
-    EXPECT_EQ (p.getAgitSpeedIndex(), P::pAgitation3Speed);
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return p.agitAmplKnob->getValue() == (double) fx.getIndexedParameter (P::pAgitation3Ampl); }));
-    EXPECT_EQ (p.agitAmplLabel->getText(), fx.getIndexedParameterText (P::pAgitation3Ampl));
-    EXPECT_EQ (p.agitSpeedLabel->getText(), fx.getIndexedParameterText (P::pAgitation3Speed));
-
-    fx.gestures.clear();
-    dragBy (*p.agitAmplKnob, -20.0f);
-    EXPECT_EQ (count (fx.gestures, "begin 22"), 1) << fx.gestures.joinIntoString (", ");
-    EXPECT_NE (fx.getIndexedParameter (P::pAgitation3Ampl), 0.6f);
-
-    // A step of the speed label uses the agitation-speed converter on the group's parameter.
-    const auto before = fx.getIndexedParameterText (P::pAgitation3Speed);
-    e.editor->IncrParametre (p.getAgitSpeedIndex());
-    EXPECT_NE (fx.getIndexedParameterText (P::pAgitation3Speed), before);
-
-    EXPECT_EQ (p.getControlParameterIndex (*p.agitAmplKnob), P::pAgitation3Ampl);
-    EXPECT_EQ (p.getControlParameterIndex (*p.agitSpeedLabel), P::pAgitation3Speed);
-}
-
 //==============================================================================
-TEST (SpectrobendEditor, ARefreshNeverLosesAValueTheHousekeepingAppliesMeanwhile)
-{
-    // A value applied on another thread flags its parameter and then stores it: a refresh
-    // reading between the two would take the flag with the old value, and the new value would
-    // never reach the control. The host side applies values one by one while the editor keeps
-    // refreshing; after each, two more refreshes must show it.
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    constexpr int rounds = 4000;
-    std::atomic<int> applied { 0 }, checked { 0 };
-    std::thread host ([&]
-                      {
-                          for (int i = 1; i <= rounds; ++i)
-                          {
-                              fx.getParameters()[P::pScale]->setValue ((i % 2) == 0 ? 0.0f : 1.0f);
-                              {
-                                  const MyEffect::ScopedControl apply (fx);
-                              }
-                              applied = i;
-                              while (checked.load() < i)
-                                  std::this_thread::yield();
-                          } });
-    int lost = 0;
-    while (checked.load() < rounds)
-    {
-        e.editor->updateParametersFromFilter();
-        const int a = applied.load();
-        if (a > checked.load())
-        {
-            e.editor->updateParametersFromFilter();
-            e.editor->updateParametersFromFilter();
-            lost += p.scalePopup->getCurrentIndex() != ((a % 2) == 0 ? 0 : 2) ? 1 : 0;
-            checked = a;
-        }
-    }
-    host.join();
-    EXPECT_EQ (lost, 0);
-}
-
 TEST (SpectrobendEditor, ARefreshWithNoFlagStillReloadsTheCurvePresetsSlotsAndUndo)
 {
     OpenEditor e;
