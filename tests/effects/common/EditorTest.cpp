@@ -371,6 +371,42 @@ TYPED_TEST (Editor, TheAgitationGroupDecidesWhatTheKnobsAddress)
     T::withKnobGroupThree (e);
 }
 
+TYPED_TEST (Editor, TypedValuesAndTempoSyncOfTheTimeLabels)
+{
+    using T = TypeParam;
+    using Effect = typename T::Effect;
+    typename T::Open e;
+    auto& fx = *e.effect;
+    auto& p = e.panel();
+
+    T::typeValues (e);
+    p.mixLabel->juce::Label::setText ("40", juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pMix), 0.4f);
+
+    // Shift-press toggles tempo sync on the time labels; a step then steps the note.
+    const auto shiftKey = leftButton (juce::ModifierKeys::shiftModifier);
+    fx.gestures.clear();
+    click (*p.interSpeedLabel, 5, 5, shiftKey);
+    EXPECT_TRUE (fx.GetSyncMode (Effect::pInterSpeed));
+    EXPECT_EQ (fx.gestures.size(), 0);
+    const int note = fx.GetSyncNote (Effect::pInterSpeed), number = fx.GetSyncNombre (Effect::pInterSpeed);
+    e.editor->IncrParametre (Effect::pInterSpeed);
+    EXPECT_TRUE (fx.GetSyncNote (Effect::pInterSpeed) != note || fx.GetSyncNombre (Effect::pInterSpeed) != number);
+
+    click (*p.agitSpeedLabel, 5, 5, shiftKey);
+    EXPECT_TRUE (fx.GetSyncMode (Effect::pAgitation1Speed));
+
+    // On a label that cannot sync, Shift-press is an ordinary press and release.
+    fx.gestures.clear();
+    click (T::plainLabel (p), 5, 5, shiftKey);
+    juce::StringArray pressAndRelease;
+    pressAndRelease.add ("begin " + juce::String (T::plainLabelParameter));
+    pressAndRelease.add ("end " + juce::String (T::plainLabelParameter));
+    EXPECT_EQ (fx.gestures, pressAndRelease);
+    EXPECT_TRUE (balanced (fx.gestures));
+    EXPECT_FALSE (fx.GetSyncMode (T::plainLabelParameter));
+}
+
 //==============================================================================
 TYPED_TEST (Editor, HostAutomationMovesTheControlsAtTheNextRefresh)
 {
@@ -695,4 +731,14 @@ TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     EXPECT_GT (audio.blocks(), 0);
     EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
     EXPECT_TRUE (balanced (fx.gestures)) << fx.gestures.joinIntoString (", ");
+}
+
+//==============================================================================
+// Pictures of the whole editor at its design size, at twice it and at free sizes, written to the
+// effect's own folder under build/tests/effects/, with the pixels that carry meaning checked.
+TYPED_TEST (Editor, PicturesAtTheDesignSizeTwiceAndFreeSizes)
+{
+    using T = TypeParam;
+    for (const auto& size : T::pictureSizes())
+        snapshotAtSizes<typename T::Open> ({ size }, T::dressForPictures, T::snapshot, T::checkPicture);
 }

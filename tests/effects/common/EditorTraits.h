@@ -184,6 +184,19 @@ struct SpectrobendEditorTraits : SpectrobendTraits
     static void withTheFirstKnobGroup (Open&) {}
     static void withKnobGroupThree (Open&) {}
 
+    // The value labels: typed text, parsed by the processor, and a label that cannot sync.
+    static void typeValues (Open& e)
+    {
+        auto& fx = *e.effect;
+        auto& p = e.panel();
+        p.smoothLabel->juce::Label::setText ("40", juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pSmooth), 0.4f);
+        p.freqOutLabel->juce::Label::setText ("11025", juce::sendNotificationSync);
+        EXPECT_NEAR (fx.getIndexedParameter (Effect::pOutputFrequency), 0.5f, 1.0e-6f);
+    }
+    static juce::Component& plainLabel (Panel& p) { return *p.gainLabel; }
+    static constexpr int plainLabelParameter = Effect::pGain;
+
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording& fx) { fx.setParameterNotifyingHost (Effect::pMix, 1.0f); }
     static void everyTenthOpening (Editor& e, int cycle)
@@ -324,6 +337,19 @@ struct SlidespecEditorTraits : SlidespecTraits
     static std::vector<const char*> ignoredMessages() { return { "Something 7 0.2", "ChangeAgitation x y", "ChangeAgitation 7 nan" }; }
     static void withTheFirstKnobGroup (Open&) {}
     static void withKnobGroupThree (Open&) {}
+
+    // The value labels.
+    static void typeValues (Open& e)
+    {
+        auto& fx = *e.effect;
+        auto& p = e.panel();
+        p.shiftLabel->juce::Label::setText ("100", juce::sendNotificationSync);
+        EXPECT_NEAR (fx.getShiftHz(), 100.0f, 0.1f);
+        p.scaleLabel->juce::Label::setText ("-7", juce::sendNotificationSync);
+        EXPECT_NEAR (fx.getRatio(), std::pow (2.0f, -7.0f / 12.0f), 1.0e-4f);
+    }
+    static juce::Component& plainLabel (Panel& p) { return *p.mixLabel; }
+    static constexpr int plainLabelParameter = Effect::pMix;
 
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording&) {}
@@ -522,6 +548,21 @@ struct ContrastEditorTraits : ContrastTraits
         EXPECT_EQ (fx.getIndexedParameter (Effect::pAgitation1Speed), 0.0f);
         EXPECT_GT (fx.getIndexedParameter (Effect::pAgitation3Speed), 0.0f);
     }
+
+    // The value labels.
+    static void typeValues (Open& e)
+    {
+        auto& fx = *e.effect;
+        auto& p = e.panel();
+        p.weakLabel->juce::Label::setText ("25", juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pWeak), 0.25f);
+        p.gainLabel->juce::Label::setText ("-12", juce::sendNotificationSync);
+        EXPECT_EQ (fx.getIndexedParameterText (Effect::pGain).trim(), "-12");
+        p.smoothLabel->juce::Label::setText ("900", juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pSmooth), 1.0f) << "held to 0..1";
+    }
+    static juce::Component& plainLabel (Panel& p) { return *p.weakLabel; }
+    static constexpr int plainLabelParameter = Effect::pWeak;
 
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording&) {}

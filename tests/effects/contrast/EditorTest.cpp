@@ -354,40 +354,6 @@ TEST (ContrastEditor, ValueLabelsStepWithTheEffectsConverters)
     EXPECT_EQ (cttest::parameterValues (fx), values);
 }
 
-TEST (ContrastEditor, TypedValuesAndTempoSyncOfTheTimeLabels)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-
-    p.weakLabel->juce::Label::setText ("25", juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pWeak), 0.25f);
-    p.mixLabel->juce::Label::setText ("40", juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pMix), 0.4f);
-    p.gainLabel->juce::Label::setText ("-12", juce::sendNotificationSync);
-    EXPECT_EQ (fx.getIndexedParameterText (P::pGain).trim(), "-12");
-    p.smoothLabel->juce::Label::setText ("900", juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pSmooth), 1.0f) << "held to 0..1";
-
-    // Shift-press toggles tempo sync on the time labels; a step then steps the note.
-    const auto shiftKey = leftButton (juce::ModifierKeys::shiftModifier);
-    fx.gestures.clear();
-    click (*p.interSpeedLabel, 5, 5, shiftKey);
-    EXPECT_TRUE (fx.GetSyncMode (P::pInterSpeed));
-    EXPECT_EQ (fx.gestures.size(), 0);
-    const int note = fx.GetSyncNote (P::pInterSpeed), number = fx.GetSyncNombre (P::pInterSpeed);
-    e.editor->IncrParametre (P::pInterSpeed);
-    EXPECT_TRUE (fx.GetSyncNote (P::pInterSpeed) != note || fx.GetSyncNombre (P::pInterSpeed) != number);
-
-    click (*p.agitSpeedLabel, 5, 5, shiftKey);
-    EXPECT_TRUE (fx.GetSyncMode (P::pAgitation1Speed));
-
-    // On the weak label Shift-press is an ordinary press and release.
-    fx.gestures.clear();
-    click (*p.weakLabel, 5, 5, shiftKey);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 4", "end 4" }));
-}
-
 //==============================================================================
 TEST (ContrastEditor, HighlightsMarkTheControlsOfAParameter)
 {

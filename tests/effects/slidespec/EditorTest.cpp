@@ -288,39 +288,6 @@ TEST (SlidespecEditor, ValueLabelsStepWithTheEffectsConverters)
     EXPECT_EQ (fx.getIndexedParameter (P::pBands), bands);
 }
 
-TEST (SlidespecEditor, TypedValuesAndTempoSyncOfTheTimeLabels)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-
-    p.shiftLabel->juce::Label::setText ("100", juce::sendNotificationSync);
-    EXPECT_NEAR (fx.getShiftHz(), 100.0f, 0.1f);
-    p.scaleLabel->juce::Label::setText ("-7", juce::sendNotificationSync);
-    EXPECT_NEAR (fx.getRatio(), std::pow (2.0f, -7.0f / 12.0f), 1.0e-4f);
-    p.mixLabel->juce::Label::setText ("40", juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pMix), 0.4f);
-
-    // Shift-press toggles tempo sync on the time labels; a step then steps the note.
-    const auto shiftKey = leftButton (juce::ModifierKeys::shiftModifier);
-    fx.gestures.clear();
-    click (*p.interSpeedLabel, 5, 5, shiftKey);
-    EXPECT_TRUE (fx.GetSyncMode (P::pInterSpeed));
-    EXPECT_EQ (fx.gestures.size(), 0);
-    const int note = fx.GetSyncNote (P::pInterSpeed), number = fx.GetSyncNombre (P::pInterSpeed);
-    e.editor->IncrParametre (P::pInterSpeed);
-    EXPECT_TRUE (fx.GetSyncNote (P::pInterSpeed) != note || fx.GetSyncNombre (P::pInterSpeed) != number);
-
-    click (*p.agitSpeedLabel, 5, 5, shiftKey);
-    EXPECT_TRUE (fx.GetSyncMode (P::pAgitation1Speed));
-
-    // On the mix label Shift-press is an ordinary press and release.
-    fx.gestures.clear();
-    click (*p.mixLabel, 5, 5, shiftKey);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 7", "end 7" }));
-    EXPECT_FALSE (fx.GetSyncMode (P::pMix));
-}
-
 //==============================================================================
 TEST (SlidespecEditor, HighlightsMarkTheControlsOfAParameter)
 {

@@ -84,7 +84,7 @@ TEST (SpectrobendEditor, TheParameterColumnFollowsTheHeight)
 }
 
 //==============================================================================
-TEST (SpectrobendEditor, ValueLabelsStepTypeAndSwitchTempoSync)
+TEST (SpectrobendEditor, ValueLabelsStepWithTheEffectsConverters)
 {
     OpenEditor e;
     auto& fx = *e.effect;
@@ -112,26 +112,6 @@ TEST (SpectrobendEditor, ValueLabelsStepTypeAndSwitchTempoSync)
     dragBy (*p.mixLabel, 6.0f);
     e.editor->updateParametersFromFilter();
     EXPECT_EQ (p.mixLabel->getText().trim(), "99 %");
-
-    // Typed text, parsed by the processor.
-    p.smoothLabel->juce::Label::setText ("40", juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (fx.getIndexedParameter (P::pSmooth), 0.4f);
-    p.freqOutLabel->juce::Label::setText ("11025", juce::sendNotificationSync);
-    EXPECT_NEAR (fx.getIndexedParameter (P::pOutputFrequency), 0.5f, 1.0e-6f);
-
-    // Shift-click switches tempo sync on the time labels; a step then steps the note.
-    const auto shift = leftButton (juce::ModifierKeys::shiftModifier);
-    click (*p.interSpeedLabel, 5, 5, shift);
-    EXPECT_TRUE (fx.GetSyncMode (P::pInterSpeed));
-    const int note = fx.GetSyncNote (P::pInterSpeed), count = fx.GetSyncNombre (P::pInterSpeed);
-    e.editor->IncrParametre (P::pInterSpeed);
-    EXPECT_TRUE (fx.GetSyncNote (P::pInterSpeed) != note || fx.GetSyncNombre (P::pInterSpeed) != count);
-
-    // On a label that cannot sync, Shift-click is an ordinary press and release.
-    fx.gestures.clear();
-    click (*p.gainLabel, 5, 5, shift);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 6", "end 6" }));
-    EXPECT_TRUE (balanced (fx.gestures));
 }
 
 //==============================================================================
