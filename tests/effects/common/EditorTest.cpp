@@ -407,6 +407,25 @@ TYPED_TEST (Editor, TypedValuesAndTempoSyncOfTheTimeLabels)
     EXPECT_FALSE (fx.GetSyncMode (T::plainLabelParameter));
 }
 
+TYPED_TEST (Editor, HighlightsMarkTheControlsOfAParameter)
+{
+    using T = TypeParam;
+    typename T::Open e;
+    auto& p = e.panel();
+    for (const auto& row : T::highlights())
+    {
+        SCOPED_TRACE (juce::String (row.index) + (row.on != 0 ? " on" : " off"));
+        if (row.asked != juce::Colour())
+            e.editor->setControlHighlight ({ (int) row.index, row.on != 0, row.asked });
+        else
+            e.editor->SetControlHighliteInfo (row.index, row.on, row.colour);
+        for (const auto& [colourOf, colour] : row.shown)
+            EXPECT_EQ (colourOf (p), colour);
+    }
+    for (const auto& [control, index] : T::reportedIndices())
+        EXPECT_EQ (e.editor->getControlParameterIndex (*control (p)), index) << control (p)->getName();
+}
+
 //==============================================================================
 TYPED_TEST (Editor, HostAutomationMovesTheControlsAtTheNextRefresh)
 {

@@ -29,6 +29,33 @@ Control* held (Panel& p)
     return (p.*member).get();
 }
 
+/** The colour a member of a panel shows its highlight in. */
+template <auto member, typename Panel>
+juce::Colour highlightOf (Panel& p)
+{
+    return (p.*member)->getHighlightColour();
+}
+
+namespace highlight
+{
+const juce::Colour red (0xffff0000), blue (0xff6495ed), green (0xff90ee90), yellow (0xffffff00), off = juce::Colours::transparentBlack;
+}
+
+/** A highlight a host asks for, by the colour's number or, where asked is not transparent,
+    by the colour itself, and the colours the panel's controls show then. */
+template <typename Panel>
+struct HighlightRow
+{
+    long index;
+    short on, colour;
+    juce::Colour asked;
+    std::vector<std::pair<juce::Colour (*) (Panel&), juce::Colour>> shown;
+};
+
+/** A control and the parameter the editor reports for it (-1: none). */
+template <typename Panel>
+using ReportedIndexRow = std::pair<juce::Component* (*) (Panel&), int>;
+
 /** No value of its own: the control starts from what the program holds. */
 constexpr float asTheProgramHasIt = std::numeric_limits<float>::quiet_NaN();
 
@@ -197,6 +224,24 @@ struct SpectrobendEditorTraits : SpectrobendTraits
     static juce::Component& plainLabel (Panel& p) { return *p.gainLabel; }
     static constexpr int plainLabelParameter = Effect::pGain;
 
+    // Highlights.
+    static std::vector<HighlightRow<Panel>> highlights()
+    {
+        using namespace highlight;
+        return {
+            { Effect::pSmoothAgit, 1, 0, {}, { { highlightOf<&Panel::smoothAgitButton>, red }, { highlightOf<&Panel::mixAgitButton>, off } } },
+            { Effect::pAgitation2Ampl, 1, 0, {}, { { highlightOf<&Panel::agitAmplLabel>, red } } },
+            { Effect::pGain, 1, 2, {}, { { highlightOf<&Panel::gainSlider>, green }, { highlightOf<&Panel::gainLabel>, green } } },
+            { Effect::pGain, 0, 2, {}, { { highlightOf<&Panel::gainSlider>, off } } },
+            { Effect::pBands, 1, 0, juce::Colours::yellow, { { highlightOf<&Panel::bandsPopup>, yellow } } },
+            { Effect::pNotUsed, 1, 0, {}, {} },
+        };
+    }
+    static std::vector<ReportedIndexRow<Panel>> reportedIndices()
+    {
+        return { { held<juce::Component, &Panel::superSlider>, 1 }, { held<juce::Component, &Panel::interSpeedSlider>, 2 }, { held<juce::Component, &Panel::interSpeedLabel>, -1 }, { held<juce::Component, &Panel::gainLabel>, 6 }, { held<juce::Component, &Panel::freqInLabel>, 11 }, { held<juce::Component, &Panel::loadSpeedButton>, 3 }, { held<juce::Component, &Panel::qualityPopup>, 9 }, { held<juce::Component, &Panel::curveAgitButton>, 20 }, { held<juce::Component, &Panel::presets>, 0 }, { held<juce::Component, &Panel::superPreset>, -1 }, { held<juce::Component, &Panel::curveControl>, -1 }, { held<juce::Component, &Panel::agitAmplKnob>, 14 } };
+    }
+
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording& fx) { fx.setParameterNotifyingHost (Effect::pMix, 1.0f); }
     static void everyTenthOpening (Editor& e, int cycle)
@@ -350,6 +395,29 @@ struct SlidespecEditorTraits : SlidespecTraits
     }
     static juce::Component& plainLabel (Panel& p) { return *p.mixLabel; }
     static constexpr int plainLabelParameter = Effect::pMix;
+
+    // Highlights.
+    static std::vector<HighlightRow<Panel>> highlights()
+    {
+        using namespace highlight;
+        return {
+            { Effect::pFreqShift, 1, 0, juce::Colours::blue, { { highlightOf<&Panel::shiftLabel>, blue }, { highlightOf<&Panel::scaleLabel>, off } } },
+            { Effect::pFreqScale, 1, 0, {}, { { highlightOf<&Panel::scaleLabel>, red } } },
+            { Effect::pAgitation3Ampl, 1, 2, {}, { { highlightOf<&Panel::agitAmplLabel>, green } } },
+            { Effect::pAgitation4Speed, 1, 3, {}, { { highlightOf<&Panel::agitSpeedLabel>, yellow } } },
+            { Effect::pMix, 1, 0, {}, { { highlightOf<&Panel::mixSlider>, red }, { highlightOf<&Panel::mixLabel>, red } } },
+            { Effect::pMix, 0, 0, {}, { { highlightOf<&Panel::mixSlider>, off } } },
+            { Effect::pLockShift, 1, 0, {}, { { highlightOf<&Panel::shiftLockButton>, red } } },
+            { Effect::pMixAgit, 1, 0, {}, { { highlightOf<&Panel::mixAgitButton>, red } } },
+            { Effect::pBands, 1, 1, {}, { { highlightOf<&Panel::bandsPopup>, blue } } },
+            { Effect::pPreset, 1, 0, {}, { { highlightOf<&Panel::presets>, red } } },
+            { 40, 1, 0, {}, {} }, // beyond the table: nothing but a repaint
+        };
+    }
+    static std::vector<ReportedIndexRow<Panel>> reportedIndices()
+    {
+        return { { held<juce::Component, &Panel::superSlider>, 1 }, { held<juce::Component, &Panel::interSpeedSlider>, 2 }, { held<juce::Component, &Panel::interSpeedLabel>, -1 }, { held<juce::Component, &Panel::loadSpeedButton>, 3 }, { held<juce::Component, &Panel::bandsPopup>, 4 }, { held<juce::Component, &Panel::view>, 5 }, { held<juce::Component, &Panel::shiftLabel>, 5 }, { held<juce::Component, &Panel::scaleLabel>, 6 }, { held<juce::Component, &Panel::mixSlider>, 7 }, { held<juce::Component, &Panel::mixLabel>, 7 }, { held<juce::Component, &Panel::scaleLockButton>, 8 }, { held<juce::Component, &Panel::shiftLockButton>, 9 }, { held<juce::Component, &Panel::agitAmplKnob>, 10 }, { held<juce::Component, &Panel::agitSpeedLabel>, 11 }, { held<juce::Component, &Panel::agitationButton>, 12 }, { held<juce::Component, &Panel::scaleAgitButton>, 13 }, { held<juce::Component, &Panel::shiftAgitButton>, 14 }, { held<juce::Component, &Panel::mixAgitButton>, 15 }, { held<juce::Component, &Panel::presets>, 0 }, { held<juce::Component, &Panel::superPreset>, -1 }, { held<juce::Component, &Panel::logoButton>, -1 } };
+    }
 
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording&) {}
@@ -563,6 +631,32 @@ struct ContrastEditorTraits : ContrastTraits
     }
     static juce::Component& plainLabel (Panel& p) { return *p.weakLabel; }
     static constexpr int plainLabelParameter = Effect::pWeak;
+
+    // Highlights.
+    static std::vector<HighlightRow<Panel>> highlights()
+    {
+        using namespace highlight;
+        return {
+            { Effect::pWeak, 1, 0, juce::Colours::blue, { { highlightOf<&Panel::weakSlider>, blue }, { highlightOf<&Panel::weakLabel>, blue }, { highlightOf<&Panel::mediumLabel>, off } } },
+            { Effect::pGain, 1, 0, {}, { { highlightOf<&Panel::gainSlider>, red }, { highlightOf<&Panel::gainLabel>, red } } },
+            { Effect::pGain, 0, 0, {}, { { highlightOf<&Panel::gainSlider>, off } } },
+            { Effect::pAgitation3Ampl, 1, 2, {}, { { highlightOf<&Panel::agitAmplLabel>, green } } },
+            { Effect::pAgitation4Speed, 1, 3, {}, { { highlightOf<&Panel::agitSpeedLabel>, yellow } } },
+            { Effect::pGainAgit, 1, 0, {}, { { highlightOf<&Panel::gainAgitButton>, red } } },
+            { Effect::pBands, 1, 1, {}, { { highlightOf<&Panel::bandsPopup>, blue } } },
+            { Effect::pPreset, 1, 0, {}, { { highlightOf<&Panel::presets>, red } } },
+            // Parameters without a control of their own, and indices beyond the table: nothing
+            // but a repaint.
+            { Effect::pThreshold1, 1, 0, {}, {} },
+            { Effect::pBegin, 1, 0, {}, {} },
+            { 66, 1, 0, {}, {} },
+            { -1, 1, 0, {}, {} },
+        };
+    }
+    static std::vector<ReportedIndexRow<Panel>> reportedIndices()
+    {
+        return { { held<juce::Component, &Panel::interSpeedLabel>, 2 }, { held<juce::Component, &Panel::view>, -1 }, { held<juce::Component, &Panel::superPreset>, -1 }, { held<juce::Component, &Panel::logoButton>, -1 }, { held<juce::Component, &Panel::bandH>, -1 }, { held<juce::Component, &Panel::presets>, 0 }, { held<juce::Component, &Panel::agitSpeedLabel>, 16 } };
+    }
 
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording&) {}

@@ -355,47 +355,6 @@ TEST (ContrastEditor, ValueLabelsStepWithTheEffectsConverters)
 }
 
 //==============================================================================
-TEST (ContrastEditor, HighlightsMarkTheControlsOfAParameter)
-{
-    OpenEditor e;
-    auto& p = e.panel();
-    const auto red = juce::Colour (0xffff0000), blue = juce::Colour (0xff6495ed), off = juce::Colours::transparentBlack;
-
-    e.editor->setControlHighlight ({ P::pWeak, true, juce::Colours::blue });
-    EXPECT_EQ (p.weakSlider->getHighlightColour(), blue);
-    EXPECT_EQ (p.weakLabel->getHighlightColour(), blue);
-    EXPECT_EQ (p.mediumLabel->getHighlightColour(), off);
-    e.editor->SetControlHighliteInfo (P::pGain, 1, 0);
-    EXPECT_EQ (p.gainSlider->getHighlightColour(), red);
-    EXPECT_EQ (p.gainLabel->getHighlightColour(), red);
-    e.editor->SetControlHighliteInfo (P::pGain, 0, 0);
-    EXPECT_EQ (p.gainSlider->getHighlightColour(), off);
-    e.editor->SetControlHighliteInfo (P::pAgitation3Ampl, 1, 2);
-    EXPECT_EQ (p.agitAmplLabel->getHighlightColour(), juce::Colour (0xff90ee90));
-    e.editor->SetControlHighliteInfo (P::pAgitation4Speed, 1, 3);
-    EXPECT_EQ (p.agitSpeedLabel->getHighlightColour(), juce::Colour (0xffffff00));
-    e.editor->SetControlHighliteInfo (P::pGainAgit, 1, 0);
-    EXPECT_EQ (p.gainAgitButton->getHighlightColour(), red);
-    e.editor->SetControlHighliteInfo (P::pBands, 1, 1);
-    EXPECT_EQ (p.bandsPopup->getHighlightColour(), blue);
-    e.editor->SetControlHighliteInfo (P::pPreset, 1, 0);
-    EXPECT_EQ (p.presets->getHighlightColour(), red);
-    for (long index : { (long) P::pThreshold1, (long) P::pBegin, 66L, -1L })
-        e.editor->SetControlHighliteInfo (index, 1, 0); // nothing but a repaint
-
-    const std::pair<juce::Component*, int> indices[] = {
-        { p.interSpeedLabel.get(), 2 },
-        { p.view.get(), -1 },
-        { p.superPreset.get(), -1 },
-        { p.logoButton.get(), -1 },
-        { p.bandH.get(), -1 },
-        { p.presets.get(), 0 },
-        { p.agitSpeedLabel.get(), 16 },
-    };
-    for (const auto& [c, index] : indices)
-        EXPECT_EQ (e.editor->getControlParameterIndex (*c), index) << c->getName();
-}
-
 //==============================================================================
 //==============================================================================
 TEST (ContrastEditor, TheViewFollowsATonesSpectraAndFallsSilentWhenTheAudioStops)

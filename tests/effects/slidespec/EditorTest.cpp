@@ -289,63 +289,6 @@ TEST (SlidespecEditor, ValueLabelsStepWithTheEffectsConverters)
 }
 
 //==============================================================================
-TEST (SlidespecEditor, HighlightsMarkTheControlsOfAParameter)
-{
-    OpenEditor e;
-    auto& p = e.panel();
-    const auto red = juce::Colour (0xffff0000), blue = juce::Colour (0xff6495ed), off = juce::Colours::transparentBlack;
-
-    e.editor->setControlHighlight ({ P::pFreqShift, true, juce::Colours::blue });
-    EXPECT_EQ (p.shiftLabel->getHighlightColour(), blue);
-    EXPECT_EQ (p.scaleLabel->getHighlightColour(), off);
-    e.editor->SetControlHighliteInfo (P::pFreqScale, 1, 0);
-    EXPECT_EQ (p.scaleLabel->getHighlightColour(), red);
-    e.editor->SetControlHighliteInfo (P::pAgitation3Ampl, 1, 2);
-    EXPECT_EQ (p.agitAmplLabel->getHighlightColour(), juce::Colour (0xff90ee90));
-    e.editor->SetControlHighliteInfo (P::pAgitation4Speed, 1, 3);
-    EXPECT_EQ (p.agitSpeedLabel->getHighlightColour(), juce::Colour (0xffffff00));
-    e.editor->SetControlHighliteInfo (P::pMix, 1, 0);
-    EXPECT_EQ (p.mixSlider->getHighlightColour(), red);
-    EXPECT_EQ (p.mixLabel->getHighlightColour(), red);
-    e.editor->SetControlHighliteInfo (P::pMix, 0, 0);
-    EXPECT_EQ (p.mixSlider->getHighlightColour(), off);
-    e.editor->SetControlHighliteInfo (P::pLockShift, 1, 0);
-    EXPECT_EQ (p.shiftLockButton->getHighlightColour(), red);
-    e.editor->SetControlHighliteInfo (P::pMixAgit, 1, 0);
-    EXPECT_EQ (p.mixAgitButton->getHighlightColour(), red);
-    e.editor->SetControlHighliteInfo (P::pBands, 1, 1);
-    EXPECT_EQ (p.bandsPopup->getHighlightColour(), blue);
-    e.editor->SetControlHighliteInfo (P::pPreset, 1, 0);
-    EXPECT_EQ (p.presets->getHighlightColour(), red);
-    e.editor->SetControlHighliteInfo (40, 1, 0); // beyond the table: nothing but a repaint
-
-    const std::pair<juce::Component*, int> indices[] = {
-        { p.superSlider.get(), 1 },
-        { p.interSpeedSlider.get(), 2 },
-        { p.interSpeedLabel.get(), -1 },
-        { p.loadSpeedButton.get(), 3 },
-        { p.bandsPopup.get(), 4 },
-        { p.view.get(), 5 },
-        { p.shiftLabel.get(), 5 },
-        { p.scaleLabel.get(), 6 },
-        { p.mixSlider.get(), 7 },
-        { p.mixLabel.get(), 7 },
-        { p.scaleLockButton.get(), 8 },
-        { p.shiftLockButton.get(), 9 },
-        { p.agitAmplKnob.get(), 10 },
-        { p.agitSpeedLabel.get(), 11 },
-        { p.agitationButton.get(), 12 },
-        { p.scaleAgitButton.get(), 13 },
-        { p.shiftAgitButton.get(), 14 },
-        { p.mixAgitButton.get(), 15 },
-        { p.presets.get(), 0 },
-        { p.superPreset.get(), -1 },
-        { p.logoButton.get(), -1 },
-    };
-    for (const auto& [c, index] : indices)
-        EXPECT_EQ (e.editor->getControlParameterIndex (*c), index) << c->getName();
-}
-
 //==============================================================================
 TEST (SlidespecEditor, ARefreshWithNoFlagStillReloadsThePresetsSlotsAndUndo)
 {

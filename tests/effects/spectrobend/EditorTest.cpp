@@ -139,44 +139,6 @@ TEST (SpectrobendEditor, ARefreshWithNoFlagStillReloadsTheCurvePresetsSlotsAndUn
     EXPECT_EQ (p.scalePopup->getCurrentIndex(), 0) << "flagged values only";
 }
 
-TEST (SpectrobendEditor, HighlightsMarkTheControlsOfAParameter)
-{
-    OpenEditor e;
-    auto& p = e.panel();
-    const auto red = juce::Colour (0xffff0000), off = juce::Colours::transparentBlack;
-
-    e.editor->SetControlHighliteInfo (P::pSmoothAgit, 1, 0);
-    EXPECT_EQ (p.smoothAgitButton->getHighlightColour(), red);
-    EXPECT_EQ (p.mixAgitButton->getHighlightColour(), off);
-    e.editor->SetControlHighliteInfo (P::pAgitation2Ampl, 1, 0);
-    EXPECT_EQ (p.agitAmplLabel->getHighlightColour(), red);
-    e.editor->SetControlHighliteInfo (P::pGain, 1, 2);
-    EXPECT_EQ (p.gainSlider->getHighlightColour(), juce::Colour (0xff90ee90));
-    EXPECT_EQ (p.gainLabel->getHighlightColour(), juce::Colour (0xff90ee90));
-    e.editor->SetControlHighliteInfo (P::pGain, 0, 2);
-    EXPECT_EQ (p.gainSlider->getHighlightColour(), off);
-    e.editor->setControlHighlight ({ P::pBands, true, juce::Colours::yellow });
-    EXPECT_EQ (p.bandsPopup->getHighlightColour(), juce::Colour (0xffffff00));
-    e.editor->SetControlHighliteInfo (P::pNotUsed, 1, 0);
-
-    const std::pair<juce::Component*, int> indices[] = {
-        { p.superSlider.get(), 1 },
-        { p.interSpeedSlider.get(), 2 },
-        { p.interSpeedLabel.get(), -1 },
-        { p.gainLabel.get(), 6 },
-        { p.freqInLabel.get(), 11 },
-        { p.loadSpeedButton.get(), 3 },
-        { p.qualityPopup.get(), 9 },
-        { p.curveAgitButton.get(), 20 },
-        { p.presets.get(), 0 },
-        { p.superPreset.get(), -1 },
-        { p.curveControl.get(), -1 },
-        { p.agitAmplKnob.get(), 14 },
-    };
-    for (const auto& [c, index] : indices)
-        EXPECT_EQ (e.editor->getControlParameterIndex (*c), index) << c->getName();
-}
-
 //==============================================================================
 TEST (SpectrobendEditor, CurveEditsReachTheProcessorAndTheSound)
 {
