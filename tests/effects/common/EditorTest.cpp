@@ -32,7 +32,13 @@ TYPED_TEST (Editor, AudioSuiteHasNoCorner)
     EXPECT_EQ (static_cast<typename T::Editor&> (*editor).getCorner(), nullptr);
 }
 
-TYPED_TEST (Editor, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
+template <typename T>
+class EditorWindow : public ::testing::Test
+{
+};
+TYPED_TEST_SUITE (EditorWindow, AllEditors, EffectName);
+
+TYPED_TEST (EditorWindow, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
 {
     using T = TypeParam;
     typename T::Open e;
@@ -73,7 +79,7 @@ TYPED_TEST (Editor, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
     }
 }
 
-TYPED_TEST (Editor, ClosingTheEditorEndsAWheelGestureStillOpen)
+TYPED_TEST (EditorWindow, ClosingTheEditorEndsAWheelGestureStillOpen)
 {
     // A wheel's gesture ends half a second after its last step: a window closed meanwhile must
     // not leave the host waiting for that end.
@@ -750,6 +756,33 @@ TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     EXPECT_GT (audio.blocks(), 0);
     EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
     EXPECT_TRUE (balanced (fx.gestures)) << fx.gestures.joinIntoString (", ");
+}
+
+//==============================================================================
+template <typename T>
+class SpectrumView : public ::testing::Test
+{
+};
+TYPED_TEST_SUITE (SpectrumView, SpectrumViewEditors, EffectName);
+
+TYPED_TEST (SpectrumView, IsRefreshedAtMostEvery80Ms)
+{
+    using T = TypeParam;
+    typename T::Open e;
+    auto& fx = *e.effect;
+    fx.setPlayConfigDetails (1, 1, 44100.0, 512);
+    fx.prepareToPlay (44100.0, 512);
+    auto& v = e.view();
+    const float H = (float) v.getHeight();
+    e.tick();
+
+    blocktest::process (fx, blocktest::sine (16384, 1000.0, 44100.0, 0.25), 1, 512);
+    e.now += 80; // not more than 80 ms since the last refresh
+    e.editor->timerCallback();
+    EXPECT_EQ (*std::min_element (T::outputCurve (v).begin(), T::outputCurve (v).end()), H);
+    e.now += 1;
+    e.editor->timerCallback();
+    EXPECT_LT (*std::min_element (T::outputCurve (v).begin(), T::outputCurve (v).end()), H);
 }
 
 //==============================================================================

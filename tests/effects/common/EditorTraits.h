@@ -5,6 +5,7 @@
 #include "EffectTraits.h"
 
 #include "tests/effects/contrast/EditorTestSupport.h"
+#include "tests/effects/equalize/EditorTestSupport.h"
 #include "tests/effects/slidespec/EditorTestSupport.h"
 #include "tests/effects/spectrobend/EditorTestSupport.h"
 #include "tests/support/PanelGestures.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -396,6 +398,9 @@ struct SlidespecEditorTraits : SlidespecTraits
     static juce::Component& plainLabel (Panel& p) { return *p.mixLabel; }
     static constexpr int plainLabelParameter = Effect::pMix;
 
+    /** The line of the output spectrum, a height a column. */
+    static const std::vector<float>& outputCurve (SlidespecView& v) { return v.getCurve(); }
+
     // Highlights.
     static std::vector<HighlightRow<Panel>> highlights()
     {
@@ -632,6 +637,9 @@ struct ContrastEditorTraits : ContrastTraits
     static juce::Component& plainLabel (Panel& p) { return *p.weakLabel; }
     static constexpr int plainLabelParameter = Effect::pWeak;
 
+    /** The line of the output spectrum, a height a column. */
+    static const std::vector<float>& outputCurve (ContrastView& v) { return v.getOutputCurve(); }
+
     // Highlights.
     static std::vector<HighlightRow<Panel>> highlights()
     {
@@ -721,4 +729,26 @@ struct ContrastEditorTraits : ContrastTraits
 };
 
 using SpectralEditors = ::testing::Types<SpectrobendEditorTraits, SlidespecEditorTraits, ContrastEditorTraits>;
+/** The equalisers' editors: the columns their window's cases need. */
+template <bool stereo>
+struct EqualizeEditorTraits : EqualizeTraits<stereo>
+{
+    using Open = std::conditional_t<stereo, eqeditortest::OpenStereo, eqeditortest::OpenMono>;
+    static constexpr int designWidth = stereo ? 560 : 550, designHeight = stereo ? 458 : 380;
+    static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 300, 200 } }; }
+    static constexpr bool ticksWhileTheSizeComes = true;
+    /** The wheel over the first curve's level. */
+    static std::vector<ControlOf<Open>> wheeledControls()
+    {
+        return { { stereo ? (int) Equal::pLeftLevel : (int) EqualMono::pLevel, [] (Open& e) -> juce::Component&
+                   { return *e.panel().getCurve (0).levelSlider; } } };
+    }
+    static constexpr float wheelDeltaX = 0.1f;
+};
+
+/** Every effect's editor, for the cases of the window they all share. */
+using AllEditors = ::testing::Types<SpectrobendEditorTraits, SlidespecEditorTraits, ContrastEditorTraits, EqualizeEditorTraits<true>, EqualizeEditorTraits<false>>;
+
+/** The editors with a spectrum view of their own. */
+using SpectrumViewEditors = ::testing::Types<SlidespecEditorTraits, ContrastEditorTraits>;
 } // namespace effecttest

@@ -395,23 +395,4 @@ TEST (ContrastEditor, TheViewFollowsATonesSpectraAndFallsSilentWhenTheAudioStops
     cteditortest::snapshot (*e.editor, "editor-after-audio-stopped");
 }
 
-TEST (ContrastEditor, TheSpectraAreRefreshedAtMostEvery80Ms)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    fx.setPlayConfigDetails (1, 1, 44100.0, 512);
-    fx.prepareToPlay (44100.0, 512);
-    auto& v = e.view();
-    const float H = (float) v.getHeight();
-    e.tick();
-
-    cttest::process (fx, cttest::sine (16384, 1000.0, 44100.0, 0.25), 1, 512);
-    e.now += 80;
-    e.editor->timerCallback();
-    EXPECT_EQ (*std::min_element (v.getOutputCurve().begin(), v.getOutputCurve().end()), H);
-    e.now += 1;
-    e.editor->timerCallback();
-    EXPECT_LT (*std::min_element (v.getOutputCurve().begin(), v.getOutputCurve().end()), H);
-}
-
 //==============================================================================

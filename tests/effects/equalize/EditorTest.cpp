@@ -845,72 +845,21 @@ TEST (EqualEditorLayout, TheStereoLevelsRefreshAtMostEvery81MsTheMonoOnesAtEvery
 }
 
 //==============================================================================
-TYPED_TEST (EqualEditors, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
+TYPED_TEST (EqualEditors, ClosingTheEditorMidPressOnTheCurveEndsItsGestures)
 {
+    // A press on the curve lasts until its release.
     using K = TypeParam;
     typename K::Open e;
-    auto& fx = *e.effect;
-    e.editor->setSize (700, 500);
-    juce::MemoryBlock state;
-    fx.getStateInformation (state);
-
-    e.editor->setSize (900, 600);
-    fx.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (e.editor->getWidth(), 700);
-    EXPECT_EQ (e.editor->getHeight(), 500);
-
-    // From the host's state thread: the window changes at the next tick, on this thread.
-    e.editor->setSize (900, 600);
-    std::thread restore ([&]
-                         { fx.setStateInformation (state.getData(), (int) state.getSize()); });
-    restore.join();
-    EXPECT_EQ (e.editor->getWidth(), 900);
-    EXPECT_TRUE (pumpUntil ([&]
-                            {
-                                e.tick();
-                                return e.editor->getWidth() == 700; }));
-    EXPECT_EQ (e.editor->getHeight(), 500);
-
-    // A stored size beyond what a window may open at gives the design size, not a window
-    // wider than any screen; one below it, the design size too.
-    for (auto [w, h] : { std::pair { 8000, 300 }, std::pair { 300, 200 } })
-    {
-        fx.setEditorSize (w, h);
-        fx.getStateInformation (state);
-        fx.setStateInformation (state.getData(), (int) state.getSize());
-        EXPECT_EQ (e.editor->getWidth(), K::designWidth);
-        EXPECT_EQ (e.editor->getHeight(), K::designHeight);
-    }
-}
-
-TYPED_TEST (EqualEditors, ClosingTheEditorEndsTheGesturesStillOpen)
-{
-    using K = TypeParam;
-    {
-        // A wheel's gesture ends half a second after its last step.
-        typename K::Open e;
-        HostView host (*e.effect);
-        wheel (*e.panel().getCurve (0).levelSlider, 0.1f, 0.1f);
-        ASSERT_EQ (host.begins[K::level], 1);
-        ASSERT_EQ (host.ends[K::level], 0);
-        e.closeEditor();
-        EXPECT_EQ (host.ends[K::level], 1);
-        EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
-    }
-    {
-        // A press on the curve lasts until its release.
-        typename K::Open e;
-        HostView host (*e.effect);
-        auto& curve = e.curve();
-        press (curve, 50.0f, 30.0f);
-        drag (curve, 80.0f, 40.0f);
-        ASSERT_EQ (host.begins[K::firstBand + 30], 1);
-        e.closeEditor();
-        juce::ModifierKeys::currentModifiers = {};
-        EXPECT_EQ (host.ends[K::firstBand + 30], 1);
-        EXPECT_EQ (host.ends[K::firstBand], 1);
-        EXPECT_TRUE (balanced (e.effect->gestures));
-    }
+    HostView host (*e.effect);
+    auto& curve = e.curve();
+    press (curve, 50.0f, 30.0f);
+    drag (curve, 80.0f, 40.0f);
+    ASSERT_EQ (host.begins[K::firstBand + 30], 1);
+    e.closeEditor();
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_EQ (host.ends[K::firstBand + 30], 1);
+    EXPECT_EQ (host.ends[K::firstBand], 1);
+    EXPECT_TRUE (balanced (e.effect->gestures));
 }
 
 TYPED_TEST (EqualEditors, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)

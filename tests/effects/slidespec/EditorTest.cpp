@@ -354,25 +354,6 @@ TEST (SlidespecEditor, ThePadFollowsTheOutputSpectrumAndFallsSilentWhenTheAudioS
     EXPECT_LT (after.getPixelAt (v.getX() + peak, v.getY() + (int) (H * 0.2f)).getBlue(), 150);
 }
 
-TEST (SlidespecEditor, TheSpectrumIsRefreshedAtMostEvery80Ms)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    fx.setPlayConfigDetails (1, 1, 44100.0, 512);
-    fx.prepareToPlay (44100.0, 512);
-    auto& v = e.view();
-    const float H = (float) v.getHeight();
-    e.tick();
-
-    sstest::process (fx, sstest::sine (16384, 1000.0, 44100.0, 0.25), 1, 512);
-    e.now += 80; // not more than 80 ms since the last refresh
-    e.editor->timerCallback();
-    EXPECT_EQ (*std::min_element (v.getCurve().begin(), v.getCurve().end()), H);
-    e.now += 1;
-    e.editor->timerCallback();
-    EXPECT_LT (*std::min_element (v.getCurve().begin(), v.getCurve().end()), H);
-}
-
 TEST (SlidespecEditor, ANewFftSizeReachesThePad)
 {
     OpenEditor e;

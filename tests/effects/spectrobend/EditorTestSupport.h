@@ -4,6 +4,7 @@
 // host notifications as the host sees them, and snapshots written under the build tree.
 #include "SpectrobendTestSupport.h"
 #include "UiTestSupport.h"
+#include "tests/support/EditorOnTestClock.h"
 #include "tests/support/PanelGestures.h"
 
 #include "effects/spectrobend/SpectrobendEditor.h"
@@ -43,14 +44,6 @@ struct OpenEditor : uitest::OpenedEditor<RecordingSpectrobend, SpectrobendEditor
     }
 };
 
-inline juce::File snapshotFolder()
-{
-    return juce::File (SPECTROBEND_SNAPSHOT_DIR);
-}
-
-/** Renders c at scale into <name>.png in the snapshot folder; returns the image. */
-inline juce::Image snapshot (juce::Component& c, const juce::String& name, float scale = 1.0f)
-{
-    return uitest::snapshotInto (snapshotFolder(), c, name, scale);
-}
+/** Renders a component at a scale into <name>.png in the snapshot folder; returns the image. */
+inline const paneltest::SnapshotFolder snapshot { juce::File (SPECTROBEND_SNAPSHOT_DIR) };
 } // namespace sbeditortest
