@@ -681,7 +681,7 @@ TYPED_TEST (Editor, TheMidiAndOscButtonsOpenTheirPanels)
     EXPECT_EQ (p.agitGroupPopup->getTooltip(), "agitation group of the knobs");
 }
 
-TYPED_TEST (Editor, AnOscIdentifyRequestLightsTheOscButtonForAWhile)
+TYPED_TEST (EditorWindow, AnOscIdentifyRequestLightsTheOscButtonForAWhile)
 {
     using T = TypeParam;
     typename T::Open e;

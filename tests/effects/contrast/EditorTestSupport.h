@@ -21,10 +21,6 @@ namespace cteditortest
 /** The effect recording the gestures its editor opens, on a clock the test drives. */
 using RecordingContrast = uitest::RecordingEffect<cttest::ClockedContrast>;
 
-using uitest::balanced;
-using uitest::count;
-using uitest::HostView;
-
 /** The effect with its editor open, as a host opens it, on a refresh clock of the test's. */
 using OpenEditor = paneltest::EditorOnTestClock<RecordingContrast, ContrastEditor>;
 

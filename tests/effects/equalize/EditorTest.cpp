@@ -968,7 +968,7 @@ TEST (EqualEditorLayout, TheManualIsFrenchForFrenchUsersWhenItExists)
     folder.deleteRecursively();
 }
 
-TEST (EqualEditorLayout, TheMidiAndOscButtonsOpenTheirPanelsAndAnIdentifyLightsTheOscButton)
+TEST (EqualEditorLayout, TheMidiAndOscButtonsOpenTheirPanels)
 {
     OpenStereo e;
     auto& p = e.panel();
@@ -982,19 +982,4 @@ TEST (EqualEditorLayout, TheMidiAndOscButtonsOpenTheirPanelsAndAnIdentifyLightsT
     EXPECT_FALSE (p.oscPanel->isVisible());
     click (*p.oscButton, 5, 5);
     EXPECT_TRUE (p.oscPanel->isVisible());
-
-    e.effect->setHighlightOSC (true);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.oscButton->getHighlightColour(), juce::Colour (0xffff0000));
-    EXPECT_FALSE (e.effect->getHighlightOSC());
-    EXPECT_TRUE (pumpUntil ([&]
-                            { return p.oscButton->getHighlightColour() == juce::Colours::transparentBlack; },
-                            5000));
-    // The delayed clearing finds no panel to touch when the editor went first.
-    e.effect->setHighlightOSC (true);
-    e.editor->updateParametersFromFilter();
-    e.closeEditor();
-    pumpUntil ([]
-               { return false; },
-               2200);
 }

@@ -26,10 +26,6 @@ using Recording = uitest::RecordingEffect<Base>;
 using RecordingEqual = Recording<eqtest::ClockedEqual>;
 using RecordingEqualMono = Recording<eqtest::ClockedEqualMono>;
 
-using uitest::balanced;
-using uitest::count;
-using uitest::HostView;
-
 /** The stereo or the mono equaliser with its editor open, as a host opens it, on clocks of the
     test's. */
 template <typename EffectType, typename EditorType>

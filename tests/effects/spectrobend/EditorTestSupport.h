@@ -20,10 +20,6 @@ namespace sbeditortest
 /** The effect recording the gestures its editor opens, on a clock the test drives. */
 using RecordingSpectrobend = uitest::RecordingEffect<sbtest::ClockedSpectrobend>;
 
-using uitest::balanced;
-using uitest::count;
-using uitest::HostView;
-
 /** The effect with its editor open, as a host opens it. */
 struct OpenEditor : uitest::OpenedEditor<RecordingSpectrobend, SpectrobendEditor>
 {
