@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <initializer_list>
+#include <vector>
 
 struct SnapshotSize
 {
@@ -38,4 +39,19 @@ template <typename Open, typename Dress, typename Snap>
 void snapshotAtSizes (std::initializer_list<SnapshotSize> sizes, Dress dress, Snap snap)
 {
     snapshotAtSizes<Open> (sizes, dress, snap, [] (Open&, const juce::Image&, const SnapshotSize&) {});
+}
+
+/** Tones summed over length samples, each at the amplitude amplitudeOf (hz) gives: a chord that
+    dresses a spectrum display with lines of several heights. */
+template <typename Sine, typename Amplitude>
+std::vector<float> snapshotChord (std::initializer_list<double> tones, Sine sine, Amplitude amplitudeOf, int length = 32768)
+{
+    std::vector<float> chord ((size_t) length, 0.0f);
+    for (double hz : tones)
+    {
+        const std::vector<float> tone = sine (length, hz, amplitudeOf (hz));
+        for (size_t i = 0; i < chord.size(); ++i)
+            chord[i] += tone[i];
+    }
+    return chord;
 }

@@ -5,10 +5,16 @@
 #include "EffectTraits.h"
 
 #include "tests/effects/contrast/EditorTestSupport.h"
+#include "tests/effects/equalize/EditorTestSupport.h"
 #include "tests/effects/slidespec/EditorTestSupport.h"
 #include "tests/effects/spectrobend/EditorTestSupport.h"
+#include "tests/support/PanelGestures.h"
+#include "tests/support/SnapshotSizes.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,11 +24,95 @@ namespace effecttest
 template <typename Open>
 using ControlOf = std::pair<int, std::function<juce::Component&(Open&)>>;
 
+/** The control a member of a panel holds: what a row of a table names its control by. */
+template <typename Control, auto member, typename Panel>
+Control* held (Panel& p)
+{
+    return (p.*member).get();
+}
+
+/** The colour a member of a panel shows its highlight in. */
+template <auto member, typename Panel>
+juce::Colour highlightOf (Panel& p)
+{
+    return (p.*member)->getHighlightColour();
+}
+
+namespace highlight
+{
+const juce::Colour red (0xffff0000), blue (0xff6495ed), green (0xff90ee90), yellow (0xffffff00), off = juce::Colours::transparentBlack;
+}
+
+/** A highlight a host asks for, by the colour's number or, where asked is not transparent,
+    by the colour itself, and the colours the panel's controls show then. */
+template <typename Panel>
+struct HighlightRow
+{
+    long index;
+    short on, colour;
+    juce::Colour asked;
+    std::vector<std::pair<juce::Colour (*) (Panel&), juce::Colour>> shown;
+};
+
+/** A control and the parameter the editor reports for it (-1: none). */
+template <typename Panel>
+using ReportedIndexRow = std::pair<juce::Component* (*) (Panel&), int>;
+
+/** No value of its own: the control starts from what the program holds. */
+constexpr float asTheProgramHasIt = std::numeric_limits<float>::quiet_NaN();
+
+/** A slider or knob dragged by a user, the parameter it sets, the value set before the drag, and
+    whether the drag can be undone (gestures on the super slider clear the history). */
+template <typename Panel>
+struct SliderRow
+{
+    const char* name;
+    juce::Slider* (*control) (Panel&);
+    int index;
+    float start;
+    bool undoable;
+};
+
+/** A choice or switch clicked, the item its menu answers (0: a plain click), and the value the
+    parameter takes. */
+template <typename Panel>
+struct ChoiceRow
+{
+    const char* name;
+    juce::Component* (*control) (Panel&);
+    int index;
+    int menuAnswer;
+    float expected;
+};
+
+/** A value a host's automation sets, and how the panel shows it once refreshed. */
+template <typename Panel, typename Effect>
+struct AutomationRow
+{
+    int index;
+    float value;
+    std::function<bool (Panel&, Effect&)> shows;
+};
+
+/** A size stored in the state, and the size the editor opens at. */
+struct StoredSizeRow
+{
+    int storedWidth, storedHeight, width, height;
+};
+
+/** How the value set before a slider's drag reaches the effect. */
+enum class SliderStart
+{
+    notifyingTheHost, // as a host's automation would
+    quietly           // straight into the effect, then the panel refreshed and painted once
+};
+
 struct SpectrobendEditorTraits : SpectrobendTraits
 {
     using Open = sbeditortest::OpenEditor;
     using Recording = sbeditortest::RecordingSpectrobend;
     using Editor = SpectrobendEditor;
+    using Panel = SpectrobendComponent;
     static constexpr int designWidth = 540, designHeight = 380;
     static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 } }; }
     static constexpr bool ticksWhileTheSizeComes = false; // the message thread alone applies it
@@ -36,6 +126,167 @@ struct SpectrobendEditorTraits : SpectrobendTraits
                    { return *e.panel().smoothSlider; } } };
     }
     static constexpr float wheelDeltaX = 0.0f;
+
+    // The window.
+    static std::vector<StoredSizeRow> storedSizes()
+    {
+        return { { 0, 0, 540, 380 }, { -10, 500, 540, 380 }, { 4001, 500, 540, 380 }, { 400, 300, 540, 380 }, { 800, 600, 800, 600 }, { 800, 5000, 800, 5000 }, { 700, 100, 700, 380 } };
+    }
+    /** The panel's main display, and its bounds in a window of w x h. */
+    static juce::Component& display (Panel& p) { return *p.curveControl; }
+    static juce::Rectangle<int> displayBounds (int w, int h) { return { 20, 5, w - 292, h - 119 }; }
+    static constexpr int displayColumnsLess = -1; // the curve shows no spectrum columns
+    static constexpr int cornerTestWidth = 1081;
+    static constexpr const char* panelName = nullptr;
+    static constexpr const char* displayName = nullptr;
+    /** Frames lie under the controls on purpose; the documentation's click area lies over the
+        family logo, which is painted, not a control. */
+    static std::vector<const juce::Component*> lyingUnder (Panel& p)
+    {
+        return { p.cadreValeurs.get(), p.cadreLabels.get(), p.cadreDisplay.get(), p.docButton.get() };
+    }
+    /** A slider's caption reaches a few pixels into the slider's box, above its track. */
+    static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel& p)
+    {
+        return { { p.gainCaption.get(), p.gainSlider.get() }, { p.mixCaption.get(), p.mixSlider.get() }, { p.smoothCaption.get(), p.smoothSlider.get() } };
+    }
+    static std::vector<std::pair<int, int>> overlapSizes() { return { { 540, 380 }, { 1080, 760 }, { 900, 420 }, { 560, 1200 } }; }
+
+    // The controls.
+    static constexpr SliderStart sliderStart = SliderStart::notifyingTheHost;
+    static constexpr bool dragsRaiseTheValue = false; // some of its controls run downwards
+    static std::vector<SliderRow<Panel>> sliders()
+    {
+        return {
+            { "gain", held<juce::Slider, &Panel::gainSlider>, Effect::pGain, asTheProgramHasIt, true },
+            { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, asTheProgramHasIt, true },
+            { "smooth", held<juce::Slider, &Panel::smoothSlider>, Effect::pSmooth, asTheProgramHasIt, true },
+            { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, asTheProgramHasIt, true },
+            { "super slider", held<juce::Slider, &Panel::superSlider>, Effect::pSuperSlider, asTheProgramHasIt, false },
+            { "agitation depth", held<juce::Slider, &Panel::agitAmplKnob>, Effect::pAgitation1Ampl, asTheProgramHasIt, true },
+            { "agitation speed", held<juce::Slider, &Panel::agitSpeedKnob>, Effect::pAgitation1Speed, asTheProgramHasIt, true },
+        };
+    }
+    static constexpr int switchClickX = 4;
+    static juce::StringArray bandsMenu() { return {}; } // not checked
+    static constexpr int fftSizeAfterTheMenu = 0;       // not checked
+    static std::vector<ChoiceRow<Panel>> choices()
+    {
+        return {
+            { "bands", held<juce::Component, &Panel::bandsPopup>, Effect::pBands, 6, 1.0f },
+            { "scale", held<juce::Component, &Panel::scalePopup>, Effect::pScale, 3, 1.0f },
+            { "interpolation", held<juce::Component, &Panel::interpolationPopup>, Effect::pInterpolation, 2, 1.0f },
+            { "quality", held<juce::Component, &Panel::qualityPopup>, Effect::pQuality, 1, 0.0f },
+            { "gain agitation", held<juce::Component, &Panel::gainAgitButton>, Effect::pGainAgit, 0, 1.0f },
+            { "curve agitation", held<juce::Component, &Panel::curveAgitButton>, Effect::pCurveAgit, 0, 1.0f },
+        };
+    }
+
+    // The refresh.
+    static constexpr const char* bandsTextAtTheTop = "4096";
+    static std::vector<AutomationRow<Panel, Effect>> automations()
+    {
+        return {
+            { Effect::pGainAgit, 1.0f, [] (Panel& p, Effect& fx)
+              { return p.gainAgitButton->getAgitationID() == fx.getIndexedParameter (Effect::pGainAgit) && p.gainAgitButton->getToggleState(); } },
+            { Effect::pOutputFrequency, 0.25f, [] (Panel& p, Effect&)
+              { return p.curveControl->getPoints()[0].y == 0.25f; } },
+            { Effect::pScale, 1.0f, [] (Panel& p, Effect&)
+              { return p.scalePopup->getText() == "log B"; } },
+        };
+    }
+
+    // The preset strip: the cell a click recalls, the cell a command-click stores into.
+    static constexpr int recalledCell = 7, storedCell = 4;
+
+    // A value host-side applies on another thread while the panel keeps refreshing, and whether
+    // the panel shows the value of an odd round (1) or of an even one (0).
+    static constexpr int raceParameter = Effect::pScale;
+    static bool showsTheRaceValue (Panel& p, bool odd) { return p.scalePopup->getCurrentIndex() == (odd ? 2 : 0); }
+
+    // The agitation: the group the knobs first address, the switch whose menu is driven, and
+    // messages the panel must ignore.
+    static constexpr int firstKnobGroup = 3;
+    static MySelectAgitButton& menuSwitch (Panel& p) { return *p.mixAgitButton; }
+    static constexpr int menuSwitchParameter = Effect::pMixAgit;
+    static std::vector<const char*> ignoredMessages() { return { "Something 5 0.2", "ChangeAgitation x y" }; }
+    static void withTheFirstKnobGroup (Open&) {}
+    static void withKnobGroupThree (Open&) {}
+
+    // The value labels: typed text, parsed by the processor, and a label that cannot sync.
+    static void typeValues (Open& e)
+    {
+        auto& fx = *e.effect;
+        auto& p = e.panel();
+        p.smoothLabel->juce::Label::setText ("40", juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pSmooth), 0.4f);
+        p.freqOutLabel->juce::Label::setText ("11025", juce::sendNotificationSync);
+        EXPECT_NEAR (fx.getIndexedParameter (Effect::pOutputFrequency), 0.5f, 1.0e-6f);
+    }
+    static juce::Component& plainLabel (Panel& p) { return *p.gainLabel; }
+    static constexpr int plainLabelParameter = Effect::pGain;
+
+    // Highlights.
+    static std::vector<HighlightRow<Panel>> highlights()
+    {
+        using namespace highlight;
+        return {
+            { Effect::pSmoothAgit, 1, 0, {}, { { highlightOf<&Panel::smoothAgitButton>, red }, { highlightOf<&Panel::mixAgitButton>, off } } },
+            { Effect::pAgitation2Ampl, 1, 0, {}, { { highlightOf<&Panel::agitAmplLabel>, red } } },
+            { Effect::pGain, 1, 2, {}, { { highlightOf<&Panel::gainSlider>, green }, { highlightOf<&Panel::gainLabel>, green } } },
+            { Effect::pGain, 0, 2, {}, { { highlightOf<&Panel::gainSlider>, off } } },
+            { Effect::pBands, 1, 0, juce::Colours::yellow, { { highlightOf<&Panel::bandsPopup>, yellow } } },
+            { Effect::pNotUsed, 1, 0, {}, {} },
+        };
+    }
+    static std::vector<ReportedIndexRow<Panel>> reportedIndices()
+    {
+        return { { held<juce::Component, &Panel::superSlider>, 1 }, { held<juce::Component, &Panel::interSpeedSlider>, 2 }, { held<juce::Component, &Panel::interSpeedLabel>, -1 }, { held<juce::Component, &Panel::gainLabel>, 6 }, { held<juce::Component, &Panel::freqInLabel>, 11 }, { held<juce::Component, &Panel::loadSpeedButton>, 3 }, { held<juce::Component, &Panel::qualityPopup>, 9 }, { held<juce::Component, &Panel::curveAgitButton>, 20 }, { held<juce::Component, &Panel::presets>, 0 }, { held<juce::Component, &Panel::superPreset>, -1 }, { held<juce::Component, &Panel::curveControl>, -1 }, { held<juce::Component, &Panel::agitAmplKnob>, 14 } };
+    }
+
+    // Opening and closing while the audio runs.
+    static void beforeTheAudio (Recording& fx) { fx.setParameterNotifyingHost (Effect::pMix, 1.0f); }
+    static void everyTenthOpening (Editor& e, int cycle)
+    {
+        e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);
+        auto& p = e.getPanel();
+        paneltest::dragBy (*p.mixSlider, 0.0f);
+        p.curveControl->mouseWheelMove (uitest::mouseEvent (*p.curveControl, 10, 10, {}), {});
+    }
+    /** Closed in the middle of a drag of the mix: its gesture is still open. */
+    static juce::Component* draggedWhenClosed (Editor& e) { return e.getPanel().mixSlider.get(); }
+    static constexpr float closedDragDx = 0.0f, closedDragDy = -10.0f;
+    static constexpr bool closedDragLeavesAGestureOpen = true;
+
+    // Pictures, under build/tests/effects/spectrobend/snapshots/.
+    static std::vector<SnapshotSize> pictureSizes()
+    {
+        return { { 540, 380, 1.0f, "editor-540x380" },
+                 { 540, 380, 2.0f, "editor-540x380@2x" },
+                 { 1080, 760, 1.0f, "editor-1080x760" },
+                 { 900, 420, 1.0f, "editor-900x420" } };
+    }
+    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return sbeditortest::snapshot (c, name, scale); }
+    /** A curve with a few points, in "curve" mode, and a tone through the effect. */
+    static void dressForPictures (Open& e)
+    {
+        auto& fx = *e.effect;
+        const PointF curve[] = { { 0.0f, 0.0f, 0, {} }, { 0.42f, 0.3f, 0, {} }, { 0.5f, 0.55f, 1, {} }, { 0.9f, 0.8f, 0, {} }, { 1.0f, 1.0f, 0, {} } };
+        fx.SetPointsGraph (curve, 5, 2);
+        // As the panel follows an edit: the selected point's frequencies.
+        fx.setParameterNotifyingHost (Effect::pInputFrequency, 0.5f);
+        fx.setParameterNotifyingHost (Effect::pOutputFrequency, 0.55f);
+        fx.setIndexedParameter (Effect::pInterpolation, 1.0f);
+        fx.setIndexedParameter (Effect::pScale, 0.5f);
+        fx.setIndexedParameter (Effect::pMix, 1.0f);
+        fx.setPlayConfigDetails (1, 1, sbtest::sampleRate, 512);
+        fx.prepareToPlay (sbtest::sampleRate, 512);
+        fx.step (10.0);
+        sbtest::process (fx, sbtest::sine (32768, 1000.0), 1, 512);
+        e.editor->updateParametersFromFilter();
+        e.editor->timerCallback();
+    }
+    static void checkPicture (Open&, const juce::Image&, const SnapshotSize&) {}
 };
 
 struct SlidespecEditorTraits : SlidespecTraits
@@ -43,6 +294,7 @@ struct SlidespecEditorTraits : SlidespecTraits
     using Open = sseditortest::OpenEditor;
     using Recording = sseditortest::RecordingSlidespec;
     using Editor = SlidespecEditor;
+    using Panel = SlidespecComponent;
     static constexpr int designWidth = 520, designHeight = 380;
     static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 300, 200 } }; }
     static constexpr bool ticksWhileTheSizeComes = true;
@@ -56,6 +308,164 @@ struct SlidespecEditorTraits : SlidespecTraits
                    { return *e.panel().view; } } };
     }
     static constexpr float wheelDeltaX = 0.1f;
+
+    // The window.
+    static std::vector<StoredSizeRow> storedSizes()
+    {
+        return { { 0, 0, 520, 380 }, { 5000, 600, 520, 380 }, { 600, 300, 600, 380 }, { 400, 500, 520, 500 }, { 800, 600, 800, 600 }, { -10, 500, 520, 380 } };
+    }
+    static juce::Component& display (Panel& p) { return *p.view; }
+    static juce::Rectangle<int> displayBounds (int w, int h) { return { 8, 26, w - 148, h - 128 }; }
+    static constexpr int displayColumnsLess = 148; // a column a pixel of the pad
+    static constexpr int cornerTestWidth = 1041;
+    static constexpr const char* panelName = "SlidespecComponent";
+    static constexpr const char* displayName = "slidespecView";
+    /** The frame lies under the controls on purpose; the documentation's click area lies over
+        the family logo, which is painted, not a control. */
+    static std::vector<const juce::Component*> lyingUnder (Panel& p) { return { p.cadreDisplay.get(), p.docButton.get() }; }
+    static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel&) { return {}; }
+    static std::vector<std::pair<int, int>> overlapSizes() { return { { 520, 380 }, { 1040, 760 }, { 900, 420 }, { 540, 1200 } }; }
+
+    // The controls.
+    static constexpr SliderStart sliderStart = SliderStart::notifyingTheHost;
+    static constexpr bool dragsRaiseTheValue = false; // some of its controls run downwards
+    static std::vector<SliderRow<Panel>> sliders()
+    {
+        return {
+            { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true },
+            { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, asTheProgramHasIt, true },
+            { "super slider", held<juce::Slider, &Panel::superSlider>, Effect::pSuperSlider, asTheProgramHasIt, false },
+            { "agitation depth", held<juce::Slider, &Panel::agitAmplKnob>, Effect::pAgitation1Ampl, asTheProgramHasIt, true },
+            { "agitation speed", held<juce::Slider, &Panel::agitSpeedKnob>, Effect::pAgitation1Speed, asTheProgramHasIt, true },
+        };
+    }
+    static constexpr int switchClickX = 4;
+    /** The numbers of bands of the six FFT sizes. */
+    static juce::StringArray bandsMenu() { return { "128", "256", "512", "*1024", "2048", "4096" }; }
+    static constexpr int fftSizeAfterTheMenu = 2048;
+    static std::vector<ChoiceRow<Panel>> choices()
+    {
+        return {
+            { "bands", held<juce::Component, &Panel::bandsPopup>, Effect::pBands, 6, 1.0f },
+            { "bands 256", held<juce::Component, &Panel::bandsPopup>, Effect::pBands, 2, 0.2f },
+            { "transposition lock", held<juce::Component, &Panel::scaleLockButton>, Effect::pLockScale, 0, 1.0f },
+            { "shift lock", held<juce::Component, &Panel::shiftLockButton>, Effect::pLockShift, 0, 1.0f },
+            { "scale agitation", held<juce::Component, &Panel::scaleAgitButton>, Effect::pScaleAgit, 0, 1.0f },
+            { "shift agitation", held<juce::Component, &Panel::shiftAgitButton>, Effect::pShiftAgit, 0, 1.0f },
+            { "mix agitation", held<juce::Component, &Panel::mixAgitButton>, Effect::pMixAgit, 0, 1.0f },
+        };
+    }
+
+    // The refresh.
+    static constexpr const char* bandsTextAtTheTop = "4096";
+    static std::vector<AutomationRow<Panel, Effect>> automations()
+    {
+        return {
+            { Effect::pFreqShift, 0.75f, [] (Panel& p, Effect&)
+              { return p.view->xValue == 0.75 && p.shiftLabel->getText().trim() == "476.8"; } },
+            { Effect::pFreqScale, 0.0f, [] (Panel& p, Effect&)
+              { return p.view->yValue == 0.0 && p.scaleLabel->getText().trim() == "-12.00"; } },
+            { Effect::pShiftAgit, 1.0f, [] (Panel& p, Effect& fx)
+              { return p.shiftAgitButton->getAgitationID() == fx.getIndexedParameter (Effect::pShiftAgit) && p.shiftAgitButton->getToggleState(); } },
+        };
+    }
+
+    // The preset strip.
+    static constexpr int recalledCell = 7, storedCell = 4;
+
+    // The refresh racing a value applied meanwhile.
+    static constexpr int raceParameter = Effect::pFreqScale;
+    static bool showsTheRaceValue (Panel& p, bool odd) { return p.view->yValue == (odd ? 1.0 : 0.0); }
+
+    // The agitation.
+    static constexpr int firstKnobGroup = 2;
+    static MySelectAgitButton& menuSwitch (Panel& p) { return *p.shiftAgitButton; }
+    static constexpr int menuSwitchParameter = Effect::pShiftAgit;
+    static std::vector<const char*> ignoredMessages() { return { "Something 7 0.2", "ChangeAgitation x y", "ChangeAgitation 7 nan" }; }
+    static void withTheFirstKnobGroup (Open&) {}
+    static void withKnobGroupThree (Open&) {}
+
+    // The value labels.
+    static void typeValues (Open& e)
+    {
+        auto& fx = *e.effect;
+        auto& p = e.panel();
+        p.shiftLabel->juce::Label::setText ("100", juce::sendNotificationSync);
+        EXPECT_NEAR (fx.getShiftHz(), 100.0f, 0.1f);
+        p.scaleLabel->juce::Label::setText ("-7", juce::sendNotificationSync);
+        EXPECT_NEAR (fx.getRatio(), std::pow (2.0f, -7.0f / 12.0f), 1.0e-4f);
+    }
+    static juce::Component& plainLabel (Panel& p) { return *p.mixLabel; }
+    static constexpr int plainLabelParameter = Effect::pMix;
+
+    /** The line of the output spectrum, a height a column. */
+    static const std::vector<float>& outputCurve (SlidespecView& v) { return v.getCurve(); }
+
+    // Highlights.
+    static std::vector<HighlightRow<Panel>> highlights()
+    {
+        using namespace highlight;
+        return {
+            { Effect::pFreqShift, 1, 0, juce::Colours::blue, { { highlightOf<&Panel::shiftLabel>, blue }, { highlightOf<&Panel::scaleLabel>, off } } },
+            { Effect::pFreqScale, 1, 0, {}, { { highlightOf<&Panel::scaleLabel>, red } } },
+            { Effect::pAgitation3Ampl, 1, 2, {}, { { highlightOf<&Panel::agitAmplLabel>, green } } },
+            { Effect::pAgitation4Speed, 1, 3, {}, { { highlightOf<&Panel::agitSpeedLabel>, yellow } } },
+            { Effect::pMix, 1, 0, {}, { { highlightOf<&Panel::mixSlider>, red }, { highlightOf<&Panel::mixLabel>, red } } },
+            { Effect::pMix, 0, 0, {}, { { highlightOf<&Panel::mixSlider>, off } } },
+            { Effect::pLockShift, 1, 0, {}, { { highlightOf<&Panel::shiftLockButton>, red } } },
+            { Effect::pMixAgit, 1, 0, {}, { { highlightOf<&Panel::mixAgitButton>, red } } },
+            { Effect::pBands, 1, 1, {}, { { highlightOf<&Panel::bandsPopup>, blue } } },
+            { Effect::pPreset, 1, 0, {}, { { highlightOf<&Panel::presets>, red } } },
+            { 40, 1, 0, {}, {} }, // beyond the table: nothing but a repaint
+        };
+    }
+    static std::vector<ReportedIndexRow<Panel>> reportedIndices()
+    {
+        return { { held<juce::Component, &Panel::superSlider>, 1 }, { held<juce::Component, &Panel::interSpeedSlider>, 2 }, { held<juce::Component, &Panel::interSpeedLabel>, -1 }, { held<juce::Component, &Panel::loadSpeedButton>, 3 }, { held<juce::Component, &Panel::bandsPopup>, 4 }, { held<juce::Component, &Panel::view>, 5 }, { held<juce::Component, &Panel::shiftLabel>, 5 }, { held<juce::Component, &Panel::scaleLabel>, 6 }, { held<juce::Component, &Panel::mixSlider>, 7 }, { held<juce::Component, &Panel::mixLabel>, 7 }, { held<juce::Component, &Panel::scaleLockButton>, 8 }, { held<juce::Component, &Panel::shiftLockButton>, 9 }, { held<juce::Component, &Panel::agitAmplKnob>, 10 }, { held<juce::Component, &Panel::agitSpeedLabel>, 11 }, { held<juce::Component, &Panel::agitationButton>, 12 }, { held<juce::Component, &Panel::scaleAgitButton>, 13 }, { held<juce::Component, &Panel::shiftAgitButton>, 14 }, { held<juce::Component, &Panel::mixAgitButton>, 15 }, { held<juce::Component, &Panel::presets>, 0 }, { held<juce::Component, &Panel::superPreset>, -1 }, { held<juce::Component, &Panel::logoButton>, -1 } };
+    }
+
+    // Opening and closing while the audio runs.
+    static void beforeTheAudio (Recording&) {}
+    static void everyTenthOpening (Editor& e, int cycle)
+    {
+        e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);
+        auto& p = e.getPanel();
+        paneltest::dragBy (*p.mixSlider, -10.0f);
+        paneltest::dragBy (*p.view, 10.0f);
+        p.view->mouseWheelMove (uitest::mouseEvent (*p.view, 10, 10, {}), {});
+    }
+    static juce::Component* draggedWhenClosed (Editor&) { return nullptr; }
+    static constexpr float closedDragDx = 0.0f, closedDragDy = 0.0f;
+    static constexpr bool closedDragLeavesAGestureOpen = false;
+
+    // Pictures, under build/tests/effects/slidespec/snapshots/.
+    static std::vector<SnapshotSize> pictureSizes()
+    {
+        return { { 520, 380, 1.0f, "editor-520x380" },
+                 { 520, 380, 2.0f, "editor-520x380@2x" },
+                 { 1040, 760, 1.0f, "editor-1040x760" },
+                 { 900, 420, 1.0f, "editor-900x420" } };
+    }
+    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return sseditortest::snapshot (c, name, scale); }
+    /** A shift up and a scale up, some mix, the agitation of the shift on, and a chord through
+        the effect so that the pad shows a spectrum. */
+    static void dressForPictures (Open& e)
+    {
+        auto& fx = *e.effect;
+        for (auto [index, value] : { std::pair { Effect::pFreqShift, 0.62f }, { Effect::pFreqScale, 0.7f }, { Effect::pMix, 0.8f }, { Effect::pLockScale, 1.0f }, { Effect::pShiftAgit, 1.0f } })
+            fx.setParameterNotifyingHost (index, value);
+        fx.setPlayConfigDetails (2, 2, 44100.0, 512);
+        fx.prepareToPlay (44100.0, 512);
+        const auto chord = snapshotChord ({ 220.0, 440.0, 660.0, 1320.0, 2500.0, 5000.0 }, chordTone, [] (double hz)
+                                          { return 0.12 * 440.0 / (hz + 220.0); });
+        sstest::process (fx, chord, 2, 512);
+        e.editor->updateParametersFromFilter();
+        e.tick();
+        e.tick();
+        e.tick();
+    }
+    static std::vector<float> chordTone (int length, double hz, double amplitude) { return sstest::sine (length, hz, 44100.0, amplitude); }
+    static void checkPicture (Open&, const juce::Image&, const SnapshotSize&) {}
 };
 
 struct ContrastEditorTraits : ContrastTraits
@@ -63,6 +473,7 @@ struct ContrastEditorTraits : ContrastTraits
     using Open = cteditortest::OpenEditor;
     using Recording = cteditortest::RecordingContrast;
     using Editor = ContrastEditor;
+    using Panel = ContrastComponent;
     static constexpr int designWidth = 540, designHeight = 380;
     static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 0, 500 }, { 300, 200 } }; }
     static constexpr bool ticksWhileTheSizeComes = true;
@@ -76,7 +487,268 @@ struct ContrastEditorTraits : ContrastTraits
                    { return *e.panel().smoothSlider; } } };
     }
     static constexpr float wheelDeltaX = 0.1f;
+
+    // The window.
+    static std::vector<StoredSizeRow> storedSizes()
+    {
+        return { { 0, 0, 540, 380 }, { 5000, 600, 540, 380 }, { 4001, 400, 540, 380 }, { 4000, 400, 4000, 400 }, { -10, 500, 540, 380 }, { 600, 300, 600, 380 }, { 400, 500, 540, 500 }, { 800, 600, 800, 600 } };
+    }
+    static juce::Component& display (Panel& p) { return *p.view; }
+    static juce::Rectangle<int> displayBounds (int w, int h) { return { 6, 33, w - 236, h - 132 }; }
+    static constexpr int displayColumnsLess = 236; // a column a pixel of the view
+    static constexpr int cornerTestWidth = 1041;
+    static constexpr const char* panelName = "ContrastComponent";
+    static constexpr const char* displayName = "contrastDisplay";
+    /** Frames lie under the controls, the documentation's click area over the painted family
+        logo, and the scales' letters beneath the horizontal scale: all on purpose. */
+    static std::vector<const juce::Component*> lyingUnder (Panel& p)
+    {
+        return { p.cadreDisplay.get(), p.cadreValeurs.get(), p.cadreMix.get(), p.cadreGain.get(),
+                 p.docButton.get(), p.levelsLetters.get(), p.gainCaption.get(), p.mixCaption.get() };
+    }
+    static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel&) { return {}; }
+    static std::vector<std::pair<int, int>> overlapSizes() { return { { 540, 380 }, { 1080, 760 }, { 900, 420 }, { 600, 1200 } }; }
+
+    // The controls.
+    static constexpr SliderStart sliderStart = SliderStart::quietly;
+    static constexpr bool dragsRaiseTheValue = true;
+    static std::vector<SliderRow<Panel>> sliders()
+    {
+        return {
+            { "gain", held<juce::Slider, &Panel::gainSlider>, Effect::pGain, 0.5f, true },
+            { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true },
+            { "weak", held<juce::Slider, &Panel::weakSlider>, Effect::pWeak, 0.5f, true },
+            { "medium", held<juce::Slider, &Panel::mediumSlider>, Effect::pMedium, 0.5f, true },
+            { "strong", held<juce::Slider, &Panel::strongSlider>, Effect::pStrong, 0.5f, true },
+            { "smoothness", held<juce::Slider, &Panel::smoothSlider>, Effect::pSmooth, 0.5f, true },
+            { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, 0.5f, true },
+            { "super slider", held<juce::Slider, &Panel::superSlider>, Effect::pSuperSlider, 0.5f, false },
+            { "agitation depth", held<juce::Slider, &Panel::agitAmplKnob>, Effect::pAgitation1Ampl, asTheProgramHasIt, true },
+            { "agitation speed", held<juce::Slider, &Panel::agitSpeedKnob>, Effect::pAgitation1Speed, asTheProgramHasIt, true },
+        };
+    }
+    static constexpr int switchClickX = 2; // the switches are narrow
+    /** The numbers of bands at the 2048-point FFT. */
+    static juce::StringArray bandsMenu() { return { "1", "2", "4", "8", "16", "*32", "64", "128", "256", "512", "1024" }; }
+    static constexpr int fftSizeAfterTheMenu = 0; // not checked
+    static std::vector<ChoiceRow<Panel>> choices()
+    {
+        return {
+            { "bands 1024", held<juce::Component, &Panel::bandsPopup>, Effect::pBands, 11, 1.0f },
+            { "bands 4", held<juce::Component, &Panel::bandsPopup>, Effect::pBands, 3, 0.2f },
+            { "weak agitation", held<juce::Component, &Panel::weakAgitButton>, Effect::pWeakAgit, 0, 1.0f },
+            { "medium agitation", held<juce::Component, &Panel::mediumAgitButton>, Effect::pMediumAgit, 0, 1.0f },
+            { "strong agitation", held<juce::Component, &Panel::strongAgitButton>, Effect::pStrongAgit, 0, 1.0f },
+            { "smoothness agitation", held<juce::Component, &Panel::smoothAgitButton>, Effect::pSmoothAgit, 0, 1.0f },
+            { "mix agitation", held<juce::Component, &Panel::mixAgitButton>, Effect::pMixAgit, 0, 1.0f },
+            { "gain agitation", held<juce::Component, &Panel::gainAgitButton>, Effect::pGainAgit, 0, 1.0f },
+        };
+    }
+
+    // The refresh.
+    static constexpr const char* bandsTextAtTheTop = "1024";
+    /** Whether the view's threshold lines stand at t1 and t2. */
+    static bool thresholdsShow (Panel& p, float t1, float t2)
+    {
+        float a = 0, b = 0;
+        p.view->getSeuils (&a, &b);
+        return std::abs (a - t1) < 1e-6f && std::abs (b - t2) < 1e-6f;
+    }
+    static std::vector<AutomationRow<Panel, Effect>> automations()
+    {
+        return {
+            { Effect::pWeak, 0.2f, [] (Panel& p, Effect&)
+              { return std::abs (p.weakSlider->getValue() - 0.2) < 1e-6 && p.weakLabel->getText().trim() == "20"; } },
+            { Effect::pGain, 1.0f, [] (Panel& p, Effect& fx)
+              { return p.gainSlider->getValue() == 1.0 && p.gainLabel->getText() == fx.getIndexedParameterText (Effect::pGain); } },
+            { Effect::pThreshold1, 0.2f, [] (Panel& p, Effect&)
+              { return thresholdsShow (p, 0.2f, 0.66f); } },
+            { Effect::pThreshold2, 0.9f, [] (Panel& p, Effect&)
+              { return thresholdsShow (p, 0.33f, 0.9f); } },
+            { Effect::pBegin, 0.25f, [] (Panel& p, Effect&)
+              {
+                  float b = 0, e = 0;
+                  p.view->getFrequences (&b, &e);
+                  return b == 0.25f;
+              } },
+            { Effect::pSmoothAgit, 1.0f, [] (Panel& p, Effect& fx)
+              { return p.smoothAgitButton->getAgitationID() == fx.getIndexedParameter (Effect::pSmoothAgit) && p.smoothAgitButton->getToggleState(); } },
+        };
+    }
+
+    // The preset strip.
+    static constexpr int recalledCell = 4, storedCell = 6;
+
+    // The refresh racing a value applied meanwhile.
+    static constexpr int raceParameter = Effect::pMix;
+    static bool showsTheRaceValue (Panel& p, bool odd) { return p.mixSlider->getValue() == (odd ? 1.0 : 0.0); }
+
+    // The agitation: messages not the agitation's, malformed ones and other parameters.
+    static constexpr int firstKnobGroup = 2;
+    static MySelectAgitButton& menuSwitch (Panel& p) { return *p.strongAgitButton; }
+    static constexpr int menuSwitchParameter = Effect::pStrongAgit;
+    static std::vector<const char*> ignoredMessages()
+    {
+        return { "Something 7 0.2", "ChangeAgitation x y", "ChangeAgitation 22 nan", "ChangeAgitation 11 0.1", "ChangeAgitation 66 0.1", "ChangeAgitation -1 0.5" };
+    }
+    /** A drag down on the depth label steps the group's depth down. */
+    static void withTheFirstKnobGroup (Open& e)
+    {
+        auto& fx = *e.effect;
+        fx.gestures.clear();
+        const float before = fx.getIndexedParameter (Effect::pAgitation2Ampl);
+        paneltest::dragBy (*e.panel().agitAmplLabel, 6.0f);
+        EXPECT_LT (fx.getIndexedParameter (Effect::pAgitation2Ampl), before);
+        EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 24", "end 24" }));
+    }
+    /** Typed text reaches the group's depth; the group changing in the middle of a knob's drag
+        leaves the drag going on with, and ending, the parameter it began with. */
+    static void withKnobGroupThree (Open& e)
+    {
+        auto& fx = *e.effect;
+        auto& p = e.panel();
+        p.agitAmplLabel->juce::Label::setText ("10", juce::sendNotificationSync);
+        EXPECT_NE (fx.getIndexedParameter (Effect::pAgitation3Ampl), 0.0f);
+
+        fx.gestures.clear();
+        const auto c = paneltest::centreOf (*p.agitSpeedKnob);
+        uitest::press (*p.agitSpeedKnob, c.x, c.y);
+        uitest::drag (*p.agitSpeedKnob, c.x, c.y - 10.0f);
+        fx.setLastAgitationGroup (0);
+        uitest::drag (*p.agitSpeedKnob, c.x, c.y - 20.0f);
+        uitest::release (*p.agitSpeedKnob, c.x, c.y - 20.0f);
+        EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 28", "end 28" }));
+        EXPECT_EQ (fx.getIndexedParameter (Effect::pAgitation1Speed), 0.0f);
+        EXPECT_GT (fx.getIndexedParameter (Effect::pAgitation3Speed), 0.0f);
+    }
+
+    // The value labels.
+    static void typeValues (Open& e)
+    {
+        auto& fx = *e.effect;
+        auto& p = e.panel();
+        p.weakLabel->juce::Label::setText ("25", juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pWeak), 0.25f);
+        p.gainLabel->juce::Label::setText ("-12", juce::sendNotificationSync);
+        EXPECT_EQ (fx.getIndexedParameterText (Effect::pGain).trim(), "-12");
+        p.smoothLabel->juce::Label::setText ("900", juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pSmooth), 1.0f) << "held to 0..1";
+    }
+    static juce::Component& plainLabel (Panel& p) { return *p.weakLabel; }
+    static constexpr int plainLabelParameter = Effect::pWeak;
+
+    /** The line of the output spectrum, a height a column. */
+    static const std::vector<float>& outputCurve (ContrastView& v) { return v.getOutputCurve(); }
+
+    // Highlights.
+    static std::vector<HighlightRow<Panel>> highlights()
+    {
+        using namespace highlight;
+        return {
+            { Effect::pWeak, 1, 0, juce::Colours::blue, { { highlightOf<&Panel::weakSlider>, blue }, { highlightOf<&Panel::weakLabel>, blue }, { highlightOf<&Panel::mediumLabel>, off } } },
+            { Effect::pGain, 1, 0, {}, { { highlightOf<&Panel::gainSlider>, red }, { highlightOf<&Panel::gainLabel>, red } } },
+            { Effect::pGain, 0, 0, {}, { { highlightOf<&Panel::gainSlider>, off } } },
+            { Effect::pAgitation3Ampl, 1, 2, {}, { { highlightOf<&Panel::agitAmplLabel>, green } } },
+            { Effect::pAgitation4Speed, 1, 3, {}, { { highlightOf<&Panel::agitSpeedLabel>, yellow } } },
+            { Effect::pGainAgit, 1, 0, {}, { { highlightOf<&Panel::gainAgitButton>, red } } },
+            { Effect::pBands, 1, 1, {}, { { highlightOf<&Panel::bandsPopup>, blue } } },
+            { Effect::pPreset, 1, 0, {}, { { highlightOf<&Panel::presets>, red } } },
+            // Parameters without a control of their own, and indices beyond the table: nothing
+            // but a repaint.
+            { Effect::pThreshold1, 1, 0, {}, {} },
+            { Effect::pBegin, 1, 0, {}, {} },
+            { 66, 1, 0, {}, {} },
+            { -1, 1, 0, {}, {} },
+        };
+    }
+    static std::vector<ReportedIndexRow<Panel>> reportedIndices()
+    {
+        return { { held<juce::Component, &Panel::interSpeedLabel>, 2 }, { held<juce::Component, &Panel::view>, -1 }, { held<juce::Component, &Panel::superPreset>, -1 }, { held<juce::Component, &Panel::logoButton>, -1 }, { held<juce::Component, &Panel::bandH>, -1 }, { held<juce::Component, &Panel::presets>, 0 }, { held<juce::Component, &Panel::agitSpeedLabel>, 16 } };
+    }
+
+    // Opening and closing while the audio runs.
+    static void beforeTheAudio (Recording&) {}
+    static void everyTenthOpening (Editor& e, int cycle)
+    {
+        e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);
+        auto& p = e.getPanel();
+        paneltest::dragBy (*p.mixSlider, -10.0f);
+        paneltest::dragBy (*p.view, 10.0f);
+    }
+    /** Closed in the middle of a drag of the view. */
+    static juce::Component* draggedWhenClosed (Editor& e) { return e.getPanel().view.get(); }
+    static constexpr float closedDragDx = 5.0f, closedDragDy = 0.0f;
+    static constexpr bool closedDragLeavesAGestureOpen = false;
+
+    // Pictures, under build/tests/effects/contrast/snapshots/.
+    static std::vector<SnapshotSize> pictureSizes()
+    {
+        return { { 540, 380, 1.0f, "editor-540x380" },
+                 { 540, 380, 2.0f, "editor-540x380@2x" },
+                 { 1080, 760, 1.0f, "editor-1080x760" },
+                 { 900, 420, 1.0f, "editor-900x420" },
+                 { 600, 700, 1.0f, "editor-600x700" } };
+    }
+    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return cteditortest::snapshot (c, name, scale); }
+    /** Weak lowered, strong raised, a narrower range, some agitation, and a chord through the
+        effect so that the view shows both spectra. */
+    static void dressForPictures (Open& e)
+    {
+        auto& fx = *e.effect;
+        for (auto [index, value] : { std::pair { Effect::pWeak, 0.05f }, { Effect::pStrong, 1.0f }, { Effect::pThreshold1, 0.4f }, { Effect::pThreshold2, 0.75f }, { Effect::pBegin, 0.02f }, { Effect::pEnd, 0.6f }, { Effect::pMix, 0.8f }, { Effect::pGainAgit, 1.0f }, { Effect::pAgitation, 1.0f } })
+            fx.setParameterNotifyingHost (index, value);
+        fx.setPlayConfigDetails (2, 2, 44100.0, 512);
+        fx.prepareToPlay (44100.0, 512);
+        auto chord = snapshotChord ({ 220.0, 440.0, 660.0, 1320.0, 2500.0, 5000.0, 9000.0 }, chordTone, [] (double hz)
+                                    { return 0.12 * 440.0 / (hz + 220.0); });
+        // A little noise, so that the weak bands have something to lower.
+        juce::Random random (7);
+        for (auto& x : chord)
+            x += 0.002f * (random.nextFloat() - 0.5f);
+        cttest::process (fx, chord, 2, 512);
+        e.editor->updateParametersFromFilter();
+        e.tick();
+        e.tick();
+        e.tick();
+    }
+    static std::vector<float> chordTone (int length, double hz, double amplitude) { return cttest::sine (length, hz, 44100.0, amplitude); }
+    /** The view's lines where the values put them, in their colours, and the panel's background
+        around it. */
+    static void checkPicture (Open& e, const juce::Image& image, const SnapshotSize& s)
+    {
+        auto& v = e.view();
+        const auto at = [&] (int x, int y)
+        { return image.getPixelAt (juce::roundToInt ((float) (v.getX() + x) * s.scale), juce::roundToInt ((float) (v.getY() + y) * s.scale)); };
+        const int line2 = (int) std::floor (v.getThresholdLine2() * (float) v.getHeight());
+        const int end = (int) std::floor (0.6f * (float) v.getWidth());
+        EXPECT_TRUE (uitest::near (at (end + 5, line2), ContrastView::palette.threshold2, 40)) << at (end + 5, line2).toDisplayString (true);
+        EXPECT_TRUE (uitest::near (at (end, 3), ContrastView::palette.range, 40)) << at (end, 3).toDisplayString (true);
+        EXPECT_TRUE (uitest::near (image.getPixelAt (juce::roundToInt (2.0f * s.scale), juce::roundToInt ((float) (s.h - 30) * s.scale)),
+                                   juce::Colour (0xff4e564e), 8));
+    }
 };
 
 using SpectralEditors = ::testing::Types<SpectrobendEditorTraits, SlidespecEditorTraits, ContrastEditorTraits>;
+/** The equalisers' editors: the columns their window's cases need. */
+template <bool stereo>
+struct EqualizeEditorTraits : EqualizeTraits<stereo>
+{
+    using Open = std::conditional_t<stereo, eqeditortest::OpenStereo, eqeditortest::OpenMono>;
+    static constexpr int designWidth = stereo ? 560 : 550, designHeight = stereo ? 458 : 380;
+    static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 300, 200 } }; }
+    static constexpr bool ticksWhileTheSizeComes = true;
+    /** The wheel over the first curve's level. */
+    static std::vector<ControlOf<Open>> wheeledControls()
+    {
+        return { { stereo ? (int) Equal::pLeftLevel : (int) EqualMono::pLevel, [] (Open& e) -> juce::Component&
+                   { return *e.panel().getCurve (0).levelSlider; } } };
+    }
+    static constexpr float wheelDeltaX = 0.1f;
+};
+
+/** Every effect's editor, for the cases of the window they all share. */
+using AllEditors = ::testing::Types<SpectrobendEditorTraits, SlidespecEditorTraits, ContrastEditorTraits, EqualizeEditorTraits<true>, EqualizeEditorTraits<false>>;
+
+/** The editors with a spectrum view of their own. */
+using SpectrumViewEditors = ::testing::Types<SlidespecEditorTraits, ContrastEditorTraits>;
 } // namespace effecttest

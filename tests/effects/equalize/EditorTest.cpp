@@ -12,6 +12,8 @@
 #include <thread>
 
 using namespace uitest;
+using paneltest::centreOf;
+using paneltest::dragBy;
 using namespace eqeditortest;
 
 namespace
@@ -49,22 +51,6 @@ class EqualEditors : public ::testing::Test
 };
 using Kinds = ::testing::Types<StereoKind, MonoKind>;
 TYPED_TEST_SUITE (EqualEditors, Kinds, );
-
-juce::Point<float> centreOf (const juce::Component& c)
-{
-    return c.getLocalBounds().toFloat().getCentre();
-}
-
-/** A press, a drag of dy pixels (up for negative) and a release, as the mouse delivers them. */
-void dragBy (juce::Component& c, float dy, juce::ModifierKeys extra = {})
-{
-    const auto p = centreOf (c);
-    const auto mods = leftButton (extra.getRawFlags());
-    press (c, p.x, p.y, mods);
-    drag (c, p.x, p.y + dy * 0.5f, mods);
-    drag (c, p.x, p.y + dy, mods);
-    release (c, p.x, p.y + dy, mods);
-}
 
 /** The curve editor's pixel of band b at value v. */
 juce::Point<float> at (EqualControl& e, int b, float v)
@@ -859,72 +845,21 @@ TEST (EqualEditorLayout, TheStereoLevelsRefreshAtMostEvery81MsTheMonoOnesAtEvery
 }
 
 //==============================================================================
-TYPED_TEST (EqualEditors, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
+TYPED_TEST (EqualEditors, ClosingTheEditorMidPressOnTheCurveEndsItsGestures)
 {
+    // A press on the curve lasts until its release.
     using K = TypeParam;
     typename K::Open e;
-    auto& fx = *e.effect;
-    e.editor->setSize (700, 500);
-    juce::MemoryBlock state;
-    fx.getStateInformation (state);
-
-    e.editor->setSize (900, 600);
-    fx.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (e.editor->getWidth(), 700);
-    EXPECT_EQ (e.editor->getHeight(), 500);
-
-    // From the host's state thread: the window changes at the next tick, on this thread.
-    e.editor->setSize (900, 600);
-    std::thread restore ([&]
-                         { fx.setStateInformation (state.getData(), (int) state.getSize()); });
-    restore.join();
-    EXPECT_EQ (e.editor->getWidth(), 900);
-    EXPECT_TRUE (pumpUntil ([&]
-                            {
-                                e.tick();
-                                return e.editor->getWidth() == 700; }));
-    EXPECT_EQ (e.editor->getHeight(), 500);
-
-    // A stored size beyond what a window may open at gives the design size, not a window
-    // wider than any screen; one below it, the design size too.
-    for (auto [w, h] : { std::pair { 8000, 300 }, std::pair { 300, 200 } })
-    {
-        fx.setEditorSize (w, h);
-        fx.getStateInformation (state);
-        fx.setStateInformation (state.getData(), (int) state.getSize());
-        EXPECT_EQ (e.editor->getWidth(), K::designWidth);
-        EXPECT_EQ (e.editor->getHeight(), K::designHeight);
-    }
-}
-
-TYPED_TEST (EqualEditors, ClosingTheEditorEndsTheGesturesStillOpen)
-{
-    using K = TypeParam;
-    {
-        // A wheel's gesture ends half a second after its last step.
-        typename K::Open e;
-        HostView host (*e.effect);
-        wheel (*e.panel().getCurve (0).levelSlider, 0.1f, 0.1f);
-        ASSERT_EQ (host.begins[K::level], 1);
-        ASSERT_EQ (host.ends[K::level], 0);
-        e.closeEditor();
-        EXPECT_EQ (host.ends[K::level], 1);
-        EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
-    }
-    {
-        // A press on the curve lasts until its release.
-        typename K::Open e;
-        HostView host (*e.effect);
-        auto& curve = e.curve();
-        press (curve, 50.0f, 30.0f);
-        drag (curve, 80.0f, 40.0f);
-        ASSERT_EQ (host.begins[K::firstBand + 30], 1);
-        e.closeEditor();
-        juce::ModifierKeys::currentModifiers = {};
-        EXPECT_EQ (host.ends[K::firstBand + 30], 1);
-        EXPECT_EQ (host.ends[K::firstBand], 1);
-        EXPECT_TRUE (balanced (e.effect->gestures));
-    }
+    HostView host (*e.effect);
+    auto& curve = e.curve();
+    press (curve, 50.0f, 30.0f);
+    drag (curve, 80.0f, 40.0f);
+    ASSERT_EQ (host.begins[K::firstBand + 30], 1);
+    e.closeEditor();
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_EQ (host.ends[K::firstBand + 30], 1);
+    EXPECT_EQ (host.ends[K::firstBand], 1);
+    EXPECT_TRUE (balanced (e.effect->gestures));
 }
 
 TYPED_TEST (EqualEditors, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
@@ -1033,7 +968,7 @@ TEST (EqualEditorLayout, TheManualIsFrenchForFrenchUsersWhenItExists)
     folder.deleteRecursively();
 }
 
-TEST (EqualEditorLayout, TheMidiAndOscButtonsOpenTheirPanelsAndAnIdentifyLightsTheOscButton)
+TEST (EqualEditorLayout, TheMidiAndOscButtonsOpenTheirPanels)
 {
     OpenStereo e;
     auto& p = e.panel();
@@ -1047,19 +982,4 @@ TEST (EqualEditorLayout, TheMidiAndOscButtonsOpenTheirPanelsAndAnIdentifyLightsT
     EXPECT_FALSE (p.oscPanel->isVisible());
     click (*p.oscButton, 5, 5);
     EXPECT_TRUE (p.oscPanel->isVisible());
-
-    e.effect->setHighlightOSC (true);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.oscButton->getHighlightColour(), juce::Colour (0xffff0000));
-    EXPECT_FALSE (e.effect->getHighlightOSC());
-    EXPECT_TRUE (pumpUntil ([&]
-                            { return p.oscButton->getHighlightColour() == juce::Colours::transparentBlack; },
-                            5000));
-    // The delayed clearing finds no panel to touch when the editor went first.
-    e.effect->setHighlightOSC (true);
-    e.editor->updateParametersFromFilter();
-    e.closeEditor();
-    pumpUntil ([]
-               { return false; },
-               2200);
 }

@@ -5,6 +5,8 @@
 // editors, and snapshots written under the build tree.
 #include "EqualizeTestSupport.h"
 #include "UiTestSupport.h"
+#include "tests/support/EditorOnTestClock.h"
+#include "tests/support/PanelGestures.h"
 
 #include "effects/equalize/EqualEditor.h"
 #include "effects/equalize/EqualMonoEditor.h"
@@ -23,10 +25,6 @@ using Recording = uitest::RecordingEffect<Base>;
 
 using RecordingEqual = Recording<eqtest::ClockedEqual>;
 using RecordingEqualMono = Recording<eqtest::ClockedEqualMono>;
-
-using uitest::balanced;
-using uitest::count;
-using uitest::HostView;
 
 /** The stereo or the mono equaliser with its editor open, as a host opens it, on clocks of the
     test's. */
@@ -67,14 +65,6 @@ struct OpenEditor : uitest::OpenedEditor<EffectType, EditorType>
 using OpenStereo = OpenEditor<RecordingEqual, EqualEditor>;
 using OpenMono = OpenEditor<RecordingEqualMono, EqualMonoEditor>;
 
-inline juce::File snapshotFolder()
-{
-    return juce::File (EQUALIZE_SNAPSHOT_DIR);
-}
-
-/** Renders c at scale into <name>.png in the snapshot folder; returns the image. */
-inline juce::Image snapshot (juce::Component& c, const juce::String& name, float scale = 1.0f)
-{
-    return uitest::snapshotInto (snapshotFolder(), c, name, scale);
-}
+/** Renders a component at a scale into <name>.png in the snapshot folder; returns the image. */
+inline const paneltest::SnapshotFolder snapshot { juce::File (EQUALIZE_SNAPSHOT_DIR) };
 } // namespace eqeditortest

@@ -4,6 +4,8 @@
 // host notifications as the host sees them, and snapshots written under the build tree.
 #include "SpectrobendTestSupport.h"
 #include "UiTestSupport.h"
+#include "tests/support/EditorOnTestClock.h"
+#include "tests/support/PanelGestures.h"
 
 #include "effects/spectrobend/SpectrobendEditor.h"
 
@@ -17,10 +19,6 @@ namespace sbeditortest
 {
 /** The effect recording the gestures its editor opens, on a clock the test drives. */
 using RecordingSpectrobend = uitest::RecordingEffect<sbtest::ClockedSpectrobend>;
-
-using uitest::balanced;
-using uitest::count;
-using uitest::HostView;
 
 /** The effect with its editor open, as a host opens it. */
 struct OpenEditor : uitest::OpenedEditor<RecordingSpectrobend, SpectrobendEditor>
@@ -42,14 +40,6 @@ struct OpenEditor : uitest::OpenedEditor<RecordingSpectrobend, SpectrobendEditor
     }
 };
 
-inline juce::File snapshotFolder()
-{
-    return juce::File (SPECTROBEND_SNAPSHOT_DIR);
-}
-
-/** Renders c at scale into <name>.png in the snapshot folder; returns the image. */
-inline juce::Image snapshot (juce::Component& c, const juce::String& name, float scale = 1.0f)
-{
-    return uitest::snapshotInto (snapshotFolder(), c, name, scale);
-}
+/** Renders a component at a scale into <name>.png in the snapshot folder; returns the image. */
+inline const paneltest::SnapshotFolder snapshot { juce::File (SPECTROBEND_SNAPSHOT_DIR) };
 } // namespace sbeditortest
