@@ -23,8 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -223,7 +223,8 @@ public:
     void start()
     {
         running = true;
-        thread = std::thread ([this] { run(); });
+        thread = std::thread ([this]
+                              { run(); });
         while (tid.load() == 0)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
@@ -455,7 +456,8 @@ public:
         window->addToDesktop (0);
         window->setVisible (true);
         design = window->getLocalBounds();
-        after (options.warmupSeconds * 0.5, [this] { sizeWindow(); });
+        after (options.warmupSeconds * 0.5, [this]
+               { sizeWindow(); });
     }
 
     void end()
@@ -494,7 +496,8 @@ private:
             window->setSize (design.getWidth() * 2, design.getHeight() * 2);
         else if (options.size != "design")
             window->setSize (sizeForWidth (options.size.getIntValue()).getWidth(), sizeForWidth (options.size.getIntValue()).getHeight());
-        after (options.warmupSeconds * 0.5, [this] { startHold(); });
+        after (options.warmupSeconds * 0.5, [this]
+               { startHold(); });
     }
 
     void startHold()
@@ -505,7 +508,8 @@ private:
         xServerStart = xServer > 0 ? processTicks (xServer) : 0;
         startMs = nowMs();
         lateAtStart = audio->lateBlocks();
-        after (options.seconds, [this] { endHold(); });
+        after (options.seconds, [this]
+               { endHold(); });
     }
 
     void endHold()
@@ -513,8 +517,10 @@ private:
         const auto endTimes = readThreadTimes ("/proc/self");
         const double wallSeconds = (nowMs() - startMs) / 1000.0;
         const double tick = (double) sysconf (_SC_CLK_TCK);
-        const auto share = [&] (long long ticks) { return 100.0 * double (ticks) / tick / wallSeconds; };
-        const auto shareNs = [&] (long long ns) { return 100.0 * double (ns) * 1.0e-9 / wallSeconds; };
+        const auto share = [&] (long long ticks)
+        { return 100.0 * double (ticks) / tick / wallSeconds; };
+        const auto shareNs = [&] (long long ns)
+        { return 100.0 * double (ns) * 1.0e-9 / wallSeconds; };
 
         std::printf ("plug-in: %s (%s)\n", options.path.toRawUTF8(), formatName.toRawUTF8());
         const auto* primary = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
@@ -581,6 +587,8 @@ private:
         }
         // The watch waits on a thread of its own: the host's message thread keeps running, as
         // the plug-in's messages may be the host's to dispatch.
+        resizeStartTimes = readThreadTimes ("/proc/self");
+        xServerStart = xServer > 0 ? processTicks (xServer) : 0;
         const double requested = nowMs();
         window->setSize (target.getWidth(), target.getHeight());
         watcher = std::thread ([this, target, requested]
@@ -592,10 +600,20 @@ private:
     void reportResize (juce::Rectangle<int> target)
     {
         watcher.join();
+        // CPU spent meanwhile, which load on the machine changes less than the wall time.
+        double cpuMs = 0.0;
+        for (const auto& [tid, t] : readThreadTimes ("/proc/self"))
+            if (tid != audio->threadId())
+            {
+                const auto before = resizeStartTimes.find (tid);
+                cpuMs += double (t.runNs - (before != resizeStartTimes.end() ? before->second.runNs : 0)) * 1.0e-6;
+            }
+        const double xMs = xServer > 0 ? double (processTicks (xServer) - xServerStart) * 1000.0 / (double) sysconf (_SC_CLK_TCK) : -1.0;
+        std::printf ("resize CPU until now: %.0f ms in the process apart from its audio thread, %.0f ms in the X server\n", cpuMs, xMs);
         std::printf ("resize to %dx%d: the plug-in's window took the size after %.1f ms and was painted all over after %.1f ms"
                      " (X damage reports, %d windows watched; -1: not within 20 s)\n",
                      target.getWidth(), target.getHeight(), resizeResult.configuredMs, resizeResult.paintedMs, resizeResult.windows);
-        summary << " resize_to=" << target.getWidth() << "x" << target.getHeight() << " resize_configured_ms="
+        summary << " resize_cpu_ms=" << juce::String (cpuMs, 0) << " resize_x_server_cpu_ms=" << juce::String (xMs, 0) << " resize_to=" << target.getWidth() << "x" << target.getHeight() << " resize_configured_ms="
                 << juce::String (resizeResult.configuredMs, 1) << " resize_painted_ms=" << juce::String (resizeResult.paintedMs, 1);
         finish();
     }
@@ -615,7 +633,7 @@ private:
     std::unique_ptr<AudioDriver> audio;
     std::unique_ptr<juce::AudioProcessorEditor> window;
     juce::Rectangle<int> design, holdSize;
-    std::map<int, ThreadTime> startTimes;
+    std::map<int, ThreadTime> startTimes, resizeStartTimes;
     int xServer = 0;
     long long xServerStart = 0, lateAtStart = 0;
     double startMs = 0.0;
@@ -660,7 +678,8 @@ int main (int argc, char** argv)
         }
         XSetErrorHandler (xErrorHandler);
         Run run (options);
-        juce::MessageManager::callAsync ([&run] { run.begin(); });
+        juce::MessageManager::callAsync ([&run]
+                                         { run.begin(); });
         juce::MessageManager::getInstance()->runDispatchLoop();
         run.end();
         code = run.exitCode;
