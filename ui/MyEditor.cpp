@@ -173,8 +173,12 @@ void MyEditor::resized()
         tellParentOfRaisedSize();
         return;
     }
-    panel->setSize (w, h);
-    panel->resized();
+    // A new size lays the panel out through setSize; the same size is laid out again here. Not
+    // both: a layout of a large panel rescales its pictures.
+    if (panel->getWidth() != w || panel->getHeight() != h)
+        panel->setSize (w, h);
+    else
+        panel->resized();
     if (corner != nullptr)
         corner->setTopLeftPosition (w - 12, h - 12);
     effect.setEditorSize ((int) (float (w) / scale), (int) (float (h) / scale));

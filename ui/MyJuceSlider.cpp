@@ -265,13 +265,17 @@ void MyJuceSlider::timerCallback()
         }
     }
 
-    if (elasticOn)
+    if (! elasticOn)
     {
-        const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::MouseEvent e (source, { pointerX, pointerY }, juce::ModifierKeys::currentModifiers, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  this, this, juce::Time::getCurrentTime(), { pointerX, pointerY }, juce::Time::getCurrentTime(), 1, true);
-        mouseDrag (e);
+        // Nothing left to follow once the wheel's gesture has ended: no tick until the next one.
+        if (! wheelOn)
+            stopTimer();
+        return;
     }
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::MouseEvent e (source, { pointerX, pointerY }, juce::ModifierKeys::currentModifiers, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              this, this, juce::Time::getCurrentTime(), { pointerX, pointerY }, juce::Time::getCurrentTime(), 1, true);
+    mouseDrag (e);
 }
 
 void MyJuceSlider::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

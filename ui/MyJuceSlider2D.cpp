@@ -138,6 +138,7 @@ void MyJuceSlider2D::removeListener (juce::Slider::Listener* listener)
 
 void MyJuceSlider2D::rescaleBackground()
 {
+    scaledFor = { getWidth(), getHeight() };
     ground.invalidate();
     lookAndFeel->setGeometry (getWidth(), getHeight());
     if (lookAndFeel->backgroundImage.isValid() && getWidth() > 0 && getHeight() > 0)
@@ -147,6 +148,10 @@ void MyJuceSlider2D::rescaleBackground()
 void MyJuceSlider2D::setBounds (int x, int y, int w, int h)
 {
     juce::Component::setBounds (x, y, w, h);
+    // A layout that keeps the size (a move, a second layout pass) keeps the scaled background and
+    // the cached ground: scaling them is a pass over every pixel of the pad.
+    if (scaledFor == juce::Point<int> (w, h))
+        return;
     rescaleBackground();
     repaint();
 }
@@ -392,13 +397,17 @@ void MyJuceSlider2D::timerCallback()
         }
     }
 
-    if (elasticOn)
+    if (! elasticOn)
     {
-        const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::MouseEvent e (source, { pointerX, pointerY }, juce::ModifierKeys::currentModifiers, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  this, this, juce::Time::getCurrentTime(), { pointerX, pointerY }, juce::Time::getCurrentTime(), 1, true);
-        mouseDrag (e);
+        // Nothing left to follow once the wheel's gesture has ended: no tick until the next one.
+        if (! wheelOn)
+            stopTimer();
+        return;
     }
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::MouseEvent e (source, { pointerX, pointerY }, juce::ModifierKeys::currentModifiers, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              this, this, juce::Time::getCurrentTime(), { pointerX, pointerY }, juce::Time::getCurrentTime(), 1, true);
+    mouseDrag (e);
 }
 
 void MyJuceSlider2D::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

@@ -113,6 +113,8 @@ private:
     int32_t axisLock = 0;
     std::unique_ptr<MySlider2DLookAndFeel> lookAndFeel;
     qor::ui::LayerCache ground;
+    // The size the scaled background and the ground were made for.
+    juce::Point<int> scaledFor { -1, -1 };
     float pointerX = 0.0f, pointerY = 0.0f;
     bool hostClick = false;
     juce::Colour highlightColour { juce::Colours::transparentBlack };

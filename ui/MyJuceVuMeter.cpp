@@ -15,14 +15,19 @@ void MyJuceVuMeter::setImage (const juce::Image& face)
 {
     faceImage = face;
     scaledFace = face.isValid() ? face.createCopy() : juce::Image();
+    fittedFor = { -1, -1 };
 }
 
 void MyJuceVuMeter::setBounds (int x, int y, int width, int height)
 {
     vertical = height > width;
     juce::Component::setBounds (x, y, width, height);
-    if (faceImage.isValid() && width > 0 && height > 0)
+    // A layout that keeps the size keeps the fitted face: fitting it is a pass over its pixels.
+    if (faceImage.isValid() && width > 0 && height > 0 && fittedFor != juce::Point<int> (width, height))
+    {
         scaledFace = faceImage.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
+        fittedFor = { width, height };
+    }
 }
 
 void MyJuceVuMeter::setValues (float newLevel, float newPeak)

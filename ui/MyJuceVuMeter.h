@@ -29,6 +29,8 @@ public:
 private:
     juce::Image faceImage;
     juce::Image scaledFace;
+    // The size scaledFace was fitted to (none until setBounds after setImage).
+    juce::Point<int> fittedFor { -1, -1 };
     bool vertical = false;
     float level = 0.0f;
     float peak = -1.0f;
