@@ -186,27 +186,29 @@ void LiveImage::render (const juce::RectangleList<int>& moved)
         return;
     }
 
-    auto g = placedOn (picture);
+    // Painted in one clip, every moved pixel with the columns either side of it; those outside
+    // the moved area are put back as they were.
+    juce::RectangleList<int> inside, wider;
     for (const auto& m : moved)
     {
         const auto r = m.getIntersection (all);
-        if (r.isEmpty())
-            continue;
-        // One column more on either side, painted and then put back as it was.
-        const auto wider = r.getUnion (r.translated (-1, 0)).getUnion (r.translated (1, 0)).getIntersection (all);
-        const juce::Rectangle<int> sides[] = { wider.withRight (r.getX()), wider.withLeft (r.getRight()) };
-        keep (sides, false);
-        copyGround (wider);
-        {
-            const juce::Graphics::ScopedSaveState state (*g);
-            g->reduceClipRegion (wider);
-            paintCurves (*g);
-        }
-        keep (sides, true);
+        inside.addWithoutMerging (r);
+        wider.add (r.withX (r.getX() - 1).withRight (r.getRight() + 1).getIntersection (all));
     }
+    if (inside.isEmpty())
+        return;
+    auto sides = wider;
+    sides.subtract (inside);
+    keep (sides, false);
+    for (const auto& r : wider)
+        copyGround (r);
+    auto g = placedOn (picture);
+    g->reduceClipRegion (wider);
+    paintCurves (*g);
+    keep (sides, true);
 }
 
-void LiveImage::keep (const juce::Rectangle<int> (&sides)[2], bool back)
+void LiveImage::keep (const juce::RectangleList<int>& sides, bool back)
 {
     size_t at = 0;
     for (const auto& side : sides)

@@ -62,8 +62,8 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
     component: at the display's scale and at the component's place in its top-level component
     (a path's points are rounded after that offset is added, so the offset is part of the
     pixels). Only whole scales are served, where that grid is whole. A moved area is painted
-    again one rectangle at a time, each clipped one column wider on either side, whose pixels
-    are then put back as they were: JUCE's renderer moves the edges beyond a clip into the
+    again in a clip one column wider on either side of each of its rectangles, and the pixels
+    outside the area are then put back as they were: JUCE's renderer moves the edges beyond a clip into the
     clip's last column, and fills a clip's first column pixel by pixel where a whole paint
     fills it as part of a run, which rounds a translucent colour differently. Every other pixel
     then gets the value the whole picture gives it, provided the painters give a pixel the same
@@ -100,8 +100,8 @@ private:
     /** A Graphics on image placed as the component is in its top-level one. */
     std::unique_ptr<juce::Graphics> placedOn (juce::Image& image) const;
     void copyGround (juce::Rectangle<int> area);
-    /** Keeps the pixels of the two sides (the component's coordinates), or puts them back. */
-    void keep (const juce::Rectangle<int> (&sides)[2], bool back);
+    /** Keeps the pixels of sides (the component's coordinates), or puts them back. */
+    void keep (const juce::RectangleList<int>& sides, bool back);
 
     Painter paintGround, paintCurves;
     /** Both images hold the component at offset (scaled), as it lies in its top-level one. */

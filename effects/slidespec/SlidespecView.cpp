@@ -218,19 +218,28 @@ void SlidespecView::paintCurve (juce::Graphics& g)
                           { g.fillPath (blocks::body (curve.data(), W, first, end, H)); });
 
     g.setColour (juce::Colour (lineColour));
-    // Only the segments whose boxes (one column either side) the clip reaches.
-    const auto clip = g.getClipBounds();
-    for (int i = juce::jmax (0, clip.getX() - 2); i < juce::jmin (W - 1, clip.getRight() + 1); ++i)
+    // Block by block, so that each segment's clip is cut from the block's share of the clip; a
+    // block's segments' boxes reach a column beyond it on either side.
+    for (int first = 0; first < W - 1; first += blocks::blockWidth)
     {
-        const float y0 = curve[(size_t) i], y1 = curve[(size_t) i + 1];
-        // Each segment clipped to a box around it: its edge table spans the box, not the pad,
-        // and no edge of it lies beyond the clip. Segments wholly outside are not drawn.
-        const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
-        const juce::Rectangle<int> box (i - 1, top, 3, bottom - top);
-        if (! g.clipRegionIntersects (box))
+        const int end = juce::jmin (W - 1, first + blocks::blockWidth);
+        const juce::Rectangle<int> reach (first - 1, 0, end - first + 2, getHeight());
+        if (! g.clipRegionIntersects (reach))
             continue;
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (box);
-        g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
+        const juce::Graphics::ScopedSaveState blockState (g);
+        g.reduceClipRegion (reach);
+        for (int i = first; i < end; ++i)
+        {
+            const float y0 = curve[(size_t) i], y1 = curve[(size_t) i + 1];
+            // Each segment clipped to a box around it: its edge table spans the box, not the pad,
+            // and no edge of it lies beyond the clip. Segments wholly outside are not drawn.
+            const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
+            const juce::Rectangle<int> box (i - 1, top, 3, bottom - top);
+            if (! g.clipRegionIntersects (box))
+                continue;
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (box);
+            g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
+        }
     }
 }
