@@ -53,7 +53,7 @@ juce::Path body (const float* curve, int count, int first, int end, float bottom
 }
 
 void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
-               const std::vector<const std::vector<float>*>& after, int height)
+               const std::vector<const std::vector<float>*>& after, int height, int reach)
 {
     if (before.size() != after.size() || before.empty())
         return;
@@ -66,7 +66,7 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
     // whose segments or joins reach into it, when one of them moved.
     const auto columnSpan = [&] (int x)
     {
-        const int from = juce::jmax (0, x - lineReach), to = juce::jmin (count, x + lineReach + 1);
+        const int from = juce::jmax (0, x - reach), to = juce::jmin (count, x + reach + 1);
         bool moved = false;
         float top = (float) height, bottom = 0.0f;
         for (size_t c = 0; c < before.size(); ++c)
@@ -82,7 +82,7 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
         }
         if (! moved)
             return juce::Range<int>();
-        return juce::Range<int> (juce::jmax (0, (int) std::floor (top) - lineReach), juce::jmin (height, (int) std::ceil (bottom) + lineReach));
+        return juce::Range<int> (juce::jmax (0, (int) std::floor (top) - reach), juce::jmin (height, (int) std::ceil (bottom) + reach));
     };
 
     // Runs of a few columns, each as high as its highest column reaches: few enough rectangles

@@ -32,9 +32,12 @@ constexpr int blockWidth = 32;
     (at most three thicknesses out) and its end caps to stay outside the block. */
 constexpr int pathReach = 8;
 /** Columns per rectangle of a repaint. */
-constexpr int repaintWidth = 16;
+constexpr int repaintWidth = 8;
 /** Pixels around the curve's points that a 1-pixel line and its joins may touch. */
 constexpr int lineReach = 4;
+/** The same for a line of separate 1-pixel segments (no joins): a segment reaches half a pixel
+    beyond its ends, and its antialiasing a pixel. */
+constexpr int segmentReach = 2;
 
 /** For each block of the columns [0, count) that the clip of g reaches: clipped to the block's
     columns and extra columns beyond them (full height), paintBlock (first, end) with the block's
@@ -49,10 +52,11 @@ juce::Path line (const float* curve, int count, int first, int end);
 juce::Path body (const float* curve, int count, int first, int end, float bottom);
 
 /** The areas where curves went from before to after (same sizes, one per curve), in runs of
-    repaintWidth columns: each column's rows from the highest to the lowest point near it when
-    one of those moved, widened by lineReach. Adds them to area. */
+    repaintWidth columns: each column's rows from the highest to the lowest point within reach
+    of it when one of those moved, widened by reach (lineReach, or segmentReach for a line of
+    segments). Adds them to area. */
 void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
-               const std::vector<const std::vector<float>*>& after, int height);
+               const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 } // namespace curve_blocks
 
 /** A spectrum view's picture (its ground with the curves over it) kept in an image, so that a

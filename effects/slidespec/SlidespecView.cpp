@@ -38,7 +38,7 @@ void SlidespecView::repaintCurve()
     else
     {
         juce::RectangleList<int> moved;
-        qor::ui::curve_blocks::addMoved (moved, { &shown }, { &curve }, getHeight());
+        qor::ui::curve_blocks::addMoved (moved, { &shown }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
         for (const auto& r : moved)
             repaint (r);
     }
@@ -169,7 +169,7 @@ void SlidespecView::paint (juce::Graphics& g)
         picture.invalidateCurves();
     juce::RectangleList<int> moved;
     if (! picture.needsWhole())
-        qor::ui::curve_blocks::addMoved (moved, { &pictured }, { &curve }, getHeight());
+        qor::ui::curve_blocks::addMoved (moved, { &pictured }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
     picture.render (moved);
     pictured = curve;
     picture.draw (g);

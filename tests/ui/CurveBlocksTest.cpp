@@ -224,7 +224,7 @@ public:
                 picture.invalidateCurves();
             juce::RectangleList<int> moved;
             if (! picture.needsWhole())
-                blocks::addMoved (moved, { &pictured }, { &curve }, getHeight());
+                blocks::addMoved (moved, { &pictured }, { &curve }, getHeight(), reach());
             picture.render (moved);
             pictured = curve;
             picture.draw (g);
@@ -236,6 +236,7 @@ public:
 
     std::vector<float> curve;
     bool fromPicture = true;
+    int reach() const noexcept { return stroked ? blocks::lineReach : blocks::segmentReach; }
 
 private:
     void paintGround (juce::Graphics& g)
@@ -339,7 +340,7 @@ TEST_P (LiveImageTable, RefreshAndWholePaintGiveTheDirectPaintsPixels)
 
         // A refresh: the window keeps its pixels and paints only where the curve moved.
         juce::RectangleList<int> moved;
-        blocks::addMoved (moved, { &before }, { &view.curve }, p.height);
+        blocks::addMoved (moved, { &before }, { &view.curve }, p.height, view.reach());
         moved.offsetAll (p.place.x, p.place.y);
         paintParent (parent, screen, p.scale, moved);
         const auto expected = direct();
