@@ -1,12 +1,14 @@
 #include "ui/CurveBlocks.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qor::ui::curve_blocks
 {
 void forEachBlock (juce::Graphics& g, int count, int height, int extra, const std::function<void (int first, int end)>& paintBlock)
 {
-    for (int first = 0; first < count; first += blockWidth)
+    const int from = juce::jmax (0, g.getClipBounds().getX()) / blockWidth * blockWidth;
+    for (int first = from; first < count; first += blockWidth)
     {
         const int end = juce::jmin (count, first + blockWidth);
         const juce::Rectangle<int> block (first, 0, end - first, height);
@@ -51,7 +53,7 @@ juce::Path body (const float* curve, int count, int first, int end, float bottom
 }
 
 void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
-               const std::vector<const std::vector<float>*>& after, int height)
+               const std::vector<const std::vector<float>*>& after, int height, int reach)
 {
     if (before.size() != after.size() || before.empty())
         return;
@@ -64,7 +66,7 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
     // whose segments or joins reach into it, when one of them moved.
     const auto columnSpan = [&] (int x)
     {
-        const int from = juce::jmax (0, x - lineReach), to = juce::jmin (count, x + lineReach + 1);
+        const int from = juce::jmax (0, x - reach), to = juce::jmin (count, x + reach + 1);
         bool moved = false;
         float top = (float) height, bottom = 0.0f;
         for (size_t c = 0; c < before.size(); ++c)
@@ -80,7 +82,7 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
         }
         if (! moved)
             return juce::Range<int>();
-        return juce::Range<int> (juce::jmax (0, (int) std::floor (top) - lineReach), juce::jmin (height, (int) std::ceil (bottom) + lineReach));
+        return juce::Range<int> (juce::jmax (0, (int) std::floor (top) - reach), juce::jmin (height, (int) std::ceil (bottom) + reach));
     };
 
     // Runs of a few columns, each as high as its highest column reaches: few enough rectangles
@@ -101,3 +103,157 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
 }
 
 } // namespace qor::ui::curve_blocks
+
+namespace qor::ui
+{
+LiveImage::LiveImage (Painter paintGroundToUse, Painter paintCurvesToUse)
+    : paintGround (std::move (paintGroundToUse)), paintCurves (std::move (paintCurvesToUse))
+{
+}
+
+bool LiveImage::prepare (juce::Graphics& g, const juce::Component& c)
+{
+    auto& context = g.getInternalContext();
+    if (dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context) == nullptr)
+        return false;
+    const float s = context.getPhysicalPixelScaleFactor();
+    const float whole = std::round (s);
+    if (whole < 1.0f || std::abs (s - whole) > 0.001f)
+        return false;
+    const auto* top = c.getTopLevelComponent();
+    const auto place = top == &c ? juce::Point<int>() : top->getLocalPoint (&c, juce::Point<int>());
+    const int w = c.getWidth(), h = c.getHeight();
+    if (place.x < 0 || place.y < 0 || w <= 0 || h <= 0)
+        return false;
+
+    if (! picture.isValid() || place != offset || w != width || h != height || (int) whole != scale)
+    {
+        offset = place;
+        width = w;
+        height = h;
+        scale = (int) whole;
+        // The offset's pixels are never painted; pages never touched cost no memory.
+        const int imageWidth = (offset.x + width) * scale, imageHeight = (offset.y + height) * scale;
+        ground = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
+        picture = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
+        groundValid = curvesValid = false;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::Graphics> LiveImage::placedOn (juce::Image& image) const
+{
+    auto g = std::make_unique<juce::Graphics> (image);
+    // The transform a whole paint gives the component: its place first, then the scale.
+    g->addTransform (juce::AffineTransform::translation ((float) offset.x, (float) offset.y).scaled ((float) scale));
+    g->reduceClipRegion ({ 0, 0, width, height });
+    return g;
+}
+
+namespace
+{
+juce::Rectangle<int> onImage (juce::Rectangle<int> area, juce::Point<int> offset, int scale)
+{
+    return (area + offset) * scale;
+}
+} // namespace
+
+void LiveImage::copyGround (juce::Rectangle<int> area)
+{
+    const auto d = onImage (area, offset, scale);
+    const juce::Image::BitmapData from (ground, d.getX(), d.getY(), d.getWidth(), d.getHeight(), juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (picture, d.getX(), d.getY(), d.getWidth(), d.getHeight(), juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < d.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) d.getWidth() * (size_t) from.pixelStride);
+}
+
+void LiveImage::render (const juce::RectangleList<int>& moved)
+{
+    const juce::Rectangle<int> all (0, 0, width, height);
+    if (! groundValid)
+    {
+        auto g = placedOn (ground);
+        paintGround (*g);
+        groundValid = true;
+        curvesValid = false;
+    }
+    if (! curvesValid)
+    {
+        copyGround (all);
+        auto g = placedOn (picture);
+        paintCurves (*g);
+        curvesValid = true;
+        return;
+    }
+
+    // Painted in one clip, every moved pixel with the columns either side of it; those outside
+    // the moved area are put back as they were.
+    juce::RectangleList<int> inside, wider;
+    for (const auto& m : moved)
+    {
+        const auto r = m.getIntersection (all);
+        inside.addWithoutMerging (r);
+        wider.add (r.withX (r.getX() - 1).withRight (r.getRight() + 1).getIntersection (all));
+    }
+    if (inside.isEmpty())
+        return;
+    auto sides = wider;
+    sides.subtract (inside);
+    keep (sides, false);
+    for (const auto& r : wider)
+        copyGround (r);
+    auto g = placedOn (picture);
+    g->reduceClipRegion (wider);
+    paintCurves (*g);
+    keep (sides, true);
+}
+
+void LiveImage::keep (const juce::RectangleList<int>& sides, bool back)
+{
+    size_t at = 0;
+    for (const auto& side : sides)
+    {
+        const auto d = onImage (side, offset, scale);
+        if (d.isEmpty())
+            continue;
+        const auto pixels = (size_t) d.getWidth() * (size_t) d.getHeight();
+        if (kept.size() < at + pixels)
+            kept.resize (at + pixels);
+        juce::Image::BitmapData column (picture, d.getX(), d.getY(), d.getWidth(), d.getHeight(),
+                                        back ? juce::Image::BitmapData::writeOnly : juce::Image::BitmapData::readOnly);
+        const auto bytes = (size_t) d.getWidth() * sizeof (juce::PixelARGB);
+        for (int y = 0; y < d.getHeight(); ++y, at += (size_t) d.getWidth())
+        {
+            auto* line = column.getLinePointer (y);
+            if (back)
+                std::memcpy (line, kept.data() + at, bytes);
+            else
+                std::memcpy (kept.data() + at, line, bytes);
+        }
+    }
+}
+
+void LiveImage::draw (juce::Graphics& g) const
+{
+    const auto clip = g.getClipBounds().getIntersection ({ 0, 0, width, height });
+    if (clip.isEmpty())
+        return;
+    constexpr int step = curve_blocks::repaintWidth;
+    // Column by column, each blit only as high as the clip reaches there: a blit's clip of many
+    // rectangles costs in proportion to its rows times its rectangles.
+    for (int x = clip.getX() - clip.getX() % step; x < clip.getRight(); x += step)
+    {
+        const juce::Rectangle<int> column (x, 0, juce::jmin (step, width - x), height);
+        if (! g.clipRegionIntersects (column))
+            continue;
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (column);
+        const auto area = g.getClipBounds().getIntersection (column);
+        if (area.isEmpty())
+            continue;
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (picture.getClippedImage (onImage (area, offset, scale)),
+                                juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) area.getX(), (float) area.getY()));
+    }
+}
+} // namespace qor::ui

@@ -15,6 +15,10 @@ float unit (double v, float otherwise)
 } // namespace
 
 ContrastView::ContrastView()
+    : picture ([this] (juce::Graphics& g)
+               { paintGround (g); },
+               [this] (juce::Graphics& g)
+               { paintCurves (g); })
 {
     setName ("ContrastView");
     setOpaque (true);
@@ -37,7 +41,7 @@ void ContrastView::setBounds (int x, int y, int width, int height)
     rebuildGradient();
     if (background.isValid() && width > 0 && height > 0)
         scaledBackground = background.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
-    ground.invalidate();
+    picture.invalidateGround();
     holding = true;
     holdStart = millisecondCounter();
     startTimer ((int) holdMs);
@@ -54,6 +58,7 @@ void ContrastView::rebuildGradient()
     gradient.addColour (middle, palette.gradientMiddle);
     faintGradient = gradient;
     faintGradient.multiplyOpacity (0.22f);
+    picture.invalidateCurves();
 }
 
 void ContrastView::repaintCurves()
@@ -224,55 +229,51 @@ void ContrastView::setBackground (const juce::Image& image)
 {
     background = image;
     scaledBackground = image;
-    ground.invalidate();
+    picture.invalidateGround();
     repaint();
 }
 
 //==============================================================================
-void ContrastView::paint (juce::Graphics& g)
+void ContrastView::paintGround (juce::Graphics& g)
 {
-    const int W = getWidth(), H = getHeight();
-    const float w = (float) W, h = (float) H;
+    const float w = (float) getWidth(), h = (float) getHeight();
+    if (scaledBackground.isValid())
+        g.drawImageAt (scaledBackground, 0, 0);
+    else
+        g.fillAll (juce::Colour (17, 31, 66));
 
-    if (scaledBackground.isValid() && (scaledBackground.getWidth() != W || scaledBackground.getHeight() != H))
-    {
-        scaledBackground = background.rescaled (juce::jmax (1, W), juce::jmax (1, H), juce::Graphics::mediumResamplingQuality);
-        ground.invalidate();
-    }
-    ground.draw (g, getLocalBounds(), [this, w, h] (juce::Graphics& layer)
-                 {
-                     if (scaledBackground.isValid())
-                         layer.drawImageAt (scaledBackground, 0, 0);
-                     else
-                         layer.fillAll (juce::Colour (17, 31, 66));
+    // Level lines every 24 dB.
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    for (int dB = 24; dB < 96; dB += 24)
+        g.fillRect (0.0f, std::floor (h * (float) dB / 96.0f), w, 1.0f);
+}
 
-                     // Level lines every 24 dB.
-                     layer.setColour (juce::Colours::white.withAlpha (0.08f));
-                     for (int dB = 24; dB < 96; dB += 24)
-                         layer.fillRect (0.0f, std::floor (h * (float) dB / 96.0f), w, 1.0f); });
-
-    if (gradient.point1 != juce::Point<float> (0.0f, h))
-        rebuildGradient();
-
+void ContrastView::paintCurves (juce::Graphics& g)
+{
     const int count = juce::jmin (columns, (int) inputCurve.size(), (int) outputCurve.size());
-    if (count >= 2)
-    {
-        namespace blocks = qor::ui::curve_blocks;
-        const float* in = inputCurve.data();
-        const float* out = outputCurve.data();
-        const juce::PathStrokeType stroke (1.0f);
-        // A faint body under the output line, so that it reads as a surface.
-        g.setGradientFill (faintGradient);
-        blocks::forEachBlock (g, count, H, 1, [&] (int first, int last)
-                              { g.fillPath (blocks::body (out, count, first, last, h)); });
-        blocks::forEachBlock (g, count, H, 0, [&] (int first, int last)
-                              {
-                                  g.setColour (palette.input);
-                                  g.strokePath (blocks::line (in, count, first, last), stroke);
-                                  g.setGradientFill (gradient);
-                                  g.strokePath (blocks::line (out, count, first, last), stroke); });
-    }
+    if (count < 2)
+        return;
+    namespace blocks = qor::ui::curve_blocks;
+    const int H = getHeight();
+    const float h = (float) H;
+    const float* in = inputCurve.data();
+    const float* out = outputCurve.data();
+    const juce::PathStrokeType stroke (1.0f);
+    // A faint body under the output line, so that it reads as a surface.
+    g.setGradientFill (faintGradient);
+    blocks::forEachBlock (g, count, H, 1, [&] (int first, int last)
+                          { g.fillPath (blocks::body (out, count, first, last, h)); });
+    blocks::forEachBlock (g, count, H, 0, [&] (int first, int last)
+                          {
+                              g.setColour (palette.input);
+                              g.strokePath (blocks::line (in, count, first, last), stroke);
+                              g.setGradientFill (gradient);
+                              g.strokePath (blocks::line (out, count, first, last), stroke); });
+}
 
+void ContrastView::paintLines (juce::Graphics& g)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
     // Outside the processed range the spectrum passes untouched: dimmed.
     const float xb = std::floor (begin * w), xe = std::floor (end * w);
     g.setColour (juce::Colours::black.withAlpha (0.3f));
@@ -287,6 +288,37 @@ void ContrastView::paint (juce::Graphics& g)
     g.setColour (palette.range);
     g.fillRect (xb, 0.0f, 1.0f, h);
     g.fillRect (xe, 0.0f, 1.0f, h);
+}
+
+void ContrastView::paint (juce::Graphics& g)
+{
+    const int W = getWidth(), H = getHeight();
+    if (scaledBackground.isValid() && (scaledBackground.getWidth() != W || scaledBackground.getHeight() != H))
+    {
+        scaledBackground = background.rescaled (juce::jmax (1, W), juce::jmax (1, H), juce::Graphics::mediumResamplingQuality);
+        picture.invalidateGround();
+    }
+    if (gradient.point1 != juce::Point<float> (0.0f, (float) H))
+        rebuildGradient();
+
+    if (picture.prepare (g, *this))
+    {
+        if (picturedInput.size() != inputCurve.size() || picturedOutput.size() != outputCurve.size())
+            picture.invalidateCurves();
+        juce::RectangleList<int> moved;
+        if (! picture.needsWhole())
+            qor::ui::curve_blocks::addMoved (moved, { &picturedInput, &picturedOutput }, { &inputCurve, &outputCurve }, H);
+        picture.render (moved);
+        picturedInput = inputCurve;
+        picturedOutput = outputCurve;
+        picture.draw (g);
+    }
+    else
+    {
+        paintGround (g);
+        paintCurves (g);
+    }
+    paintLines (g);
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/LayerCache.h"
+#include "ui/CurveBlocks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,7 +20,9 @@
 
     The view keeps the last spectra it was given, so that a new size draws them again and so
     that they can fall to silence once the audio stops; for 200 ms after a size change new
-    spectra are taken without repainting (a window being resized repaints anyway).
+    spectra are taken without repainting (a window being resized repaints anyway). In software
+    the ground and the spectra are kept in a picture (qor::ui::LiveImage) that a refresh paints
+    only where the spectra moved; the range and the thresholds are drawn over it.
 
     Threads: message thread only. */
 class ContrastView : public juce::Component,
@@ -108,6 +110,12 @@ private:
     static void computeCurve (const std::vector<float>& powers, std::vector<float>& curve, int W, float H);
     void endHoldIfDue();
     void clampValues();
+    /** The background and the level lines. */
+    void paintGround (juce::Graphics&);
+    /** The bodies and lines of the spectra. */
+    void paintCurves (juce::Graphics&);
+    /** The dimmed sides, the thresholds and the range. */
+    void paintLines (juce::Graphics&);
 
     int columns = 0;
     std::vector<float> inputCurve, outputCurve;
@@ -124,8 +132,9 @@ private:
     std::vector<float> shownInput, shownOutput;
     bool shownValid = false;
     juce::Image background, scaledBackground;
-    /** The background and the level lines, per size and scale. */
-    qor::ui::LayerCache ground;
+    qor::ui::LiveImage picture;
+    /** The curves the picture holds. */
+    std::vector<float> picturedInput, picturedOutput;
     Line selected = Line::none;
     bool holding = false;
     juce::uint32 holdStart = 0;

@@ -1,12 +1,16 @@
 #include "effects/slidespec/SlidespecView.h"
 
 #include "effects/slidespec/SlidespecArtwork.h"
-#include "ui/CurveBlocks.h"
+#include "ui/UiServices.h"
 
 #include <cmath>
 
 SlidespecView::SlidespecView()
-    : MyJuceSlider2D ("noName")
+    : MyJuceSlider2D ("noName"),
+      picture ([this] (juce::Graphics& g)
+               { paintGround (g); },
+               [this] (juce::Graphics& g)
+               { paintCurve (g); })
 {
 }
 
@@ -34,7 +38,7 @@ void SlidespecView::repaintCurve()
     else
     {
         juce::RectangleList<int> moved;
-        qor::ui::curve_blocks::addMoved (moved, { &shown }, { &curve }, getHeight());
+        qor::ui::curve_blocks::addMoved (moved, { &shown }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
         for (const auto& r : moved)
             repaint (r);
     }
@@ -137,7 +141,70 @@ void SlidespecView::paintOverBackground (juce::Graphics& g)
     slidespec::artwork::drawPadGrid (g, getLocalBounds().toFloat(), ball);
 }
 
+void SlidespecView::paintGround (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff000000));
+    if (const auto* look = dynamic_cast<MySlider2DLookAndFeel*> (&getLookAndFeel()); look != nullptr && look->scaledBackground.isValid())
+        g.drawImageAt (look->scaledBackground, 0, 0);
+    paintOverBackground (g);
+}
+
+void SlidespecView::paint (juce::Graphics& g)
+{
+    const auto* look = dynamic_cast<MySlider2DLookAndFeel*> (&getLookAndFeel());
+    if (look == nullptr || ! picture.prepare (g, *this))
+    {
+        MyJuceSlider2D::paint (g);
+        return;
+    }
+
+    const void* background = look->scaledBackground.getPixelData();
+    if (background != picturedBackground || look->ballSize != picturedBall)
+    {
+        picturedBackground = background;
+        picturedBall = look->ballSize;
+        picture.invalidateGround();
+    }
+    if (pictured.size() != curve.size())
+        picture.invalidateCurves();
+    juce::RectangleList<int> moved;
+    if (! picture.needsWhole())
+        qor::ui::curve_blocks::addMoved (moved, { &pictured }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
+    picture.render (moved);
+    pictured = curve;
+    picture.draw (g);
+
+    // The ball as the pad draws it (the line is in the picture), clipped to the ball: the ball is
+    // drawn scaled, and a scaled image's clip is built over the whole clip's bounds.
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        const int left = (int) (xValue * look->travelWidth), top = (int) ((1.0 - yValue) * look->travelHeight);
+        g.reduceClipRegion (juce::Rectangle<int> (left, top, look->ballSize, look->ballSize).expanded (2));
+        lineInPicture = true;
+        juce::Slider::paint (g);
+        lineInPicture = false;
+    }
+    DrawElas (g, -getX(), -getY());
+    // The highlight side by side, for the same reason; the sides do not overlap, as drawRect's.
+    const int W = getWidth(), H = getHeight();
+    for (const auto side : { juce::Rectangle<int> (0, 0, W, 1), juce::Rectangle<int> (0, H - 1, W, 1),
+                             juce::Rectangle<int> (0, 1, 1, H - 2), juce::Rectangle<int> (W - 1, 1, 1, H - 2) })
+    {
+        if (side.isEmpty() || ! g.clipRegionIntersects (side))
+            continue;
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (side);
+        qor::ui::drawHighlightFrame (g, *this, getHighlightColour());
+    }
+}
+
 void SlidespecView::paintUnderBall (juce::Graphics& g)
+{
+    if (! lineInPicture)
+        paintCurve (g);
+}
+
+void SlidespecView::paintCurve (juce::Graphics& g)
 {
     const int W = juce::jmin (columns, (int) curve.size());
     if (W < 2)
@@ -151,17 +218,28 @@ void SlidespecView::paintUnderBall (juce::Graphics& g)
                           { g.fillPath (blocks::body (curve.data(), W, first, end, H)); });
 
     g.setColour (juce::Colour (lineColour));
-    for (int i = 0; i < W - 1; ++i)
+    // Block by block, so that each segment's clip is cut from the block's share of the clip; a
+    // block's segments' boxes reach a column beyond it on either side.
+    for (int first = 0; first < W - 1; first += blocks::blockWidth)
     {
-        const float y0 = curve[(size_t) i], y1 = curve[(size_t) i + 1];
-        // Each segment clipped to a box around it: its edge table spans the box, not the pad,
-        // and no edge of it lies beyond the clip. Segments wholly outside are not drawn.
-        const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
-        const juce::Rectangle<int> box (i - 1, top, 3, bottom - top);
-        if (! g.clipRegionIntersects (box))
+        const int end = juce::jmin (W - 1, first + blocks::blockWidth);
+        const juce::Rectangle<int> reach (first - 1, 0, end - first + 2, getHeight());
+        if (! g.clipRegionIntersects (reach))
             continue;
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (box);
-        g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
+        const juce::Graphics::ScopedSaveState blockState (g);
+        g.reduceClipRegion (reach);
+        for (int i = first; i < end; ++i)
+        {
+            const float y0 = curve[(size_t) i], y1 = curve[(size_t) i + 1];
+            // Each segment clipped to a box around it: its edge table spans the box, not the pad,
+            // and no edge of it lies beyond the clip. Segments wholly outside are not drawn.
+            const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
+            const juce::Rectangle<int> box (i - 1, top, 3, bottom - top);
+            if (! g.clipRegionIntersects (box))
+                continue;
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (box);
+            g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
+        }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/CurveBlocks.h"
 #include "ui/MyJuceSlider2D.h"
 
 #include <vector>
@@ -11,7 +12,8 @@
     The pad keeps the last spectrum it was given, so that a new size draws it again at once;
     for 200 ms after a size change new spectra are taken without repainting (a window being
     resized repaints anyway). It paints through the pad's one OpenGL context when the pad has
-    one, in software otherwise: both look the same.
+    one, in software otherwise: both look the same. In software its ground and line are kept in
+    a picture (qor::ui::LiveImage) that a refresh paints only where the line moved.
 
     Threads: message thread. */
 class SlidespecView : public MyJuceSlider2D
@@ -42,6 +44,9 @@ public:
         then the spectrum line. */
     void paintOverBackground (juce::Graphics&) override;
     void paintUnderBall (juce::Graphics&) override;
+    /** Message thread: the picture of the ground and the line, then the ball, the rubber band and
+        the highlight as the pad draws them; the pad's own painting where no picture serves. */
+    void paint (juce::Graphics&) override;
     /** The elastic drag; ends the hold once it has run out. */
     void timerCallback() override;
 
@@ -54,6 +59,10 @@ private:
     void computeCurve();
     void endHoldIfDue();
     void repaintCurve();
+    /** The pad's ground: black, its background picture, the grid. */
+    void paintGround (juce::Graphics&);
+    /** The body under the line and the line. */
+    void paintCurve (juce::Graphics&);
 
     int columns = 0;
     std::vector<float> curve;
@@ -63,6 +72,14 @@ private:
     bool shownValid = false;
     bool holding = false;
     juce::uint32 holdStart = 0;
+    qor::ui::LiveImage picture;
+    /** The curve the picture holds. */
+    std::vector<float> pictured;
+    /** What the picture's ground was painted from: the background's pixels and the ball size. */
+    const void* picturedBackground = nullptr;
+    int picturedBall = 0;
+    /** While the picture stands for the line, the pad's painting of the ball draws no line. */
+    bool lineInPicture = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecView)
 };

@@ -198,3 +198,171 @@ INSTANTIATE_TEST_SUITE_P (Curves, CurveBlocksMoved, ::testing::ValuesIn (movedCa
                           [] (const ::testing::TestParamInfo<MovedCase>& row)
                           { return std::string (row.param.name); });
 } // namespace
+
+namespace
+{
+/** A spectrum view in small: a ground, a body in blocks and a line (Slidespec's segments, each in
+    its box, or Contrast's strokes in blocks), painted from its picture or directly. */
+class PicturedView : public juce::Component
+{
+public:
+    explicit PicturedView (bool strokedLine)
+        : stroked (strokedLine),
+          picture ([this] (juce::Graphics& g)
+                   { paintGround (g); },
+                   [this] (juce::Graphics& g)
+                   { paintCurve (g); })
+    {
+        setOpaque (true);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        if (fromPicture && picture.prepare (g, *this))
+        {
+            if (pictured.size() != curve.size())
+                picture.invalidateCurves();
+            juce::RectangleList<int> moved;
+            if (! picture.needsWhole())
+                blocks::addMoved (moved, { &pictured }, { &curve }, getHeight(), reach());
+            picture.render (moved);
+            pictured = curve;
+            picture.draw (g);
+            return;
+        }
+        paintGround (g);
+        paintCurve (g);
+    }
+
+    std::vector<float> curve;
+    bool fromPicture = true;
+    int reach() const noexcept { return stroked ? blocks::lineReach : blocks::segmentReach; }
+
+private:
+    void paintGround (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colour (0xff102040));
+        g.setColour (juce::Colours::white.withAlpha (0.1f));
+        for (int y = 7; y < getHeight(); y += 19)
+            g.fillRect (0.0f, (float) y + 0.5f, (float) getWidth(), 1.0f);
+    }
+
+    void paintCurve (juce::Graphics& g)
+    {
+        const int W = (int) curve.size(), H = getHeight();
+        g.setColour (juce::Colours::cyan.withAlpha (0.2f));
+        blocks::forEachBlock (g, W, H, 1, [&] (int first, int end)
+                              { g.fillPath (blocks::body (curve.data(), W, first, end, (float) H)); });
+        g.setColour (juce::Colours::yellow);
+        if (stroked)
+        {
+            blocks::forEachBlock (g, W, H, 0, [&] (int first, int end)
+                                  { g.strokePath (blocks::line (curve.data(), W, first, end), juce::PathStrokeType (1.0f)); });
+            return;
+        }
+        for (int i = 0; i < W - 1; ++i)
+        {
+            const float y0 = curve[(size_t) i], y1 = curve[(size_t) i + 1];
+            const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
+            const juce::Rectangle<int> box (i - 1, top, 3, bottom - top);
+            if (! g.clipRegionIntersects (box))
+                continue;
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (box);
+            g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
+        }
+    }
+
+    const bool stroked;
+    qor::ui::LiveImage picture;
+    std::vector<float> pictured;
+};
+
+struct PictureCase
+{
+    const char* name;
+    int width, height, scale;
+    juce::Point<int> place;
+    bool stroked;
+    float jump;
+};
+
+class LiveImageTable : public ::testing::TestWithParam<PictureCase>
+{
+};
+
+/** The parent painted into image at scale, clipped to area (the parent's coordinates). */
+void paintParent (juce::Component& parent, juce::Image& image, int scale, const juce::RectangleList<int>& area)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    g.reduceClipRegion (area);
+    parent.paintEntireComponent (g, true);
+}
+
+TEST_P (LiveImageTable, RefreshAndWholePaintGiveTheDirectPaintsPixels)
+{
+    const auto& p = GetParam();
+    juce::Component parent;
+    parent.setBounds (0, 0, p.place.x + p.width + 5, p.place.y + p.height + 3);
+    PicturedView view (p.stroked);
+    parent.addAndMakeVisible (view);
+    view.setBounds (p.place.x, p.place.y, p.width, p.height);
+    const juce::RectangleList<int> whole (parent.getLocalBounds());
+    const auto direct = [&]
+    {
+        view.fromPicture = false;
+        juce::Image image (juce::Image::ARGB, parent.getWidth() * p.scale, parent.getHeight() * p.scale, true, juce::SoftwareImageType());
+        paintParent (parent, image, p.scale, whole);
+        view.fromPicture = true;
+        return image;
+    };
+
+    std::mt19937 random (5);
+    view.curve = curveOf (p.width, p.height, 1, p.jump);
+    juce::Image screen (juce::Image::ARGB, parent.getWidth() * p.scale, parent.getHeight() * p.scale, true, juce::SoftwareImageType());
+    paintParent (parent, screen, p.scale, whole);
+    EXPECT_EQ (largestDifference (screen, direct()), 0) << "first paint";
+
+    for (int step = 1; step <= 6; ++step)
+    {
+        // Some runs of columns move (a spectrum's peaks), the rest stays.
+        const auto before = view.curve;
+        const auto fresh = curveOf (p.width, p.height, (unsigned) (step + 10), p.jump);
+        std::uniform_int_distribution<int> at (0, p.width - 1), length (1, p.width / 3);
+        for (int run = 0; run < 3; ++run)
+        {
+            const int first = at (random), end = juce::jmin (p.width, first + length (random));
+            for (int i = first; i < end; ++i)
+                view.curve[(size_t) i] = fresh[(size_t) i];
+        }
+        view.curve.back() = (float) p.height;
+
+        // A refresh: the window keeps its pixels and paints only where the curve moved.
+        juce::RectangleList<int> moved;
+        blocks::addMoved (moved, { &before }, { &view.curve }, p.height, view.reach());
+        moved.offsetAll (p.place.x, p.place.y);
+        paintParent (parent, screen, p.scale, moved);
+        const auto expected = direct();
+        EXPECT_EQ (largestDifference (screen, expected), 0) << "refresh " << step;
+
+        juce::Image again (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true, juce::SoftwareImageType());
+        paintParent (parent, again, p.scale, whole);
+        EXPECT_EQ (largestDifference (again, expected), 0) << "whole paint " << step;
+    }
+}
+
+const PictureCase pictureCases[] = {
+    { "Segments", 300, 120, 1, { 0, 0 }, false, 60.0f },
+    { "SegmentsPlaced", 300, 120, 1, { 37, 91 }, false, 60.0f },
+    { "SegmentsPlacedTwice", 200, 90, 2, { 13, 29 }, false, 40.0f },
+    { "Strokes", 300, 120, 1, { 0, 0 }, true, 60.0f },
+    { "StrokesPlaced", 300, 120, 1, { 41, 130 }, true, 60.0f },
+    { "StrokesPlacedTwice", 200, 90, 2, { 13, 29 }, true, 40.0f },
+    { "StrokesSmooth", 300, 120, 1, { 3, 77 }, true, 3.0f },
+};
+
+INSTANTIATE_TEST_SUITE_P (Curves, LiveImageTable, ::testing::ValuesIn (pictureCases),
+                          [] (const ::testing::TestParamInfo<PictureCase>& row)
+                          { return std::string (row.param.name); });
+} // namespace
