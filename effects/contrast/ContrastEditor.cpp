@@ -76,6 +76,8 @@ ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
     agitSelector (mixAgitButton, P::pMixAgit);
     agitSelector (gainAgitButton, P::pGainAgit);
     footer (true);
+    textSteps ({ P::pWeak, P::pMedium, P::pStrong, P::pThreshold1, P::pThreshold2, P::pSmooth, P::pMix }, percentSteps);
+    textSteps ({ P::pGain }, gainSteps);
 
     // The scales' faces go in before their first placement, which fits them.
     bandH->setImage (art::makeScaleFace (false));
@@ -113,29 +115,6 @@ void ContrastComponent::initOwnDefaults()
     auto& fx = effect();
     view->setDefaultValues (fx.getIndexedDefaultValue (P::pThreshold1), fx.getIndexedDefaultValue (P::pThreshold2),
                             fx.getIndexedDefaultValue (P::pBegin), fx.getIndexedDefaultValue (P::pEnd));
-}
-
-bool ContrastComponent::stepOwnText (int i, bool up, char* text, bool large, float& value)
-{
-    switch (i)
-    {
-        case P::pWeak:
-        case P::pMedium:
-        case P::pStrong:
-        case P::pThreshold1:
-        case P::pThreshold2:
-        case P::pSmooth:
-        case P::pMix:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &value);
-            return true;
-        case P::pGain:
-            (up ? IncGainAC : DecGainAC) (text, large);
-            GainACStrToFloat (text, &value);
-            return true;
-        default:
-            return false;
-    }
 }
 
 //==============================================================================

@@ -71,7 +71,6 @@ public:
 
 private:
     Contrast& effect() const;
-    bool stepOwnText (int i, bool up, char* text, bool large, float& value) override;
     void paintOwnGround (juce::Graphics&) override;
     void refreshOwnControls() override;
     void initOwnDefaults() override;

@@ -21,7 +21,6 @@ public:
     explicit EqualComponent (MyEditor* editor);
     ~EqualComponent() override;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
     std::unique_ptr<juce::Component> cadreRight, cadre, cadreLeft;
@@ -32,13 +31,8 @@ private:
     Equal& equal() const;
     const float* signalOf (int curve) override;
     int selectedBandOf (int curve) override;
-    void refreshOwnControls() override;
-    bool ownButtonClicked (juce::Button*) override;
-    bool highlightOwnControl (long parameter, bool on, short colourIndex) override;
-    int ownControlParameter (const juce::Component&) const override;
-    /** A press of Copy or Flip: its parameter, with the bands it changes in the same gesture
-        (undo brings them back). */
-    void trigger (MyJuceSimpleTextButton& button, int parameter, int firstBand, int numBandsChanged);
+    void stepText (int i, bool up, bool large) override;
+    void paintOwnGround (juce::Graphics&) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualComponent)
 };
@@ -57,8 +51,5 @@ public:
     ~EqualEditor() override;
 
 private:
-    /** A tempo-synced parameter steps its note instead. */
-    void stepParameter (long parameter, bool up) override;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualEditor)
 };

@@ -20,7 +20,6 @@ public:
     explicit EqualMonoComponent (MyEditor* editor);
     ~EqualMonoComponent() override;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
     std::unique_ptr<juce::Component> cadreLeft;
@@ -29,6 +28,8 @@ private:
     EqualMono& equal() const;
     const float* signalOf (int curve) override;
     int selectedBandOf (int curve) override;
+    void stepText (int i, bool up, bool large) override;
+    void paintOwnGround (juce::Graphics&) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualMonoComponent)
 };
@@ -44,8 +45,5 @@ public:
     ~EqualMonoEditor() override;
 
 private:
-    /** A tempo-synced parameter steps its note instead. */
-    void stepParameter (long parameter, bool up) override;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualMonoEditor)
 };

@@ -51,6 +51,9 @@ SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
     agitSelector (mixAgitButton, P::pMixAgit);
     superSliderRow();
     footer (false);
+    textSteps ({ P::pFreqShift }, { IncShift, DecShift, ShiftStrToFloat });
+    textSteps ({ P::pFreqScale }, { IncScaleT, DecScaleT, ScaleTStrToFloat });
+    textSteps ({ P::pMix }, percentSteps);
     // The host's menus reach the recall time through its slider.
     unnamed (*interSpeedLabel);
     // Shift and scale move the pad together.
@@ -81,27 +84,6 @@ void SlidespecComponent::initOwnDefaults()
     auto& fx = effect();
     view->defaultX = fx.getIndexedDefaultValue (P::pFreqShift);
     view->defaultY = fx.getIndexedDefaultValue (P::pFreqScale);
-}
-
-bool SlidespecComponent::stepOwnText (int i, bool up, char* text, bool large, float& value)
-{
-    switch (i)
-    {
-        case P::pFreqShift:
-            (up ? IncShift : DecShift) (text, large);
-            ShiftStrToFloat (text, &value);
-            return true;
-        case P::pFreqScale:
-            (up ? IncScaleT : DecScaleT) (text, large);
-            ScaleTStrToFloat (text, &value);
-            return true;
-        case P::pMix:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &value);
-            return true;
-        default:
-            return false;
-    }
 }
 
 //==============================================================================

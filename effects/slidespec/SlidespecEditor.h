@@ -53,7 +53,6 @@ public:
 
 private:
     Slidespec& effect() const;
-    bool stepOwnText (int i, bool up, char* text, bool large, float& value) override;
     void paintOwnGround (juce::Graphics&) override;
     void paintOwnOverChildren (juce::Graphics&) override;
     void refreshOwnControls() override;

@@ -68,6 +68,8 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
     agitSelector (curveAgitButton, P::pCurveAgit);
     add (inputView, std::make_unique<SpectrobendView>())->setName ("spectrobendViewH");
     footer (false);
+    textSteps ({ P::pMix, P::pSmooth }, percentSteps);
+    textSteps ({ P::pGain }, gainSteps);
     // The host's menus reach the recall time through its slider.
     unnamed (*interSpeedLabel);
     // The curve follows the selected point's frequencies and the interpolation.
@@ -94,26 +96,12 @@ Spectrobend& SpectrobendComponent::effect() const
 
 bool SpectrobendComponent::stepOwnText (int i, bool up, char* text, bool large, float& value)
 {
-    // A frequency above half the sample rate parses to a position beyond the curve.
-    switch (i)
-    {
-        case P::pMix:
-        case P::pSmooth:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &value);
-            return true;
-        case P::pGain:
-            (up ? IncGainAC : DecGainAC) (text, large);
-            GainACStrToFloat (text, &value);
-            return true;
-        case P::pInputFrequency:
-        case P::pOutputFrequency:
-            (up ? IncFreq : DecFreq) (text, large);
-            effect().FreqStrToFloat (text, &value);
-            return true;
-        default:
-            return false;
-    }
+    // The frequencies parse at the sample rate: one above half of it lands beyond the curve.
+    if (i != P::pInputFrequency && i != P::pOutputFrequency)
+        return false;
+    (up ? IncFreq : DecFreq) (text, large);
+    effect().FreqStrToFloat (text, &value);
+    return true;
 }
 
 //==============================================================================
