@@ -222,6 +222,13 @@ void PanelBuilder::unnamed (juce::Component& control)
             c.named = false;
 }
 
+void PanelBuilder::unlit (juce::Component& control)
+{
+    for (auto& c : controls)
+        if (c.component == &control)
+            c.highlight = nullptr;
+}
+
 void PanelBuilder::refreshedByPanel (juce::Component& control)
 {
     for (auto& c : controls)

@@ -140,6 +140,8 @@ protected:
     void names (juce::Component& control, int parameter);
     /** A declared control that names no parameter to the host's menus. */
     void unnamed (juce::Component& control);
+    /** A declared control that the host's highlights leave alone. */
+    void unlit (juce::Component& control);
     /** The value of a declared control is written by the panel's refreshOwnControls(). */
     void refreshedByPanel (juce::Component& control);
     /** The parameters whose text steps the same way. */

@@ -32,6 +32,10 @@ EqualPanel::EqualPanel (MyEditor* ownerEditor, const SharedParameters& parameter
     // The mono panel's recall switch shows no letter.
     presetColumn ({}, numCurves > 1 ? "M" : "");
     superSliderRow();
+    // The host's menus reach the recall time through its value; no highlight shows it.
+    unnamed (*interSpeedSlider);
+    unlit (*interSpeedSlider);
+    unlit (*interSpeedLabel);
     for (auto& c : curves)
         c.shownLevels.fill (EqualControl::silentLevel);
 }
