@@ -1,5 +1,6 @@
 #include "ui/PanelBuilder.h"
 
+#include "ui/Artwork.h"
 #include "ui/MyArialFont.h"
 #include "ui/PanelEditor.h"
 #include "ui/UiServices.h"
@@ -369,10 +370,11 @@ void PanelBuilder::placeSharedControls()
 
 void PanelBuilder::placeAtDesignSize (int width, int height)
 {
-    familyNameImage = artwork.familyName();
-    effectNameImage = artwork.effectName();
-    makerLogoImage = artwork.makerLogo();
-    signatureImage = artwork.signature();
+    namespace art = qor::ui::artwork;
+    familyNameImage = art::makeFamilyLogo();
+    effectNameImage = art::renderAt (artwork.width, artwork.height, art::panelDensity, artwork.drawEffectName);
+    makerLogoImage = art::makeMakerLogo();
+    signatureImage = art::makeSignature();
     logoButton->setImages (false, true, true, makerLogoImage, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
     setSize (width, height);
 }
@@ -405,7 +407,8 @@ void PanelBuilder::initDefaultValues()
 void PanelBuilder::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
-    paintSharedGround (g, W, H, familyNameImage, effectNameImage, artwork.nameArea (W, H), makerLogoImage, signatureImage);
+    const juce::Rectangle<int> nameArea (W / 2 - artwork.width / 2, H - artwork.top, artwork.width, artwork.height);
+    paintSharedGround (g, W, H, familyNameImage, effectNameImage, nameArea, makerLogoImage, signatureImage);
     paintOwnGround (g);
 }
 

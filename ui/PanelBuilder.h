@@ -38,15 +38,15 @@ class PanelBuilder : public juce::Component,
                      public juce::Button::Listener
 {
 public:
-    /** The pictures of a panel's ground, made once when the panel is built. */
+    /** The effect's name on the panel's ground, rendered once when the panel is built; the
+        family's logo, the maker's logo and the signature are every panel's. */
     struct Artwork
     {
-        juce::Image (*familyName)();
-        juce::Image (*effectName)();
-        juce::Image (*makerLogo)();
-        juce::Image (*signature)();
-        /** Where the effect's name sits in a panel of W x H. */
-        juce::Rectangle<int> (*nameArea) (int W, int H);
+        /** Draws the name into an area of width x height. */
+        void (*drawEffectName) (juce::Graphics&, juce::Rectangle<float>);
+        int width, height;
+        /** How far above the panel's bottom the name's top lies; it is centred across. */
+        int top;
     };
 
     /** How the text of a parameter steps: up, down (large: Command held), and its parse back

@@ -13,8 +13,7 @@ using P = Contrast::Parameter;
 const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Contrast>();
 
 namespace art = contrast::artwork;
-const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
-                                     { return juce::Rectangle<int> (W / 2 - 72, H - 37, 144, 24); } };
+const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 37 };
 /** The four parameters the view's lines drive. */
 constexpr int viewParameters[] = { P::pThreshold1, P::pThreshold2, P::pBegin, P::pEnd };
 

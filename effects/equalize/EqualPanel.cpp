@@ -10,8 +10,7 @@
 namespace
 {
 namespace art = equalize::artwork;
-const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
-                                     { return juce::Rectangle<int> (W / 2 - 65, H - 38, 130, 25); } };
+const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 38 };
 
 /** The band value of a gain in decibels, as the processor reads a typed gain. */
 float bandValueOf (const char* dB)

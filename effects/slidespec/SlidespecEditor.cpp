@@ -12,8 +12,7 @@ using P = Slidespec::Parameter;
 const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Slidespec>();
 
 namespace art = slidespec::artwork;
-const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
-                                     { return juce::Rectangle<int> (W / 2 - 43, H - 38, 86, 25); } };
+const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 38 };
 } // namespace
 
 //==============================================================================

@@ -13,8 +13,7 @@ using P = Spectrobend::Parameter;
 const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Spectrobend>();
 
 namespace art = spectrobend::artwork;
-const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
-                                     { return juce::Rectangle<int> (W / 2 - 46, H - 38, 92, 25); } };
+const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 38 };
 
 /** A row of the parameter column: round ((H - 96) f), ties to even, in single precision. */
 int rowOf (int height, float fraction)
