@@ -251,11 +251,3 @@ void ContrastComponent::updateView()
     if (step == qor::ui::RefreshPacing::Step::fade)
         pacing.fadeDone (view->decay (fallPerTickDb));
 }
-
-//==============================================================================
-ContrastEditor::ContrastEditor (MyEffect* effectToEdit)
-    : PanelEditor (effectToEdit, viewIntervalMs)
-{
-}
-
-ContrastEditor::~ContrastEditor() = default;

@@ -20,8 +20,8 @@ EqualComponent::EqualComponent (MyEditor* ownerEditor)
 
     auto& left = curves[0];
     auto& right = curves[1];
-    curveParameters (left, { P::pLeftBand1, P::pLeftGain, P::pLeftLevel, P::pLeftBand, P::pLeftGainsAgit, P::pLeftLevelAgit, true });
-    curveParameters (right, { P::pRightBand1, P::pRightGain, P::pRightLevel, P::pRightBand, P::pRightGainsAgit, P::pRightLevelAgit, true });
+    left.parameters = { P::pLeftBand1, P::pLeftGain, P::pLeftLevel, P::pLeftBand, P::pLeftGainsAgit, P::pLeftLevelAgit, true };
+    right.parameters = { P::pRightBand1, P::pRightGain, P::pRightLevel, P::pRightBand, P::pRightGainsAgit, P::pRightLevelAgit, true };
     curveReadouts (left);
     curveReadouts (right);
 
@@ -126,11 +126,3 @@ void EqualComponent::paintOwnGround (juce::Graphics& g)
     for (int c = 0; c < 2; ++c)
         g.fillRect (curves[(size_t) c].editor->getBounds());
 }
-
-//==============================================================================
-EqualEditor::EqualEditor (MyEffect* effectToEdit)
-    : PanelEditor (effectToEdit, viewIntervalMs)
-{
-}
-
-EqualEditor::~EqualEditor() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/equalize/EqualPanel.h"
-#include "ui/PanelEditor.h"
+#include "ui/EffectEditor.h"
 
 class Equal;
 
@@ -15,8 +15,7 @@ class Equal;
 class EqualComponent : public EqualPanel
 {
 public:
-    static constexpr int designWidth = 560;
-    static constexpr int designHeight = 458;
+    static constexpr int designWidth = 560, designHeight = 458;
 
     explicit EqualComponent (MyEditor* editor);
     ~EqualComponent() override;
@@ -37,19 +36,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualComponent)
 };
 
-/** The stereo equaliser's editor window: the panel filling it, the resize corner, the size kept
-    by the processor, the curves' levels about ten times a second, and the value labels' steps.
-
-    Threads: message thread. */
-class EqualEditor : public PanelEditor<EqualComponent>
-{
-public:
-    /** Least time between two refreshes of the curves' levels. */
-    static constexpr juce::uint32 viewIntervalMs = 81;
-
-    explicit EqualEditor (MyEffect* effectToEdit);
-    ~EqualEditor() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualEditor)
-};
+/** The stereo equaliser's editor window: the curves' levels about ten times a second. */
+using EqualEditor = EffectEditor<EqualComponent, 81>;

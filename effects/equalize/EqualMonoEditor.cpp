@@ -15,7 +15,7 @@ EqualMonoComponent::EqualMonoComponent (MyEditor* ownerEditor)
     frame (cadreLeft, "cadreLeft")->toBack();
 
     auto& c = curves[0];
-    curveParameters (c, { P::pBand1, P::pGain, P::pLevel, P::pBand, P::pGainsAgit, P::pLevelAgit, false });
+    c.parameters = { P::pBand1, P::pGain, P::pLevel, P::pBand, P::pGainsAgit, P::pLevelAgit, false };
     curveReadouts (c);
     curveEditor (c);
     caption (c.bandCaption, "band");
@@ -83,11 +83,3 @@ void EqualMonoComponent::paintOwnGround (juce::Graphics& g)
     g.setColour (juce::Colour (113, 113, 113));
     g.fillRect (curves[0].editor->getBounds());
 }
-
-//==============================================================================
-EqualMonoEditor::EqualMonoEditor (MyEffect* effectToEdit)
-    : PanelEditor (effectToEdit)
-{
-}
-
-EqualMonoEditor::~EqualMonoEditor() = default;

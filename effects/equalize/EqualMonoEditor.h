@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/equalize/EqualPanel.h"
-#include "ui/PanelEditor.h"
+#include "ui/EffectEditor.h"
 
 class EqualMono;
 
@@ -14,8 +14,7 @@ class EqualMono;
 class EqualMonoComponent : public EqualPanel
 {
 public:
-    static constexpr int designWidth = 550;
-    static constexpr int designHeight = 380;
+    static constexpr int designWidth = 550, designHeight = 380;
 
     explicit EqualMonoComponent (MyEditor* editor);
     ~EqualMonoComponent() override;
@@ -34,16 +33,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualMonoComponent)
 };
 
-/** The mono equaliser's editor window: the panel filling it, the resize corner, the size kept by
-    the processor, the curve's levels at every processor tick, and the value labels' steps.
-
-    Threads: message thread. */
-class EqualMonoEditor : public PanelEditor<EqualMonoComponent>
-{
-public:
-    explicit EqualMonoEditor (MyEffect* effectToEdit);
-    ~EqualMonoEditor() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualMonoEditor)
-};
+/** The mono equaliser's editor window: the curve's levels at every processor tick. */
+using EqualMonoEditor = EffectEditor<EqualMonoComponent>;

@@ -52,23 +52,12 @@ EqualBase& EqualPanel::effect() const
 }
 
 //==============================================================================
-void EqualPanel::curveParameters (Curve& c, const CurveParameters& p)
-{
-    c.firstBand = p.firstBand;
-    c.gainIndex = p.gain;
-    c.levelIndex = p.level;
-    c.bandIndex = p.band;
-    c.gainsAgitIndex = p.gainsAgit;
-    c.levelAgitIndex = p.levelAgit;
-    c.selectedBandLast = p.selectedBandLast;
-}
-
 void EqualPanel::curveReadouts (Curve& c)
 {
-    valueLabel (c.bandLabel, "selected band (number:frequency)", c.bandIndex);
-    valueLabel (c.gainLabel, "gain of selected band", c.gainIndex);
-    valueLabel (c.levelLabel, numCurves > 1 ? "output gain" : nullptr, c.levelIndex);
-    slider (c.levelSlider, "output gain", c.levelIndex, true);
+    valueLabel (c.bandLabel, "selected band (number:frequency)", c.parameters.band);
+    valueLabel (c.gainLabel, "gain of selected band", c.parameters.gain);
+    valueLabel (c.levelLabel, numCurves > 1 ? "output gain" : nullptr, c.parameters.level);
+    slider (c.levelSlider, "output gain", c.parameters.level, true);
     // Any band's change shows in the read-outs.
     refreshedByPanel (*c.bandLabel);
     refreshedByPanel (*c.gainLabel);
@@ -78,14 +67,14 @@ void EqualPanel::curveEditor (Curve& c)
 {
     add (c.editor, std::make_unique<EqualControl>())->setName ("equalControl");
     c.editor->addChangeListener (this);
-    c.editor->resetValue = effect().getIndexedDefaultValue (c.firstBand);
+    c.editor->resetValue = effect().getIndexedDefaultValue (c.parameters.firstBand);
     c.editor->leaveCtrlAltToHost = effect().getDeliverable().format == qor::PluginFormat::aax;
 }
 
 void EqualPanel::curveAgitSelectors (Curve& c)
 {
-    agitSelector (c.gainsAgitButton, c.gainsAgitIndex);
-    agitSelector (c.levelAgitButton, c.levelAgitIndex);
+    agitSelector (c.gainsAgitButton, c.parameters.gainsAgit);
+    agitSelector (c.levelAgitButton, c.parameters.levelAgit);
 }
 
 void EqualPanel::finishEqualPanel (int designWidth, int designHeight)
@@ -137,7 +126,7 @@ void EqualPanel::curveReport (Curve& curve, int curveNumber)
     auto& e = *curve.editor;
     const int code = e.changeCode;
     const auto set = [&] (int k)
-    { fx.setParameterNotifyingHost (curve.firstBand + k, e.getValue (k)); };
+    { fx.setParameterNotifyingHost (curve.parameters.firstBand + k, e.getValue (k)); };
 
     if (code >= 0 && code < numBands)
     {
@@ -147,7 +136,7 @@ void EqualPanel::curveReport (Curve& curve, int curveNumber)
     {
         // A second press before the release opens nothing more.
         for (int k = 0; k < numBands; ++k)
-            beginGesture (&e, curve.firstBand + k);
+            beginGesture (&e, curve.parameters.firstBand + k);
     }
     else if (code == EqualControl::codeRelease)
     {
@@ -157,7 +146,7 @@ void EqualPanel::curveReport (Curve& curve, int curveNumber)
     {
         // Gestures of the reset's own, apart from a press's.
         for (int k = 0; k < numBands; ++k)
-            beginGesture (&curve, curve.firstBand + k);
+            beginGesture (&curve, curve.parameters.firstBand + k);
         for (int k = 0; k < numBands; ++k)
             set (k);
         endGestures (&curve);
@@ -165,7 +154,7 @@ void EqualPanel::curveReport (Curve& curve, int curveNumber)
     else if (code == EqualControl::codeSeveral)
     {
         // Every write selects its band: the one selected before is written last.
-        const int s = curve.selectedBandLast ? juce::jlimit (0, numBands - 1, selectedBandOf (curveNumber)) : numBands - 1;
+        const int s = curve.parameters.selectedBandLast ? juce::jlimit (0, numBands - 1, selectedBandOf (curveNumber)) : numBands - 1;
         for (int k = s + 1; k < numBands; ++k)
             set (k);
         for (int k = 0; k <= s; ++k)
@@ -195,23 +184,23 @@ void EqualPanel::refreshCurve (Curve& c)
 
     bool anyBand = false;
     for (int k = 0; k < numBands; ++k)
-        if (changed (c.firstBand + k))
+        if (changed (c.parameters.firstBand + k))
         {
-            c.editor->setValue (k, v (c.firstBand + k));
+            c.editor->setValue (k, v (c.parameters.firstBand + k));
             anyBand = true;
         }
     // Both flags are read (and cleared) whichever is set.
-    const bool bandChanged = changed (c.bandIndex);
+    const bool bandChanged = changed (c.parameters.band);
     if (anyBand || bandChanged)
     {
-        c.bandLabel->setText (t (c.bandIndex), false);
-        c.gainLabel->setText (t (c.gainIndex), false);
+        c.bandLabel->setText (t (c.parameters.band), false);
+        c.gainLabel->setText (t (c.parameters.gain), false);
     }
-    if (changed (c.gainIndex))
+    if (changed (c.parameters.gain))
     {
-        c.gainLabel->setText (t (c.gainIndex), false);
-        const int b = juce::jlimit (0, numBands - 1, (int) (31.0f * v (c.bandIndex) + 0.5f - 1.0f));
-        c.editor->setValue (b, v (c.firstBand + b));
+        c.gainLabel->setText (t (c.parameters.gain), false);
+        const int b = juce::jlimit (0, numBands - 1, (int) (31.0f * v (c.parameters.band) + 0.5f - 1.0f));
+        c.editor->setValue (b, v (c.parameters.firstBand + b));
         anyBand = true;
     }
     if (anyBand)
@@ -267,9 +256,9 @@ bool EqualPanel::highlightOwnControl (long parameter, bool on, short colourIndex
     for (int c = 0; c < numCurves; ++c)
     {
         auto& curve = curves[(size_t) c];
-        if (parameter >= curve.firstBand && parameter < curve.firstBand + numBands)
+        if (parameter >= curve.parameters.firstBand && parameter < curve.parameters.firstBand + numBands)
         {
-            curve.editor->SetControlHighliteInfo (parameter - curve.firstBand, on, colourIndex);
+            curve.editor->SetControlHighliteInfo (parameter - curve.parameters.firstBand, on, colourIndex);
             return true;
         }
     }
@@ -282,7 +271,7 @@ int EqualPanel::ownControlParameter (juce::Component& component)
     {
         auto& curve = curves[(size_t) c];
         if (&component == curve.editor.get())
-            return curve.editor->ChooseControl (curve.editor->getMouseXYRelative().x, curve.firstBand);
+            return curve.editor->ChooseControl (curve.editor->getMouseXYRelative().x, curve.parameters.firstBand);
     }
     return -1;
 }

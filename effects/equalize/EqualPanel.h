@@ -27,6 +27,16 @@ public:
     static constexpr juce::uint32 staleMs = 250;
     static constexpr float fallPerRefresh = 12.0f / 64.0f; // 12 dB in the levels' unit
 
+    /** The parameters of a curve's controls: its first band (the others follow), its
+        selected band's gain, its output level, its selected band and its agitation switches.
+        A -1 report of the curve editor writes the selected band last when selectedBandLast,
+        so that it stays selected. */
+    struct CurveParameters
+    {
+        int firstBand, gain, level, band, gainsAgit, levelAgit;
+        bool selectedBandLast;
+    };
+
     /** One curve's controls and the parameters they stand for. */
     struct Curve
     {
@@ -35,9 +45,7 @@ public:
         std::unique_ptr<EqualControl> editor;
         std::unique_ptr<MySelectAgitButton> gainsAgitButton, levelAgitButton;
         std::unique_ptr<juce::Label> bandCaption, gainCaption, levelCaption;
-        int firstBand = 0, gainIndex = 0, levelIndex = 0, bandIndex = 0, gainsAgitIndex = 0, levelAgitIndex = 0;
-        /** A -1 report writes the selected band last, so that it stays selected. */
-        bool selectedBandLast = false;
+        CurveParameters parameters {};
         std::array<float, numBands> shownLevels {};
     };
 
@@ -69,14 +77,6 @@ protected:
     EqualPanel (MyEditor* editor, const SharedParameters& parameters, int effectParameters, int numCurves);
 
     EqualBase& effect() const;
-
-    /** The parameters of a curve's controls. */
-    struct CurveParameters
-    {
-        int firstBand, gain, level, band, gainsAgit, levelAgit;
-        bool selectedBandLast;
-    };
-    void curveParameters (Curve& curve, const CurveParameters& parameters);
 
     /** The derived panel's construction: the curve controls (first band, then the other
         parameters of curve c), created in the order they stack. */

@@ -194,11 +194,3 @@ void SlidespecComponent::updateView()
     if (step == qor::ui::RefreshPacing::Step::fade)
         pacing.fadeDone (view->decay (fallPerTickDb));
 }
-
-//==============================================================================
-SlidespecEditor::SlidespecEditor (MyEffect* effectToEdit)
-    : PanelEditor (effectToEdit, viewIntervalMs)
-{
-}
-
-SlidespecEditor::~SlidespecEditor() = default;

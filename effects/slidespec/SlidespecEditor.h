@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effects/slidespec/SlidespecView.h"
+#include "ui/EffectEditor.h"
 #include "ui/PanelBuilder.h"
-#include "ui/PanelEditor.h"
 #include "ui/RefreshPacing.h"
 
 #include <memory>
@@ -20,8 +20,7 @@ class Slidespec;
 class SlidespecComponent : public PanelBuilder
 {
 public:
-    static constexpr int designWidth = 520;
-    static constexpr int designHeight = 380;
+    static constexpr int designWidth = 520, designHeight = 380;
     /** Refreshes without new spectra before the line starts to fall, and its fall per refresh. */
     static constexpr int staleTicks = 3;
     static constexpr double fallPerTickDb = 12.0;
@@ -36,20 +35,12 @@ public:
 
     std::unique_ptr<juce::Component> cadreDisplay;
     std::unique_ptr<MyJuceSlider> mixSlider;
-    std::unique_ptr<MyJuceLabel> mixLabel;
-    std::unique_ptr<MyJuceLabel> scaleLabel;
-    std::unique_ptr<MyJuceLabel> shiftLabel;
+    std::unique_ptr<MyJuceLabel> mixLabel, scaleLabel, shiftLabel;
     std::unique_ptr<MyJucePopup> bandsPopup;
     std::unique_ptr<SlidespecView> view;
-    std::unique_ptr<MyJuceSimpleTextButton> scaleLockButton;
-    std::unique_ptr<MyJuceSimpleTextButton> shiftLockButton;
-    std::unique_ptr<juce::Label> scaleCaption;
-    std::unique_ptr<juce::Label> shiftCaption;
-    std::unique_ptr<juce::Label> bandsCaption;
-    std::unique_ptr<juce::Label> mixCaption;
-    std::unique_ptr<MySelectAgitButton> scaleAgitButton;
-    std::unique_ptr<MySelectAgitButton> shiftAgitButton;
-    std::unique_ptr<MySelectAgitButton> mixAgitButton;
+    std::unique_ptr<MyJuceSimpleTextButton> scaleLockButton, shiftLockButton;
+    std::unique_ptr<juce::Label> scaleCaption, shiftCaption, bandsCaption, mixCaption;
+    std::unique_ptr<MySelectAgitButton> scaleAgitButton, shiftAgitButton, mixAgitButton;
 
 private:
     Slidespec& effect() const;
@@ -69,19 +60,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecComponent)
 };
 
-/** Slidespec's editor window: the panel filling it, the resize corner, the size kept by the
-    processor, the pad's spectrum about ten times a second, and the value labels' steps.
-
-    Threads: message thread. */
-class SlidespecEditor : public PanelEditor<SlidespecComponent>
-{
-public:
-    /** Least time between two refreshes of the pad's spectrum. */
-    static constexpr juce::uint32 viewIntervalMs = 81;
-
-    explicit SlidespecEditor (MyEffect* effectToEdit);
-    ~SlidespecEditor() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecEditor)
-};
+/** Slidespec's editor window: the pad's spectrum about ten times a second. */
+using SlidespecEditor = EffectEditor<SlidespecComponent, 81>;

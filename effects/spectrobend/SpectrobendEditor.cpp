@@ -248,11 +248,3 @@ void SpectrobendComponent::updateView()
         pacing.fadeDone (outputView->decay (fadePerTick) || inputLit);
     }
 }
-
-//==============================================================================
-SpectrobendEditor::SpectrobendEditor (MyEffect* effectToEdit)
-    : PanelEditor (effectToEdit)
-{
-}
-
-SpectrobendEditor::~SpectrobendEditor() = default;
