@@ -3,6 +3,7 @@
 #include "core/Utilities.h"
 #include "ui/MyEditor.h"
 #include "ui/PanelCommon.h"
+#include "ui/RefreshPacing.h"
 
 #include <functional>
 #include <initializer_list>
@@ -192,6 +193,19 @@ protected:
     virtual bool highlightOwnControl (long, bool, short) { return false; }
     /** The parameter of a control of the panel's own, -1 for none. */
     virtual int ownControlParameter (juce::Component&) { return -1; }
+
+    /** One tick of a live view paced by pacing, frameCount the spectra the processor has
+        published so far: show() the new ones; once the audio has stopped, fade() them, one step
+        a tick, until it answers that nothing is lit any more. */
+    template <typename Show, typename Fade>
+    static void paceView (qor::ui::RefreshPacing& pacing, std::int64_t frameCount, Show&& show, Fade&& fade)
+    {
+        const auto step = pacing.next (frameCount, juce::Time::getMillisecondCounter());
+        if (step == qor::ui::RefreshPacing::Step::frame)
+            show();
+        else if (step == qor::ui::RefreshPacing::Step::fade)
+            pacing.fadeDone (fade());
+    }
 
     /** Whether a parameter changed since the last refresh: the builder's read of the flag when
         a declared control stands for it, the processor's otherwise (which clears it). */

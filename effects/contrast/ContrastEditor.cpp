@@ -14,6 +14,8 @@ const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Contra
 
 namespace art = contrast::artwork;
 const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 37 };
+/** The lines' fall per refresh once the audio has stopped. */
+constexpr double fallPerTickDb = 12.0;
 /** The four parameters the view's lines drive. */
 constexpr int viewParameters[] = { P::pThreshold1, P::pThreshold2, P::pBegin, P::pEnd };
 
@@ -237,17 +239,14 @@ void ContrastComponent::refreshOwnControls()
 void ContrastComponent::updateView()
 {
     auto& fx = effect();
-    const auto step = pacing.next (fx.getSpectrumFrameCount(), juce::Time::getMillisecondCounter());
-    if (step == qor::ui::RefreshPacing::Step::frame)
-    {
-        long n = 0;
-        const float* in = fx.GetInputSpectrum (&n);
-        const float* out = fx.GetOutputSpectrum (&n);
-        view->setSpectrum (in, out, n);
-        return;
-    }
-
-    // The audio has stopped: the lines fall to silence instead of standing still.
-    if (step == qor::ui::RefreshPacing::Step::fade)
-        pacing.fadeDone (view->decay (fallPerTickDb));
+    // Once the audio has stopped, the lines fall to silence instead of standing still.
+    paceView (
+        pacing, fx.getSpectrumFrameCount(), [&]
+        {
+            long n = 0;
+            const float* in = fx.GetInputSpectrum (&n);
+            const float* out = fx.GetOutputSpectrum (&n);
+            view->setSpectrum (in, out, n); },
+        [this]
+        { return view->decay (fallPerTickDb); });
 }

@@ -4,7 +4,6 @@
 #include "ui/EffectEditor.h"
 #include "ui/MyJuceVuMeter.h"
 #include "ui/PanelBuilder.h"
-#include "ui/RefreshPacing.h"
 
 #include <memory>
 
@@ -23,16 +22,12 @@ class ContrastComponent : public PanelBuilder
 {
 public:
     static constexpr int designWidth = 540, designHeight = 380;
-    /** Refreshes without new spectra before the lines start to fall, and their fall per refresh. */
-    static constexpr int staleTicks = 3;
-    static constexpr double fallPerTickDb = 12.0;
-
     explicit ContrastComponent (MyEditor* editor);
     ~ContrastComponent() override;
 
     void resized() override;
     /** Message thread: the newest spectra into the view; once the audio has stopped handing
-        spectra over, the lines fall to silence. */
+        spectra over (three refreshes without new ones), the lines fall to silence. */
     void updateView() override;
 
     std::unique_ptr<juce::Component> cadreDisplay, cadreValeurs, cadreMix, cadreGain;
@@ -54,7 +49,7 @@ private:
     MyJuceVuMeter* scale (std::unique_ptr<MyJuceVuMeter>& field, const char* name);
 
     juce::Image viewBackground;
-    qor::ui::RefreshPacing pacing { 0, staleTicks };
+    qor::ui::RefreshPacing pacing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContrastComponent)
 };

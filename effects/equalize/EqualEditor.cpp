@@ -48,8 +48,6 @@ EqualComponent::EqualComponent (MyEditor* ownerEditor)
     finishEqualPanel (designWidth, designHeight);
 }
 
-EqualComponent::~EqualComponent() = default;
-
 Equal& EqualComponent::equal() const
 {
     return static_cast<Equal&> (effect());

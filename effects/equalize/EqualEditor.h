@@ -18,7 +18,6 @@ public:
     static constexpr int designWidth = 560, designHeight = 458;
 
     explicit EqualComponent (MyEditor* editor);
-    ~EqualComponent() override;
 
     void resized() override;
 

@@ -25,8 +25,6 @@ EqualMonoComponent::EqualMonoComponent (MyEditor* ownerEditor)
     finishEqualPanel (designWidth, designHeight);
 }
 
-EqualMonoComponent::~EqualMonoComponent() = default;
-
 EqualMono& EqualMonoComponent::equal() const
 {
     return static_cast<EqualMono&> (effect());

@@ -17,7 +17,6 @@ public:
     static constexpr int designWidth = 550, designHeight = 380;
 
     explicit EqualMonoComponent (MyEditor* editor);
-    ~EqualMonoComponent() override;
 
     void resized() override;
 

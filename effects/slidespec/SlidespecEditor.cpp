@@ -12,6 +12,8 @@ using P = Slidespec::Parameter;
 const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Slidespec>();
 
 namespace art = slidespec::artwork;
+/** The line's fall per refresh once the audio has stopped. */
+constexpr double fallPerTickDb = 12.0;
 const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 38 };
 } // namespace
 
@@ -183,14 +185,13 @@ void SlidespecComponent::refreshOwnControls()
 void SlidespecComponent::updateView()
 {
     auto& fx = effect();
-    const auto step = pacing.next (fx.getSpectrumFrameCount(), juce::Time::getMillisecondCounter());
-    if (step == qor::ui::RefreshPacing::Step::frame)
-    {
-        long count = 0;
-        const float* spectrum = fx.GetSpectrum (&count);
-        view->setSpectrum (spectrum, count);
-    }
-    // The audio has stopped: the line falls to silence instead of standing still.
-    if (step == qor::ui::RefreshPacing::Step::fade)
-        pacing.fadeDone (view->decay (fallPerTickDb));
+    // Once the audio has stopped, the line falls to silence instead of standing still.
+    paceView (
+        pacing, fx.getSpectrumFrameCount(), [&]
+        {
+            long count = 0;
+            const float* spectrum = fx.GetSpectrum (&count);
+            view->setSpectrum (spectrum, count); },
+        [this]
+        { return view->decay (fallPerTickDb); });
 }

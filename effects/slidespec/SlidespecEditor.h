@@ -3,7 +3,6 @@
 #include "effects/slidespec/SlidespecView.h"
 #include "ui/EffectEditor.h"
 #include "ui/PanelBuilder.h"
-#include "ui/RefreshPacing.h"
 
 #include <memory>
 
@@ -21,10 +20,6 @@ class SlidespecComponent : public PanelBuilder
 {
 public:
     static constexpr int designWidth = 520, designHeight = 380;
-    /** Refreshes without new spectra before the line starts to fall, and its fall per refresh. */
-    static constexpr int staleTicks = 3;
-    static constexpr double fallPerTickDb = 12.0;
-
     explicit SlidespecComponent (MyEditor* editor);
     ~SlidespecComponent() override;
 
@@ -55,7 +50,8 @@ private:
     void padMoved();
 
     juce::Image padBackground;
-    qor::ui::RefreshPacing pacing { 0, staleTicks, 0 };
+    /** Three refreshes without new spectra, the first of them included, before the fall. */
+    qor::ui::RefreshPacing pacing { 0, 3, 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecComponent)
 };

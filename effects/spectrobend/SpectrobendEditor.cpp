@@ -229,22 +229,18 @@ void SpectrobendComponent::refreshOwnControls()
 void SpectrobendComponent::updateView()
 {
     auto& fx = effect();
-    const auto step = pacing.next (fx.getSpectrumFrameCount(), juce::Time::getMillisecondCounter());
-    if (step == qor::ui::RefreshPacing::Step::frame)
-    {
-        long count = 0;
-        const float* in = fx.GetInputSpectrum (&count);
-        inputView->setSpectrum (in, count);
-        const float* out = fx.GetOutputSpectrum (&count);
-        outputView->setSpectrum (out, count);
-        return;
-    }
-
-    // The audio has stopped: what the strips show fades out instead of standing still.
-    if (step == qor::ui::RefreshPacing::Step::fade)
-    {
-        constexpr float fadePerTick = 32.0f;
-        const bool inputLit = inputView->decay (fadePerTick);
-        pacing.fadeDone (outputView->decay (fadePerTick) || inputLit);
-    }
+    // Once the audio has stopped, what the strips show fades out instead of standing still.
+    paceView (
+        pacing, fx.getSpectrumFrameCount(), [&]
+        {
+            long count = 0;
+            const float* in = fx.GetInputSpectrum (&count);
+            inputView->setSpectrum (in, count);
+            const float* out = fx.GetOutputSpectrum (&count);
+            outputView->setSpectrum (out, count); },
+        [this]
+        {
+            constexpr float fadePerTick = 32.0f;
+            const bool inputLit = inputView->decay (fadePerTick);
+            return outputView->decay (fadePerTick) || inputLit; });
 }

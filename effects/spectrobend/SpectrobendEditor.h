@@ -4,7 +4,6 @@
 #include "effects/spectrobend/SpectrobendView.h"
 #include "ui/EffectEditor.h"
 #include "ui/PanelBuilder.h"
-#include "ui/RefreshPacing.h"
 
 #include <memory>
 
@@ -22,8 +21,6 @@ class SpectrobendComponent : public PanelBuilder
 {
 public:
     static constexpr int designWidth = 540, designHeight = 380;
-    /** Ticks without new spectra before the strips start fading. */
-    static constexpr int staleTicks = 3;
 
     explicit SpectrobendComponent (MyEditor* editor);
     ~SpectrobendComponent() override;
@@ -54,7 +51,8 @@ private:
     void refreshCurve();
 
     juce::Image curveBackground;
-    qor::ui::RefreshPacing pacing { 0, staleTicks, 0 };
+    /** Three ticks without new spectra, the first of them included, before the strips fade. */
+    qor::ui::RefreshPacing pacing { 0, 3, 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrobendComponent)
 };
