@@ -213,6 +213,17 @@ juce::Image render (int width, int height, float oversampling,
     return image;
 }
 
+juce::Image renderAt (int width, int height, float oversampling, void (*draw) (juce::Graphics&, juce::Rectangle<float>))
+{
+    return render ((int) ((float) width * oversampling), (int) ((float) height * oversampling), oversampling,
+                   [draw] (juce::Graphics& g, juce::Rectangle<float> r)
+                   { draw (g, r); });
+}
+
+juce::Image makeFamilyLogo() { return renderAt (familyLogoWidth, familyLogoHeight, panelDensity, drawFamilyLogo); }
+juce::Image makeMakerLogo() { return renderAt (makerLogoSize, makerLogoSize, panelDensity, drawMakerLogo); }
+juce::Image makeSignature() { return renderAt (signatureWidth, signatureHeight, panelDensity, drawSignature); }
+
 juce::Image makeBallImage()
 {
     return render (defaultBallSize * 4, defaultBallSize * 4, 4.0f, [] (juce::Graphics& g, juce::Rectangle<float> r)

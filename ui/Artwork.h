@@ -38,6 +38,24 @@ void drawMeterFace (juce::Graphics& g, juce::Rectangle<float> area, bool vertica
 juce::Image render (int width, int height, float oversampling,
                     const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& draw);
 
+/** The colours of the effects' names and of the marks drawn with them. */
+inline const juce::Colour nameAmber { 0xffffd79d };
+inline const juce::Colour nameIce { 0xff9dd1ff };
+
+/** A picture of width x height as a panel shows it, rendered at oversampling times that size. */
+juce::Image renderAt (int width, int height, float oversampling, void (*draw) (juce::Graphics&, juce::Rectangle<float>));
+
+/** The panels' pictures are rendered at twice the size the panels show them (the panels only
+    ever reduce them), so that they stay sharp on dense screens. */
+constexpr float panelDensity = 2.0f;
+/** The sizes every panel shows the family's logo, the maker's logo and the signature at. */
+constexpr int familyLogoWidth = 128, familyLogoHeight = 27;
+constexpr int makerLogoSize = 46;
+constexpr int signatureWidth = 31, signatureHeight = 14;
+juce::Image makeFamilyLogo();
+juce::Image makeMakerLogo();
+juce::Image makeSignature();
+
 /** The ball as the pad's default image: 64 x 64 pixels for a 16-pixel ball, so that it stays
     sharp on dense screens. */
 juce::Image makeBallImage();

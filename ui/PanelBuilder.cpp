@@ -1,5 +1,6 @@
 #include "ui/PanelBuilder.h"
 
+#include "ui/Artwork.h"
 #include "ui/MyArialFont.h"
 #include "ui/PanelEditor.h"
 #include "ui/UiServices.h"
@@ -123,7 +124,8 @@ MyJuceLabel* PanelBuilder::styleValueLabel (MyJuceLabel& l, bool knobValue)
 MyJuceLabel* PanelBuilder::valueLabel (std::unique_ptr<MyJuceLabel>& field, const char* tooltip, int parameter)
 {
     auto* l = add (field, std::make_unique<MyJuceLabel> ("new label", juce::translate ("123")));
-    tip (*l, tooltip);
+    if (tooltip != nullptr)
+        tip (*l, tooltip);
     styleValueLabel (*l, false);
     declare (*l, Kind::valueLabel, parameter, &highlightOf<MyJuceLabel>);
     return l;
@@ -185,6 +187,16 @@ MyJuceSimpleTextButton* PanelBuilder::switchButton (std::unique_ptr<MyJuceSimple
     return b;
 }
 
+MyJuceSimpleTextButton* PanelBuilder::pushButton (std::unique_ptr<MyJuceSimpleTextButton>& field, const char* tooltip, int parameter,
+                                                  const char* text, int firstChanged, int numChanged)
+{
+    auto* b = textButton (field, tooltip, text, text, false);
+    declare (*b, Kind::pushButton, parameter, &highlightOf<MyJuceSimpleTextButton>);
+    controls.back().firstChanged = firstChanged;
+    controls.back().numChanged = numChanged;
+    return b;
+}
+
 MySelectAgitButton* PanelBuilder::agitSelector (std::unique_ptr<MySelectAgitButton>& field, int parameter)
 {
     auto* b = add (field, std::make_unique<MySelectAgitButton> ("new button"));
@@ -211,11 +223,24 @@ void PanelBuilder::unnamed (juce::Component& control)
             c.named = false;
 }
 
+void PanelBuilder::unlit (juce::Component& control)
+{
+    for (auto& c : controls)
+        if (c.component == &control)
+            c.highlight = nullptr;
+}
+
 void PanelBuilder::refreshedByPanel (juce::Component& control)
 {
     for (auto& c : controls)
         if (c.component == &control)
             c.refreshed = false;
+}
+
+void PanelBuilder::textSteps (std::initializer_list<int> parameters, const TextSteps& textSteps)
+{
+    for (int i : parameters)
+        steps.emplace_back (i, textSteps);
 }
 
 void PanelBuilder::knob (std::unique_ptr<juce::Slider>& field, const char* tooltip, int parameter)
@@ -231,14 +256,14 @@ void PanelBuilder::knob (std::unique_ptr<juce::Slider>& field, const char* toolt
 }
 
 //==============================================================================
-void PanelBuilder::presetColumn (std::function<bool()> loadSpeedShows)
+void PanelBuilder::presetColumn (std::function<bool()> loadSpeedShows, const char* loadSpeedText)
 {
     const auto& s = sharedParameters;
     add (presets, std::make_unique<MyJucePresets> ("preset"));
     presets->setName ("new preset");
     slider (interSpeedSlider, "interpolation time", s.interSpeed, true);
     valueLabel (interSpeedLabel, "interpolation time", s.interSpeed)->syncEnabled = true;
-    switchButton (loadSpeedButton, "interpolation time memory recall", s.loadSpeed, "M", "M", std::move (loadSpeedShows));
+    switchButton (loadSpeedButton, "interpolation time memory recall", s.loadSpeed, loadSpeedText, loadSpeedText, std::move (loadSpeedShows));
     add (superPreset, std::make_unique<MyJuceSuperPreset> ("superpreset"));
     superPreset->setName ("new superpreset");
 }
@@ -345,10 +370,11 @@ void PanelBuilder::placeSharedControls()
 
 void PanelBuilder::placeAtDesignSize (int width, int height)
 {
-    familyNameImage = artwork.familyName();
-    effectNameImage = artwork.effectName();
-    makerLogoImage = artwork.makerLogo();
-    signatureImage = artwork.signature();
+    namespace art = qor::ui::artwork;
+    familyNameImage = art::makeFamilyLogo();
+    effectNameImage = art::renderAt (artwork.width, artwork.height, art::panelDensity, artwork.drawEffectName);
+    makerLogoImage = art::makeMakerLogo();
+    signatureImage = art::makeSignature();
     logoButton->setImages (false, true, true, makerLogoImage, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
     setSize (width, height);
 }
@@ -381,7 +407,8 @@ void PanelBuilder::initDefaultValues()
 void PanelBuilder::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
-    paintSharedGround (g, W, H, familyNameImage, effectNameImage, artwork.nameArea (W, H), makerLogoImage, signatureImage);
+    const juce::Rectangle<int> nameArea (W / 2 - artwork.width / 2, H - artwork.top, artwork.width, artwork.height);
+    paintSharedGround (g, W, H, familyNameImage, effectNameImage, nameArea, makerLogoImage, signatureImage);
     paintOwnGround (g);
 }
 
@@ -418,6 +445,17 @@ void PanelBuilder::endGestures (const void* control)
             ++it;
         }
     }
+}
+
+void PanelBuilder::endGesture (const void* control, int parameter)
+{
+    for (auto it = openGestures.begin(); it != openGestures.end(); ++it)
+        if (it->first == control && it->second == parameter)
+        {
+            openGestures.erase (it);
+            effectRef.endParameterChangeGesture (parameter);
+            return;
+        }
 }
 
 std::vector<int> PanelBuilder::openGestureParameters() const
@@ -575,12 +613,28 @@ void PanelBuilder::actionListenerCallback (const juce::String& message)
         agitationMessage (message);
 }
 
+void PanelBuilder::pushed (juce::Button& b, const Control& c)
+{
+    const bool down = b.isDown();
+    beginGesture (&b, c.parameter);
+    const int changedCount = down ? c.numChanged : 0;
+    for (int k = 0; k < changedCount; ++k)
+        beginGesture (&b, c.firstChanged + k);
+    effectRef.setParameterNotifyingHost (c.parameter, down ? 1.0f : 0.0f);
+    for (int k = 0; k < changedCount; ++k)
+        endGesture (&b, c.firstChanged + k);
+    endGesture (&b, c.parameter);
+}
+
 void PanelBuilder::buttonClicked (juce::Button* b)
 {
     for (const auto& c : controls)
-        if (c.component == b && c.kind == Kind::switchButton)
+        if (c.component == b && (c.kind == Kind::switchButton || c.kind == Kind::pushButton))
         {
-            switchClicked (b, { { b, c.parameter } });
+            if (c.kind == Kind::pushButton)
+                pushed (*b, c);
+            else
+                switchClicked (b, { { b, c.parameter } });
             return;
         }
     if (sharedButtonClicked (b))
@@ -628,6 +682,7 @@ void PanelBuilder::updateParametersFromFilter()
             case Kind::slider: static_cast<MyJuceSlider*> (c.component)->setValue (fx.getIndexedParameter (i), false); break;
             case Kind::valueLabel: static_cast<MyJuceLabel*> (c.component)->setText (fx.getIndexedParameterText (i), false); break;
             case Kind::choice: static_cast<MyJucePopup*> (c.component)->setValue (fx.getIndexedParameter (i), false); break;
+            case Kind::pushButton:
             case Kind::switchButton:
                 static_cast<juce::Button*> (c.component)->setToggleState (c.shows ? c.shows() : fx.getIndexedParameter (i) != 0.0f, juce::dontSendNotification);
                 break;
@@ -645,7 +700,7 @@ void PanelBuilder::updateParametersFromFilter()
 void PanelBuilder::SetControlHighliteInfo (long parameter, short on, short colourIndex)
 {
     const bool lit = on != 0;
-    if (! highlightSharedControl (parameter, lit, colourIndex))
+    if (! highlightOwnControl (parameter, lit, colourIndex) && ! highlightSharedControl (parameter, lit, colourIndex))
         for (const auto& c : controls)
             if (c.parameter == parameter && c.highlight != nullptr)
                 c.highlight (*c.component, lit, colourIndex);
@@ -654,6 +709,8 @@ void PanelBuilder::SetControlHighliteInfo (long parameter, short on, short colou
 
 int PanelBuilder::getControlParameterIndex (juce::Component& c)
 {
+    if (const int own = ownControlParameter (c); own >= 0)
+        return own;
     if (const int shared = sharedControlParameter (c); shared >= 0)
         return shared;
     for (const auto& control : controls)
@@ -669,5 +726,18 @@ void PanelBuilder::stepParameter (long parameter, bool up)
     const int i = (int) parameter;
     qor::ui::stepParameterText (effectRef, i, up, [this, i, up] (char* text, bool large, float& value)
                                 { return qor::ui::stepSharedText (sharedParameters, i, up, text, large, value)
+                                         || declaredStep (i, up, text, large, value)
                                          || stepOwnText (i, up, text, large, value); });
+}
+
+bool PanelBuilder::declaredStep (int i, bool up, char* text, bool large, float& value) const
+{
+    for (const auto& [parameter, s] : steps)
+        if (parameter == i)
+        {
+            (up ? s.up : s.down) (text, large);
+            s.parse (text, &value);
+            return true;
+        }
+    return false;
 }

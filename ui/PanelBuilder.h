@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/Utilities.h"
 #include "ui/MyEditor.h"
 #include "ui/PanelCommon.h"
+#include "ui/RefreshPacing.h"
 
 #include <functional>
 #include <initializer_list>
@@ -37,16 +39,27 @@ class PanelBuilder : public juce::Component,
                      public juce::Button::Listener
 {
 public:
-    /** The pictures of a panel's ground, made once when the panel is built. */
+    /** The effect's name on the panel's ground, rendered once when the panel is built; the
+        family's logo, the maker's logo and the signature are every panel's. */
     struct Artwork
     {
-        juce::Image (*familyName)();
-        juce::Image (*effectName)();
-        juce::Image (*makerLogo)();
-        juce::Image (*signature)();
-        /** Where the effect's name sits in a panel of W x H. */
-        juce::Rectangle<int> (*nameArea) (int W, int H);
+        /** Draws the name into an area of width x height. */
+        void (*drawEffectName) (juce::Graphics&, juce::Rectangle<float>);
+        int width, height;
+        /** How far above the panel's bottom the name's top lies; it is centred across. */
+        int top;
     };
+
+    /** How the text of a parameter steps: up, down (large: Command held), and its parse back
+        into a value. */
+    struct TextSteps
+    {
+        void (*up) (char* text, bool large);
+        void (*down) (char* text, bool large);
+        void (*parse) (char* text, float* value);
+    };
+    static constexpr TextSteps percentSteps { IncPerCent, DecPerCent, PerCentStrToFloat };
+    static constexpr TextSteps gainSteps { IncGainAC, DecGainAC, GainACStrToFloat };
 
     ~PanelBuilder() override;
 
@@ -79,11 +92,13 @@ public:
     /** Message thread, on the editor's tick: the panel's live views (spectra, levels). */
     virtual void updateView() {}
     /** One text step of parameter i (large: Command held) and the value it parses to; false
-        for a parameter without text steps. The shared controls' steps are handled already. */
-    virtual bool stepOwnText (int i, bool up, char* text, bool large, float& value) = 0;
+        for a parameter without text steps. The shared controls' steps and those declared with
+        textSteps() are handled already. */
+    virtual bool stepOwnText (int, bool, char*, bool, float&) { return false; }
     /** One step of parameter i's text, set as the editor sets values; a tempo-synced parameter
-        steps its note instead. Parameters outside the effect are left alone. */
-    void stepParameter (long i, bool up);
+        steps its note instead. Parameters outside the effect are left alone. A panel whose
+        effect steps its own texts replaces it. */
+    virtual void stepParameter (long i, bool up);
 
 protected:
     /** numParameters: the effect's parameter count. */
@@ -104,7 +119,7 @@ protected:
     juce::Component* frame (std::unique_ptr<juce::Component>& field, const char* name);
     /** A linear slider of a parameter, upright or across. */
     MyJuceSlider* slider (std::unique_ptr<MyJuceSlider>& field, const char* tooltip, int parameter, bool upright);
-    /** The editable value of a parameter. */
+    /** The editable value of a parameter (no tooltip: nullptr). */
     MyJuceLabel* valueLabel (std::unique_ptr<MyJuceLabel>& field, const char* tooltip, int parameter);
     /** The choices of a parameter. */
     MyJucePopup* choice (std::unique_ptr<MyJucePopup>& field, const char* tooltip, int parameter,
@@ -115,21 +130,30 @@ protected:
     /** A switch of a parameter; shows says whether it is on (else: a value other than 0). */
     MyJuceSimpleTextButton* switchButton (std::unique_ptr<MyJuceSimpleTextButton>& field, const char* tooltip, int parameter,
                                           const char* offText, const char* onText, std::function<bool()> shows = {});
+    /** A button that sets its parameter to 1 while it is down and to 0 when it comes up, each
+        inside a gesture; the numChanged parameters from firstChanged that a press changes are
+        in the same gesture, so that a host's undo takes them back together. */
+    MyJuceSimpleTextButton* pushButton (std::unique_ptr<MyJuceSimpleTextButton>& field, const char* tooltip, int parameter,
+                                        const char* text, int firstChanged, int numChanged);
     /** The agitation selector of a parameter. */
     MySelectAgitButton* agitSelector (std::unique_ptr<MySelectAgitButton>& field, int parameter);
     /** A control of the panel's own that stands for parameter (for the host's menus). */
     void names (juce::Component& control, int parameter);
     /** A declared control that names no parameter to the host's menus. */
     void unnamed (juce::Component& control);
+    /** A declared control that the host's highlights leave alone. */
+    void unlit (juce::Component& control);
     /** The value of a declared control is written by the panel's refreshOwnControls(). */
     void refreshedByPanel (juce::Component& control);
+    /** The parameters whose text steps the same way. */
+    void textSteps (std::initializer_list<int> parameters, const TextSteps& steps);
 
     /** The shared groups, each in its stacking order: the presets strip with the recall time
         and its memory switch and the super-preset slots; the super slider; the Save and Load
         buttons; the agitation knobs, switch and values; the footer (logo, new-version link,
         remote panels, agitation group, Midi, OSC, undo, redo, documentation). The remote panel
         either stacks under the undo buttons or above everything. */
-    void presetColumn (std::function<bool()> loadSpeedShows = {});
+    void presetColumn (std::function<bool()> loadSpeedShows = {}, const char* loadSpeedText = "M");
     void superSliderRow();
     void configurationButtons();
     void agitationControls();
@@ -165,6 +189,24 @@ protected:
     virtual bool ownSliderDragStarted (juce::Slider*) { return false; }
     virtual bool ownSliderDragEnded (juce::Slider*) { return false; }
 
+    /** The host's highlight of a control of the panel's own; false when the parameter has none. */
+    virtual bool highlightOwnControl (long, bool, short) { return false; }
+    /** The parameter of a control of the panel's own, -1 for none. */
+    virtual int ownControlParameter (juce::Component&) { return -1; }
+
+    /** One tick of a live view paced by pacing, frameCount the spectra the processor has
+        published so far: show() the new ones; once the audio has stopped, fade() them, one step
+        a tick, until it answers that nothing is lit any more. */
+    template <typename Show, typename Fade>
+    static void paceView (qor::ui::RefreshPacing& pacing, std::int64_t frameCount, Show&& show, Fade&& fade)
+    {
+        const auto step = pacing.next (frameCount, juce::Time::getMillisecondCounter());
+        if (step == qor::ui::RefreshPacing::Step::frame)
+            show();
+        else if (step == qor::ui::RefreshPacing::Step::fade)
+            pacing.fadeDone (fade());
+    }
+
     /** Whether a parameter changed since the last refresh: the builder's read of the flag when
         a declared control stands for it, the processor's otherwise (which clears it). */
     bool changed (int parameter);
@@ -172,9 +214,12 @@ protected:
     /** Gestures keyed by the control that opened them. */
     void beginGesture (const void* control, int parameter);
     void endGestures (const void* control);
+    /** Ends one gesture a control opened, when it is open. */
+    void endGesture (const void* control, int parameter);
 
     MyEffect& fx() const noexcept { return effectRef; }
     MyEditor& getEditor() const noexcept { return *editor; }
+    int parameterCount() const noexcept { return numParameters; }
 
     juce::Image familyNameImage, effectNameImage, makerLogoImage, signatureImage;
 
@@ -186,6 +231,7 @@ private:
         valueLabel,
         choice,
         switchButton,
+        pushButton,
         agitSelector,
         named
     };
@@ -201,6 +247,8 @@ private:
         bool refreshed;
         std::function<bool()> shows;
         bool named = true;
+        /** A push button's: the parameters its press changes. */
+        int firstChanged = 0, numChanged = 0;
     };
 
     template <typename T>
@@ -220,6 +268,8 @@ private:
                                         const char* offText, const char* onText, bool toggle);
     void labelStep (MyJuceLabel& label, int parameter);
     void presetsChanged();
+    void pushed (juce::Button& button, const Control& control);
+    bool declaredStep (int i, bool up, char* text, bool large, float& value) const;
     bool agitationMessage (const juce::String& message);
 
     MyEditor* editor;
@@ -228,6 +278,8 @@ private:
     const int numParameters;
     std::vector<Control> controls;
     std::vector<std::pair<const void*, int>> openGestures;
+    /** Declared text steps, by parameter. */
+    std::vector<std::pair<int, TextSteps>> steps;
     /** The flags read by the refresh under way, per parameter (sized once). */
     std::vector<char> changedNow, readNow;
 

@@ -8,15 +8,7 @@ namespace contrast::artwork
 {
 namespace
 {
-const juce::Colour amber (0xffffd79d);
-constexpr float density = 2.0f;
-
-juce::Image renderAt (int width, int height, float oversampling, void (*draw) (juce::Graphics&, juce::Rectangle<float>))
-{
-    return qor::ui::artwork::render ((int) ((float) width * oversampling), (int) ((float) height * oversampling), oversampling,
-                                     [draw] (juce::Graphics& g, juce::Rectangle<float> r)
-                                     { draw (g, r); });
-}
+const auto amber = qor::ui::artwork::nameAmber;
 } // namespace
 
 void drawEffectName (juce::Graphics& g, juce::Rectangle<float> area)
@@ -69,15 +61,6 @@ void drawScaleFace (juce::Graphics& g, juce::Rectangle<float> area, bool vertica
     g.setGradientFill (scale);
     g.fillRect (area);
 }
-
-juce::Image makeFamilyLogo()
-{
-    return renderAt (familyLogoWidth, familyLogoHeight, density, qor::ui::artwork::drawFamilyLogo);
-}
-
-juce::Image makeEffectName() { return renderAt (effectNameWidth, effectNameHeight, density, drawEffectName); }
-juce::Image makeMakerLogo() { return renderAt (makerLogoSize, makerLogoSize, density, qor::ui::artwork::drawMakerLogo); }
-juce::Image makeSignature() { return renderAt (signatureWidth, signatureHeight, density, qor::ui::artwork::drawSignature); }
 
 juce::Image makeViewBackground()
 {

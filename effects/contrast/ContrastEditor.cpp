@@ -13,8 +13,9 @@ using P = Contrast::Parameter;
 const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Contrast>();
 
 namespace art = contrast::artwork;
-const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
-                                     { return juce::Rectangle<int> (W / 2 - 72, H - 37, 144, 24); } };
+const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 37 };
+/** The lines' fall per refresh once the audio has stopped. */
+constexpr double fallPerTickDb = 12.0;
 /** The four parameters the view's lines drive. */
 constexpr int viewParameters[] = { P::pThreshold1, P::pThreshold2, P::pBegin, P::pEnd };
 
@@ -76,6 +77,8 @@ ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
     agitSelector (mixAgitButton, P::pMixAgit);
     agitSelector (gainAgitButton, P::pGainAgit);
     footer (true);
+    textSteps ({ P::pWeak, P::pMedium, P::pStrong, P::pThreshold1, P::pThreshold2, P::pSmooth, P::pMix }, percentSteps);
+    textSteps ({ P::pGain }, gainSteps);
 
     // The scales' faces go in before their first placement, which fits them.
     bandH->setImage (art::makeScaleFace (false));
@@ -113,29 +116,6 @@ void ContrastComponent::initOwnDefaults()
     auto& fx = effect();
     view->setDefaultValues (fx.getIndexedDefaultValue (P::pThreshold1), fx.getIndexedDefaultValue (P::pThreshold2),
                             fx.getIndexedDefaultValue (P::pBegin), fx.getIndexedDefaultValue (P::pEnd));
-}
-
-bool ContrastComponent::stepOwnText (int i, bool up, char* text, bool large, float& value)
-{
-    switch (i)
-    {
-        case P::pWeak:
-        case P::pMedium:
-        case P::pStrong:
-        case P::pThreshold1:
-        case P::pThreshold2:
-        case P::pSmooth:
-        case P::pMix:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &value);
-            return true;
-        case P::pGain:
-            (up ? IncGainAC : DecGainAC) (text, large);
-            GainACStrToFloat (text, &value);
-            return true;
-        default:
-            return false;
-    }
 }
 
 //==============================================================================
@@ -259,25 +239,14 @@ void ContrastComponent::refreshOwnControls()
 void ContrastComponent::updateView()
 {
     auto& fx = effect();
-    const auto step = pacing.next (fx.getSpectrumFrameCount(), juce::Time::getMillisecondCounter());
-    if (step == qor::ui::RefreshPacing::Step::frame)
-    {
-        long n = 0;
-        const float* in = fx.GetInputSpectrum (&n);
-        const float* out = fx.GetOutputSpectrum (&n);
-        view->setSpectrum (in, out, n);
-        return;
-    }
-
-    // The audio has stopped: the lines fall to silence instead of standing still.
-    if (step == qor::ui::RefreshPacing::Step::fade)
-        pacing.fadeDone (view->decay (fallPerTickDb));
+    // Once the audio has stopped, the lines fall to silence instead of standing still.
+    paceView (
+        pacing, fx.getSpectrumFrameCount(), [&]
+        {
+            long n = 0;
+            const float* in = fx.GetInputSpectrum (&n);
+            const float* out = fx.GetOutputSpectrum (&n);
+            view->setSpectrum (in, out, n); },
+        [this]
+        { return view->decay (fallPerTickDb); });
 }
-
-//==============================================================================
-ContrastEditor::ContrastEditor (MyEffect* effectToEdit)
-    : PanelEditor (effectToEdit, viewIntervalMs)
-{
-}
-
-ContrastEditor::~ContrastEditor() = default;

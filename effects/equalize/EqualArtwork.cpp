@@ -7,16 +7,8 @@ namespace equalize::artwork
 {
 namespace
 {
-const juce::Colour amber (0xffffd79d);
-const juce::Colour ice (0xff9dd1ff);
-constexpr float density = 2.0f;
-
-juce::Image renderAt (int width, int height, float oversampling, void (*draw) (juce::Graphics&, juce::Rectangle<float>))
-{
-    return qor::ui::artwork::render ((int) ((float) width * oversampling), (int) ((float) height * oversampling), oversampling,
-                                     [draw] (juce::Graphics& g, juce::Rectangle<float> r)
-                                     { draw (g, r); });
-}
+const auto amber = qor::ui::artwork::nameAmber;
+const auto ice = qor::ui::artwork::nameIce;
 
 juce::Colour bodyOf (KnobFace face)
 {
@@ -93,11 +85,6 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour body
     g.setColour (body.getPerceivedBrightness() > 0.55f ? juce::Colour (0xff15181c) : juce::Colours::white);
     g.fillRect (r.getX() + w * 0.08f, r.getCentreY() - line, r.getWidth() - w * 0.16f, line * 2.0f);
 }
-
-juce::Image makeFamilyLogo() { return renderAt (familyLogoWidth, familyLogoHeight, density, qor::ui::artwork::drawFamilyLogo); }
-juce::Image makeEffectName() { return renderAt (effectNameWidth, effectNameHeight, density, drawEffectName); }
-juce::Image makeMakerLogo() { return renderAt (makerLogoSize, makerLogoSize, density, qor::ui::artwork::drawMakerLogo); }
-juce::Image makeSignature() { return renderAt (signatureWidth, signatureHeight, density, qor::ui::artwork::drawSignature); }
 
 juce::Image makeCurveBackground()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/equalize/EqualPanel.h"
-#include "ui/PanelEditor.h"
+#include "ui/EffectEditor.h"
 
 class Equal;
 
@@ -15,13 +15,10 @@ class Equal;
 class EqualComponent : public EqualPanel
 {
 public:
-    static constexpr int designWidth = 560;
-    static constexpr int designHeight = 458;
+    static constexpr int designWidth = 560, designHeight = 458;
 
     explicit EqualComponent (MyEditor* editor);
-    ~EqualComponent() override;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
     std::unique_ptr<juce::Component> cadreRight, cadre, cadreLeft;
@@ -32,33 +29,11 @@ private:
     Equal& equal() const;
     const float* signalOf (int curve) override;
     int selectedBandOf (int curve) override;
-    void refreshOwnControls() override;
-    bool ownButtonClicked (juce::Button*) override;
-    bool highlightOwnControl (long parameter, bool on, short colourIndex) override;
-    int ownControlParameter (const juce::Component&) const override;
-    /** A press of Copy or Flip: its parameter, with the bands it changes in the same gesture
-        (undo brings them back). */
-    void trigger (MyJuceSimpleTextButton& button, int parameter, int firstBand, int numBandsChanged);
+    void stepText (int i, bool up, bool large) override;
+    void paintOwnGround (juce::Graphics&) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualComponent)
 };
 
-/** The stereo equaliser's editor window: the panel filling it, the resize corner, the size kept
-    by the processor, the curves' levels about ten times a second, and the value labels' steps.
-
-    Threads: message thread. */
-class EqualEditor : public PanelEditor<EqualComponent>
-{
-public:
-    /** Least time between two refreshes of the curves' levels. */
-    static constexpr juce::uint32 viewIntervalMs = 81;
-
-    explicit EqualEditor (MyEffect* effectToEdit);
-    ~EqualEditor() override;
-
-private:
-    /** A tempo-synced parameter steps its note instead. */
-    void stepParameter (long parameter, bool up) override;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualEditor)
-};
+/** The stereo equaliser's editor window: the curves' levels about ten times a second. */
+using EqualEditor = EffectEditor<EqualComponent, 81>;

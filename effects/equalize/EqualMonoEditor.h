@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/equalize/EqualPanel.h"
-#include "ui/PanelEditor.h"
+#include "ui/EffectEditor.h"
 
 class EqualMono;
 
@@ -14,13 +14,10 @@ class EqualMono;
 class EqualMonoComponent : public EqualPanel
 {
 public:
-    static constexpr int designWidth = 550;
-    static constexpr int designHeight = 380;
+    static constexpr int designWidth = 550, designHeight = 380;
 
     explicit EqualMonoComponent (MyEditor* editor);
-    ~EqualMonoComponent() override;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
     std::unique_ptr<juce::Component> cadreLeft;
@@ -29,23 +26,11 @@ private:
     EqualMono& equal() const;
     const float* signalOf (int curve) override;
     int selectedBandOf (int curve) override;
+    void stepText (int i, bool up, bool large) override;
+    void paintOwnGround (juce::Graphics&) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualMonoComponent)
 };
 
-/** The mono equaliser's editor window: the panel filling it, the resize corner, the size kept by
-    the processor, the curve's levels at every processor tick, and the value labels' steps.
-
-    Threads: message thread. */
-class EqualMonoEditor : public PanelEditor<EqualMonoComponent>
-{
-public:
-    explicit EqualMonoEditor (MyEffect* effectToEdit);
-    ~EqualMonoEditor() override;
-
-private:
-    /** A tempo-synced parameter steps its note instead. */
-    void stepParameter (long parameter, bool up) override;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualMonoEditor)
-};
+/** The mono equaliser's editor window: the curve's levels at every processor tick. */
+using EqualMonoEditor = EffectEditor<EqualMonoComponent>;

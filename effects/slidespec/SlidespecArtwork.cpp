@@ -11,16 +11,8 @@ namespace slidespec::artwork
 {
 namespace
 {
-const juce::Colour amber (0xffffd79d);
-const juce::Colour ice (0xff9dd1ff);
-constexpr float density = 2.0f;
-
-juce::Image renderAt (int width, int height, float oversampling, void (*draw) (juce::Graphics&, juce::Rectangle<float>))
-{
-    return qor::ui::artwork::render ((int) ((float) width * oversampling), (int) ((float) height * oversampling), oversampling,
-                                     [draw] (juce::Graphics& g, juce::Rectangle<float> r)
-                                     { draw (g, r); });
-}
+const auto amber = qor::ui::artwork::nameAmber;
+const auto ice = qor::ui::artwork::nameIce;
 
 /** The knob value of a shift of hz, as the processor reads a typed shift. */
 float shiftPosition (float hz)
@@ -149,15 +141,7 @@ void drawPadGrid (juce::Graphics& g, juce::Rectangle<float> area, float ballDiam
         }
 }
 
-juce::Image makeFamilyLogo()
-{
-    return renderAt (familyLogoWidth, familyLogoHeight, density, qor::ui::artwork::drawFamilyLogo);
-}
-
-juce::Image makeEffectName() { return renderAt (effectNameWidth, effectNameHeight, density, drawEffectName); }
-juce::Image makeMakerLogo() { return renderAt (makerLogoSize, makerLogoSize, density, qor::ui::artwork::drawMakerLogo); }
-juce::Image makeSignature() { return renderAt (signatureWidth, signatureHeight, density, qor::ui::artwork::drawSignature); }
-juce::Image makeBall() { return renderAt (ballSize, ballSize, 4.0f, drawBall); }
+juce::Image makeBall() { return qor::ui::artwork::renderAt (ballSize, ballSize, 4.0f, drawBall); }
 
 juce::Image makePadBackground()
 {

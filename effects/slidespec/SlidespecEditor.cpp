@@ -12,8 +12,9 @@ using P = Slidespec::Parameter;
 const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Slidespec>();
 
 namespace art = slidespec::artwork;
-const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
-                                     { return juce::Rectangle<int> (W / 2 - 43, H - 38, 86, 25); } };
+/** The line's fall per refresh once the audio has stopped. */
+constexpr double fallPerTickDb = 12.0;
+const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 38 };
 } // namespace
 
 //==============================================================================
@@ -51,6 +52,9 @@ SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
     agitSelector (mixAgitButton, P::pMixAgit);
     superSliderRow();
     footer (false);
+    textSteps ({ P::pFreqShift }, { IncShift, DecShift, ShiftStrToFloat });
+    textSteps ({ P::pFreqScale }, { IncScaleT, DecScaleT, ScaleTStrToFloat });
+    textSteps ({ P::pMix }, percentSteps);
     // The host's menus reach the recall time through its slider.
     unnamed (*interSpeedLabel);
     // Shift and scale move the pad together.
@@ -81,27 +85,6 @@ void SlidespecComponent::initOwnDefaults()
     auto& fx = effect();
     view->defaultX = fx.getIndexedDefaultValue (P::pFreqShift);
     view->defaultY = fx.getIndexedDefaultValue (P::pFreqScale);
-}
-
-bool SlidespecComponent::stepOwnText (int i, bool up, char* text, bool large, float& value)
-{
-    switch (i)
-    {
-        case P::pFreqShift:
-            (up ? IncShift : DecShift) (text, large);
-            ShiftStrToFloat (text, &value);
-            return true;
-        case P::pFreqScale:
-            (up ? IncScaleT : DecScaleT) (text, large);
-            ScaleTStrToFloat (text, &value);
-            return true;
-        case P::pMix:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &value);
-            return true;
-        default:
-            return false;
-    }
 }
 
 //==============================================================================
@@ -202,22 +185,13 @@ void SlidespecComponent::refreshOwnControls()
 void SlidespecComponent::updateView()
 {
     auto& fx = effect();
-    const auto step = pacing.next (fx.getSpectrumFrameCount(), juce::Time::getMillisecondCounter());
-    if (step == qor::ui::RefreshPacing::Step::frame)
-    {
-        long count = 0;
-        const float* spectrum = fx.GetSpectrum (&count);
-        view->setSpectrum (spectrum, count);
-    }
-    // The audio has stopped: the line falls to silence instead of standing still.
-    if (step == qor::ui::RefreshPacing::Step::fade)
-        pacing.fadeDone (view->decay (fallPerTickDb));
+    // Once the audio has stopped, the line falls to silence instead of standing still.
+    paceView (
+        pacing, fx.getSpectrumFrameCount(), [&]
+        {
+            long count = 0;
+            const float* spectrum = fx.GetSpectrum (&count);
+            view->setSpectrum (spectrum, count); },
+        [this]
+        { return view->decay (fallPerTickDb); });
 }
-
-//==============================================================================
-SlidespecEditor::SlidespecEditor (MyEffect* effectToEdit)
-    : PanelEditor (effectToEdit, viewIntervalMs)
-{
-}
-
-SlidespecEditor::~SlidespecEditor() = default;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "effects/slidespec/SlidespecView.h"
+#include "ui/EffectEditor.h"
 #include "ui/PanelBuilder.h"
-#include "ui/PanelEditor.h"
-#include "ui/RefreshPacing.h"
 
 #include <memory>
 
@@ -20,12 +19,7 @@ class Slidespec;
 class SlidespecComponent : public PanelBuilder
 {
 public:
-    static constexpr int designWidth = 520;
-    static constexpr int designHeight = 380;
-    /** Refreshes without new spectra before the line starts to fall, and its fall per refresh. */
-    static constexpr int staleTicks = 3;
-    static constexpr double fallPerTickDb = 12.0;
-
+    static constexpr int designWidth = 520, designHeight = 380;
     explicit SlidespecComponent (MyEditor* editor);
     ~SlidespecComponent() override;
 
@@ -36,24 +30,15 @@ public:
 
     std::unique_ptr<juce::Component> cadreDisplay;
     std::unique_ptr<MyJuceSlider> mixSlider;
-    std::unique_ptr<MyJuceLabel> mixLabel;
-    std::unique_ptr<MyJuceLabel> scaleLabel;
-    std::unique_ptr<MyJuceLabel> shiftLabel;
+    std::unique_ptr<MyJuceLabel> mixLabel, scaleLabel, shiftLabel;
     std::unique_ptr<MyJucePopup> bandsPopup;
     std::unique_ptr<SlidespecView> view;
-    std::unique_ptr<MyJuceSimpleTextButton> scaleLockButton;
-    std::unique_ptr<MyJuceSimpleTextButton> shiftLockButton;
-    std::unique_ptr<juce::Label> scaleCaption;
-    std::unique_ptr<juce::Label> shiftCaption;
-    std::unique_ptr<juce::Label> bandsCaption;
-    std::unique_ptr<juce::Label> mixCaption;
-    std::unique_ptr<MySelectAgitButton> scaleAgitButton;
-    std::unique_ptr<MySelectAgitButton> shiftAgitButton;
-    std::unique_ptr<MySelectAgitButton> mixAgitButton;
+    std::unique_ptr<MyJuceSimpleTextButton> scaleLockButton, shiftLockButton;
+    std::unique_ptr<juce::Label> scaleCaption, shiftCaption, bandsCaption, mixCaption;
+    std::unique_ptr<MySelectAgitButton> scaleAgitButton, shiftAgitButton, mixAgitButton;
 
 private:
     Slidespec& effect() const;
-    bool stepOwnText (int i, bool up, char* text, bool large, float& value) override;
     void paintOwnGround (juce::Graphics&) override;
     void paintOwnOverChildren (juce::Graphics&) override;
     void refreshOwnControls() override;
@@ -65,24 +50,11 @@ private:
     void padMoved();
 
     juce::Image padBackground;
-    qor::ui::RefreshPacing pacing { 0, staleTicks, 0 };
+    /** Three refreshes without new spectra, the first of them included, before the fall. */
+    qor::ui::RefreshPacing pacing { 0, 3, 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecComponent)
 };
 
-/** Slidespec's editor window: the panel filling it, the resize corner, the size kept by the
-    processor, the pad's spectrum about ten times a second, and the value labels' steps.
-
-    Threads: message thread. */
-class SlidespecEditor : public PanelEditor<SlidespecComponent>
-{
-public:
-    /** Least time between two refreshes of the pad's spectrum. */
-    static constexpr juce::uint32 viewIntervalMs = 81;
-
-    explicit SlidespecEditor (MyEffect* effectToEdit);
-    ~SlidespecEditor() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecEditor)
-};
+/** Slidespec's editor window: the pad's spectrum about ten times a second. */
+using SlidespecEditor = EffectEditor<SlidespecComponent, 81>;

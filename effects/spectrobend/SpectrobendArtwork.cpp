@@ -7,22 +7,9 @@ namespace spectrobend::artwork
 {
 namespace
 {
-const juce::Colour amber (0xffffd79d);
-const juce::Colour ice (0xff9dd1ff);
-constexpr float density = 2.0f;
-
-juce::Image renderAt (int width, int height, void (*draw) (juce::Graphics&, juce::Rectangle<float>))
-{
-    return qor::ui::artwork::render ((int) ((float) width * density), (int) ((float) height * density), density,
-                                     [draw] (juce::Graphics& g, juce::Rectangle<float> r)
-                                     { draw (g, r); });
-}
+const auto amber = qor::ui::artwork::nameAmber;
+const auto ice = qor::ui::artwork::nameIce;
 } // namespace
-
-void drawFamilyLogo (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    qor::ui::artwork::drawFamilyLogo (g, area);
-}
 
 void drawEffectName (juce::Graphics& g, juce::Rectangle<float> area)
 {
@@ -42,11 +29,6 @@ void drawEffectName (juce::Graphics& g, juce::Rectangle<float> area)
     g.strokePath (bend, juce::PathStrokeType (juce::jmax (1.0f, h * 0.06f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void drawSignature (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    qor::ui::artwork::drawSignature (g, area);
-}
-
 void drawCurveBackground (juce::Graphics& g, juce::Rectangle<float> area)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff111b28), area.getTopLeft(), juce::Colour (0xff070b11), area.getBottomLeft(), false));
@@ -62,16 +44,6 @@ void drawCurveBackground (juce::Graphics& g, juce::Rectangle<float> area)
     g.setGradientFill (juce::ColourGradient (juce::Colour (0x00000000), area.getCentre(), juce::Colour (0x38000000),
                                              area.getTopRight(), true));
     g.fillRect (area);
-}
-
-juce::Image makeFamilyLogo() { return renderAt (familyLogoWidth, familyLogoHeight, drawFamilyLogo); }
-juce::Image makeEffectName() { return renderAt (effectNameWidth, effectNameHeight, drawEffectName); }
-juce::Image makeSignature() { return renderAt (signatureWidth, signatureHeight, drawSignature); }
-
-juce::Image makeMakerLogo()
-{
-    return renderAt (makerLogoSize, makerLogoSize, [] (juce::Graphics& g, juce::Rectangle<float> r)
-                     { qor::ui::artwork::drawMakerLogo (g, r); });
 }
 
 juce::Image makeCurveBackground()

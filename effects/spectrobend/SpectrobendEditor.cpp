@@ -13,8 +13,7 @@ using P = Spectrobend::Parameter;
 const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Spectrobend>();
 
 namespace art = spectrobend::artwork;
-const PanelBuilder::Artwork ground { art::makeFamilyLogo, art::makeEffectName, art::makeMakerLogo, art::makeSignature, [] (int W, int H)
-                                     { return juce::Rectangle<int> (W / 2 - 46, H - 38, 92, 25); } };
+const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 38 };
 
 /** A row of the parameter column: round ((H - 96) f), ties to even, in single precision. */
 int rowOf (int height, float fraction)
@@ -68,6 +67,8 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
     agitSelector (curveAgitButton, P::pCurveAgit);
     add (inputView, std::make_unique<SpectrobendView>())->setName ("spectrobendViewH");
     footer (false);
+    textSteps ({ P::pMix, P::pSmooth }, percentSteps);
+    textSteps ({ P::pGain }, gainSteps);
     // The host's menus reach the recall time through its slider.
     unnamed (*interSpeedLabel);
     // The curve follows the selected point's frequencies and the interpolation.
@@ -94,26 +95,12 @@ Spectrobend& SpectrobendComponent::effect() const
 
 bool SpectrobendComponent::stepOwnText (int i, bool up, char* text, bool large, float& value)
 {
-    // A frequency above half the sample rate parses to a position beyond the curve.
-    switch (i)
-    {
-        case P::pMix:
-        case P::pSmooth:
-            (up ? IncPerCent : DecPerCent) (text, large);
-            PerCentStrToFloat (text, &value);
-            return true;
-        case P::pGain:
-            (up ? IncGainAC : DecGainAC) (text, large);
-            GainACStrToFloat (text, &value);
-            return true;
-        case P::pInputFrequency:
-        case P::pOutputFrequency:
-            (up ? IncFreq : DecFreq) (text, large);
-            effect().FreqStrToFloat (text, &value);
-            return true;
-        default:
-            return false;
-    }
+    // The frequencies parse at the sample rate: one above half of it lands beyond the curve.
+    if (i != P::pInputFrequency && i != P::pOutputFrequency)
+        return false;
+    (up ? IncFreq : DecFreq) (text, large);
+    effect().FreqStrToFloat (text, &value);
+    return true;
 }
 
 //==============================================================================
@@ -242,30 +229,18 @@ void SpectrobendComponent::refreshOwnControls()
 void SpectrobendComponent::updateView()
 {
     auto& fx = effect();
-    const auto step = pacing.next (fx.getSpectrumFrameCount(), juce::Time::getMillisecondCounter());
-    if (step == qor::ui::RefreshPacing::Step::frame)
-    {
-        long count = 0;
-        const float* in = fx.GetInputSpectrum (&count);
-        inputView->setSpectrum (in, count);
-        const float* out = fx.GetOutputSpectrum (&count);
-        outputView->setSpectrum (out, count);
-        return;
-    }
-
-    // The audio has stopped: what the strips show fades out instead of standing still.
-    if (step == qor::ui::RefreshPacing::Step::fade)
-    {
-        constexpr float fadePerTick = 32.0f;
-        const bool inputLit = inputView->decay (fadePerTick);
-        pacing.fadeDone (outputView->decay (fadePerTick) || inputLit);
-    }
+    // Once the audio has stopped, what the strips show fades out instead of standing still.
+    paceView (
+        pacing, fx.getSpectrumFrameCount(), [&]
+        {
+            long count = 0;
+            const float* in = fx.GetInputSpectrum (&count);
+            inputView->setSpectrum (in, count);
+            const float* out = fx.GetOutputSpectrum (&count);
+            outputView->setSpectrum (out, count); },
+        [this]
+        {
+            constexpr float fadePerTick = 32.0f;
+            const bool inputLit = inputView->decay (fadePerTick);
+            return outputView->decay (fadePerTick) || inputLit; });
 }
-
-//==============================================================================
-SpectrobendEditor::SpectrobendEditor (MyEffect* effectToEdit)
-    : PanelEditor (effectToEdit)
-{
-}
-
-SpectrobendEditor::~SpectrobendEditor() = default;

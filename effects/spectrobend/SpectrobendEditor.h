@@ -2,9 +2,8 @@
 
 #include "effects/spectrobend/SpectrobendControl.h"
 #include "effects/spectrobend/SpectrobendView.h"
+#include "ui/EffectEditor.h"
 #include "ui/PanelBuilder.h"
-#include "ui/PanelEditor.h"
-#include "ui/RefreshPacing.h"
 
 #include <memory>
 
@@ -21,10 +20,7 @@ class Spectrobend;
 class SpectrobendComponent : public PanelBuilder
 {
 public:
-    static constexpr int designWidth = 540;
-    static constexpr int designHeight = 380;
-    /** Ticks without new spectra before the strips start fading. */
-    static constexpr int staleTicks = 3;
+    static constexpr int designWidth = 540, designHeight = 380;
 
     explicit SpectrobendComponent (MyEditor* editor);
     ~SpectrobendComponent() override;
@@ -34,37 +30,14 @@ public:
         stopped handing spectra over, the strips fade out. */
     void updateView() override;
 
-    std::unique_ptr<juce::Component> cadreValeurs;
-    std::unique_ptr<juce::Component> cadreLabels;
-    std::unique_ptr<juce::Component> cadreDisplay;
-    std::unique_ptr<MyJuceSlider> gainSlider;
-    std::unique_ptr<MyJuceSlider> mixSlider;
-    std::unique_ptr<MyJuceSlider> smoothSlider;
-    std::unique_ptr<MyJucePopup> bandsPopup;
-    std::unique_ptr<MyJucePopup> scalePopup;
-    std::unique_ptr<MyJucePopup> interpolationPopup;
-    std::unique_ptr<MyJucePopup> qualityPopup;
-    std::unique_ptr<MyJuceLabel> freqInLabel;
-    std::unique_ptr<MyJuceLabel> freqOutLabel;
-    std::unique_ptr<MyJuceLabel> gainLabel;
-    std::unique_ptr<MyJuceLabel> mixLabel;
-    std::unique_ptr<MyJuceLabel> smoothLabel;
-    std::unique_ptr<SpectrobendView> outputView;
+    std::unique_ptr<juce::Component> cadreValeurs, cadreLabels, cadreDisplay;
+    std::unique_ptr<MyJuceSlider> gainSlider, mixSlider, smoothSlider;
+    std::unique_ptr<MyJucePopup> bandsPopup, scalePopup, interpolationPopup, qualityPopup;
+    std::unique_ptr<MyJuceLabel> freqInLabel, freqOutLabel, gainLabel, mixLabel, smoothLabel;
+    std::unique_ptr<SpectrobendView> outputView, inputView;
     std::unique_ptr<SpectrobendControl> curveControl;
-    std::unique_ptr<juce::Label> gainCaption;
-    std::unique_ptr<juce::Label> mixCaption;
-    std::unique_ptr<juce::Label> smoothCaption;
-    std::unique_ptr<juce::Label> bandsCaption;
-    std::unique_ptr<juce::Label> scaleCaption;
-    std::unique_ptr<juce::Label> interpolationCaption;
-    std::unique_ptr<juce::Label> qualityCaption;
-    std::unique_ptr<juce::Label> freqInCaption;
-    std::unique_ptr<juce::Label> freqOutCaption;
-    std::unique_ptr<MySelectAgitButton> gainAgitButton;
-    std::unique_ptr<MySelectAgitButton> mixAgitButton;
-    std::unique_ptr<MySelectAgitButton> smoothAgitButton;
-    std::unique_ptr<MySelectAgitButton> curveAgitButton;
-    std::unique_ptr<SpectrobendView> inputView;
+    std::unique_ptr<juce::Label> gainCaption, mixCaption, smoothCaption, bandsCaption, scaleCaption, interpolationCaption, qualityCaption, freqInCaption, freqOutCaption;
+    std::unique_ptr<MySelectAgitButton> gainAgitButton, mixAgitButton, smoothAgitButton, curveAgitButton;
 
 private:
     Spectrobend& effect() const;
@@ -78,21 +51,11 @@ private:
     void refreshCurve();
 
     juce::Image curveBackground;
-    qor::ui::RefreshPacing pacing { 0, staleTicks, 0 };
+    /** Three ticks without new spectra, the first of them included, before the strips fade. */
+    qor::ui::RefreshPacing pacing { 0, 3, 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrobendComponent)
 };
 
-/** Spectrobend's editor window: the panel filling it, the resize corner, the size kept by the
-    processor, and the framework's calls forwarded to the panel.
-
-    Threads: message thread. */
-class SpectrobendEditor : public PanelEditor<SpectrobendComponent>
-{
-public:
-    explicit SpectrobendEditor (MyEffect* effectToEdit);
-    ~SpectrobendEditor() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrobendEditor)
-};
+/** Spectrobend's editor window: its spectrum strips at every processor tick. */
+using SpectrobendEditor = EffectEditor<SpectrobendComponent>;
