@@ -2,6 +2,7 @@
 
 // What the state, preset-text and MIDI fuzz targets share: one effect with programs, presets and
 // a binding table, kept across inputs, and the checks that every input must pass.
+#include "FuzzChecks.h"
 #include "ProgramEffect.h"
 
 #include <cstdio>
@@ -39,21 +40,6 @@ struct Snapshot
                && std::memcmp (presetsAP.data(), o.presetsAP.data(), sizeof (presetsAP)) == 0;
     }
 };
-
-/** Aborts, naming the failed check's line, so that libFuzzer keeps the input. */
-inline void require (bool condition, int line = __builtin_LINE())
-{
-    if (! condition)
-    {
-        std::fprintf (stderr, "check failed at line %d\n", line);
-        std::abort();
-    }
-}
-
-inline bool inUnitRange (float v)
-{
-    return v >= 0.0f && v <= 1.0f;
-}
 
 /** Every stored field within the range its readers promise. */
 inline void requireSane (ProgramEffect& e)

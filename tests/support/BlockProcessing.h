@@ -86,6 +86,19 @@ inline double level (const std::vector<float>& x, size_t from, size_t length, do
     return 4.0 * std::abs (acc) / double (length);
 }
 
+/** Error of out against gain × in delayed by latency, from sample `from` on, in dB. */
+inline double errorDecibels (const std::vector<float>& out, const std::vector<float>& in, int latency, double gain, size_t from)
+{
+    double err = 0.0, ref = 0.0;
+    for (size_t i = from + (size_t) latency; i < out.size(); ++i)
+    {
+        const double expected = gain * double (in[i - (size_t) latency]);
+        err += (double (out[i]) - expected) * (double (out[i]) - expected);
+        ref += expected * expected;
+    }
+    return 10.0 * std::log10 (err / ref + 1e-30);
+}
+
 /** Root mean square of x[from, from + length). */
 inline double rms (const std::vector<float>& x, size_t from, size_t length)
 {

@@ -1,8 +1,14 @@
-// The parameters every spectral effect shares, as a table over the effects: indices outside the
-// table, and the texts of the shared parameters read back.
+// The parameters every spectral effect shares, as a table over the effects: names, identifiers,
+// steps and defaults, indices outside the table, the texts of the shared parameters read back,
+// what setting each one stores, and synced times.
 #include "EffectTraits.h"
 
+#include "tests/support/ParameterShape.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 using namespace effecttest;
 
@@ -93,4 +99,404 @@ TYPED_TEST (Parameters, SharedTextsAndParsingBack)
     EXPECT_EQ (effect.getIndexedParameterValueFromText (Effect::pPreset, "-3"), 0.0f);
     EXPECT_EQ (effect.getIndexedParameterValueFromText (Effect::pSuperSlider, "3"), 1.0f);
     EXPECT_EQ (effect.getIndexedParameterValueFromText (Effect::pSuperSlider, "0.25"), 0.25f);
+}
+
+namespace
+{
+/** What storing a value into the current program writes: a parameter, a value, and where it is
+    stored. */
+template <typename Program>
+struct FieldCase
+{
+    int index;
+    float value;
+    std::function<float (const Program&)> field;
+};
+
+/** Each spectral effect's columns of the parameter cases below. */
+template <typename T>
+struct ParameterRows;
+
+template <>
+struct ParameterRows<SpectrobendTraits>
+{
+    using P = Spectrobend;
+    static std::vector<ParameterShape> shapes()
+    {
+        return {
+            { P::pPreset, "Preset", true, 16, 0.0f },
+            { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
+            { P::pInterSpeed, "InterSpeed", false, 1024, 0.06666667f },
+            { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
+            { P::pBands, "Bands", true, 6, 0.1f },
+            { P::pMix, "Mix", false, 1024, 1.0f },
+            { P::pGain, "Gain", false, 1024, 96.0f / 108.0f },
+            { P::pSmooth, "Smooth", false, 1024, 0.0f },
+            { P::pScale, "Scale", true, 3, 0.0f },
+            { P::pQuality, "Quality", true, 2, 1.0f },
+            { P::pInterpolation, "Interpolation", true, 2, 0.0f },
+            { P::pInputFrequency, "Input Frequency", false, 1024, 0.0f },   // its current value
+            { P::pOutputFrequency, "Output Frequency", false, 1024, 0.0f }, // its current value
+            { P::pNotUsed, "Not Used", false, 1024, 0.0f },
+            { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
+            { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
+            { P::pAgitation, "Agitation", true, 2, 0.0f },
+            { P::pGainAgit, "Gain Agit", true, 8, 0.0f },
+            { P::pMixAgit, "Mix Agit", true, 8, 0.0f },
+            { P::pSmoothAgit, "Smooth Agit", true, 8, 0.0f },
+            { P::pCurveAgit, "Curve Agit", true, 8, 0.0f },
+            { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
+            { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
+            { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
+            { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
+            { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
+            { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
+        };
+    }
+    /** The frequencies of the selected point default to their current value. */
+    static bool defaultsToItsValue (int index) { return index == P::pInputFrequency || index == P::pOutputFrequency; }
+    /** A new instance is not at every default (Bands stands at 1024 points). */
+    static constexpr bool startsAtTheDefaults = false;
+    static float startValue (const ParameterShape& s) { return s.defaultValue; }
+    static void checkShapes (P&) {}
+
+    static constexpr bool storedExactly = false;
+    static std::vector<FieldCase<SpectrobendProgram>> fieldCases()
+    {
+        return {
+            { P::pSuperSlider, 0.3f, [] (auto& p)
+              { return p.superSlider; } },
+            { P::pInterSpeed, 0.4f, [] (auto& p)
+              { return p.interSpeed; } },
+            { P::pLoadSpeed, 1.0f, [] (auto& p)
+              { return float (p.loadSpeed); } },
+            { P::pBands, 0.2f, [] (auto& p)
+              { return p.bands; } },
+            { P::pMix, 0.35f, [] (auto& p)
+              { return p.mix; } },
+            { P::pGain, 0.6f, [] (auto& p)
+              { return p.gain; } },
+            { P::pSmooth, 0.45f, [] (auto& p)
+              { return p.smooth; } },
+            { P::pScale, 0.5f, [] (auto& p)
+              { return p.scale; } },
+            { P::pQuality, 0.0f, [] (auto& p)
+              { return p.quality; } },
+            { P::pInterpolation, 1.0f, [] (auto& p)
+              { return p.interpolation; } },
+            { P::pOutputFrequency, 0.25f, [] (auto& p)
+              { return p.points[0].y; } },
+            { P::pAgitation1Ampl, 0.15f, [] (auto& p)
+              { return p.agitAmpl1; } },
+            { P::pAgitation1Speed, 0.25f, [] (auto& p)
+              { return p.agitSpeed1; } },
+            { P::pAgitation2Ampl, 0.35f, [] (auto& p)
+              { return p.agitAmpl2; } },
+            { P::pAgitation3Ampl, 0.45f, [] (auto& p)
+              { return p.agitAmpl3; } },
+            { P::pAgitation4Ampl, 0.55f, [] (auto& p)
+              { return p.agitAmpl4; } },
+            { P::pAgitation2Speed, 0.65f, [] (auto& p)
+              { return p.agitSpeed2; } },
+            { P::pAgitation3Speed, 0.75f, [] (auto& p)
+              { return p.agitSpeed3; } },
+            { P::pAgitation4Speed, 0.85f, [] (auto& p)
+              { return p.agitSpeed4; } },
+            { P::pAgitation, 1.0f, [] (auto& p)
+              { return p.agitation; } },
+            { P::pGainAgit, 1.0f, [] (auto& p)
+              { return p.agitSelect[0]; } },
+            { P::pMixAgit, 6.0f / 7.0f, [] (auto& p)
+              { return p.agitSelect[1]; } },
+            { P::pSmoothAgit, 5.0f / 7.0f, [] (auto& p)
+              { return p.agitSelect[2]; } },
+            { P::pCurveAgit, 4.0f / 7.0f, [] (auto& p)
+              { return p.agitSelect[3]; } },
+        };
+    }
+    static void afterSetting (P&) {}
+    static constexpr int syncedSpeed = P::pAgitation2Speed;
+};
+
+template <>
+struct ParameterRows<SlidespecTraits>
+{
+    using P = Slidespec;
+    static std::vector<ParameterShape> shapes()
+    {
+        return {
+            { P::pPreset, "Preset", true, 16, 0.0f },
+            { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
+            { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },
+            { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
+            { P::pBands, "Bands", false, 1024, 0.5f },
+            { P::pFreqShift, "Freq Shift", false, 1024, 0.5f },
+            { P::pFreqScale, "Freq Scale", false, 1024, 0.5f },
+            { P::pMix, "Mix", false, 1024, 1.0f },
+            { P::pLockScale, "Lock Scale", true, 2, 0.0f },
+            { P::pLockShift, "Lock Shift", true, 2, 0.0f },
+            { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
+            { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
+            { P::pAgitation, "Agitation", true, 2, 0.0f },
+            { P::pScaleAgit, "Scale Agit", true, 8, 0.0f },
+            { P::pShiftAgit, "Shift Agit", true, 8, 0.0f },
+            { P::pMixAgit, "Mix Agit", true, 8, 0.0f },
+            { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
+            { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
+            { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
+            { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
+            { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
+            { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
+        };
+    }
+    static bool defaultsToItsValue (int) { return false; }
+    static constexpr bool startsAtTheDefaults = true;
+    static float startValue (const ParameterShape& s) { return s.defaultValue; }
+    static void checkShapes (P& effect)
+    {
+        EXPECT_TRUE (effect.getIndexedParameterStat (P::pFreqShift) && effect.getIndexedParameterStat (P::pFreqScale));
+        EXPECT_FALSE (effect.getIndexedParameterStat (P::pMix));
+    }
+
+    static constexpr bool storedExactly = false;
+    static std::vector<FieldCase<SlidespecProgram>> fieldCases()
+    {
+        return {
+            { P::pSuperSlider, 0.3f, [] (auto& p)
+              { return p.superSlider; } },
+            { P::pInterSpeed, 0.4f, [] (auto& p)
+              { return p.interSpeed; } },
+            { P::pLoadSpeed, 1.0f, [] (auto& p)
+              { return float (p.loadSpeed); } },
+            { P::pBands, 0.2f, [] (auto& p)
+              { return p.bands; } },
+            { P::pFreqShift, 0.35f, [] (auto& p)
+              { return p.shift; } },
+            { P::pFreqScale, 0.65f, [] (auto& p)
+              { return p.scale; } },
+            { P::pMix, 0.45f, [] (auto& p)
+              { return p.mix; } },
+            { P::pLockScale, 1.0f, [] (auto& p)
+              { return p.lockScale; } },
+            { P::pLockShift, 0.75f, [] (auto& p)
+              { return p.lockShift; } },
+            { P::pAgitation1Ampl, 0.15f, [] (auto& p)
+              { return p.agitAmpl1; } },
+            { P::pAgitation1Speed, 0.25f, [] (auto& p)
+              { return p.agitSpeed1; } },
+            { P::pAgitation, 1.0f, [] (auto& p)
+              { return p.agitation; } },
+            { P::pScaleAgit, 1.0f, [] (auto& p)
+              { return p.scaleAgit; } },
+            { P::pShiftAgit, 6.0f / 7.0f, [] (auto& p)
+              { return p.shiftAgit; } },
+            { P::pMixAgit, 5.0f / 7.0f, [] (auto& p)
+              { return p.mixAgit; } },
+            { P::pAgitation2Ampl, 0.35f, [] (auto& p)
+              { return p.agitAmpl2; } },
+            { P::pAgitation3Ampl, 0.45f, [] (auto& p)
+              { return p.agitAmpl3; } },
+            { P::pAgitation4Ampl, 0.55f, [] (auto& p)
+              { return p.agitAmpl4; } },
+            { P::pAgitation2Speed, 0.65f, [] (auto& p)
+              { return p.agitSpeed2; } },
+            { P::pAgitation3Speed, 0.75f, [] (auto& p)
+              { return p.agitSpeed3; } },
+            { P::pAgitation4Speed, 0.85f, [] (auto& p)
+              { return p.agitSpeed4; } },
+        };
+    }
+    static void afterSetting (P&) {}
+    static constexpr int syncedSpeed = P::pAgitation3Speed;
+};
+
+template <>
+struct ParameterRows<ContrastTraits>
+{
+    using P = Contrast;
+    static std::vector<ParameterShape> shapes()
+    {
+        return {
+            { P::pPreset, "Preset", true, 16, 0.0f },
+            { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
+            { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },
+            { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
+            { P::pWeak, "Weak", false, 1024, 0.1f },
+            { P::pMedium, "Medium", false, 1024, 0.5f },
+            { P::pStrong, "Strong", false, 1024, 0.9f },
+            { P::pThreshold1, "Threshold1", false, 1024, 0.33f },
+            { P::pThreshold2, "Threshold2", false, 1024, 0.66f },
+            { P::pSmooth, "Smooth", false, 1024, 0.0f },
+            { P::pGain, "Gain", false, 1024, 96.0f / 108.0f },
+            { P::pMix, "Mix", false, 1024, 1.0f },
+            { P::pBands, "Bands", false, 1024, 0.5f },
+            { P::pBegin, "Begin", false, 1024, 0.0f },
+            { P::pEnd, "End", false, 1024, 1.0f },
+            { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
+            { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
+            { P::pAgitation, "Agitation", true, 2, 0.0f },
+            { P::pWeakAgit, "Weak Agit", true, 8, 0.0f },
+            { P::pMediumAgit, "Medium Agit", true, 8, 0.0f },
+            { P::pStrongAgit, "Strong Agit", true, 8, 0.0f },
+            { P::pSmoothAgit, "Smooth Agit", true, 8, 0.0f },
+            { P::pMixAgit, "Mix Agit", true, 8, 0.0f },
+            { P::pGainAgit, "Gain Agit", true, 8, 0.0f },
+            { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
+            { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
+            { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
+            { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
+            { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
+            { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
+        };
+    }
+    static bool defaultsToItsValue (int) { return false; }
+    /** End applies as 0.999. */
+    static constexpr bool startsAtTheDefaults = true;
+    static float startValue (const ParameterShape& s) { return s.index == P::pEnd ? 0.999f : s.defaultValue; }
+    static void checkShapes (P& effect)
+    {
+        for (int i = 0; i < P::numParameters; ++i)
+            EXPECT_EQ (effect.getIndexedParameterStat (i), (i >= P::pWeak && i <= P::pSmooth) || i == P::pBegin || i == P::pEnd) << i;
+        EXPECT_EQ (effect.getIndexedParameter (P::pGain), contrast::zeroDecibelGain());
+    }
+
+    static constexpr bool storedExactly = true;
+    static std::function<float (const ContrastProgram&)> field (float ContrastProgram::*member)
+    {
+        return [member] (const ContrastProgram& p)
+        { return p.*member; };
+    }
+    static std::vector<FieldCase<ContrastProgram>> fieldCases()
+    {
+        return {
+            { P::pInterSpeed, 0.25f, field (&ContrastProgram::interSpeed) },
+            { P::pWeak, 0.2f, field (&ContrastProgram::weak) },
+            { P::pMedium, 0.3f, field (&ContrastProgram::medium) },
+            { P::pStrong, 0.4f, field (&ContrastProgram::strong) },
+            { P::pThreshold1, 0.1f, field (&ContrastProgram::threshold1) },
+            { P::pThreshold2, 0.8f, field (&ContrastProgram::threshold2) },
+            { P::pSmooth, 0.6f, field (&ContrastProgram::smooth) },
+            { P::pGain, 0.7f, field (&ContrastProgram::gain) },
+            { P::pMix, 0.8f, field (&ContrastProgram::mix) },
+            { P::pBands, 0.9f, field (&ContrastProgram::bands) },
+            { P::pBegin, 0.05f, field (&ContrastProgram::begin) },
+            { P::pEnd, 0.6f, field (&ContrastProgram::end) },
+            { P::pAgitation1Ampl, 0.15f, field (&ContrastProgram::agitAmpl1) },
+            { P::pAgitation3Ampl, 0.35f, field (&ContrastProgram::agitAmpl3) },
+            { P::pAgitation1Speed, 0.45f, field (&ContrastProgram::agitSpeed1) },
+            { P::pAgitation4Speed, 0.55f, field (&ContrastProgram::agitSpeed4) },
+            { P::pAgitation, 0.65f, field (&ContrastProgram::agitation) },
+        };
+    }
+    static void afterSetting (P& effect)
+    {
+        for (int k = 0; k < 6; ++k)
+        {
+            const float v = float (7 - k) / 7.0f; // on, groups 0..3, then off
+            effect.setIndexedParameter (P::pWeakAgit + k, v);
+            EXPECT_EQ (effect.getProgram (3).agitChoice[k], v);
+            EXPECT_EQ (effect.getIndexedParameter (P::pWeakAgit + k), v);
+        }
+        effect.setIndexedParameter (P::pLoadSpeed, 1.0f);
+        EXPECT_EQ (effect.getProgram (3).loadSpeed, 1);
+
+        // The derived values the frames read.
+        EXPECT_NEAR (effect.getLinearGain(), std::pow (10.0, -4.8 + 5.4 * 0.7), 1e-6);
+        EXPECT_EQ (effect.getBinsPerBand(), 2);
+        effect.setIndexedParameter (P::pBands, 0.0f);
+        EXPECT_EQ (effect.getBinsPerBand(), 1024);
+
+        effect.setIndexedParameter (P::pSuperSlider, 0.5f);
+        EXPECT_EQ (effect.getProgram (3).superSlider, 0.5f);
+    }
+    static constexpr int syncedSpeed = P::pAgitation2Speed;
+};
+} // namespace
+
+TYPED_TEST (Parameters, NamesIdentifiersStepsAndDefaults)
+{
+    using T = TypeParam;
+    using R = ParameterRows<T>;
+    using Effect = typename T::Effect;
+    Effect effect (T::deliverable());
+    const auto shapes = R::shapes();
+    ASSERT_EQ (effect.getParameters().size(), Effect::numParameters);
+    ASSERT_EQ ((int) shapes.size(), Effect::numParameters) << "one row per parameter";
+
+    for (int i = 0; i < Effect::numParameters; ++i)
+    {
+        const auto& s = shapes[(size_t) i];
+        ASSERT_EQ (s.index, i);
+        auto* parameter = effect.getParameters()[i];
+        EXPECT_EQ (parameter->getName (64), juce::String (s.name)) << i;
+        EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID, juce::String (i));
+        EXPECT_EQ (parameter->getParameterIndex(), i);
+        EXPECT_EQ (parameter->isDiscrete(), s.discrete) << s.name;
+        EXPECT_EQ (parameter->getNumSteps(), s.steps) << s.name;
+        EXPECT_EQ (parameter->isMetaParameter(), i <= Effect::pSuperSlider) << s.name;
+        EXPECT_TRUE (parameter->isAutomatable()) << s.name;
+        if (R::defaultsToItsValue (i))
+        {
+            EXPECT_EQ (parameter->getDefaultValue(), effect.getIndexedParameter (i)) << s.name;
+            continue;
+        }
+        EXPECT_NEAR (parameter->getDefaultValue(), s.defaultValue, 1e-6f) << s.name;
+        // A new instance stands at the defaults.
+        if (R::startsAtTheDefaults)
+        {
+            EXPECT_NEAR (effect.getIndexedParameter (i), R::startValue (s), 1e-6f) << s.name;
+        }
+    }
+    EXPECT_TRUE (effect.isPreset (Effect::pPreset));
+    EXPECT_TRUE (effect.isSuperSlider (Effect::pSuperSlider));
+    EXPECT_TRUE (effect.isAgitatorParam (Effect::pAgitation1Ampl) && effect.isAgitatorParam (Effect::pAgitation1Speed));
+    EXPECT_FALSE (effect.isAgitatorParam (Effect::pAgitation2Ampl));
+    R::checkShapes (effect);
+}
+
+TYPED_TEST (Parameters, SettingStoresIntoTheCurrentProgram)
+{
+    using T = TypeParam;
+    using R = ParameterRows<T>;
+    typename T::Effect effect (T::deliverable());
+    effect.setCurrentProgram (3);
+    for (const auto& c : R::fieldCases())
+    {
+        effect.setIndexedParameter (c.index, c.value);
+        if (R::storedExactly)
+        {
+            EXPECT_EQ (effect.getIndexedParameter (c.index), c.value) << c.index;
+            EXPECT_EQ (c.field (effect.getProgram (3)), c.value) << c.index;
+        }
+        EXPECT_FLOAT_EQ (c.field (effect.getProgram (3)), c.value) << c.index;
+        EXPECT_FLOAT_EQ (effect.getIndexedParameter (c.index), c.value) << c.index;
+        EXPECT_NE (c.field (effect.getProgram (0)), c.value) << "program 0 untouched, " << c.index;
+    }
+    R::afterSetting (effect);
+}
+
+TYPED_TEST (Parameters, SyncedTimesShowTheirNote)
+{
+    using T = TypeParam;
+    using Effect = typename T::Effect;
+    constexpr int speed = ParameterRows<T>::syncedSpeed;
+    Effect effect (T::deliverable());
+
+    // Synced without a host tempo (a whole note of 4 s): the 1.3 s shown snap to a quarter note.
+    EXPECT_EQ (effect.getIndexedParameterText (Effect::pInterSpeed), "1.3 s");
+    ASSERT_TRUE (effect.SetSyncMode (Effect::pInterSpeed, true));
+    EXPECT_EQ (effect.getIndexedParameterText (Effect::pInterSpeed), "1/4");
+    EXPECT_EQ (effect.getIndexedParameterTextFromValue (Effect::pInterSpeed, 0.5f, 64), "1/4");
+    EXPECT_EQ (effect.getProgram (0).sync[Effect::pInterSpeed].on, 1);
+    EXPECT_EQ (effect.getProgram (0).sync[Effect::pInterSpeed].note, 8);
+
+    effect.setIndexedParameter (speed, 0.5f);
+    ASSERT_TRUE (effect.SetSyncMode (speed, true));
+    EXPECT_EQ (effect.getIndexedParameterText (speed), "T/1");
+    EXPECT_EQ (effect.getIndexedParameterTextFromValue (speed, 0.5f, 64), "2.85 s"); // always the time
+    EXPECT_EQ (effect.getProgram (0).sync[speed].on, 1);
+
+    // Not sync-able: the request is refused, the text stays the value's.
+    EXPECT_TRUE (effect.SetSyncMode (Effect::pMix, true));
+    EXPECT_FALSE (effect.GetSyncMode (Effect::pMix));
 }

@@ -1,10 +1,16 @@
 // Programs of the spectral effects, as a table over them: their initial names, names cut to
-// their record's field whole characters at a time, and program indices outside the range.
+// their record's field whole characters at a time, program indices outside the range, and the
+// big-endian copy of a record.
 #include "EffectTraits.h"
+
+#include "tests/support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
 using namespace effecttest;
+using recordtest::bigEndianWordAt;
+using recordtest::bitsOf;
+using recordtest::bytesOf;
 
 template <typename T>
 class Programs : public ::testing::Test
@@ -63,4 +69,212 @@ TYPED_TEST (Programs, IndicesOutsideTheRangeChangeNothing)
     for (int p = 0; p < 5; ++p)
         EXPECT_EQ (effect.getProgramName (p), T::initialProgramName);
     EXPECT_EQ (effect.getNumPrograms(), 5);
+}
+
+namespace
+{
+/** A stored word: where it is in the record, and its big-endian value. */
+struct StoredWord
+{
+    size_t offset;
+    uint32_t bigEndian;
+};
+
+/** Each spectral effect's columns of the record cases below. */
+template <typename T>
+struct RecordRows;
+
+template <>
+struct RecordRows<SpectrobendTraits>
+{
+    using Program = SpectrobendProgram;
+    /** A new program with fields away from their defaults. */
+    static std::unique_ptr<Program> changedProgram()
+    {
+        auto program = std::make_unique<Program>();
+        spectrobend::initProgram (*program);
+        program->bands = 0.5f;
+        program->superState[1] = -1;
+        program->numPoints = 3;
+        program->points[31].x = 0.25f;
+        program->agitSpeed3 = 0.75f;
+        program->selectedPointValue = 2.0f;
+        program->editorWidth = 640;
+        program->presets[15].numPoints = 5;
+        program->presets[15].agitSelect[3] = 1.0f;
+        return program;
+    }
+    static std::vector<StoredWord> words()
+    {
+        const size_t preset15 = 0x47C + 15 * 1108;
+        return {
+            { 0x000C, bitsOf (0.5f) },
+            { 0x0014, bitsOf (spectrobend::zeroDecibelGain()) },
+            { 0x002C + 4, 0xffffffffu },
+            { 0x004C, 3 },
+            { 0x0050 + 31 * 12 + 4, bitsOf (0.25f) },
+            { 0x01EC, bitsOf (0.75f) },
+            { 0x023C + 2 * 12 + 4, 1 }, // InterSpeed's sync count
+            { 0x49D4, 640 },
+            { preset15 + 0x1A4, 5 },
+            { preset15 + 0x1DC + 12, bitsOf (1.0f) },
+            { preset15 + 0x214 + 15 * 12 + 8, 4 }, // note of the sync record of parameter 15
+        };
+    }
+    /** The selected point stays in host order. */
+    static void checkHostOrder (const Program& copy, const std::vector<uint8_t>&) { EXPECT_EQ (copy.selectedPointValue, 2.0f); }
+};
+
+template <>
+struct RecordRows<SlidespecTraits>
+{
+    using Program = SlidespecProgram;
+    static std::unique_ptr<Program> changedProgram()
+    {
+        auto program = std::make_unique<Program>();
+        slidespec::initProgram (*program);
+        program->bands = 0.25f;
+        program->loadSpeed = 1;
+        program->shift = 0.625f;
+        program->lockShift = 1.0f;
+        program->mixAgit = 0.5f;
+        program->agitSpeed4 = 0.75f;
+        program->superState[1] = -1;
+        program->editorWidth = 640;
+        program->editorHeight = 380;
+        program->presets[15].state = 3;
+        program->presets[15].shift = 0.125f;
+        program->presets[15].agitAmpl3 = 0.375f;
+        program->presets[15].sync[21].count = 7;
+        return program;
+    }
+    static std::vector<StoredWord> words()
+    {
+        const size_t preset15 = 544 + 15 * 504;
+        return {
+            { 8, bitsOf (1.0f / 15.0f) },
+            { 12, bitsOf (0.25f) },
+            { 16, bitsOf (1.0f) },
+            { 28, bitsOf (0.625f) },
+            { 36, bitsOf (1.0f) },
+            { 92, bitsOf (0.5f) },
+            { 116, bitsOf (0.75f) },
+            { 128 + 4, 0xffffffffu },
+            { 128 + 28, 7 },
+            { 160 + 2 * 12 + 4, 1 }, // InterSpeed's sync count
+            { 160 + 11 * 12 + 8, 4 },
+            { 8632, 640 },
+            { 8636, 380 },
+            { preset15, 3 },
+            { preset15 + 16, bitsOf (0.125f) },
+            { preset15 + 92, bitsOf (0.375f) },
+            { preset15 + 120 + 21 * 12 + 4, 7 },
+        };
+    }
+    /** LoadSpeed and the able flags stay in host order. */
+    static void checkHostOrder (const Program&, const std::vector<uint8_t>& bytes)
+    {
+        EXPECT_EQ (bytes[20], 1);
+        EXPECT_EQ (bytes[160 + 2 * 12], 1);
+    }
+};
+
+template <>
+struct RecordRows<ContrastTraits>
+{
+    using Program = ContrastProgram;
+    static std::unique_ptr<Program> changedProgram()
+    {
+        auto program = std::make_unique<Program>();
+        contrast::initProgram (*program);
+        program->superSlider = 0.125f;
+        program->strong = 0.25f;
+        program->end = 0.625f;
+        program->fftSize = 0.75f;
+        program->loadSpeed = 1;
+        program->agitation = 0.5f;
+        program->agitSpeed4 = 0.375f;
+        program->agitChoice[5] = 0.875f;
+        program->superState[1] = -1;
+        program->sync[29].count = 7;
+        program->editorWidth = 640;
+        program->editorHeight = 380;
+        auto& preset = program->presets[15];
+        preset.state = 3;
+        preset.reserved0 = 2.0f;
+        preset.bands = 0.0625f;
+        preset.agitSpeed4 = 0.1875f;
+        preset.agitChoice[0] = 0.3125f;
+        preset.sync[27].note = 9;
+        return program;
+    }
+    static std::vector<StoredWord> words()
+    {
+        const size_t p15 = 1028 + 15 * 988;
+        return {
+            { 4, bitsOf (0.125f) },
+            { 8, bitsOf (1.0f / 15.0f) },
+            { 12, bitsOf (0.1f) },
+            { 20, bitsOf (0.25f) },
+            { 28, bitsOf (0.66f) },
+            { 36, bitsOf (contrast::zeroDecibelGain()) },
+            { 44, bitsOf (0.5f) },
+            { 52, bitsOf (0.625f) },
+            { 56, bitsOf (0.75f) },
+            { 72, bitsOf (0.5f) },
+            { 96, bitsOf (0.375f) },
+            { 160, bitsOf (0.875f) },
+            { 228 + 4, 0xffffffffu },
+            { 228 + 28, 7 },
+            { 260 + 2 * 12 + 4, 1 }, // InterSpeed's sync count
+            { 260 + 29 * 12 + 4, 7 },
+            { 16860, 640 },
+            { 16864, 380 },
+            { p15, 3 },
+            { p15 + 4, bitsOf (0.1f) },
+            { p15 + 36, bitsOf (2.0f) },
+            { p15 + 40, bitsOf (0.0625f) },
+            { p15 + 52, bitsOf (1.0f / 15.0f) },
+            { p15 + 88, bitsOf (0.1875f) },
+            { p15 + 132, bitsOf (0.3125f) },
+            { p15 + 220 + 27 * 12 + 8, 9 },
+        };
+    }
+    /** LoadSpeed and the able flags stay in host order. */
+    static void checkHostOrder (const Program&, const std::vector<uint8_t>& bytes)
+    {
+        EXPECT_EQ (bytes[60], 1);
+        EXPECT_EQ (bytes[260 + 2 * 12], 1);
+    }
+};
+} // namespace
+
+template <typename T>
+class Records : public ::testing::Test
+{
+};
+TYPED_TEST_SUITE (Records, SpectralEffects, EffectName);
+
+TYPED_TEST (Records, BigEndianCopyPutsEveryStoredFieldInItsPlace)
+{
+    using R = RecordRows<TypeParam>;
+    const auto program = R::changedProgram();
+    auto copy = *program;
+    copy.SwapToBig();
+    const auto bytes = bytesOf (&copy, sizeof (copy));
+    for (const auto& w : R::words())
+        EXPECT_EQ (bigEndianWordAt (bytes, w.offset), w.bigEndian) << w.offset;
+
+    // Host order stays host order: the header word and the name, and the effect's own.
+    EXPECT_EQ (copy.header, 1);
+    EXPECT_STREQ (copy.name, TypeParam::initialProgramName);
+    R::checkHostOrder (copy, bytes);
+
+    copy.SwapToHost();
+    EXPECT_EQ (bytesOf (&copy, sizeof (copy)), bytesOf (program.get(), sizeof (*program)));
+
+    // A record whose editor width reads 1..9999 is already in host order.
+    auto hostOrder = *program;
+    hostOrder.SwapToHost();
+    EXPECT_EQ (bytesOf (&hostOrder, sizeof (hostOrder)), bytesOf (program.get(), sizeof (*program)));
 }

@@ -1,9 +1,12 @@
 // Preset recall of the spectral effects, as a table over them, with the housekeeping step and
 // the clock driven by the test: an immediate recall, LoadSpeed taking the preset's own time,
-// and what the user sets during a glide.
+// what the user sets during a glide, and a glide from the current to the stored values.
 #include "EffectTraits.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
 
 using namespace effecttest;
 
@@ -111,4 +114,176 @@ TYPED_TEST (SuperSlider, MixesThePresetsOnTheSlotsAroundItsPosition)
         EXPECT_FLOAT_EQ (effect.getIndexedParameter (Effect::pSuperSlider), c.position);
         EXPECT_EQ (effect.getAlfa(), 1.0f);
     }
+}
+
+namespace
+{
+/** Each spectral effect's glide: its time, the preset it recalls and what moves on the way. */
+template <typename T>
+struct GlideRows;
+
+template <>
+struct GlideRows<SpectrobendTraits>
+{
+    using P = Spectrobend;
+    static constexpr float interSpeed = 0.2f;
+    static double lengthInSeconds() { return 4.61875; }
+    static constexpr int slot = 6;
+    static constexpr double tick = 20.0;
+
+    /** Factory preset 6: Smooth 20 %, "log B", spline, four points, from the identity. */
+    struct Glide
+    {
+        const SpectrobendPreset& target;
+        explicit Glide (sbtest::ClockedSpectrobend& effect) : target (effect.getWorkingPreset (6)) {}
+
+        void during (sbtest::ClockedSpectrobend& effect, float a) const
+        {
+            EXPECT_NEAR (effect.getIndexedParameter (P::pSmooth), 0.2f * a, 1e-5f);
+            EXPECT_NEAR (effect.getIndexedParameter (P::pScale), a, 1e-5f);
+            ASSERT_EQ (effect.getNumPoints(), 4);
+            EXPECT_NEAR (effect.getPoints()[1].y, 1.0f - a + 0.85f * a, 1e-5f); // from slot 1 of the identity, (1, 1)
+        }
+
+        void atEnd (sbtest::ClockedSpectrobend& effect) const
+        {
+            EXPECT_FLOAT_EQ (effect.getIndexedParameter (P::pSmooth), target.smooth);
+            EXPECT_EQ (effect.getScaleIndex(), 2);
+            for (int j = 0; j < 4; ++j)
+            {
+                EXPECT_FLOAT_EQ (effect.getPoints()[j].x, target.points[j].x);
+                EXPECT_FLOAT_EQ (effect.getPoints()[j].y, target.points[j].y);
+            }
+        }
+    };
+};
+
+template <>
+struct GlideRows<SlidespecTraits>
+{
+    using P = Slidespec;
+    static constexpr float interSpeed = 1.0f / 15.0f; // the default: 1.3 s
+    static double lengthInSeconds() { return 9.391058 * (std::exp (2.0 / 15.0) - 1.0); }
+    static constexpr int slot = 4;
+    static constexpr double tick = 6.0;
+
+    struct Glide
+    {
+        float startScale = 0.0f;
+        explicit Glide (sstest::ClockedSlidespec& effect)
+        {
+            effect.setIndexedParameter (P::pMix, 0.2f);
+            effect.setIndexedParameter (P::pBands, 0.0f);
+            effect.setIndexedParameter (P::pMixAgit, 3.0f / 7.0f);
+            storePreset (effect, 4, { { P::pMix, 0.8f }, { P::pFreqScale, 0.9f }, { P::pFreqShift, 0.1f } });
+            // The preset holds Bands 0 and group 3 for Mix, as stored; the glide goes from 1 and none.
+            effect.setIndexedParameter (P::pBands, 1.0f);
+            effect.setIndexedParameter (P::pMixAgit, 0.0f);
+            startScale = effect.getIndexedParameter (P::pFreqScale);
+        }
+
+        void during (sstest::ClockedSlidespec& effect, float a) const
+        {
+            EXPECT_NEAR (effect.getIndexedParameter (P::pMix), 0.2f + (0.8f - 0.2f) * a, 1e-5f);
+            EXPECT_NEAR (effect.getIndexedParameter (P::pFreqScale), startScale + (0.9f - startScale) * a, 1e-5f);
+            EXPECT_NEAR (effect.getIndexedParameter (P::pFreqShift), 0.5f + (0.1f - 0.5f) * a, 1e-5f);
+            // Bands switches once, past the middle; the agitation choices at the middle.
+            EXPECT_EQ (effect.getFftSize(), a > 0.5f ? 256 : 8192) << a;
+            EXPECT_EQ (effect.getIndexedParameter (P::pMixAgit), a >= 0.5f ? 3.0f / 7.0f : 0.0f) << a;
+        }
+
+        void atEnd (sstest::ClockedSlidespec& effect) const
+        {
+            EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.8f);
+            EXPECT_EQ (effect.getIndexedParameter (P::pFreqScale), 0.9f);
+            EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.1f);
+        }
+    };
+};
+
+template <>
+struct GlideRows<ContrastTraits>
+{
+    using P = Contrast;
+    static constexpr float interSpeed = 1.0f / 15.0f; // the default: 1.3 s
+    static double lengthInSeconds() { return GlideRows<SlidespecTraits>::lengthInSeconds(); }
+    static constexpr int slot = 4;
+    static constexpr double tick = 6.0;
+
+    struct Glide
+    {
+        explicit Glide (cttest::ClockedContrast& effect)
+        {
+            effect.setIndexedParameter (P::pStrongAgit, 3.0f / 7.0f);
+            storePreset (effect, 4, { { P::pWeak, 0.8f }, { P::pThreshold2, 0.9f }, { P::pMix, 0.3f }, { P::pEnd, 0.5f }, { P::pBands, 1.0f } });
+            // The preset holds group 3 for Strong, as stored; the glide goes from none.
+            effect.setIndexedParameter (P::pStrongAgit, 0.0f);
+        }
+
+        void during (cttest::ClockedContrast& effect, float a) const
+        {
+            EXPECT_NEAR (effect.getIndexedParameter (P::pWeak), 0.1f + (0.8f - 0.1f) * a, 1e-5f);
+            EXPECT_NEAR (effect.getIndexedParameter (P::pThreshold2), 0.66f + (0.9f - 0.66f) * a, 1e-5f);
+            EXPECT_NEAR (effect.getIndexedParameter (P::pMix), 1.0f + (0.3f - 1.0f) * a, 1e-5f);
+            EXPECT_NEAR (effect.getIndexedParameter (P::pEnd), 0.999f + (0.5f - 0.999f) * a, 1e-5f);
+            // Bands glides too; the agitation choices switch at the middle.
+            EXPECT_NEAR (effect.getIndexedParameter (P::pBands), 0.5f + 0.5f * a, 1e-5f);
+            EXPECT_EQ (effect.getIndexedParameter (P::pStrongAgit), a >= 0.5f ? 3.0f / 7.0f : 0.0f) << a;
+            // The table follows every step.
+            const auto table = effect.getTransferTable();
+            std::array<float, contrast::tableSize> raw {}, expected {};
+            contrast::buildTransferTable (effect.getIndexedParameter (P::pWeak), effect.getIndexedParameter (P::pMedium),
+                                          effect.getIndexedParameter (P::pStrong), effect.getIndexedParameter (P::pThreshold1),
+                                          effect.getIndexedParameter (P::pThreshold2), raw.data(), expected.data());
+            ASSERT_EQ (table, expected);
+        }
+
+        void atEnd (cttest::ClockedContrast& effect) const
+        {
+            EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.8f);
+            EXPECT_EQ (effect.getIndexedParameter (P::pEnd), 0.5f);
+            EXPECT_EQ (effect.getBinsPerBand(), 1);
+        }
+    };
+};
+} // namespace
+
+TYPED_TEST (Recall, GlidesFromTheCurrentToTheStoredValuesOverTheSetTime)
+{
+    using T = TypeParam;
+    using R = GlideRows<T>;
+    using Effect = typename T::Effect;
+    typename T::Clocked effect;
+    if (R::interSpeed != 1.0f / 15.0f)
+        effect.setIndexedParameter (Effect::pInterSpeed, R::interSpeed);
+    const float step = presettest::interSpeedStep (R::interSpeed); // per tick; the glide lasts 1 / step ticks
+    ASSERT_EQ (effect.getAlfaStep(), step);
+    const double length = 1.0 / double (step);
+    ASSERT_NEAR (length / 60.0, R::lengthInSeconds(), 0.001); // 60 ticks a second
+
+    const typename R::Glide glide (effect);
+    effect.setIndexedParameter (Effect::pPreset, float (R::slot) / 15.0f);
+    EXPECT_EQ (effect.getAlfa(), 0.0f);
+    EXPECT_EQ (effect.getInterpolationTarget(), R::slot);
+
+    double elapsed = 0.0;
+    while (elapsed + R::tick < length)
+    {
+        effect.step (R::tick);
+        elapsed += R::tick;
+        const float a = float (elapsed) * step;
+        ASSERT_NEAR (effect.getAlfa(), a, 1e-4f);
+        glide.during (effect, a);
+    }
+
+    effect.step (R::tick);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
+    glide.atEnd (effect);
+    // At its end the super slider moves to the slot of the recalled preset.
+    EXPECT_FLOAT_EQ (effect.getIndexedParameter (Effect::pSuperSlider), float (R::slot) / 7.0f);
+
+    // Within two ticks of the last step nothing moves.
+    effect.setIndexedParameter (Effect::pPreset, 0.0f);
+    effect.step (2.0);
+    EXPECT_EQ (effect.getAlfa(), 0.0f);
 }

@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <memory>
 
 using namespace effecttest;
 using recordtest::fullState;
@@ -20,12 +22,32 @@ using recordtest::writeWord;
 
 namespace
 {
+constexpr size_t recordsStart = 4 + 12 + 4; // where the program records start
+
 void load (juce::AudioProcessor& e, const juce::MemoryBlock& chunk, bool all)
 {
     if (all)
         e.setStateInformation (chunk.getData(), (int) chunk.getSize());
     else
         e.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+}
+
+/** Names every program and sizes the editor: a previous-format record keeps both. */
+template <typename Effect>
+void keepNamesAndSize (Effect& e)
+{
+    e.setEditorSize (700, 500);
+    for (int k = 0; k < 5; ++k)
+        e.changeProgramName (k, "Kept " + juce::String (k));
+}
+
+/** Neither agitation, nor the presets, nor InterSpeed are compared. */
+template <typename Effect>
+void changeAgitationPresetsAndInterSpeed (Effect& e)
+{
+    e.setIndexedParameter (Effect::pAgitation2Ampl, 0.9f);
+    e.setIndexedParameter (Effect::pInterSpeed, 0.9f);
+    e.SetPreset (4, 1);
 }
 } // namespace
 
@@ -227,4 +249,718 @@ TYPED_TEST (State, TheReadersLeaveTheHostsBufferAlone)
     target.setStateInformation (copy.getData(), (int) copy.getSize());
     ASSERT_TRUE (target.wasLastStateAccepted());
     EXPECT_EQ (copy, full);
+}
+
+namespace
+{
+/** A case of a stored value out of its range: how the record is edited, and what the reader
+    makes of it. */
+template <typename Effect>
+struct HeldCase
+{
+    const char* name;
+    std::function<void (juce::MemoryBlock&)> edit;
+    std::function<void (Effect&)> check;
+};
+
+/** Where a program record keeps the fields the shared held cases write. */
+struct HeldLayout
+{
+    size_t superState, mix, name, sync;
+    int syncedParameter;
+};
+
+/** The held cases every effect shares: slots, Mix, the name and a sync note out of range. */
+template <typename Effect>
+std::vector<HeldCase<Effect>> sharedHeldCases (const HeldLayout& at)
+{
+    const size_t record = recordsStart;
+    const int synced = at.syncedParameter;
+    return {
+        { "super-slider slot 16", [=] (auto& m)
+          { writeWord (m, record + at.superState + 8, 16); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getSuperState (2), -1); } },
+        { "super-slider slot -9", [=] (auto& m)
+          { writeWord (m, record + at.superState + 12, 0xfffffff7); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getSuperState (3), -1); } },
+        { "mix 7", [=] (auto& m)
+          { writeWord (m, record + at.mix, 0x40e00000); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getIndexedParameter (Effect::pMix), 1.0f); } },
+        { "name without its end", [=] (auto& m)
+          { std::memset (static_cast<char*> (m.getData()) + record + at.name, 'x', 24); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgramName (0), juce::String::repeatedString ("x", 23)); } },
+        { "name cut inside a character", [=] (auto& m)
+          {
+              auto* name = static_cast<char*> (m.getData()) + record + at.name;
+              std::memset (name, 'y', 22);
+              name[22] = char (0xc3); // an e acute that does not fit
+              name[23] = char (0xa9); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgramName (0), juce::String::repeatedString ("y", 22)); } },
+        { "name in Latin-1", [=] (auto& m)
+          { std::memcpy (static_cast<char*> (m.getData()) + record + at.name, "Caf\xe9", 5); },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgramName (0), juce::String ("Caf") + juce::String::charToString (0xe9)); } },
+        { "sync note 40", [=] (auto& m)
+          { writeWord (m, record + at.sync + size_t (synced) * 12 + 8, 40); },
+          [=] (auto& e)
+          { EXPECT_EQ (e.getProgram (0).sync[synced].note, 5); } },
+    };
+}
+
+/** Each spectral effect's columns of the state cases below. */
+template <typename T>
+struct StateRows;
+
+template <>
+struct StateRows<SpectrobendTraits>
+{
+    using P = Spectrobend;
+    static uint32_t maker (const qor::Deliverable& d) { return d.makerCode; }
+    static void checkSizes (P&, const qor::Deliverable&) {}
+
+    static std::unique_ptr<P> prepared (const qor::Deliverable& d) { return sbtest::makeEffect (d, 2, 512, 1.0f); }
+    static std::vector<std::vector<float>> output (P& e, const std::vector<float>& in) { return sbtest::process (e, in, 2, 512).out; }
+    static constexpr const char* changedName = "Bent";
+    static constexpr int thirdParameter = P::pMix;
+    static constexpr float thirdValue = 0.7f;
+    /** Sets every parameter of the current program away from its default, and a curve. */
+    static void changeEverything (P& e)
+    {
+        const PointF curve[] = { { 0.1f, 0.0f, 0, {} }, { 0.8f, 0.3f, 1, {} }, { 0.2f, 0.6f, 0, {} }, { 0.9f, 1.0f, 0, {} } };
+        e.SetPointsGraph (curve, 4, 2);
+        const std::pair<int, float> values[] = {
+            { P::pInterSpeed, 0.3f },
+            { P::pLoadSpeed, 1.0f },
+            { P::pBands, 0.2f },
+            { P::pMix, 0.7f },
+            { P::pGain, 0.6f },
+            { P::pSmooth, 0.35f },
+            { P::pScale, 0.5f },
+            { P::pQuality, 0.0f },
+            { P::pInterpolation, 1.0f },
+            { P::pAgitation1Ampl, 0.1f },
+            { P::pAgitation1Speed, 0.2f },
+            { P::pAgitation2Ampl, 0.3f },
+            { P::pAgitation3Ampl, 0.4f },
+            { P::pAgitation4Ampl, 0.5f },
+            { P::pAgitation2Speed, 0.6f },
+            { P::pAgitation3Speed, 0.7f },
+            { P::pAgitation4Speed, 0.8f },
+            { P::pMixAgit, 5.0f / 7.0f },
+            { P::pOutputFrequency, 0.55f },
+        };
+        for (const auto& [index, value] : values)
+            e.setIndexedParameter (index, value);
+    }
+    /** The curve's interpolation runs off the audio thread: the test runs it. */
+    static void settle (P& e) { e.interpolTask(); }
+    static void checkRestored (P& restored, P& original)
+    {
+        EXPECT_EQ (restored.getSelectedPoint(), 2);
+        EXPECT_EQ (restored.getFftSize(), 512);
+        EXPECT_EQ (restored.getLatencySamples(), original.getLatencySamples());
+    }
+    static void checkPrepared (P&) {}
+    static void checkSound (const std::vector<std::vector<float>>&) {}
+
+    // The previous program format.
+    static const qor::Deliverable& oldFormatDeliverable() { return qor::deliverables::vstSpectrobend; }
+    static SpectrobendOldProgram oldRecord (float mix) { return sbtest::oldRecord (mix); }
+    static void beforeOldRecords (P& e) { e.changeProgramName (0, "Kept"); }
+    static void checkOldRecord (P& effect)
+    {
+        const auto& p = effect.getProgram (0);
+        EXPECT_EQ (p.mix, 0.3f);
+        EXPECT_EQ (p.interSpeed, 0.4f);
+        EXPECT_EQ (p.loadSpeed, 1);
+        EXPECT_EQ (p.superState[0], 7);
+        EXPECT_EQ (p.numPoints, 3);
+        EXPECT_EQ (p.points[1].x, 0.4f);
+        EXPECT_EQ (p.points[1].y, 0.6f);
+        EXPECT_EQ (p.sync[2].count, 2);
+        EXPECT_EQ (p.sync[2].note, 8);
+        EXPECT_EQ (p.sync[20].count, 1);
+        EXPECT_EQ (p.presets[5].state, 1);
+        EXPECT_FLOAT_EQ (p.presets[7].smooth, 0.35f);
+        EXPECT_EQ (p.presets[7].agitSelect[2], 0.0f);
+        EXPECT_EQ (p.agitAmpl3, 0.6f); // not in the old format: kept
+        EXPECT_STREQ (p.name, "Kept");
+        // Applied at once.
+        EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.3f);
+        EXPECT_EQ (effect.getIndexedParameter (P::pAgitation3Ampl), 0.6f);
+        EXPECT_EQ (effect.getNumPoints(), 3);
+    }
+    static void markOldRecord (SpectrobendOldProgram&, int) {}
+    static void checkOwnRecord (P& effect, int k) { EXPECT_FLOAT_EQ (effect.getProgram (k).mix, 0.1f * float (k + 1)); }
+    static void spoilOldRecord (SpectrobendOldProgram& old) { old.presets[3].gain = qor::SwapFloatToBig (std::numeric_limits<float>::quiet_NaN()); }
+
+    static constexpr HeldLayout held { 0x2C, 0x18, 0x49BC, 0x23C, 15 };
+    static std::vector<HeldCase<P>> heldCases()
+    {
+        const size_t record = recordsStart;
+        return {
+            { "point count 0", [=] (auto& m)
+              { writeWord (m, record + 0x4C, 0); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getNumPoints(), 2); } },
+            { "point count 40", [=] (auto& m)
+              { writeWord (m, record + 0x4C, 40); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getNumPoints(), 32); } },
+            { "preset point count -7", [=] (auto& m)
+              { writeWord (m, record + 0x47C + 0x1A4, 0xfffffff9); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getWorkingPreset (0).numPoints, 2); } },
+            { "gain -inf", [=] (auto& m)
+              { writeWord (m, record + 0x14, 0xff800000); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getIndexedParameter (P::pGain), 0.0f); } },
+            { "editor 100000 wide", [=] (auto& m)
+              { writeWord (m, record + 0x49D4, 100000); writeWord (m, record + 0x49D8, 500); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getEditorWidth(), 8192); EXPECT_EQ (e.getEditorHeight(), 500); } },
+            { "selected point 99", [=] (auto& m)
+              { const float v = 99.0f; std::memcpy (static_cast<char*> (m.getData()) + record + 0x214, &v, 4); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getSelectedPoint(), 1); } },
+            { "unused point not a number", [=] (auto& m)
+              { writeWord (m, record + 0x50 + 20 * 12, 0x7fc00000); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getProgram (0).points[20].y, 1.0f); } },
+        };
+    }
+
+    // The comparison with the current program.
+    static constexpr int comparedBase = P::pGain;
+    static void changeUncompared (P& e) { e.setIndexedParameter (P::pInterSpeed, 0.9f); }
+    static std::vector<std::pair<int, float>> comparedChanges() { return { { P::pOutputFrequency, 0.4f } }; }
+    static constexpr float comparedOldRecord = 1.0f;
+    static constexpr int hostOrderParameter = P::pGain;
+};
+
+template <>
+struct StateRows<SlidespecTraits>
+{
+    using P = Slidespec;
+    static uint32_t maker (const qor::Deliverable&) { return qor::fourCC ("Qor "); }
+    static void checkSizes (P& effect, const qor::Deliverable&)
+    {
+        EXPECT_EQ (effect.getProgramSize(), 8652);
+        EXPECT_EQ (effect.getProgramID(), int (qor::fourCC ("SlsQ")));
+        EXPECT_EQ (effect.getPresetSize(), 504);
+        EXPECT_EQ (qor::deliverables::vst3Shift.effectCode, qor::fourCC ("SlsQ"));
+        EXPECT_EQ (qor::deliverables::vstSlidespecStereo.effectCode, qor::fourCC ("QoSs"));
+    }
+
+    static std::unique_ptr<P> prepared (const qor::Deliverable& d) { return sstest::makeEffect (d, 2, 512); }
+    static std::vector<std::vector<float>> output (P& e, const std::vector<float>& in) { return sstest::process (e, in, 2, 512).out; }
+    static constexpr const char* changedName = "Shifted";
+    static constexpr int thirdParameter = P::pMix;
+    static constexpr float thirdValue = 0.6f;
+    static void changeEverything (P& e)
+    {
+        const std::pair<int, float> values[] = {
+            { P::pInterSpeed, 0.3f },
+            { P::pLoadSpeed, 1.0f },
+            { P::pBands, 0.2f },
+            { P::pFreqShift, 0.7f },
+            { P::pFreqScale, 0.35f },
+            { P::pMix, 0.6f },
+            { P::pLockShift, 1.0f },
+            { P::pAgitation1Ampl, 0.1f },
+            { P::pAgitation1Speed, 0.2f },
+            { P::pAgitation2Ampl, 0.3f },
+            { P::pAgitation3Ampl, 0.4f },
+            { P::pAgitation4Ampl, 0.5f },
+            { P::pAgitation2Speed, 0.6f },
+            { P::pAgitation3Speed, 0.7f },
+            { P::pAgitation4Speed, 0.8f },
+            { P::pMixAgit, 5.0f / 7.0f },
+        };
+        for (const auto& [index, value] : values)
+            e.setIndexedParameter (index, value);
+        e.setEditorSize (640, 400);
+    }
+    static void settle (P&) {}
+    static void checkRestored (P& restored, P& original)
+    {
+        EXPECT_EQ (restored.getEditorWidth(), 640);
+        EXPECT_EQ (restored.getEditorHeight(), 400);
+        EXPECT_EQ (restored.getFftSize(), 512);
+        EXPECT_TRUE (restored.isShiftLocked());
+        EXPECT_EQ (std::memcmp (&restored.getWorkingPreset (3), &original.getWorkingPreset (3), sizeof (SlidespecPreset)), 0);
+    }
+    static void checkPrepared (P& restored) { EXPECT_EQ (restored.getLatencySamples(), 512); }
+    static void checkSound (const std::vector<std::vector<float>>&) {}
+
+    // The previous program format.
+    static const qor::Deliverable& oldFormatDeliverable() { return qor::deliverables::vstSlidespecStereo; }
+    static SlidespecOldProgram oldRecord (float mix) { return sstest::oldRecord (mix); }
+    static void beforeOldRecords (P& e) { keepNamesAndSize (e); }
+    static void checkOldRecord (P& effect)
+    {
+        const auto& p = effect.getProgram (0);
+        EXPECT_EQ (p.mix, 0.3f);
+        EXPECT_EQ (p.interSpeed, 0.4f);
+        EXPECT_EQ (p.bands, 0.2f);
+        EXPECT_EQ (p.loadSpeed, 1);
+        EXPECT_EQ (p.scale, 0.75f);
+        EXPECT_EQ (p.shift, 0.6f);
+        EXPECT_EQ (p.lockScale, 1.0f);
+        EXPECT_EQ (p.superState[0], 7);
+        EXPECT_EQ (p.sync[2].count, 2);
+        EXPECT_EQ (p.sync[2].note, 8);
+        EXPECT_EQ (p.sync[15].count, 1);
+        EXPECT_EQ (p.presets[5].state, 1);
+        EXPECT_FLOAT_EQ (p.presets[7].scale, 0.35f);
+        EXPECT_EQ (p.presets[7].interSpeed, 0.1f);
+        EXPECT_EQ (p.presets[7].agitAmpl2, 0.0f);
+        EXPECT_EQ (p.agitAmpl3, 0.0f); // the old format has no agitation
+        EXPECT_EQ (p.editorWidth, 0);
+        EXPECT_EQ (effect.getProgramName (0), "Kept 0");
+        // Applied at once.
+        EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.3f);
+        EXPECT_EQ (effect.getIndexedParameter (P::pAgitation3Ampl), 0.0f);
+        EXPECT_TRUE (effect.isScaleLocked());
+        EXPECT_EQ (effect.getFftSize(), 512);
+    }
+    static void markOldRecord (SlidespecOldProgram& old, int k) { old.presets[2].scale = qor::SwapFloatToBig (0.01f * float (k)); }
+    static void checkOwnRecord (P& effect, int k)
+    {
+        EXPECT_FLOAT_EQ (effect.getProgram (k).mix, 0.1f * float (k + 1)) << k;
+        EXPECT_FLOAT_EQ (effect.getProgram (k).presets[2].scale, 0.01f * float (k)) << k;
+        EXPECT_EQ (effect.getProgramName (k), "Kept " + juce::String (k));
+    }
+    static void spoilOldRecord (SlidespecOldProgram& old) { old.presets[3].shift = qor::SwapFloatToBig (std::numeric_limits<float>::quiet_NaN()); }
+
+    static constexpr HeldLayout held { 128, 16, 8608, 160, 11 };
+    static std::vector<HeldCase<P>> heldCases()
+    {
+        const size_t record = recordsStart;
+        return {
+            { "shift -inf", [=] (auto& m)
+              { writeWord (m, record + 28, 0xff800000); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getIndexedParameter (P::pFreqShift), 0.0f); } },
+            { "preset state 9", [=] (auto& m)
+              { writeWord (m, record + 544 + 2 * 504, 9); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getWorkingPreset (2).state, 3); } },
+            { "LoadSpeed byte 7", [=] (auto& m)
+              { static_cast<uint8_t*> (m.getData())[record + 20] = 7; },
+              [] (auto& e)
+              { EXPECT_EQ (e.getProgram (0).loadSpeed, 1); EXPECT_TRUE (e.isLoadSpeedOn()); } },
+            { "editor 100000 wide", [=] (auto& m)
+              { writeWord (m, record + 8632, 100000); writeWord (m, record + 8636, 500); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getEditorWidth(), 8192); EXPECT_EQ (e.getEditorHeight(), 500); } },
+            { "sync count -3", [=] (auto& m)
+              { writeWord (m, record + 160 + 19 * 12 + 4, 0xfffffffd); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getProgram (0).sync[19].count, 0); } },
+            { "preset sync flag 9", [=] (auto& m)
+              { static_cast<uint8_t*> (m.getData())[record + 544 + 120 + 2 * 12 + 1] = 9; },
+              [] (auto& e)
+              { EXPECT_EQ (e.getWorkingPreset (0).sync[2].on, 1); } },
+        };
+    }
+
+    // The comparison with the current program.
+    static constexpr int comparedBase = P::pFreqScale;
+    static void changeUncompared (P& e) { changeAgitationPresetsAndInterSpeed (e); }
+    static std::vector<std::pair<int, float>> comparedChanges() { return { { P::pFreqShift, 0.4f }, { P::pMix, 0.2f }, { P::pBands, 0.0f }, { P::pLockScale, 1.0f } }; }
+    static constexpr float comparedOldRecord = 1.0f;
+    static constexpr int hostOrderParameter = P::pFreqShift;
+};
+
+template <>
+struct StateRows<ContrastTraits>
+{
+    using P = Contrast;
+    static uint32_t maker (const qor::Deliverable&) { return qor::fourCC ("Qor "); }
+    static void checkSizes (P& effect, const qor::Deliverable& d)
+    {
+        const auto full = fullState (effect);
+        const auto* bytes = static_cast<const uint8_t*> (full.getData());
+        EXPECT_EQ (std::memcmp (bytes + 4, "Qor ", 4), 0);
+        EXPECT_EQ (std::memcmp (bytes + 8, &d == &qor::deliverables::aaxContrast ? "ctrQ" : "QoCS", 4), 0);
+        const uint8_t version[] = { 0, 0, 0, 0x67 };
+        EXPECT_EQ (std::memcmp (bytes + 12, version, 4), 0);
+    }
+
+    static std::unique_ptr<P> prepared (const qor::Deliverable& d) { return cttest::makeEffect (d, 2, 512); }
+    static std::vector<std::vector<float>> output (P& e, const std::vector<float>& in) { return cttest::process (e, in, 2, 512).out; }
+    static constexpr const char* changedName = "Contrasted";
+    static constexpr int thirdParameter = P::pWeak;
+    static constexpr float thirdValue = 0.7f;
+    static void changeEverything (P& e)
+    {
+        const std::pair<int, float> values[] = {
+            { P::pInterSpeed, 0.3f },
+            { P::pLoadSpeed, 1.0f },
+            { P::pWeak, 0.7f },
+            { P::pMedium, 0.2f },
+            { P::pStrong, 0.35f },
+            { P::pThreshold1, 0.2f },
+            { P::pThreshold2, 0.8f },
+            { P::pSmooth, 0.4f },
+            { P::pGain, 0.6f },
+            { P::pMix, 0.9f },
+            { P::pBands, 0.8f },
+            { P::pBegin, 0.05f },
+            { P::pEnd, 0.7f },
+            { P::pAgitation1Ampl, 0.1f },
+            { P::pAgitation1Speed, 0.2f },
+            { P::pAgitation2Ampl, 0.3f },
+            { P::pAgitation3Ampl, 0.4f },
+            { P::pAgitation4Ampl, 0.5f },
+            { P::pAgitation2Speed, 0.6f },
+            { P::pAgitation3Speed, 0.7f },
+            { P::pAgitation4Speed, 0.8f },
+            { P::pMediumAgit, 5.0f / 7.0f },
+        };
+        for (const auto& [index, value] : values)
+            e.setIndexedParameter (index, value);
+        e.setEditorSize (640, 400);
+    }
+    static void settle (P&) {}
+    static void checkRestored (P& restored, P& original)
+    {
+        EXPECT_EQ (restored.getTransferTable(), original.getTransferTable());
+        EXPECT_EQ (restored.getEditorWidth(), 640);
+        EXPECT_EQ (restored.getEditorHeight(), 400);
+        EXPECT_EQ (std::memcmp (&restored.getWorkingPreset (3), &original.getWorkingPreset (3), sizeof (ContrastPreset)), 0);
+    }
+    static void checkPrepared (P&) {}
+    static void checkSound (const std::vector<std::vector<float>>& out) { EXPECT_GT (cttest::rms (out[0], 8192, 8192), 0.01); }
+
+    // The previous program format.
+    static const qor::Deliverable& oldFormatDeliverable() { return qor::deliverables::vstContrastStereo; }
+    static ContrastOldProgram oldRecord (float weak) { return cttest::oldRecord (weak); }
+    static void beforeOldRecords (P& e) { keepNamesAndSize (e); }
+    static void checkOldRecord (P& effect)
+    {
+        static_assert (sizeof (ContrastOldProgram) == ContrastTraits::oldProgramSize, "the previous format");
+        const auto& p = effect.getProgram (0);
+        EXPECT_EQ (p.superSlider, 0.25f);
+        EXPECT_EQ (p.interSpeed, 0.4f);
+        EXPECT_EQ (p.weak, 0.3f);
+        EXPECT_EQ (p.medium, 0.45f);
+        EXPECT_EQ (p.strong, 0.8f);
+        EXPECT_EQ (p.threshold1, 0.2f);
+        EXPECT_EQ (p.threshold2, 0.7f);
+        EXPECT_EQ (p.smooth, 0.3f);
+        EXPECT_EQ (p.gain, 0.75f);
+        EXPECT_EQ (p.mix, 0.6f);
+        EXPECT_EQ (p.bands, 0.3f);
+        EXPECT_EQ (p.begin, 0.05f);
+        EXPECT_EQ (p.end, 0.9f);
+        EXPECT_EQ (p.loadSpeed, 1);
+        EXPECT_EQ (p.superState[0], 7);
+        EXPECT_EQ (p.sync[2].count, 2);
+        EXPECT_EQ (p.sync[2].note, 8);
+        EXPECT_EQ (p.sync[14].count, 1);
+        EXPECT_EQ (p.sync[20].count, 1);
+        EXPECT_EQ (p.sync[20].note, 4);
+        EXPECT_EQ (p.presets[5].state, 1u);
+        EXPECT_FLOAT_EQ (p.presets[7].weak, 0.35f);
+        EXPECT_EQ (p.presets[7].interSpeed, 0.1f);
+        EXPECT_EQ (p.presets[7].end, 1.0f);
+        EXPECT_EQ (p.presets[7].agitAmpl2, 0.0f);
+        EXPECT_EQ (p.agitAmpl3, 0.0f); // the old format has no agitation
+        EXPECT_EQ (effect.getProgramName (0), "Kept 0");
+        // The editor keeps its size; the live values follow the program.
+        EXPECT_EQ (effect.getEditorWidth(), 700);
+        EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.3f);
+        EXPECT_EQ (effect.getIndexedParameter (P::pAgitation3Ampl), 0.0f);
+        EXPECT_TRUE (effect.isLoadSpeedOn());
+    }
+    static void markOldRecord (ContrastOldProgram& old, int k) { old.presets[2].strong = qor::SwapFloatToBig (0.01f * float (k)); }
+    static void checkOwnRecord (P& effect, int k)
+    {
+        EXPECT_FLOAT_EQ (effect.getProgram (k).weak, 0.1f * float (k + 1)) << k;
+        EXPECT_FLOAT_EQ (effect.getProgram (k).presets[2].strong, 0.01f * float (k)) << k;
+        EXPECT_EQ (effect.getProgramName (k), "Kept " + juce::String (k));
+    }
+    static void spoilOldRecord (ContrastOldProgram& old) { old.presets[3].mix = qor::SwapFloatToBig (std::numeric_limits<float>::quiet_NaN()); }
+
+    static constexpr HeldLayout held { 228, 40, 16836, 260, 16 };
+    static std::vector<HeldCase<P>> heldCases()
+    {
+        const size_t record = recordsStart;
+        const size_t presetSize = ContrastTraits::layout.presetSize;
+        return {
+            { "weak -inf", [=] (auto& m)
+              { writeWord (m, record + 12, 0xff800000); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getIndexedParameter (P::pWeak), 0.0f); } },
+            { "thresholds crossed", [=] (auto& m)
+              { writeWord (m, record + 24, 0x3f800000); writeWord (m, record + 28, 0); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getIndexedParameter (P::pThreshold1), 0.99f); EXPECT_EQ (e.getIndexedParameter (P::pThreshold2), 1.0f); } },
+            { "range crossed", [=] (auto& m)
+              { writeWord (m, record + 48, 0x3f800000); writeWord (m, record + 52, 0); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getIndexedParameter (P::pBegin), 0.0f); EXPECT_EQ (e.getIndexedParameter (P::pEnd), 0.01f); } },
+            { "FFT-size field not a number", [=] (auto& m)
+              { writeWord (m, record + 56, 0x7fc00000); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getProgram (0).fftSize, 0.0f); EXPECT_EQ (e.getFftSize(), 2048); } },
+            { "preset state 9", [=] (auto& m)
+              { writeWord (m, record + 1028 + 2 * presetSize, 9); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getWorkingPreset (2).state, 3u); } },
+            { "LoadSpeed byte 7", [=] (auto& m)
+              { static_cast<uint8_t*> (m.getData())[record + 60] = 7; },
+              [] (auto& e)
+              { EXPECT_EQ (e.getProgram (0).loadSpeed, 1); EXPECT_TRUE (e.isLoadSpeedOn()); } },
+            { "editor 100000 wide", [=] (auto& m)
+              { writeWord (m, record + 16860, 100000); writeWord (m, record + 16864, 500); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getEditorWidth(), 0); EXPECT_EQ (e.getEditorHeight(), 0); EXPECT_EQ (e.getEditorOpeningSize(), juce::Point<int> (540, 380)); } },
+            { "editor 20000 high", [=] (auto& m)
+              { writeWord (m, record + 16860, 700); writeWord (m, record + 16864, 20000); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getEditorWidth(), 0); EXPECT_EQ (e.getEditorHeight(), 0); EXPECT_EQ (e.getEditorOpeningSize(), juce::Point<int> (540, 380)); } },
+            { "editor -4 high", [=] (auto& m)
+              { writeWord (m, record + 16860, 700); writeWord (m, record + 16864, 0xfffffffc); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getEditorWidth(), 0); EXPECT_EQ (e.getEditorHeight(), 0); EXPECT_EQ (e.getEditorOpeningSize(), juce::Point<int> (540, 380)); } },
+            { "sync count -3", [=] (auto& m)
+              { writeWord (m, record + 260 + 27 * 12 + 4, 0xfffffffd); },
+              [] (auto& e)
+              { EXPECT_EQ (e.getProgram (0).sync[27].count, 0); } },
+            { "preset sync flag 9", [=] (auto& m)
+              { static_cast<uint8_t*> (m.getData())[record + 1028 + 220 + 2 * 12 + 1] = 9; },
+              [] (auto& e)
+              { EXPECT_EQ (e.getWorkingPreset (0).sync[2].on, 1); } },
+            { "a reserved preset value that is not a number travels", [=] (auto& m)
+              { writeWord (m, record + 1028 + 36, 0x7fc00000); },
+              [] (auto& e)
+              { EXPECT_TRUE (std::isnan (e.getWorkingPreset (0).reserved0)); } },
+        };
+    }
+
+    // The comparison with the current program.
+    static constexpr int comparedBase = P::pMedium;
+    static void changeUncompared (P& e) { changeAgitationPresetsAndInterSpeed (e); }
+    static std::vector<std::pair<int, float>> comparedChanges()
+    {
+        std::vector<std::pair<int, float>> changes;
+        for (int index : { P::pWeak, P::pMedium, P::pStrong, P::pThreshold1, P::pThreshold2, P::pSmooth, P::pGain, P::pMix, P::pBands, P::pBegin, P::pEnd })
+            changes.push_back ({ index, index == P::pMedium ? 0.4f : 0.2f });
+        return changes;
+    }
+    static constexpr float comparedOldRecord = 0.1f;
+    static constexpr int hostOrderParameter = P::pStrong;
+};
+} // namespace
+
+TYPED_TEST (State, SizesAndTheHeaderOfEachDeliverable)
+{
+    using T = TypeParam;
+    using R = StateRows<T>;
+    for (const auto* d : T::deliverables())
+    {
+        typename T::Effect effect (*d);
+        const auto full = fullState (effect);
+        const auto one = programState (effect);
+        EXPECT_EQ (full.getSize(), T::layout.fullStateSize (5)) << d->identifier;
+        EXPECT_EQ (one.getSize(), T::layout.fullStateSize (1)) << d->identifier;
+
+        qor::StateBlocks blocks;
+        ASSERT_TRUE (qor::splitState (full.getData(), full.getSize(), blocks));
+        EXPECT_EQ (blocks.header.maker, R::maker (*d));
+        EXPECT_EQ (blocks.header.plugin, d->effectCode);
+        EXPECT_EQ (blocks.header.version, 103u);
+        EXPECT_EQ (blocks.programSize, 5 * T::layout.programSize);
+        EXPECT_EQ (blocks.midiSize, T::layout.midiRecords * 20u);
+        R::checkSizes (effect, *d);
+    }
+}
+
+TYPED_TEST (State, RoundTripGivesBackTheBytesTheValuesAndTheSound)
+{
+    using T = TypeParam;
+    using R = StateRows<T>;
+    using Effect = typename T::Effect;
+    auto original = R::prepared (T::deliverable());
+    original->setCurrentProgram (2);
+    R::changeEverything (*original);
+    original->SetPreset (3, 1);
+    original->setSuperState (6, -1);
+    // 1.41 s snaps to a half-note triplet (1.33 s), which shows as "1.3 s": reloading must not
+    // snap it again from that text.
+    original->setIndexedParameter (Effect::pInterSpeed, 0.07f);
+    original->SetSyncMode (Effect::pInterSpeed, true);
+    original->changeProgramName (original->getCurrentProgram(), R::changedName);
+    original->setMidiBinding (4, MidiBinding { 1, 3, 21, 60, 0 });
+    R::settle (*original);
+    const auto full = fullState (*original);
+    const auto one = programState (*original);
+
+    auto restored = R::prepared (T::deliverable());
+    restored->setCurrentProgram (2);
+    restored->setStateInformation (full.getData(), (int) full.getSize());
+    ASSERT_TRUE (restored->wasLastStateAccepted());
+    R::settle (*restored);
+
+    EXPECT_EQ (fullState (*restored), full);
+    EXPECT_EQ (programState (*restored), one);
+    EXPECT_EQ (T::parameterValues (*restored), T::parameterValues (*original));
+    EXPECT_EQ (restored->getProgramName (2), R::changedName);
+    EXPECT_EQ (restored->getIndexedParameterText (Effect::pInterSpeed), "T/2");
+    EXPECT_EQ (restored->getSuperState (6), -1);
+    EXPECT_EQ (restored->getMidiBinding (4)->number, 21);
+    R::checkRestored (*restored, *original);
+
+    // Both from their start: the same input gives the same output.
+    original->prepareToPlay (44100.0, 512);
+    restored->prepareToPlay (44100.0, 512);
+    R::checkPrepared (*restored);
+    const auto in = blocktest::sine (32768, 1234.0, 44100.0);
+    const auto a = R::output (*original, in);
+    EXPECT_EQ (a, R::output (*restored, in));
+    R::checkSound (a);
+
+    // The current program alone, into another program of a third instance.
+    Effect third (T::deliverable());
+    third.setCurrentProgram (4);
+    third.setCurrentProgramStateInformation (one.getData(), (int) one.getSize());
+    ASSERT_TRUE (third.wasLastStateAccepted());
+    EXPECT_EQ (third.getIndexedParameter (R::thirdParameter), R::thirdValue);
+    EXPECT_EQ (third.getProgramName (4), R::changedName);
+    EXPECT_EQ (third.getProgramName (2), T::initialProgramName);
+}
+
+TYPED_TEST (State, PreviousProgramFormatIsConvertedEachProgramFromItsOwnRecord)
+{
+    using T = TypeParam;
+    using R = StateRows<T>;
+    typename T::Effect effect (R::oldFormatDeliverable());
+    effect.setMidiBinding (1, MidiBinding { 1, 2, 33, 60, 0 });
+    effect.setIndexedParameter (T::Effect::pAgitation3Ampl, 0.6f);
+    R::beforeOldRecords (effect);
+
+    const auto old = R::oldRecord (0.3f);
+    static_assert (sizeof (old) == T::oldProgramSize, "the previous format");
+    effect.setCurrentProgramStateInformation (&old, (int) sizeof (old));
+    ASSERT_TRUE (effect.wasLastStateAccepted());
+    R::checkOldRecord (effect);
+    EXPECT_EQ (effect.getMidiBinding (1)->number, 33); // the bindings stay
+
+    // Five records for all programs: each program from its own record.
+    std::vector<std::remove_const_t<decltype (old)>> five;
+    for (int k = 0; k < 5; ++k)
+    {
+        five.push_back (R::oldRecord (0.1f * float (k + 1)));
+        R::markOldRecord (five.back(), k);
+    }
+    effect.setStateInformation (five.data(), (int) (five.size() * sizeof (old)));
+    ASSERT_TRUE (effect.wasLastStateAccepted());
+    for (int k = 0; k < 5; ++k)
+        R::checkOwnRecord (effect, k);
+    EXPECT_EQ (effect.getMidiBinding (1)->number, 33);
+
+    // A value that is not a number refuses the record.
+    auto bad = R::oldRecord (0.9f);
+    R::spoilOldRecord (bad);
+    const auto before = fullState (effect);
+    effect.setCurrentProgramStateInformation (&bad, (int) sizeof (bad));
+    EXPECT_FALSE (effect.wasLastStateAccepted());
+    EXPECT_EQ (fullState (effect), before);
+}
+
+TYPED_TEST (State, StoredValuesAreHeldToTheirRanges)
+{
+    using T = TypeParam;
+    using Effect = typename T::Effect;
+    Effect source (T::deliverable());
+    const auto one = programState (source);
+
+    auto cases = sharedHeldCases<Effect> (StateRows<T>::held);
+    for (auto& c : StateRows<T>::heldCases())
+        cases.push_back (std::move (c));
+    for (const auto& c : cases)
+    {
+        Effect target (T::deliverable());
+        auto chunk = one;
+        c.edit (chunk);
+        target.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+        ASSERT_TRUE (target.wasLastStateAccepted()) << c.name;
+        c.check (target);
+        for (int i = 0; i < Effect::numParameters; ++i)
+            EXPECT_TRUE (target.getIndexedParameter (i) >= 0.0f && target.getIndexedParameter (i) <= 1.0f) << c.name << " " << i;
+
+        // What was held to its range reads back as it was written.
+        const auto written = programState (target);
+        Effect again (T::deliverable());
+        again.setCurrentProgramStateInformation (written.getData(), (int) written.getSize());
+        EXPECT_EQ (programState (again), written) << c.name;
+    }
+}
+
+TYPED_TEST (State, ARecordAlreadyInHostOrderIsReadAsItIs)
+{
+    using T = TypeParam;
+    using Effect = typename T::Effect;
+    constexpr int parameter = StateRows<T>::hostOrderParameter;
+    Effect source (T::deliverable());
+    source.setIndexedParameter (parameter, 0.3f);
+    source.setIndexedParameter (Effect::pAgitation2Speed, 0.8f);
+    source.setSuperState (4, 11);
+    auto chunk = programState (source);
+
+    // The record as a host-order writer leaves it: width 1..9999 read in host order.
+    auto record = source.getProgram (0);
+    record.editorWidth = 520;
+    record.editorHeight = 380;
+    std::memcpy (static_cast<uint8_t*> (chunk.getData()) + recordsStart, &record, sizeof (record));
+
+    Effect target (T::deliverable());
+    target.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+    ASSERT_TRUE (target.wasLastStateAccepted());
+    EXPECT_EQ (target.getIndexedParameter (parameter), 0.3f);
+    EXPECT_EQ (target.getIndexedParameter (Effect::pAgitation2Speed), 0.8f);
+    EXPECT_EQ (target.getSuperState (4), 11);
+    EXPECT_EQ (target.getEditorWidth(), 520);
+}
+
+TYPED_TEST (State, ComparesAStoredProgramWithTheCurrentOne)
+{
+    using T = TypeParam;
+    using R = StateRows<T>;
+    using Effect = typename T::Effect;
+    Effect effect (T::deliverable());
+    effect.setIndexedParameter (R::comparedBase, 0.3f);
+    const auto one = programState (effect);
+    EXPECT_TRUE (effect.compareStateInformation (one.getData(), (int) one.getSize()));
+
+    R::changeUncompared (effect);
+    EXPECT_TRUE (effect.compareStateInformation (one.getData(), (int) one.getSize()));
+
+    for (auto [index, value] : R::comparedChanges())
+    {
+        Effect other (T::deliverable());
+        other.setIndexedParameter (R::comparedBase, 0.3f);
+        R::changeUncompared (other);
+        EXPECT_TRUE (other.compareStateInformation (one.getData(), (int) one.getSize()));
+        other.setIndexedParameter (index, value);
+        EXPECT_FALSE (other.compareStateInformation (one.getData(), (int) one.getSize())) << index;
+    }
+
+    const auto full = fullState (effect);
+    EXPECT_FALSE (effect.compareStateInformation (full.getData(), (int) full.getSize()));
+    EXPECT_FALSE (effect.compareStateInformation (one.getData(), 40));
+
+    // A record of the previous format compares too, and nothing changes.
+    const auto old = R::oldRecord (R::comparedOldRecord);
+    const auto before = fullState (effect);
+    EXPECT_FALSE (effect.compareStateInformation (&old, (int) sizeof (old)));
+    EXPECT_EQ (fullState (effect), before);
 }

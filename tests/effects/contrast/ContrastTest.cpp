@@ -6,13 +6,10 @@
 #include "effects/contrast/ContrastEditor.h"
 
 #include "core/Utilities.h"
-#include "tests/support/HousekeepingProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <random>
-#include <string>
 
 using namespace cttest;
 using P = Contrast;
@@ -379,92 +376,10 @@ TEST (Contrast, FftSizeChangesUnderContinuousAudioStayFiniteAndReportTheNewLaten
     }
 }
 
-TEST (Contrast, RecoversFromABlockOfBadSamples)
-{
-    constexpr int blockSize = 512, badBlock = 16, numBlocks = 200;
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e25f })
-    {
-        std::vector<std::vector<float>> outputs;
-        for (bool withBadBlock : { false, true })
-        {
-            auto effect = makeEffect (qor::deliverables::vstContrastStereo, 2, blockSize);
-            effect->setIndexedParameter (P::pSmooth, 0.6f);
-            std::mt19937 rng (5);
-            std::uniform_real_distribution<float> u (-0.3f, 0.3f);
-            std::vector<float> out;
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            juce::MidiBuffer midi;
-            for (int b = 0; b < numBlocks; ++b)
-            {
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample (c, i, withBadBlock && b == badBlock ? bad : u (rng));
-                effect->processBlock (buffer, midi);
-                out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
-            }
-            outputs.push_back (std::move (out));
-        }
-        for (float v : outputs[1])
-            ASSERT_TRUE (std::isfinite (v));
-        const size_t recovered = size_t ((badBlock + 1) * blockSize + 20 * fftSize);
-        const size_t length = outputs[1].size() - recovered;
-        EXPECT_NEAR (decibels (rms (outputs[1], recovered, length) / rms (outputs[0], recovered, length)), 0.0, 0.5);
-    }
-}
-
-TEST (Contrast, AnUnpreparedInstanceProducesNoNaN)
-{
-    Contrast effect (qor::deliverables::vstContrastStereo);
-    setLevels (effect, 1.0f, 0.0f, 1.0f);
-    const auto run = process (effect, sine (16384, 1000.0, rate), 2, 512);
-    for (float v : run.out[0])
-        ASSERT_TRUE (std::isfinite (v));
-    EXPECT_EQ (run.latency, fftSize);
-}
-
 TEST (Contrast, TheStereoBuildsNameAndEditor)
 {
     Contrast effect (qor::deliverables::vstContrastStereo);
     EXPECT_EQ (effect.getName(), "Qor Contrast Stereo");
     std::unique_ptr<juce::AudioProcessorEditor> editor (effect.createEditor());
     EXPECT_NE (dynamic_cast<ContrastEditor*> (editor.get()), nullptr);
-}
-
-TEST (Contrast, DestructionWaitsForTheHousekeepingStep)
-{
-    // The housekeeping thread glides and agitates while the instance goes: nothing it touches may
-    // go first. Two rounds in four the instance goes while a step is held open, and its
-    // destruction must wait for that step to end (the sanitizer tree also sees any use after
-    // release).
-    const auto plain = makeEffect (qor::deliverables::vstContrastStereo, 2, 256);
-    for (int round = 0; round < 24; ++round)
-    {
-        SCOPED_TRACE ("round " + std::to_string (round));
-        const bool holdAStep = round % 4 < 2;
-        qortest::HousekeepingRecord record;
-        auto effect = makeEffect<qortest::HousekeepingProbe<Contrast>> (qor::deliverables::vstContrastStereo, 2, 256);
-        effect->watch (record, holdAStep ? 40 : 0, *plain);
-        effect->timerCallback(); // the housekeeping thread runs
-        effect->setIndexedParameter (P::pAgitation1Ampl, 1.0f);
-        effect->setIndexedParameter (P::pAgitation, 1.0f);
-        effect->setIndexedParameter (P::pWeakAgit, 1.0f);
-        effect->setIndexedParameter (P::pMixAgit, 1.0f);
-        effect->setIndexedParameter (P::pInterSpeed, 1.0f);
-        if (round % 2 == 1)
-            effect->setIndexedParameter (P::pPreset, float (round % 16) / 15.0f);
-        process (*effect, sine (256 * (round % 5 + 1), 440.0, rate), 2, 256);
-        if (holdAStep)
-        {
-            for (int waited = 0; waited < 5000 && ! record.inStep; ++waited)
-                juce::Thread::sleep (1);
-            ASSERT_TRUE (record.inStep) << "no housekeeping step ran";
-        }
-        else
-        {
-            juce::Thread::sleep (round % 3 * 12);
-        }
-        effect.reset();
-        EXPECT_EQ (record.endedAfterTheEffect.load(), 0) << "a housekeeping step outlived the effect's own destructor";
-        EXPECT_EQ (record.started.load(), record.finished.load());
-    }
 }

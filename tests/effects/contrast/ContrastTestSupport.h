@@ -6,6 +6,7 @@
 #include "effects/contrast/Contrast.h"
 #include "tests/support/BlockProcessing.h"
 #include "tests/support/ClockedEffect.h"
+#include "tests/support/OldRecordWords.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,25 +15,13 @@
 
 namespace cttest
 {
+using blocktest::errorDecibels;
 using blocktest::level;
 using blocktest::process;
 using blocktest::rms;
 using blocktest::Run;
 using blocktest::sine;
 using blocktest::twoPi;
-
-/** Error of out against gain × in delayed by latency, from sample `from` on, in dB. */
-inline double errorDecibels (const std::vector<float>& out, const std::vector<float>& in, int latency, double gain, size_t from)
-{
-    double err = 0.0, ref = 0.0;
-    for (size_t i = from + (size_t) latency; i < out.size(); ++i)
-    {
-        const double expected = gain * double (in[i - (size_t) latency]);
-        err += (double (out[i]) - expected) * (double (out[i]) - expected);
-        ref += expected * expected;
-    }
-    return 10.0 * std::log10 (err / ref + 1e-30);
-}
 
 /** Prepares an instance the way a host does. */
 template <typename Effect = Contrast>
@@ -51,10 +40,8 @@ struct ClockedContrast : ClockedEffect<Contrast>
 inline ContrastOldProgram oldRecord (float weak)
 {
     ContrastOldProgram old {};
-    auto big = [] (float v)
-    { return qor::SwapFloatToBig (v); };
-    auto bigInt = [] (int32_t v)
-    { return int32_t (qor::SwapLongToBig (uint32_t (v))); };
+    using oldrecord::big;
+    using oldrecord::bigInt;
     old.superSlider = big (0.25f);
     old.interSpeed = big (0.4f);
     old.weak = big (weak);

@@ -1,11 +1,10 @@
-// The 30 parameters as hosts see them: names, identifiers, steps, texts, parsing, defaults,
-// what setting each one stores, the threshold and range rules, the hidden FFT-size value, values
-// from outside the range, and what a host's value changes at once.
+// Contrast's own parameters as hosts see them: texts, parsing, the threshold and range rules, the
+// hidden FFT-size value, values from outside the range, and what a host's value changes at once.
+// Names, identifiers, steps, defaults, what setting stores and synced times are tested for every
+// effect in tests/effects/common/ParametersTest.cpp.
 #include "ContrastTestSupport.h"
 
 #include "core/Utilities.h"
-
-#include "tests/support/ParameterShape.h"
 
 #include <gtest/gtest.h>
 
@@ -13,72 +12,6 @@
 
 using namespace cttest;
 using P = Contrast;
-
-namespace
-{
-const ParameterShape shapes[] = {
-    { P::pPreset, "Preset", true, 16, 0.0f },
-    { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
-    { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },
-    { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
-    { P::pWeak, "Weak", false, 1024, 0.1f },
-    { P::pMedium, "Medium", false, 1024, 0.5f },
-    { P::pStrong, "Strong", false, 1024, 0.9f },
-    { P::pThreshold1, "Threshold1", false, 1024, 0.33f },
-    { P::pThreshold2, "Threshold2", false, 1024, 0.66f },
-    { P::pSmooth, "Smooth", false, 1024, 0.0f },
-    { P::pGain, "Gain", false, 1024, 96.0f / 108.0f },
-    { P::pMix, "Mix", false, 1024, 1.0f },
-    { P::pBands, "Bands", false, 1024, 0.5f },
-    { P::pBegin, "Begin", false, 1024, 0.0f },
-    { P::pEnd, "End", false, 1024, 1.0f },
-    { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
-    { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
-    { P::pAgitation, "Agitation", true, 2, 0.0f },
-    { P::pWeakAgit, "Weak Agit", true, 8, 0.0f },
-    { P::pMediumAgit, "Medium Agit", true, 8, 0.0f },
-    { P::pStrongAgit, "Strong Agit", true, 8, 0.0f },
-    { P::pSmoothAgit, "Smooth Agit", true, 8, 0.0f },
-    { P::pMixAgit, "Mix Agit", true, 8, 0.0f },
-    { P::pGainAgit, "Gain Agit", true, 8, 0.0f },
-    { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
-    { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
-    { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
-    { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
-    { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
-    { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
-};
-} // namespace
-
-TEST (ContrastParameters, NamesIdentifiersStepsAndDefaults)
-{
-    Contrast effect (qor::deliverables::vstContrastStereo);
-    ASSERT_EQ (effect.getParameters().size(), P::numParameters);
-    static_assert (std::size (shapes) == P::numParameters, "one row per parameter");
-
-    for (int i = 0; i < P::numParameters; ++i)
-    {
-        const auto& s = shapes[i];
-        ASSERT_EQ (s.index, i);
-        auto* parameter = effect.getParameters()[i];
-        EXPECT_EQ (parameter->getName (64), juce::String (s.name)) << i;
-        EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID, juce::String (i));
-        EXPECT_EQ (parameter->getParameterIndex(), i);
-        EXPECT_EQ (parameter->isDiscrete(), s.discrete) << s.name;
-        EXPECT_EQ (parameter->getNumSteps(), s.steps) << s.name;
-        EXPECT_NEAR (parameter->getDefaultValue(), s.defaultValue, 1e-6f) << s.name;
-        EXPECT_EQ (parameter->isMetaParameter(), i <= P::pSuperSlider) << s.name;
-        EXPECT_TRUE (parameter->isAutomatable()) << s.name;
-        // A new instance stands at the defaults; End applies as 0.999.
-        EXPECT_NEAR (effect.getIndexedParameter (i), i == P::pEnd ? 0.999f : s.defaultValue, 1e-6f) << s.name;
-        EXPECT_EQ (effect.getIndexedParameterStat (i), (i >= P::pWeak && i <= P::pSmooth) || i == P::pBegin || i == P::pEnd) << s.name;
-    }
-    EXPECT_EQ (effect.getIndexedParameter (P::pGain), contrast::zeroDecibelGain());
-    EXPECT_TRUE (effect.isPreset (P::pPreset));
-    EXPECT_TRUE (effect.isSuperSlider (P::pSuperSlider));
-    EXPECT_TRUE (effect.isAgitatorParam (P::pAgitation1Ampl) && effect.isAgitatorParam (P::pAgitation1Speed));
-    EXPECT_FALSE (effect.isAgitatorParam (P::pAgitation2Ampl));
-}
 
 TEST (ContrastParameters, TextsForChosenValuesAndParsingBack)
 {
@@ -142,62 +75,6 @@ TEST (ContrastParameters, TextsForChosenValuesAndParsingBack)
     EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pBands, "none"), 0.0f);
     EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pAgitation, "ON"), 1.0f);
     EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pLoadSpeed, "off"), 0.0f);
-}
-
-TEST (ContrastParameters, SettingStoresLiveAndInTheCurrentProgram)
-{
-    Contrast effect (qor::deliverables::vstContrastStereo);
-    effect.setCurrentProgram (3);
-    struct Case
-    {
-        int index;
-        float value;
-        float ContrastProgram::*field;
-    };
-    const Case cases[] = {
-        { P::pInterSpeed, 0.25f, &ContrastProgram::interSpeed },
-        { P::pWeak, 0.2f, &ContrastProgram::weak },
-        { P::pMedium, 0.3f, &ContrastProgram::medium },
-        { P::pStrong, 0.4f, &ContrastProgram::strong },
-        { P::pThreshold1, 0.1f, &ContrastProgram::threshold1 },
-        { P::pThreshold2, 0.8f, &ContrastProgram::threshold2 },
-        { P::pSmooth, 0.6f, &ContrastProgram::smooth },
-        { P::pGain, 0.7f, &ContrastProgram::gain },
-        { P::pMix, 0.8f, &ContrastProgram::mix },
-        { P::pBands, 0.9f, &ContrastProgram::bands },
-        { P::pBegin, 0.05f, &ContrastProgram::begin },
-        { P::pEnd, 0.6f, &ContrastProgram::end },
-        { P::pAgitation1Ampl, 0.15f, &ContrastProgram::agitAmpl1 },
-        { P::pAgitation3Ampl, 0.35f, &ContrastProgram::agitAmpl3 },
-        { P::pAgitation1Speed, 0.45f, &ContrastProgram::agitSpeed1 },
-        { P::pAgitation4Speed, 0.55f, &ContrastProgram::agitSpeed4 },
-        { P::pAgitation, 0.65f, &ContrastProgram::agitation },
-    };
-    for (const auto& c : cases)
-    {
-        effect.setIndexedParameter (c.index, c.value);
-        EXPECT_EQ (effect.getIndexedParameter (c.index), c.value) << c.index;
-        EXPECT_EQ (effect.getProgram (3).*c.field, c.value) << c.index;
-        EXPECT_NE (effect.getProgram (0).*c.field, c.value) << c.index;
-    }
-    for (int k = 0; k < 6; ++k)
-    {
-        const float v = float (7 - k) / 7.0f; // on, groups 0..3, then off
-        effect.setIndexedParameter (P::pWeakAgit + k, v);
-        EXPECT_EQ (effect.getProgram (3).agitChoice[k], v);
-        EXPECT_EQ (effect.getIndexedParameter (P::pWeakAgit + k), v);
-    }
-    effect.setIndexedParameter (P::pLoadSpeed, 1.0f);
-    EXPECT_EQ (effect.getProgram (3).loadSpeed, 1);
-
-    // The derived values the frames read.
-    EXPECT_NEAR (effect.getLinearGain(), std::pow (10.0, -4.8 + 5.4 * 0.7), 1e-6);
-    EXPECT_EQ (effect.getBinsPerBand(), 2);
-    effect.setIndexedParameter (P::pBands, 0.0f);
-    EXPECT_EQ (effect.getBinsPerBand(), 1024);
-
-    effect.setIndexedParameter (P::pSuperSlider, 0.5f);
-    EXPECT_EQ (effect.getProgram (3).superSlider, 0.5f);
 }
 
 TEST (ContrastParameters, ThresholdsAndRangeKeepTheirOrder)

@@ -1,5 +1,6 @@
-// Programs and presets: the stored records, the factory presets, program switching and names,
-// storing, resetting, pasting and the random presets 14 and 15.
+// Contrast's programs and presets: the factory presets, program switching, storing, resetting,
+// pasting and the random presets 14 and 15. The big-endian copy of a record is tested for every
+// effect in tests/effects/common/ProgramsTest.cpp.
 #include "ContrastTestSupport.h"
 
 #include "core/Utilities.h"
@@ -11,9 +12,6 @@
 #include <cstring>
 
 using namespace cttest;
-using recordtest::bigEndianWordAt;
-using recordtest::bitsOf;
-using recordtest::bytesOf;
 using P = Contrast;
 
 namespace
@@ -34,85 +32,6 @@ float percent (const char* text)
     return v;
 }
 } // namespace
-
-TEST (ContrastRecords, BigEndianCopyPutsEveryStoredFieldInItsPlace)
-{
-    auto program = newProgram();
-    program->superSlider = 0.125f;
-    program->strong = 0.25f;
-    program->end = 0.625f;
-    program->fftSize = 0.75f;
-    program->loadSpeed = 1;
-    program->agitation = 0.5f;
-    program->agitSpeed4 = 0.375f;
-    program->agitChoice[5] = 0.875f;
-    program->superState[1] = -1;
-    program->sync[29].count = 7;
-    program->editorWidth = 640;
-    program->editorHeight = 380;
-    auto& preset = program->presets[15];
-    preset.state = 3;
-    preset.reserved0 = 2.0f;
-    preset.bands = 0.0625f;
-    preset.agitSpeed4 = 0.1875f;
-    preset.agitChoice[0] = 0.3125f;
-    preset.sync[27].note = 9;
-
-    auto copy = *program;
-    copy.SwapToBig();
-    const auto bytes = bytesOf (&copy, sizeof (copy));
-
-    struct Field
-    {
-        size_t offset;
-        uint32_t bigEndian;
-    };
-    const size_t p15 = 1028 + 15 * 988;
-    const Field fields[] = {
-        { 4, bitsOf (0.125f) },
-        { 8, bitsOf (1.0f / 15.0f) },
-        { 12, bitsOf (0.1f) },
-        { 20, bitsOf (0.25f) },
-        { 28, bitsOf (0.66f) },
-        { 36, bitsOf (contrast::zeroDecibelGain()) },
-        { 44, bitsOf (0.5f) },
-        { 52, bitsOf (0.625f) },
-        { 56, bitsOf (0.75f) },
-        { 72, bitsOf (0.5f) },
-        { 96, bitsOf (0.375f) },
-        { 160, bitsOf (0.875f) },
-        { 228 + 4, 0xffffffffu },
-        { 228 + 28, 7 },
-        { 260 + 2 * 12 + 4, 1 }, // InterSpeed's sync count
-        { 260 + 29 * 12 + 4, 7 },
-        { 16860, 640 },
-        { 16864, 380 },
-        { p15, 3 },
-        { p15 + 4, bitsOf (0.1f) },
-        { p15 + 36, bitsOf (2.0f) },
-        { p15 + 40, bitsOf (0.0625f) },
-        { p15 + 52, bitsOf (1.0f / 15.0f) },
-        { p15 + 88, bitsOf (0.1875f) },
-        { p15 + 132, bitsOf (0.3125f) },
-        { p15 + 220 + 27 * 12 + 8, 9 },
-    };
-    for (const auto& f : fields)
-        EXPECT_EQ (bigEndianWordAt (bytes, f.offset), f.bigEndian) << f.offset;
-
-    // Host order stays host order: the header word, LoadSpeed, the able flags and the name.
-    EXPECT_EQ (copy.header, 1);
-    EXPECT_EQ (bytes[60], 1);
-    EXPECT_EQ (bytes[260 + 2 * 12], 1);
-    EXPECT_STREQ (copy.name, "Init Contrast");
-
-    copy.SwapToHost();
-    EXPECT_EQ (bytesOf (&copy, sizeof (copy)), bytesOf (program.get(), sizeof (*program)));
-
-    // A record whose editor width reads 1..9999 is already in host order.
-    auto hostOrder = *program;
-    hostOrder.SwapToHost();
-    EXPECT_EQ (bytesOf (&hostOrder, sizeof (hostOrder)), bytesOf (program.get(), sizeof (*program)));
-}
 
 TEST (ContrastRecords, TheDefaultProgramAndTheFactoryPresets)
 {

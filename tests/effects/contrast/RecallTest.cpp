@@ -1,5 +1,5 @@
-// Preset recall gliding over the set time, and the super slider's morph, with the housekeeping
-// step and the clock driven by the test.
+// Contrast's own recall cases and the super slider's morph, with the housekeeping step and the
+// clock driven by the test; the glide every effect shares is in tests/effects/common.
 #include "ContrastTestSupport.h"
 
 #include "core/Utilities.h"
@@ -11,59 +11,6 @@
 using namespace cttest;
 using presettest::interSpeedStep;
 using P = Contrast;
-
-TEST (ContrastRecall, GlidesFromTheCurrentToTheStoredValuesOverTheSetTime)
-{
-    ClockedContrast effect;
-    const float step = interSpeedStep (1.0f / 15.0f);
-    ASSERT_EQ (effect.getAlfaStep(), step);
-    const double length = 1.0 / double (step);
-
-    effect.setIndexedParameter (P::pStrongAgit, 3.0f / 7.0f);
-    presettest::storePreset (effect, 4, { { P::pWeak, 0.8f }, { P::pThreshold2, 0.9f }, { P::pMix, 0.3f }, { P::pEnd, 0.5f }, { P::pBands, 1.0f } });
-    // The preset holds group 3 for Strong, as stored; the glide goes from none.
-    effect.setIndexedParameter (P::pStrongAgit, 0.0f);
-
-    effect.setIndexedParameter (P::pPreset, 4.0f / 15.0f);
-    EXPECT_EQ (effect.getAlfa(), 0.0f);
-    EXPECT_EQ (effect.getInterpolationTarget(), 4);
-
-    double elapsed = 0.0;
-    while (elapsed + 6.0 < length)
-    {
-        effect.step (6.0);
-        elapsed += 6.0;
-        const float a = float (elapsed) * step;
-        ASSERT_NEAR (effect.getAlfa(), a, 1e-4f);
-        EXPECT_NEAR (effect.getIndexedParameter (P::pWeak), 0.1f + (0.8f - 0.1f) * a, 1e-5f);
-        EXPECT_NEAR (effect.getIndexedParameter (P::pThreshold2), 0.66f + (0.9f - 0.66f) * a, 1e-5f);
-        EXPECT_NEAR (effect.getIndexedParameter (P::pMix), 1.0f + (0.3f - 1.0f) * a, 1e-5f);
-        EXPECT_NEAR (effect.getIndexedParameter (P::pEnd), 0.999f + (0.5f - 0.999f) * a, 1e-5f);
-        // Bands glides too; the agitation choices switch at the middle.
-        EXPECT_NEAR (effect.getIndexedParameter (P::pBands), 0.5f + 0.5f * a, 1e-5f);
-        EXPECT_EQ (effect.getIndexedParameter (P::pStrongAgit), a >= 0.5f ? 3.0f / 7.0f : 0.0f) << a;
-        // The table follows every step.
-        const auto table = effect.getTransferTable();
-        std::array<float, contrast::tableSize> raw {}, expected {};
-        contrast::buildTransferTable (effect.getIndexedParameter (P::pWeak), effect.getIndexedParameter (P::pMedium),
-                                      effect.getIndexedParameter (P::pStrong), effect.getIndexedParameter (P::pThreshold1),
-                                      effect.getIndexedParameter (P::pThreshold2), raw.data(), expected.data());
-        ASSERT_EQ (table, expected);
-    }
-
-    effect.step (6.0);
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.8f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pEnd), 0.5f);
-    EXPECT_EQ (effect.getBinsPerBand(), 1);
-    // At its end the super slider moves to the slot of the recalled preset.
-    EXPECT_FLOAT_EQ (effect.getIndexedParameter (P::pSuperSlider), 4.0f / 7.0f);
-
-    // Within two ticks of the last step nothing moves.
-    effect.setIndexedParameter (P::pPreset, 0.0f);
-    effect.step (2.0);
-    EXPECT_EQ (effect.getAlfa(), 0.0f);
-}
 
 TEST (ContrastRecall, AnImmediateRecallTakesThePresetsRangeWhateverTheRangeBefore)
 {

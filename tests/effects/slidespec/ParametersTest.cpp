@@ -1,11 +1,10 @@
-// The 22 parameters as hosts see them: names, steps, texts, parsing, defaults, what setting each
-// one stores, the locks, and values from outside the range.
+// Slidespec's own parameters as hosts see them: texts, parsing, the locks, and values from
+// outside the range. Names, steps, defaults, what setting stores and synced times are tested for
+// every effect in tests/effects/common/ParametersTest.cpp.
 #include "SlidespecTestSupport.h"
 
 #include "core/Utilities.h"
 #include "effects/slidespec/SlidespecConverters.h"
-
-#include "tests/support/ParameterShape.h"
 
 #include <gtest/gtest.h>
 
@@ -14,63 +13,6 @@
 
 using namespace sstest;
 using P = Slidespec;
-
-namespace
-{
-const ParameterShape shapes[] = {
-    { P::pPreset, "Preset", true, 16, 0.0f },
-    { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
-    { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },
-    { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
-    { P::pBands, "Bands", false, 1024, 0.5f },
-    { P::pFreqShift, "Freq Shift", false, 1024, 0.5f },
-    { P::pFreqScale, "Freq Scale", false, 1024, 0.5f },
-    { P::pMix, "Mix", false, 1024, 1.0f },
-    { P::pLockScale, "Lock Scale", true, 2, 0.0f },
-    { P::pLockShift, "Lock Shift", true, 2, 0.0f },
-    { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
-    { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
-    { P::pAgitation, "Agitation", true, 2, 0.0f },
-    { P::pScaleAgit, "Scale Agit", true, 8, 0.0f },
-    { P::pShiftAgit, "Shift Agit", true, 8, 0.0f },
-    { P::pMixAgit, "Mix Agit", true, 8, 0.0f },
-    { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
-    { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
-    { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
-    { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
-    { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
-    { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
-};
-} // namespace
-
-TEST (SlidespecParameters, NamesStepsAndDefaults)
-{
-    Slidespec effect (qor::deliverables::vst3Shift);
-    ASSERT_EQ (effect.getParameters().size(), P::numParameters);
-    static_assert (std::size (shapes) == P::numParameters, "one row per parameter");
-
-    for (int i = 0; i < P::numParameters; ++i)
-    {
-        const auto& s = shapes[i];
-        ASSERT_EQ (s.index, i);
-        auto* parameter = effect.getParameters()[i];
-        EXPECT_EQ (parameter->getName (64), juce::String (s.name)) << i;
-        EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID, juce::String (i));
-        EXPECT_EQ (parameter->isDiscrete(), s.discrete) << s.name;
-        EXPECT_EQ (parameter->getNumSteps(), s.steps) << s.name;
-        EXPECT_NEAR (parameter->getDefaultValue(), s.defaultValue, 1e-6f) << s.name;
-        EXPECT_EQ (parameter->isMetaParameter(), i <= P::pSuperSlider) << s.name;
-        EXPECT_TRUE (parameter->isAutomatable()) << s.name;
-        // A new instance stands at the defaults.
-        EXPECT_NEAR (effect.getIndexedParameter (i), s.defaultValue, 1e-6f) << s.name;
-    }
-    EXPECT_TRUE (effect.isPreset (P::pPreset));
-    EXPECT_TRUE (effect.isSuperSlider (P::pSuperSlider));
-    EXPECT_TRUE (effect.isAgitatorParam (P::pAgitation1Ampl) && effect.isAgitatorParam (P::pAgitation1Speed));
-    EXPECT_FALSE (effect.isAgitatorParam (P::pAgitation2Ampl));
-    EXPECT_TRUE (effect.getIndexedParameterStat (P::pFreqShift) && effect.getIndexedParameterStat (P::pFreqScale));
-    EXPECT_FALSE (effect.getIndexedParameterStat (P::pMix));
-}
 
 TEST (SlidespecParameters, TextsForChosenValuesAndParsingBack)
 {
@@ -162,88 +104,6 @@ TEST (SlidespecParameters, CurrentTextsShowWhatTheProcessorDoes)
     effect.setIndexedParameter (P::pAgitation, 0.7f);
     EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "on");
     effect.setIndexedParameter (P::pAgitation, 0.0f);
-
-    // Synced without a host tempo (a whole note of 4 s): the 1.3 s shown snap to a quarter note.
-    EXPECT_EQ (effect.getIndexedParameterText (P::pInterSpeed), "1.3 s");
-    ASSERT_TRUE (effect.SetSyncMode (P::pInterSpeed, true));
-    EXPECT_EQ (effect.getIndexedParameterText (P::pInterSpeed), "1/4");
-    EXPECT_EQ (effect.getIndexedParameterTextFromValue (P::pInterSpeed, 0.5f, 64), "1/4");
-    EXPECT_EQ (effect.getProgram (0).sync[P::pInterSpeed].on, 1);
-    EXPECT_EQ (effect.getProgram (0).sync[P::pInterSpeed].note, 8);
-
-    effect.setIndexedParameter (P::pAgitation3Speed, 0.5f);
-    ASSERT_TRUE (effect.SetSyncMode (P::pAgitation3Speed, true));
-    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation3Speed), "T/1");
-    EXPECT_EQ (effect.getIndexedParameterTextFromValue (P::pAgitation3Speed, 0.5f, 64), "2.85 s"); // always the time
-    EXPECT_EQ (effect.getProgram (0).sync[P::pAgitation3Speed].on, 1);
-
-    // Not sync-able: the request is refused, the text stays the value's.
-    EXPECT_TRUE (effect.SetSyncMode (P::pMix, true));
-    EXPECT_FALSE (effect.GetSyncMode (P::pMix));
-}
-
-TEST (SlidespecParameters, SettingStoresIntoTheCurrentProgram)
-{
-    Slidespec effect (qor::deliverables::vst3Shift);
-    effect.setCurrentProgram (3);
-    using Field = std::function<float (const SlidespecProgram&)>;
-    struct Case
-    {
-        int index;
-        float value;
-        Field field;
-    };
-    const Case cases[] = {
-        { P::pSuperSlider, 0.3f, [] (auto& p)
-          { return p.superSlider; } },
-        { P::pInterSpeed, 0.4f, [] (auto& p)
-          { return p.interSpeed; } },
-        { P::pLoadSpeed, 1.0f, [] (auto& p)
-          { return float (p.loadSpeed); } },
-        { P::pBands, 0.2f, [] (auto& p)
-          { return p.bands; } },
-        { P::pFreqShift, 0.35f, [] (auto& p)
-          { return p.shift; } },
-        { P::pFreqScale, 0.65f, [] (auto& p)
-          { return p.scale; } },
-        { P::pMix, 0.45f, [] (auto& p)
-          { return p.mix; } },
-        { P::pLockScale, 1.0f, [] (auto& p)
-          { return p.lockScale; } },
-        { P::pLockShift, 0.75f, [] (auto& p)
-          { return p.lockShift; } },
-        { P::pAgitation1Ampl, 0.15f, [] (auto& p)
-          { return p.agitAmpl1; } },
-        { P::pAgitation1Speed, 0.25f, [] (auto& p)
-          { return p.agitSpeed1; } },
-        { P::pAgitation, 1.0f, [] (auto& p)
-          { return p.agitation; } },
-        { P::pScaleAgit, 1.0f, [] (auto& p)
-          { return p.scaleAgit; } },
-        { P::pShiftAgit, 6.0f / 7.0f, [] (auto& p)
-          { return p.shiftAgit; } },
-        { P::pMixAgit, 5.0f / 7.0f, [] (auto& p)
-          { return p.mixAgit; } },
-        { P::pAgitation2Ampl, 0.35f, [] (auto& p)
-          { return p.agitAmpl2; } },
-        { P::pAgitation3Ampl, 0.45f, [] (auto& p)
-          { return p.agitAmpl3; } },
-        { P::pAgitation4Ampl, 0.55f, [] (auto& p)
-          { return p.agitAmpl4; } },
-        { P::pAgitation2Speed, 0.65f, [] (auto& p)
-          { return p.agitSpeed2; } },
-        { P::pAgitation3Speed, 0.75f, [] (auto& p)
-          { return p.agitSpeed3; } },
-        { P::pAgitation4Speed, 0.85f, [] (auto& p)
-          { return p.agitSpeed4; } },
-    };
-    for (const auto& c : cases)
-    {
-        effect.setIndexedParameter (c.index, c.value);
-        EXPECT_FLOAT_EQ (c.field (effect.getProgram (3)), c.value) << c.index;
-        EXPECT_FLOAT_EQ (effect.getIndexedParameter (c.index), c.value) << c.index;
-        EXPECT_NE (c.field (effect.getProgram (0)), c.value) << "program 0 untouched, " << c.index;
-    }
 }
 
 TEST (SlidespecParameters, ShiftScaleAndBandsReachTheProcessing)

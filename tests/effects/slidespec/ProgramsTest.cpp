@@ -1,11 +1,10 @@
-// Programs and presets: the stored records, the factory presets, program switching and names,
-// storing, resetting, pasting and the random presets 14 and 15.
+// Slidespec's programs and presets: the factory presets, program switching, storing, resetting,
+// pasting and the random presets 14 and 15. The big-endian copy of a record is tested for every
+// effect in tests/effects/common/ProgramsTest.cpp.
 #include "SlidespecTestSupport.h"
 
 #include "core/Utilities.h"
 #include "effects/slidespec/SlidespecConverters.h"
-
-#include "tests/support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +12,10 @@
 #include <cstring>
 
 using namespace sstest;
-using recordtest::bigEndianWordAt;
-using recordtest::bitsOf;
-using recordtest::bytesOf;
 using P = Slidespec;
 
 namespace
 {
-std::unique_ptr<SlidespecProgram> newProgram()
-{
-    auto p = std::make_unique<SlidespecProgram>();
-    slidespec::initProgram (*p);
-    return p;
-}
-
 float fromText (void (*parse) (char*, float*), const char* text)
 {
     char buffer[16] {};
@@ -36,70 +25,6 @@ float fromText (void (*parse) (char*, float*), const char* text)
     return v;
 }
 } // namespace
-
-TEST (SlidespecRecords, BigEndianCopyPutsEveryStoredFieldInItsPlace)
-{
-    auto program = newProgram();
-    program->bands = 0.25f;
-    program->loadSpeed = 1;
-    program->shift = 0.625f;
-    program->lockShift = 1.0f;
-    program->mixAgit = 0.5f;
-    program->agitSpeed4 = 0.75f;
-    program->superState[1] = -1;
-    program->editorWidth = 640;
-    program->editorHeight = 380;
-    program->presets[15].state = 3;
-    program->presets[15].shift = 0.125f;
-    program->presets[15].agitAmpl3 = 0.375f;
-    program->presets[15].sync[21].count = 7;
-
-    auto copy = *program;
-    copy.SwapToBig();
-    const auto bytes = bytesOf (&copy, sizeof (copy));
-
-    struct Field
-    {
-        size_t offset;
-        uint32_t bigEndian;
-    };
-    const size_t preset15 = 544 + 15 * 504;
-    const Field fields[] = {
-        { 8, bitsOf (1.0f / 15.0f) },
-        { 12, bitsOf (0.25f) },
-        { 16, bitsOf (1.0f) },
-        { 28, bitsOf (0.625f) },
-        { 36, bitsOf (1.0f) },
-        { 92, bitsOf (0.5f) },
-        { 116, bitsOf (0.75f) },
-        { 128 + 4, 0xffffffffu },
-        { 128 + 28, 7 },
-        { 160 + 2 * 12 + 4, 1 }, // InterSpeed's sync count
-        { 160 + 11 * 12 + 8, 4 },
-        { 8632, 640 },
-        { 8636, 380 },
-        { preset15, 3 },
-        { preset15 + 16, bitsOf (0.125f) },
-        { preset15 + 92, bitsOf (0.375f) },
-        { preset15 + 120 + 21 * 12 + 4, 7 },
-    };
-    for (const auto& f : fields)
-        EXPECT_EQ (bigEndianWordAt (bytes, f.offset), f.bigEndian) << f.offset;
-
-    // Host order stays host order: the header word, LoadSpeed, the able flags and the name.
-    EXPECT_EQ (copy.header, 1);
-    EXPECT_EQ (bytes[20], 1);
-    EXPECT_EQ (bytes[160 + 2 * 12], 1);
-    EXPECT_STREQ (copy.name, "Init Slidespec");
-
-    copy.SwapToHost();
-    EXPECT_EQ (bytesOf (&copy, sizeof (copy)), bytesOf (program.get(), sizeof (*program)));
-
-    // A record whose editor width reads 1..9999 is already in host order.
-    auto hostOrder = *program;
-    hostOrder.SwapToHost();
-    EXPECT_EQ (bytesOf (&hostOrder, sizeof (hostOrder)), bytesOf (program.get(), sizeof (*program)));
-}
 
 TEST (SlidespecRecords, TheDefaultProgramAndTheFactoryPresets)
 {

@@ -1,13 +1,8 @@
 // The sound of the shift: tones moved to f·2^(k/12) + s, shifts beyond the spectrum, the exact
 // delay at every block size, the dry path, bypass, FFT size changes and long runs.
 #include "SlidespecTestSupport.h"
-#include "tests/support/HousekeepingProbe.h"
 
 #include <gtest/gtest.h>
-
-#include <limits>
-#include <random>
-#include <string>
 
 using namespace sstest;
 using P = Slidespec;
@@ -27,18 +22,6 @@ std::vector<float> sumOfSines (int length, double sampleRate)
                                + 0.1 * std::sin (twoPi * 20.0 * base * t + 2.0));
     }
     return x;
-}
-
-double errorDecibels (const std::vector<float>& out, const std::vector<float>& in, int latency, double gain, size_t from)
-{
-    double err = 0.0, ref = 0.0;
-    for (size_t i = from + (size_t) latency; i < out.size(); ++i)
-    {
-        const double expected = gain * double (in[i - (size_t) latency]);
-        err += (double (out[i]) - expected) * (double (out[i]) - expected);
-        ref += expected * expected;
-    }
-    return 10.0 * std::log10 (err / ref + 1e-30);
 }
 
 void setShiftAndScale (Slidespec& effect, double hz, double semitones)
@@ -239,15 +222,6 @@ TEST (Slidespec, MonoTreatsOneChannelAndStereoChannelsStayIdentical)
     EXPECT_EQ (a.out[0], b.out[0]);
 }
 
-TEST (Slidespec, AnUnpreparedInstanceProducesNoNaN)
-{
-    Slidespec effect (qor::deliverables::vst3Shift);
-    effect.setIndexedParameter (P::pFreqShift, 0.9f);
-    const auto run = process (effect, sine (16384, 1000.0, 44100.0), 2, 512);
-    for (float v : run.out[0])
-        ASSERT_TRUE (std::isfinite (v));
-}
-
 TEST (Slidespec, FftSizeChangesUnderContinuousAudioStayCleanAndReportTheNewLatency)
 {
     const float sizes[] = { 0.0f, 1.0f, 0.4f, 0.2f, 0.8f, 0.6f, 0.5f };
@@ -351,39 +325,6 @@ TEST (Slidespec, OutputPhasesKeepTheirPrecisionOverMinutesOfAudio)
     EXPECT_LT (after, before + 3.0) << "before " << before;
 }
 
-TEST (Slidespec, RecoversFromABlockOfBadSamples)
-{
-    constexpr int blockSize = 512, badBlock = 16, numBlocks = 64;
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e25f })
-    {
-        std::vector<std::vector<float>> outputs;
-        for (bool withBadBlock : { false, true })
-        {
-            auto effect = makeEffect (qor::deliverables::vst3Shift, 2, blockSize);
-            setShiftAndScale (*effect, -120.0, 3.0);
-            std::mt19937 rng (5);
-            std::uniform_real_distribution<float> u (-0.3f, 0.3f);
-            std::vector<float> out;
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            juce::MidiBuffer midi;
-            for (int b = 0; b < numBlocks; ++b)
-            {
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample (c, i, withBadBlock && b == badBlock ? bad : u (rng));
-                effect->processBlock (buffer, midi);
-                out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
-            }
-            outputs.push_back (std::move (out));
-        }
-        const size_t recovered = size_t ((badBlock + 1) * blockSize + 3 * 2048);
-        for (size_t i = 0; i < outputs[1].size(); ++i)
-            ASSERT_TRUE (std::isfinite (outputs[1][i])) << i;
-        const size_t length = outputs[1].size() - recovered;
-        EXPECT_NEAR (20.0 * std::log10 (rms (outputs[1], recovered, length) / rms (outputs[0], recovered, length)), 0.0, 1.0);
-    }
-}
-
 TEST (Slidespec, TheDisplaySpectrumShowsTheOutput)
 {
     auto effect = makeEffect (qor::deliverables::vst3Shift, 2, 512);
@@ -403,44 +344,4 @@ TEST (Slidespec, TheDisplaySpectrumShowsTheOutput)
         if (spectrum[2 * k] > spectrum[2 * peak])
             peak = k;
     EXPECT_NEAR (peak, 1500.0 * 2048.0 / 44100.0, 1.0);
-}
-
-TEST (Slidespec, DestructionWaitsForTheHousekeepingStep)
-{
-    // The housekeeping thread glides and agitates while the instance goes: nothing it touches may
-    // go first. Two rounds in four the instance goes while a step is held open, and its
-    // destruction must wait for that step to end (the sanitizer tree also sees any use after
-    // release).
-    const auto plain = makeEffect (qor::deliverables::vst3Shift, 2, 256);
-    for (int round = 0; round < 24; ++round)
-    {
-        SCOPED_TRACE ("round " + std::to_string (round));
-        const bool holdAStep = round % 4 < 2;
-        qortest::HousekeepingRecord record;
-        auto effect = makeEffect<qortest::HousekeepingProbe<Slidespec>> (qor::deliverables::vst3Shift, 2, 256);
-        effect->watch (record, holdAStep ? 40 : 0, *plain);
-        effect->timerCallback(); // the housekeeping thread runs
-        effect->setIndexedParameter (P::pAgitation1Ampl, 1.0f);
-        effect->setIndexedParameter (P::pAgitation, 1.0f);
-        effect->setIndexedParameter (P::pShiftAgit, 1.0f);
-        effect->setIndexedParameter (P::pMixAgit, 1.0f);
-        // Agitation waits while a recall glides: every other round has one.
-        effect->setIndexedParameter (P::pInterSpeed, 1.0f);
-        if (round % 2 == 1)
-            effect->setIndexedParameter (P::pPreset, float (round % 16) / 15.0f);
-        process (*effect, sine (256 * (round % 5 + 1), 440.0, 44100.0), 2, 256);
-        if (holdAStep)
-        {
-            for (int waited = 0; waited < 5000 && ! record.inStep; ++waited)
-                juce::Thread::sleep (1);
-            ASSERT_TRUE (record.inStep) << "no housekeeping step ran";
-        }
-        else
-        {
-            juce::Thread::sleep (round % 3 * 12);
-        }
-        effect.reset();
-        EXPECT_EQ (record.endedAfterTheEffect.load(), 0) << "a housekeeping step outlived the effect's own destructor";
-        EXPECT_EQ (record.started.load(), record.finished.load());
-    }
 }

@@ -6,6 +6,7 @@
 #include "effects/slidespec/Slidespec.h"
 #include "tests/support/BlockProcessing.h"
 #include "tests/support/ClockedEffect.h"
+#include "tests/support/OldRecordWords.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 namespace sstest
 {
+using blocktest::errorDecibels;
 using blocktest::level;
 using blocktest::process;
 using blocktest::rms;
@@ -69,10 +71,8 @@ struct ClockedSlidespec : ClockedEffect<Slidespec, true>
 inline SlidespecOldProgram oldRecord (float mix)
 {
     SlidespecOldProgram old {};
-    auto big = [] (float v)
-    { return qor::SwapFloatToBig (v); };
-    auto bigInt = [] (int32_t v)
-    { return int32_t (qor::SwapLongToBig (uint32_t (v))); };
+    using oldrecord::big;
+    using oldrecord::bigInt;
     old.superSlider = big (0.25f);
     old.interSpeed = big (0.4f);
     old.bands = big (0.2f);

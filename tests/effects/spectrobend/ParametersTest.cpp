@@ -1,8 +1,7 @@
-// The 27 parameters as hosts see them: names, steps, texts, parsing, defaults, and what setting
-// each one stores.
+// Spectrobend's own parameters as hosts see them: texts, parsing, the switches' current texts and
+// the edge cases of their effects. Names, steps, defaults, what setting stores and synced times
+// are tested for every effect in tests/effects/common/ParametersTest.cpp.
 #include "SpectrobendTestSupport.h"
-
-#include "tests/support/ParameterShape.h"
 
 #include <gtest/gtest.h>
 
@@ -10,59 +9,6 @@
 
 using namespace sbtest;
 using P = Spectrobend;
-
-namespace
-{
-const ParameterShape shapes[] = {
-    { P::pPreset, "Preset", true, 16, 0.0f },
-    { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
-    { P::pInterSpeed, "InterSpeed", false, 1024, 0.06666667f },
-    { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
-    { P::pBands, "Bands", true, 6, 0.1f },
-    { P::pMix, "Mix", false, 1024, 1.0f },
-    { P::pGain, "Gain", false, 1024, 96.0f / 108.0f },
-    { P::pSmooth, "Smooth", false, 1024, 0.0f },
-    { P::pScale, "Scale", true, 3, 0.0f },
-    { P::pQuality, "Quality", true, 2, 1.0f },
-    { P::pInterpolation, "Interpolation", true, 2, 0.0f },
-    { P::pInputFrequency, "Input Frequency", false, 1024, 0.0f },   // its current value
-    { P::pOutputFrequency, "Output Frequency", false, 1024, 0.0f }, // its current value
-    { P::pNotUsed, "Not Used", false, 1024, 0.0f },
-    { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
-    { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
-    { P::pAgitation, "Agitation", true, 2, 0.0f },
-    { P::pGainAgit, "Gain Agit", true, 8, 0.0f },
-    { P::pMixAgit, "Mix Agit", true, 8, 0.0f },
-    { P::pSmoothAgit, "Smooth Agit", true, 8, 0.0f },
-    { P::pCurveAgit, "Curve Agit", true, 8, 0.0f },
-    { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
-    { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
-    { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
-    { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
-    { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
-    { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
-};
-} // namespace
-
-TEST (SpectrobendParameters, NamesStepsAndDefaults)
-{
-    Spectrobend effect (qor::deliverables::vst3Warp);
-    ASSERT_EQ (effect.getParameters().size(), P::numParameters);
-    static_assert (std::size (shapes) == P::numParameters, "one row per parameter");
-
-    for (const auto& s : shapes)
-    {
-        auto* parameter = effect.getParameters()[s.index];
-        EXPECT_EQ (parameter->getName (64), juce::String (s.name)) << s.index;
-        EXPECT_EQ (parameter->isDiscrete(), s.discrete) << s.name;
-        EXPECT_EQ (parameter->getNumSteps(), s.steps) << s.name;
-        if (s.index == P::pInputFrequency || s.index == P::pOutputFrequency)
-            EXPECT_EQ (parameter->getDefaultValue(), effect.getIndexedParameter (s.index)) << s.name;
-        else
-            EXPECT_NEAR (parameter->getDefaultValue(), s.defaultValue, 1e-6f) << s.name;
-        EXPECT_EQ (parameter->isMetaParameter(), s.index <= P::pSuperSlider) << s.name;
-    }
-}
 
 TEST (SpectrobendParameters, TextsForChosenValuesAndParsingBack)
 {
@@ -122,94 +68,6 @@ TEST (SpectrobendParameters, CurrentTextsReadTheSwitchesAndTheTempo)
     EXPECT_EQ (effect.getIndexedParameterText (P::pLoadSpeed), "on");
     EXPECT_EQ (effect.getIndexedParameter (P::pLoadSpeed), 1.0f);
     EXPECT_EQ (effect.getIndexedParameter (P::pAgitation), 0.7f);
-
-    // Synced without a host tempo (a whole note of 4 s): the 1.3 s shown snap to a quarter note.
-    EXPECT_EQ (effect.getIndexedParameterText (P::pInterSpeed), "1.3 s");
-    ASSERT_TRUE (effect.SetSyncMode (P::pInterSpeed, true));
-    EXPECT_EQ (effect.getIndexedParameterText (P::pInterSpeed), "1/4");
-    EXPECT_EQ (effect.getIndexedParameterTextFromValue (P::pInterSpeed, 0.5f, 64), "1/4");
-    EXPECT_EQ (effect.getProgram (0).sync[P::pInterSpeed].on, 1);
-    EXPECT_EQ (effect.getProgram (0).sync[P::pInterSpeed].note, 8);
-
-    effect.setIndexedParameter (P::pAgitation2Speed, 0.5f);
-    ASSERT_TRUE (effect.SetSyncMode (P::pAgitation2Speed, true));
-    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation2Speed), "T/1");
-    EXPECT_EQ (effect.getIndexedParameterTextFromValue (P::pAgitation2Speed, 0.5f, 64), "2.85 s"); // always the time
-    EXPECT_EQ (effect.getProgram (0).sync[P::pAgitation2Speed].on, 1);
-
-    // Not sync-able: the request is refused, the text stays the time.
-    EXPECT_TRUE (effect.SetSyncMode (P::pMix, true));
-    EXPECT_FALSE (effect.GetSyncMode (P::pMix));
-}
-
-TEST (SpectrobendParameters, SettingStoresIntoTheCurrentProgram)
-{
-    Spectrobend effect (qor::deliverables::vst3Warp);
-    effect.setCurrentProgram (3);
-    using Field = std::function<float (const SpectrobendProgram&)>;
-    struct Case
-    {
-        int index;
-        float value;
-        Field field;
-    };
-    const Case cases[] = {
-        { P::pSuperSlider, 0.3f, [] (auto& p)
-          { return p.superSlider; } },
-        { P::pInterSpeed, 0.4f, [] (auto& p)
-          { return p.interSpeed; } },
-        { P::pLoadSpeed, 1.0f, [] (auto& p)
-          { return float (p.loadSpeed); } },
-        { P::pBands, 0.2f, [] (auto& p)
-          { return p.bands; } },
-        { P::pMix, 0.35f, [] (auto& p)
-          { return p.mix; } },
-        { P::pGain, 0.6f, [] (auto& p)
-          { return p.gain; } },
-        { P::pSmooth, 0.45f, [] (auto& p)
-          { return p.smooth; } },
-        { P::pScale, 0.5f, [] (auto& p)
-          { return p.scale; } },
-        { P::pQuality, 0.0f, [] (auto& p)
-          { return p.quality; } },
-        { P::pInterpolation, 1.0f, [] (auto& p)
-          { return p.interpolation; } },
-        { P::pOutputFrequency, 0.25f, [] (auto& p)
-          { return p.points[0].y; } },
-        { P::pAgitation1Ampl, 0.15f, [] (auto& p)
-          { return p.agitAmpl1; } },
-        { P::pAgitation1Speed, 0.25f, [] (auto& p)
-          { return p.agitSpeed1; } },
-        { P::pAgitation2Ampl, 0.35f, [] (auto& p)
-          { return p.agitAmpl2; } },
-        { P::pAgitation3Ampl, 0.45f, [] (auto& p)
-          { return p.agitAmpl3; } },
-        { P::pAgitation4Ampl, 0.55f, [] (auto& p)
-          { return p.agitAmpl4; } },
-        { P::pAgitation2Speed, 0.65f, [] (auto& p)
-          { return p.agitSpeed2; } },
-        { P::pAgitation3Speed, 0.75f, [] (auto& p)
-          { return p.agitSpeed3; } },
-        { P::pAgitation4Speed, 0.85f, [] (auto& p)
-          { return p.agitSpeed4; } },
-        { P::pAgitation, 1.0f, [] (auto& p)
-          { return p.agitation; } },
-        { P::pGainAgit, 1.0f, [] (auto& p)
-          { return p.agitSelect[0]; } },
-        { P::pMixAgit, 6.0f / 7.0f, [] (auto& p)
-          { return p.agitSelect[1]; } },
-        { P::pSmoothAgit, 5.0f / 7.0f, [] (auto& p)
-          { return p.agitSelect[2]; } },
-        { P::pCurveAgit, 4.0f / 7.0f, [] (auto& p)
-          { return p.agitSelect[3]; } },
-    };
-    for (const auto& c : cases)
-    {
-        effect.setIndexedParameter (c.index, c.value);
-        EXPECT_FLOAT_EQ (c.field (effect.getProgram (3)), c.value) << c.index;
-        EXPECT_FLOAT_EQ (effect.getIndexedParameter (c.index), c.value) << c.index;
-        EXPECT_NE (c.field (effect.getProgram (0)), c.value) << "program 0 untouched, " << c.index;
-    }
 }
 
 TEST (SpectrobendParameters, EdgeCasesOfTheirEffects)

@@ -1,11 +1,10 @@
-// Programs and presets: the stored records, the factory presets, program switching and names,
-// storing, resetting, pasting and the random presets.
+// Spectrobend's programs and presets: the factory presets, program switching, storing,
+// resetting, pasting and the random presets. The big-endian copy of a record is tested for every
+// effect in tests/effects/common/ProgramsTest.cpp.
 #include "SpectrobendTestSupport.h"
 
 #include "core/PresetText.h"
 #include "core/Utilities.h"
-
-#include "tests/support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,73 +12,7 @@
 #include <cstring>
 
 using namespace sbtest;
-using recordtest::bigEndianWordAt;
-using recordtest::bitsOf;
-using recordtest::bytesOf;
 using P = Spectrobend;
-
-namespace
-{
-std::unique_ptr<SpectrobendProgram> newProgram()
-{
-    auto p = std::make_unique<SpectrobendProgram>();
-    spectrobend::initProgram (*p);
-    return p;
-}
-} // namespace
-
-TEST (SpectrobendRecords, BigEndianCopyPutsEveryStoredFieldInItsPlace)
-{
-    auto program = newProgram();
-    program->bands = 0.5f;
-    program->superState[1] = -1;
-    program->numPoints = 3;
-    program->points[31].x = 0.25f;
-    program->agitSpeed3 = 0.75f;
-    program->selectedPointValue = 2.0f;
-    program->editorWidth = 640;
-    program->presets[15].numPoints = 5;
-    program->presets[15].agitSelect[3] = 1.0f;
-
-    auto copy = *program;
-    copy.SwapToBig();
-    const auto bytes = bytesOf (&copy, sizeof (copy));
-
-    struct Field
-    {
-        size_t offset;
-        uint32_t bigEndian;
-    };
-    const size_t preset15 = 0x47C + 15 * 1108;
-    const Field fields[] = {
-        { 0x000C, bitsOf (0.5f) },
-        { 0x0014, bitsOf (spectrobend::zeroDecibelGain()) },
-        { 0x002C + 4, 0xffffffffu },
-        { 0x004C, 3 },
-        { 0x0050 + 31 * 12 + 4, bitsOf (0.25f) },
-        { 0x01EC, bitsOf (0.75f) },
-        { 0x023C + 2 * 12 + 4, 1 }, // InterSpeed's sync count
-        { 0x49D4, 640 },
-        { preset15 + 0x1A4, 5 },
-        { preset15 + 0x1DC + 12, bitsOf (1.0f) },
-        { preset15 + 0x214 + 15 * 12 + 8, 4 }, // note of the sync record of parameter 15
-    };
-    for (const auto& f : fields)
-        EXPECT_EQ (bigEndianWordAt (bytes, f.offset), f.bigEndian) << std::hex << f.offset;
-
-    // Host order stays host order: the header word, the selected point and the name.
-    EXPECT_EQ (copy.header, 1);
-    EXPECT_EQ (copy.selectedPointValue, 2.0f);
-    EXPECT_STREQ (copy.name, "Init Spectrobend");
-
-    copy.SwapToHost();
-    EXPECT_EQ (bytesOf (&copy, sizeof (copy)), bytesOf (program.get(), sizeof (*program)));
-
-    // A record whose editor width reads 1..9999 is already in host order.
-    auto hostOrder = *program;
-    hostOrder.SwapToHost();
-    EXPECT_EQ (bytesOf (&hostOrder, sizeof (hostOrder)), bytesOf (program.get(), sizeof (*program)));
-}
 
 TEST (SpectrobendRecords, FactoryPresets)
 {

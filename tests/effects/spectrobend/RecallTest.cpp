@@ -1,5 +1,5 @@
-// Preset recall gliding over the set time, the super slider's morph, and the curve's agitation,
-// with the housekeeping step and the clock driven by the test.
+// The super slider's morph of Spectrobend and the curve's agitation, with the housekeeping step
+// and the clock driven by the test; the glide every effect shares is in tests/effects/common.
 #include "SpectrobendTestSupport.h"
 
 #include "core/Utilities.h"
@@ -13,51 +13,6 @@
 using namespace sbtest;
 using presettest::interSpeedStep;
 using P = Spectrobend;
-
-TEST (SpectrobendRecall, GlidesFromTheCurrentToTheStoredValuesOverTheSetTime)
-{
-    ClockedSpectrobend effect;
-    effect.setIndexedParameter (P::pInterSpeed, 0.2f);
-    const float step = interSpeedStep (0.2f); // per tick; the glide lasts 1 / step ticks
-    ASSERT_EQ (effect.getAlfaStep(), step);
-    const double length = 1.0 / double (step);
-    ASSERT_NEAR (length / 60.0, 4.61875, 0.001); // seconds
-
-    // Factory preset 6: Smooth 20 %, "log B", spline, four points, from the identity.
-    const auto& target = effect.getWorkingPreset (6);
-    effect.setIndexedParameter (P::pPreset, 6.0f / 15.0f);
-    EXPECT_EQ (effect.getAlfa(), 0.0f);
-
-    double elapsed = 0.0;
-    while (elapsed + 20.0 < length)
-    {
-        effect.step (20.0);
-        elapsed += 20.0;
-        const float a = float (elapsed) * step;
-        ASSERT_NEAR (effect.getAlfa(), a, 1e-4f);
-        EXPECT_NEAR (effect.getIndexedParameter (P::pSmooth), 0.2f * a, 1e-5f);
-        EXPECT_NEAR (effect.getIndexedParameter (P::pScale), a, 1e-5f);
-        ASSERT_EQ (effect.getNumPoints(), 4);
-        EXPECT_NEAR (effect.getPoints()[1].y, 1.0f - a + 0.85f * a, 1e-5f); // from slot 1 of the identity, (1, 1)
-    }
-
-    effect.step (20.0);
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
-    EXPECT_FLOAT_EQ (effect.getIndexedParameter (P::pSmooth), target.smooth);
-    EXPECT_EQ (effect.getScaleIndex(), 2);
-    for (int j = 0; j < 4; ++j)
-    {
-        EXPECT_FLOAT_EQ (effect.getPoints()[j].x, target.points[j].x);
-        EXPECT_FLOAT_EQ (effect.getPoints()[j].y, target.points[j].y);
-    }
-    // At its end the super slider moves to the slot of the recalled preset.
-    EXPECT_FLOAT_EQ (effect.getIndexedParameter (P::pSuperSlider), 6.0f / 7.0f);
-
-    // Within two ticks of the last step nothing moves.
-    effect.setIndexedParameter (P::pPreset, 0.0f);
-    effect.step (2.0);
-    EXPECT_EQ (effect.getAlfa(), 0.0f);
-}
 
 TEST (SpectrobendSuperSlider, MorphsTheCurveAndTheFftSize)
 {

@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <complex>
-#include <limits>
-#include <random>
 #include <vector>
 
 using namespace sbtest;
@@ -27,18 +25,6 @@ std::vector<float> sumOfSines (int length, double phaseOffset = 0.0)
                                + 0.1 * std::sin (twoPi * 20.0 * base * t + 2.0));
     }
     return x;
-}
-
-double errorDecibels (const std::vector<float>& out, const std::vector<float>& in, int latency, float gain, int from)
-{
-    double err = 0.0, ref = 0.0;
-    for (size_t i = (size_t) (from + latency); i < out.size(); ++i)
-    {
-        const double expected = double (gain) * double (in[i - (size_t) latency]);
-        err += (double (out[i]) - expected) * (double (out[i]) - expected);
-        ref += expected * expected;
-    }
-    return 10.0 * std::log10 (err / ref + 1e-30);
 }
 
 /** Magnitude of the signal's component at hz (a single DFT bin, Hann-windowed). */
@@ -138,16 +124,6 @@ TEST (Spectrobend, ACurveToHalfTheFrequencyMoves3000HzTo1500Hz)
     const double at3000 = level (out, from, length, 3000.0);
     EXPECT_GT (at1500, 0.01 * level (in, from, length, 3000.0));
     EXPECT_LT (20.0 * std::log10 (at3000 / at1500), -50.0);
-}
-
-TEST (Spectrobend, AnUnpreparedInstanceProducesNoNaN)
-{
-    Spectrobend effect (qor::deliverables::vst3Warp);
-    effect.setIndexedParameter (Spectrobend::pMix, 1.0f);
-    const auto in = sine (16384, 1000.0);
-    const auto run = process (effect, in, 2, 512);
-    for (float v : run.out[0])
-        ASSERT_TRUE (std::isfinite (v));
 }
 
 TEST (Spectrobend, IdenticalChannelsStayIdenticalAfterAnFftSizeChange)
@@ -308,52 +284,4 @@ TEST (Spectrobend, DisplaySpectraFollowTheScale)
     EXPECT_GT (int (std::max_element (logIn, logIn + count) - logIn), peak);
     effect->GetOutputSpectrum (&count);
     EXPECT_EQ (count, h - 2);
-}
-
-TEST (Spectrobend, RecoversFromABlockOfBadSamples)
-{
-    // One block of NaN, infinity or a huge value must not leave state (the smoothing) that keeps
-    // the output silent or non-finite: within the delay and two frames it is back to its level.
-    constexpr int blockSize = 512, badBlock = 16, numBlocks = 64;
-    for (float smooth : { 0.0f, 0.5f })
-        for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e25f })
-        {
-            SCOPED_TRACE ("smooth " + std::to_string (smooth) + ", bad value " + std::to_string (bad));
-            std::vector<std::vector<float>> outputs;
-            for (bool withBadBlock : { false, true })
-            {
-                auto effect = makeEffect (qor::deliverables::vst3Warp, 2, blockSize, 1.0f);
-                effect->setIndexedParameter (Spectrobend::pMix, 1.0f);
-                effect->setIndexedParameter (Spectrobend::pSmooth, smooth);
-                std::mt19937 rng (5);
-                std::uniform_real_distribution<float> u (-0.3f, 0.3f);
-                std::vector<float> out;
-                juce::AudioBuffer<float> buffer (2, blockSize);
-                juce::MidiBuffer midi;
-                for (int b = 0; b < numBlocks; ++b)
-                {
-                    for (int c = 0; c < 2; ++c)
-                        for (int i = 0; i < blockSize; ++i)
-                            buffer.setSample (c, i, withBadBlock && b == badBlock ? bad : u (rng));
-                    effect->processBlock (buffer, midi);
-                    out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
-                }
-                outputs.push_back (std::move (out));
-            }
-
-            const int fftSize = 2048;
-            const size_t recovered = size_t ((badBlock + 1) * blockSize + fftSize + 2 * fftSize);
-            const auto rms = [&] (const std::vector<float>& x)
-            {
-                double sum = 0.0;
-                for (size_t i = recovered; i < x.size(); ++i)
-                    sum += double (x[i]) * double (x[i]);
-                return std::sqrt (sum / double (x.size() - recovered));
-            };
-            for (size_t i = recovered; i < outputs[1].size(); ++i)
-                ASSERT_TRUE (std::isfinite (outputs[1][i])) << i;
-            const double level = rms (outputs[1]), reference = rms (outputs[0]);
-            ASSERT_GT (reference, 0.01);
-            EXPECT_NEAR (20.0 * std::log10 (level / reference), 0.0, 1.0);
-        }
 }

@@ -6,6 +6,7 @@
 #include "effects/spectrobend/Spectrobend.h"
 #include "tests/support/BlockProcessing.h"
 #include "tests/support/ClockedEffect.h"
+#include "tests/support/OldRecordWords.h"
 
 #include <cmath>
 #include <memory>
@@ -14,6 +15,7 @@
 namespace sbtest
 {
 constexpr double sampleRate = 44100.0;
+using blocktest::errorDecibels;
 using blocktest::Run;
 using blocktest::twoPi;
 
@@ -49,10 +51,8 @@ struct ClockedSpectrobend : ClockedEffect<Spectrobend>
 inline SpectrobendOldProgram oldRecord (float mix)
 {
     SpectrobendOldProgram old {};
-    auto big = [] (float v)
-    { return qor::SwapFloatToBig (v); };
-    auto bigInt = [] (int32_t v)
-    { return int32_t (qor::SwapLongToBig (uint32_t (v))); };
+    using oldrecord::big;
+    using oldrecord::bigInt;
     old.superSlider = big (0.25f);
     old.interSpeed = big (0.4f);
     old.bands = big (0.2f);

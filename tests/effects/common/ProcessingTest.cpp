@@ -1,0 +1,230 @@
+// What the spectral effects' processing shares, as a table over them: an unprepared instance
+// makes no NaN, one block of bad samples leaves no lasting trace, and an instance's destruction
+// waits for the housekeeping step it races with.
+#include "EffectTraits.h"
+
+#include "tests/support/HousekeepingProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+
+using namespace effecttest;
+
+namespace
+{
+/** A setting a case runs under, named for the failure message. */
+template <typename Effect>
+struct Setting
+{
+    std::string name;
+    std::function<void (Effect&)> apply;
+};
+
+/** Each spectral effect's columns of the processing cases below. */
+template <typename T>
+struct ProcessingRows;
+
+template <>
+struct ProcessingRows<SpectrobendTraits>
+{
+    using P = Spectrobend;
+    template <typename Effect>
+    static std::unique_ptr<Effect> prepared (int channels, int blockSize)
+    {
+        return sbtest::makeEffect<Effect> (qor::deliverables::vst3Warp, channels, blockSize, 1.0f);
+    }
+    static blocktest::Run process (P& e, const std::vector<float>& in, int blockSize) { return sbtest::process (e, in, 2, blockSize); }
+
+    static void unprepared (P& e) { e.setIndexedParameter (P::pMix, 1.0f); }
+    static void checkUnprepared (P&, const blocktest::Run&) {}
+
+    // One block of NaN, infinity or a huge value must not leave state (the smoothing) that keeps
+    // the output silent or non-finite: within the delay and two frames it is back to its level.
+    static std::vector<Setting<P>> recoverySettings()
+    {
+        std::vector<Setting<P>> settings;
+        for (float smooth : { 0.0f, 0.5f })
+            settings.push_back ({ "smooth " + std::to_string (smooth), [smooth] (P& e)
+                                  {
+                                      e.setIndexedParameter (P::pMix, 1.0f);
+                                      e.setIndexedParameter (P::pSmooth, smooth);
+                                  } });
+        return settings;
+    }
+    static constexpr int recoveryBlocks = 64;
+    static constexpr size_t recoveryTail = 2048 + 2 * 2048;
+    static constexpr bool finiteOnlyOnceRecovered = true;
+    static constexpr double recoveryToleranceDb = 1.0;
+
+    static std::vector<int> agitatedSelectors() { return { P::pGainAgit, P::pMixAgit }; }
+};
+
+template <>
+struct ProcessingRows<SlidespecTraits>
+{
+    using P = Slidespec;
+    template <typename Effect>
+    static std::unique_ptr<Effect> prepared (int channels, int blockSize)
+    {
+        return sstest::makeEffect<Effect> (qor::deliverables::vst3Shift, channels, blockSize);
+    }
+    static blocktest::Run process (P& e, const std::vector<float>& in, int blockSize) { return sstest::process (e, in, 2, blockSize); }
+
+    static void unprepared (P& e) { e.setIndexedParameter (P::pFreqShift, 0.9f); }
+    static void checkUnprepared (P&, const blocktest::Run&) {}
+
+    static std::vector<Setting<P>> recoverySettings()
+    {
+        return { { "shifted by -120 Hz and scaled by 3 semitones", [] (P& e)
+                   {
+                       e.setIndexedParameter (P::pFreqShift, e.getIndexedParameterValueFromText (P::pFreqShift, juce::String (-120.0)));
+                       e.setIndexedParameter (P::pFreqScale, e.getIndexedParameterValueFromText (P::pFreqScale, juce::String (3.0)));
+                   } } };
+    }
+    static constexpr int recoveryBlocks = 64;
+    static constexpr size_t recoveryTail = 3 * 2048;
+    static constexpr bool finiteOnlyOnceRecovered = false;
+    static constexpr double recoveryToleranceDb = 1.0;
+
+    static std::vector<int> agitatedSelectors() { return { P::pShiftAgit, P::pMixAgit }; }
+};
+
+template <>
+struct ProcessingRows<ContrastTraits>
+{
+    using P = Contrast;
+    template <typename Effect>
+    static std::unique_ptr<Effect> prepared (int channels, int blockSize)
+    {
+        return cttest::makeEffect<Effect> (qor::deliverables::vstContrastStereo, channels, blockSize);
+    }
+    static blocktest::Run process (P& e, const std::vector<float>& in, int blockSize) { return cttest::process (e, in, 2, blockSize); }
+
+    static void unprepared (P& e)
+    {
+        e.setIndexedParameter (P::pWeak, 1.0f);
+        e.setIndexedParameter (P::pMedium, 0.0f);
+        e.setIndexedParameter (P::pStrong, 1.0f);
+    }
+    static void checkUnprepared (P&, const blocktest::Run& run) { EXPECT_EQ (run.latency, 2048); }
+
+    static std::vector<Setting<P>> recoverySettings()
+    {
+        return { { "smooth 0.6", [] (P& e)
+                   { e.setIndexedParameter (P::pSmooth, 0.6f); } } };
+    }
+    static constexpr int recoveryBlocks = 200;
+    static constexpr size_t recoveryTail = 20 * 2048;
+    static constexpr bool finiteOnlyOnceRecovered = false;
+    static constexpr double recoveryToleranceDb = 0.5;
+
+    static std::vector<int> agitatedSelectors() { return { P::pWeakAgit, P::pMixAgit }; }
+};
+} // namespace
+
+template <typename T>
+class Processing : public ::testing::Test
+{
+};
+TYPED_TEST_SUITE (Processing, SpectralEffects, EffectName);
+
+TYPED_TEST (Processing, AnUnpreparedInstanceProducesNoNaN)
+{
+    using T = TypeParam;
+    using R = ProcessingRows<T>;
+    typename T::Effect effect (T::deliverable());
+    R::unprepared (effect);
+    const auto run = R::process (effect, blocktest::sine (16384, 1000.0, 44100.0), 512);
+    for (float v : run.out[0])
+        ASSERT_TRUE (std::isfinite (v));
+    R::checkUnprepared (effect, run);
+}
+
+TYPED_TEST (Processing, RecoversFromABlockOfBadSamples)
+{
+    using T = TypeParam;
+    using R = ProcessingRows<T>;
+    using Effect = typename T::Effect;
+    constexpr int blockSize = 512, badBlock = 16;
+    for (const auto& setting : R::recoverySettings())
+        for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e25f })
+        {
+            SCOPED_TRACE (setting.name + ", bad value " + std::to_string (bad));
+            std::vector<std::vector<float>> outputs;
+            for (bool withBadBlock : { false, true })
+            {
+                auto effect = R::template prepared<Effect> (2, blockSize);
+                setting.apply (*effect);
+                std::mt19937 rng (5);
+                std::uniform_real_distribution<float> u (-0.3f, 0.3f);
+                std::vector<float> out;
+                juce::AudioBuffer<float> buffer (2, blockSize);
+                juce::MidiBuffer midi;
+                for (int b = 0; b < R::recoveryBlocks; ++b)
+                {
+                    for (int c = 0; c < 2; ++c)
+                        for (int i = 0; i < blockSize; ++i)
+                            buffer.setSample (c, i, withBadBlock && b == badBlock ? bad : u (rng));
+                    effect->processBlock (buffer, midi);
+                    out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+                }
+                outputs.push_back (std::move (out));
+            }
+
+            const size_t recovered = size_t ((badBlock + 1) * blockSize) + R::recoveryTail;
+            for (size_t i = R::finiteOnlyOnceRecovered ? recovered : 0; i < outputs[1].size(); ++i)
+                ASSERT_TRUE (std::isfinite (outputs[1][i])) << i;
+            const size_t length = outputs[1].size() - recovered;
+            const double level = blocktest::rms (outputs[1], recovered, length), reference = blocktest::rms (outputs[0], recovered, length);
+            ASSERT_GT (reference, 0.01);
+            EXPECT_NEAR (20.0 * std::log10 (level / reference), 0.0, R::recoveryToleranceDb);
+        }
+}
+
+TYPED_TEST (Processing, DestructionWaitsForTheHousekeepingStep)
+{
+    // The housekeeping thread glides and agitates while the instance goes: nothing it touches may
+    // go first. Two rounds in four the instance goes while a step is held open, and its
+    // destruction must wait for that step to end (the sanitizer tree also sees any use after
+    // release).
+    using T = TypeParam;
+    using R = ProcessingRows<T>;
+    using Effect = typename T::Effect;
+    const auto plain = R::template prepared<Effect> (2, 256);
+    for (int round = 0; round < 24; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        const bool holdAStep = round % 4 < 2;
+        qortest::HousekeepingRecord record;
+        auto effect = R::template prepared<qortest::HousekeepingProbe<Effect>> (2, 256);
+        effect->watch (record, holdAStep ? 40 : 0, *plain);
+        effect->timerCallback(); // the housekeeping thread runs
+        effect->setIndexedParameter (Effect::pAgitation1Ampl, 1.0f);
+        effect->setIndexedParameter (Effect::pAgitation, 1.0f);
+        for (int selector : R::agitatedSelectors())
+            effect->setIndexedParameter (selector, 1.0f);
+        // Agitation waits while a recall glides: every other round has one.
+        effect->setIndexedParameter (Effect::pInterSpeed, 1.0f);
+        if (round % 2 == 1)
+            effect->setIndexedParameter (Effect::pPreset, float (round % 16) / 15.0f);
+        R::process (*effect, blocktest::sine (256 * (round % 5 + 1), 440.0, 44100.0), 256);
+        if (holdAStep)
+        {
+            for (int waited = 0; waited < 5000 && ! record.inStep; ++waited)
+                juce::Thread::sleep (1);
+            ASSERT_TRUE (record.inStep) << "no housekeeping step ran";
+        }
+        else
+        {
+            juce::Thread::sleep (round % 3 * 12);
+        }
+        effect.reset();
+        EXPECT_EQ (record.endedAfterTheEffect.load(), 0) << "a housekeeping step outlived the effect's own destructor";
+        EXPECT_EQ (record.started.load(), record.finished.load());
+    }
+}
