@@ -106,6 +106,33 @@ protected:
         this->useParameterTable (metadata.data(), numValues);
     }
 
+    /** Construction, once the effect's own members exist: the factory programs and working
+        presets (Desc::initProgram, Desc::initPreset), the rows, the parameters with their sync
+        controls, and every value at its default. */
+    void setUpValues (const Row* table, NanRule rule)
+    {
+        for (int k = 0; k < MyEffect::programsPerEffect; ++k)
+            Desc::initProgram (this->programs[(size_t) k]);
+        for (int i = 0; i < Bank::numPresets; ++i)
+            Desc::initPreset (this->records->working[(size_t) i], i);
+        useRows (table, rule);
+        this->createParameters (numValues);
+        this->createSyncControls();
+        for (int i = 0; i < numValues; ++i)
+            values[(size_t) i] = this->getIndexedDefaultValue (i);
+    }
+
+    /** Construction, after the effect's own starting values: the MIDI bindings, then program 0
+        applied with the super slider at its start. */
+    void startAtFirstProgram()
+    {
+        this->InitMIDI();
+        const MyEffect::ScopedControl control (*this);
+        this->superSliderActive = true;
+        this->applyProgram (0);
+        this->setIndexedParameter (Bank::superSliderParameter, 0.0f);
+    }
+
     /** The setter's work after the checks (the effect's own setter may reach a row this way). */
     void applyRow (int index, float v)
     {
