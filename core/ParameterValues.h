@@ -49,6 +49,13 @@ public:
     using Row = EffectRow<Effect, Program, Preset>;
     static constexpr int numValues = Desc::numParameters;
 
+    // Every effect's parameters end with the amplitudes and then the speeds of agitation groups 2
+    // to 4; InterSpeed and the four agitation speeds follow the tempo.
+    static_assert (Desc::syncedParameters[0] == Bank::interSpeedParameter && Desc::syncedParameters[2] == numValues - 3
+                       && Desc::syncedParameters[3] == numValues - 2 && Desc::syncedParameters[4] == numValues - 1,
+                   "the tempo-following parameters");
+    static_assert (Desc::glideEnders.size() == 0 || Desc::glideEnders[0] == Bank::superSliderParameter, "a super-slider move ends a glide");
+
     float getIndexedParameter (int index) override
     {
         if (! this->isValidIndex (index) || rows == nullptr)
@@ -170,6 +177,14 @@ protected:
         for (size_t i = 0; i < v.size(); ++i)
             v[i] = rows[Desc::morphParameters[i]].programField (record);
         return v;
+    }
+
+    /** The current settings as a preset record: every row's field and the live sync table (the
+        state left as it is). */
+    void fillCurrentSettings (Preset& record) override
+    {
+        fillFields (record);
+        this->copySyncControlTo (record.sync);
     }
 
     /** Every row's preset field from the current value. */

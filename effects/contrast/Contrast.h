@@ -164,9 +164,6 @@ private:
     void takeSpectra();
 
     void applyProgramValues (const ContrastProgram& program) override;
-    /** The current settings as a preset record (InterSpeed and the live sync table included;
-        the state is left as it is). */
-    void fillCurrentSettings (ContrastPreset& record) override;
     /** Presets 14 and 15: new levels, thresholds, range, Smooth and Bands, the thresholds and
         the range edges kept apart. */
     void RandomizePreset (ContrastPreset& target, const ContrastPreset& start, int slot) override;

@@ -127,9 +127,6 @@ private:
     void takeSpectrum();
 
     void applyProgramValues (const SlidespecProgram& program) override;
-    /** The current settings as a preset record (InterSpeed and the live sync table included;
-        the state is left as it is). */
-    void fillCurrentSettings (SlidespecPreset& record) override;
     /** Presets 14 and 15: a new Freq Scale and Freq Shift. */
     void RandomizePreset (SlidespecPreset& target, const SlidespecPreset& start, int slot) override;
     /** The state chunks the base runs: this effect's rules and programs (SlidespecState.cpp). */
