@@ -50,15 +50,24 @@ float converted (void (*parse) (char*, float*), const char* text)
 // walk these lists.
 /** The knob values and InterSpeed, which both formats and both records hold. */
 template <typename Record>
-auto valueFields (Record& r) { return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end, r.interSpeed); }
+auto valueFields (Record& r)
+{
+    return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end, r.interSpeed);
+}
 
 /** The agitation settings: the groups, the switch and the choices. */
 template <typename Record>
-auto agitationFields (Record& r) { return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitChoice); }
+auto agitationFields (Record& r)
+{
+    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitChoice);
+}
 
 /** The knob values of a factory row, in FactoryValues' order. */
 template <typename Record>
-auto factoryFields (Record& r) { return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end); }
+auto factoryFields (Record& r)
+{
+    return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end);
+}
 
 template <typename Record>
 void setFactoryValues (Record& r, int row)
@@ -68,31 +77,17 @@ void setFactoryValues (Record& r, int row)
                                     { to = from; });
 }
 
-//==============================================================================
-template <typename Record>
-void swapRecord (Record& r) noexcept
-{
-    qor::records::swapFields (valueFields (r));
-    qor::records::swapFields (agitationFields (r));
-}
+/** What a state stores big-endian beyond the shared frame. */
+auto swappedFields (ContrastPreset& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.state, p.reserved0)); }
+auto swappedFields (ContrastProgram& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.superSlider, p.fftSize, p.editorWidth, p.editorHeight)); }
+const auto swapRecord = [] (auto& r) noexcept
+{ qor::records::swapFields (swappedFields (r)); };
 
-void swapPresetFields (ContrastPreset& p) noexcept
-{
-    swapRecord (p);
-    qor::records::swapFields (std::tie (p.state, p.reserved0));
-}
-
-void swapProgramFields (ContrastProgram& p) noexcept
-{
-    swapRecord (p);
-    qor::records::swapFields (std::tie (p.superSlider, p.fftSize, p.editorWidth, p.editorHeight));
-}
-
+/** Every value the effect reads, held to 0..1; false when any was NaN. */
 template <typename Record>
 bool limitValues (Record& r) noexcept
 {
-    const bool ok = qor::records::limitFields (valueFields (r));
-    return qor::records::limitFields (agitationFields (r)) && ok;
+    return qor::records::limitFields (std::tuple_cat (valueFields (r), agitationFields (r)));
 }
 } // namespace
 
@@ -141,7 +136,7 @@ void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* o
         return;
 
     qor::records::convertProgram<contrastNumParameters, contrastOldSyncRecords> (*target, *old, [] (auto& to, const auto& from)
-                                                                                   {
+                                                                                 {
                                                                                        qor::records::copyFieldsFromBig (valueFields (to), valueFields (from));
                                                                                        qor::records::clearFields (agitationFields (to)); });
     target->fftSize = qor::records::fromBig (old->fftSize);
@@ -174,10 +169,10 @@ bool limitProgram (ContrastProgram& p) noexcept
 //==============================================================================
 void ContrastProgram::SwapToBig() noexcept
 {
-    qor::records::programToBig<contrastNumParameters> (*this, contrast::swapProgramFields, contrast::swapPresetFields);
+    qor::records::programToBig<contrastNumParameters> (*this, contrast::swapRecord, contrast::swapRecord);
 }
 
 void ContrastProgram::SwapToHost() noexcept
 {
-    qor::records::programToHost<contrastNumParameters> (*this, contrast::swapProgramFields, contrast::swapPresetFields);
+    qor::records::programToHost<contrastNumParameters> (*this, contrast::swapRecord, contrast::swapRecord);
 }

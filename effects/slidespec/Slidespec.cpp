@@ -97,49 +97,45 @@ const Slidespec::Row* Slidespec::rowTable()
 
     static const auto rows = Shared::table<numParameters> (
         { "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue },
-        {
-            row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
-                .field ([] (auto& r) -> float&
-                        { return r.bands; })
-                .then (&Slidespec::bandsSet),
-            row ({ "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> })
-                .field ([] (auto& r) -> float&
-                        { return r.shift; })
-                .setBy (&Slidespec::setShift)
-                .realtime (&Slidespec::shiftNow),
-            row ({ "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> })
-                .field ([] (auto& r) -> float&
-                        { return r.scale; })
-                .setBy (&Slidespec::setScale)
-                .realtime (&Slidespec::scaleNow),
-            Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
-                .field ([] (auto& r) -> float&
-                        { return r.mix; }),
-            // The locks change on the control side only: a lock that arrived after a value must not
-            // make the control side refuse that value, which the frames already play.
-            row ({ "Lock Scale", 0.0f, 2, true, lockText, lockValue })
-                .field ([] (auto& r) -> float&
-                        { return r.lockScale; })
-                .then (&Slidespec::scaleLockSet)
-                .shownBy (&Slidespec::scaleLockText),
-            row ({ "Lock Shift", 0.0f, 2, true, lockText, lockValue })
-                .field ([] (auto& r) -> float&
-                        { return r.lockShift; })
-                .then (&Slidespec::shiftLockSet)
-                .shownBy (&Slidespec::shiftLockText)
-        },
+        { row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
+              .field ([] (auto& r) -> float&
+                      { return r.bands; })
+              .then (&Slidespec::bandsSet),
+          row ({ "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> })
+              .field ([] (auto& r) -> float&
+                      { return r.shift; })
+              .setBy (&Slidespec::setShift)
+              .realtime (&Slidespec::shiftNow),
+          row ({ "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> })
+              .field ([] (auto& r) -> float&
+                      { return r.scale; })
+              .setBy (&Slidespec::setScale)
+              .realtime (&Slidespec::scaleNow),
+          Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.mix; }),
+          // The locks change on the control side only: a lock that arrived after a value must not
+          // make the control side refuse that value, which the frames already play.
+          row ({ "Lock Scale", 0.0f, 2, true, lockText, lockValue })
+              .field ([] (auto& r) -> float&
+                      { return r.lockScale; })
+              .then (&Slidespec::scaleLockSet)
+              .shownBy (&Slidespec::scaleLockText),
+          row ({ "Lock Shift", 0.0f, 2, true, lockText, lockValue })
+              .field ([] (auto& r) -> float&
+                      { return r.lockShift; })
+              .then (&Slidespec::shiftLockSet)
+              .shownBy (&Slidespec::shiftLockText) },
         { "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue },
-        {
-            Shared::selector ({ "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqScale)
-                .field ([] (auto& r) -> float&
-                        { return r.scaleAgit; }),
-            Shared::selector ({ "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqShift)
-                .field ([] (auto& r) -> float&
-                        { return r.shiftAgit; }),
-            Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
-                .field ([] (auto& r) -> float&
-                        { return r.mixAgit; })
-        });
+        { Shared::selector ({ "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqScale)
+              .field ([] (auto& r) -> float&
+                      { return r.scaleAgit; }),
+          Shared::selector ({ "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqShift)
+              .field ([] (auto& r) -> float&
+                      { return r.shiftAgit; }),
+          Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
+              .field ([] (auto& r) -> float&
+                      { return r.mixAgit; }) });
     return rows.data();
 }
 

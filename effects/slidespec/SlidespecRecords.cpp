@@ -53,36 +53,29 @@ float converted (Converter&& c, const char* text)
 // Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
 /** The values both formats and both records hold. */
 template <typename Record>
-auto valueFields (Record& r) { return std::tie (r.bands, r.mix, r.scale, r.shift, r.lockScale, r.lockShift, r.interSpeed); }
+auto valueFields (Record& r)
+{
+    return std::tie (r.bands, r.mix, r.scale, r.shift, r.lockScale, r.lockShift, r.interSpeed);
+}
 
 /** The agitation settings: the groups, the switch and the choices. */
 template <typename Record>
-auto agitationFields (Record& r) { return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.scaleAgit, r.shiftAgit, r.mixAgit, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4); }
-
-template <typename Record>
-void swapRecord (Record& r) noexcept
+auto agitationFields (Record& r)
 {
-    qor::records::swapFields (valueFields (r));
-    qor::records::swapFields (agitationFields (r));
+    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.scaleAgit, r.shiftAgit, r.mixAgit, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4);
 }
 
-void swapPresetFields (SlidespecPreset& p) noexcept
-{
-    swapRecord (p);
-    qor::records::swapValue (p.state);
-}
+/** What a state stores big-endian beyond the shared frame. */
+auto swappedFields (SlidespecPreset& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.state)); }
+auto swappedFields (SlidespecProgram& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.superSlider, p.editorWidth, p.editorHeight)); }
+const auto swapRecord = [] (auto& r) noexcept
+{ qor::records::swapFields (swappedFields (r)); };
 
-void swapProgramFields (SlidespecProgram& p) noexcept
-{
-    swapRecord (p);
-    qor::records::swapFields (std::tie (p.superSlider, p.editorWidth, p.editorHeight));
-}
-
+/** Every value the effect reads, held to 0..1; false when any was NaN. */
 template <typename Record>
 bool limitValues (Record& r) noexcept
 {
-    const bool ok = qor::records::limitFields (agitationFields (r));
-    return qor::records::limitFields (valueFields (r)) && ok;
+    return qor::records::limitFields (std::tuple_cat (valueFields (r), agitationFields (r)));
 }
 } // namespace
 
@@ -129,7 +122,7 @@ void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram*
         return;
 
     qor::records::convertProgram<slidespecNumParameters, oldSyncRecordsTaken> (*target, *old, [] (auto& to, const auto& from)
-                                                                                 {
+                                                                               {
                                                                                      qor::records::copyFieldsFromBig (valueFields (to), valueFields (from));
                                                                                      qor::records::clearFields (agitationFields (to)); });
     target->editorWidth = 0;
@@ -158,10 +151,10 @@ bool limitProgram (SlidespecProgram& p) noexcept
 //==============================================================================
 void SlidespecProgram::SwapToBig() noexcept
 {
-    qor::records::programToBig<slidespecNumParameters> (*this, slidespec::swapProgramFields, slidespec::swapPresetFields);
+    qor::records::programToBig<slidespecNumParameters> (*this, slidespec::swapRecord, slidespec::swapRecord);
 }
 
 void SlidespecProgram::SwapToHost() noexcept
 {
-    qor::records::programToHost<slidespecNumParameters> (*this, slidespec::swapProgramFields, slidespec::swapPresetFields);
+    qor::records::programToHost<slidespecNumParameters> (*this, slidespec::swapRecord, slidespec::swapRecord);
 }

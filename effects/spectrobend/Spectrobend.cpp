@@ -62,6 +62,17 @@ const auto percentValue = valueOf<PerCentStrToFloat>;
 } // namespace
 
 //==============================================================================
+namespace
+{
+/** The selector of agitated, its value in agitSelect[k] of the records. */
+template <int k>
+Spectrobend::Row selectorRow (const char* name, int agitated)
+{
+    return qor::EffectRows<Spectrobend>::selector ({ name, 0.0f, 8, true, onAboveHalf, nullptr }, agitated).field ([] (auto& r) -> float&
+                                                                                                                   { return r.agitSelect[k]; });
+}
+} // namespace
+
 const Spectrobend::Row* Spectrobend::rowTable()
 {
     using Shared = qor::EffectRows<Spectrobend>;
@@ -70,53 +81,41 @@ const Spectrobend::Row* Spectrobend::rowTable()
 
     static const auto rows = Shared::table<numParameters> (
         { "LoadSpeed", 0.0f, 2, true, onOffAtHalf, nullptr },
-        {
-            row ({ "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr })
-                .field ([] (auto& r) -> float&
-                        { return r.bands; })
-                .then (&Spectrobend::fftSettingChanged),
-            Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
-                .field ([] (auto& r) -> float&
-                        { return r.mix; }),
-            row ({ "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> })
-                .field ([] (auto& r) -> float&
-                        { return r.gain; })
-                .then (&Spectrobend::gainSet)
-                .realtime (&Spectrobend::gainNow),
-            Shared::liveValue ({ "Smooth", 0.0f, cont, false, percent, percentValue })
-                .field ([] (auto& r) -> float&
-                        { return r.smooth; }),
-            row ({ "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr })
-                .field ([] (auto& r) -> float&
-                        { return r.scale; })
-                .then (&Spectrobend::scaleSet),
-            row ({ "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr })
-                .field ([] (auto& r) -> float&
-                        { return r.quality; })
-                .then (&Spectrobend::fftSettingChanged),
-            row ({ "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr })
-                .field ([] (auto& r) -> float&
-                        { return r.interpolation; })
-                .then (&Spectrobend::curveChanged),
-            row ({ "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setInputFrequency),
-            row ({ "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setOutputFrequency),
-            row ({ "Not Used", 0.0f, cont, false, blankText, nullptr }).notStored()
-        },
+        { row ({ "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr })
+              .field ([] (auto& r) -> float&
+                      { return r.bands; })
+              .then (&Spectrobend::fftSettingChanged),
+          Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.mix; }),
+          row ({ "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> })
+              .field ([] (auto& r) -> float&
+                      { return r.gain; })
+              .then (&Spectrobend::gainSet)
+              .realtime (&Spectrobend::gainNow),
+          Shared::liveValue ({ "Smooth", 0.0f, cont, false, percent, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.smooth; }),
+          row ({ "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr })
+              .field ([] (auto& r) -> float&
+                      { return r.scale; })
+              .then (&Spectrobend::scaleSet),
+          row ({ "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr })
+              .field ([] (auto& r) -> float&
+                      { return r.quality; })
+              .then (&Spectrobend::fftSettingChanged),
+          row ({ "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr })
+              .field ([] (auto& r) -> float&
+                      { return r.interpolation; })
+              .then (&Spectrobend::curveChanged),
+          row ({ "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setInputFrequency),
+          row ({ "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setOutputFrequency),
+          row ({ "Not Used", 0.0f, cont, false, blankText, nullptr }).notStored() },
         { "Agitation", 0.0f, 2, true, onUnlessZero, nullptr },
-        {
-            Shared::selector ({ "Gain Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pGain)
-                .field ([] (auto& r) -> float&
-                        { return r.agitSelect[0]; }),
-            Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pMix)
-                .field ([] (auto& r) -> float&
-                        { return r.agitSelect[1]; }),
-            Shared::selector ({ "Smooth Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pSmooth)
-                .field ([] (auto& r) -> float&
-                        { return r.agitSelect[2]; }),
-            Shared::selector ({ "Curve Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pOutputFrequency)
-                .field ([] (auto& r) -> float&
-                        { return r.agitSelect[3]; })
-        });
+        { selectorRow<0> ("Gain Agit", pGain),
+          selectorRow<1> ("Mix Agit", pMix),
+          selectorRow<2> ("Smooth Agit", pSmooth),
+          selectorRow<3> ("Curve Agit", pOutputFrequency) });
     return rows.data();
 }
 

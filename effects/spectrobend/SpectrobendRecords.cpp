@@ -61,49 +61,35 @@ float readNumber (const char* text)
 // Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
 /** The values both formats and both records hold. */
 template <typename Record>
-auto valueFields (Record& r) { return std::tie (r.bands, r.smooth, r.gain, r.mix, r.interSpeed, r.scale, r.interpolation, r.quality); }
+auto valueFields (Record& r)
+{
+    return std::tie (r.bands, r.smooth, r.gain, r.mix, r.interSpeed, r.scale, r.interpolation, r.quality);
+}
 
 /** The agitation settings: the groups, the switch and the selectors. */
 template <typename Record>
-auto agitationFields (Record& r) { return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation, r.agitSelect); }
-
-void swapPoints (PointF* points) noexcept
+auto agitationFields (Record& r)
 {
-    for (int i = 0; i < ZizuCurve::maxPoints; ++i)
-        qor::records::swapFields (std::tie (points[i].y, points[i].x));
+    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation, r.agitSelect);
 }
 
-template <typename Record>
-void swapRecord (Record& r) noexcept
+/** What a state stores big-endian beyond the shared frame (the points' positions apart). */
+auto swappedFields (SpectrobendPreset& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.state, p.numPoints)); }
+auto swappedFields (SpectrobendProgram& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.superSlider, p.numPoints, p.editorWidth, p.editorHeight)); }
+const auto swapRecord = [] (auto& r) noexcept
 {
-    qor::records::swapFields (valueFields (r));
-    qor::records::swapFields (agitationFields (r));
-    swapPoints (r.points);
-    qor::records::swapValue (r.numPoints);
-}
+    qor::records::swapFields (swappedFields (r));
+    for (auto& point : r.points)
+        qor::records::swapFields (std::tie (point.y, point.x));
+};
 
+/** Every value the effect reads, held to 0..1; false when any was NaN. */
 template <typename Record>
 bool limitValues (Record& r) noexcept
 {
-    const bool ok = qor::records::limitFields (valueFields (r));
-    return qor::records::limitFields (agitationFields (r)) && ok;
-}
-} // namespace
-
-void swapPresetFields (SpectrobendPreset& p) noexcept
-{
-    swapRecord (p);
-    qor::records::swapValue (p.state);
+    return qor::records::limitFields (std::tuple_cat (valueFields (r), agitationFields (r)));
 }
 
-void swapProgramFields (SpectrobendProgram& p) noexcept
-{
-    swapRecord (p);
-    qor::records::swapFields (std::tie (p.superSlider, p.editorWidth, p.editorHeight));
-}
-
-namespace
-{
 bool limitPoints (PointF* points, int used) noexcept
 {
     for (int i = 0; i < ZizuCurve::maxPoints; ++i)
@@ -188,7 +174,7 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
 
     // The previous format had agitation group 1 only: groups 2 to 4 keep target's values.
     qor::records::convertProgram<spectrobendNumParameters, 10> (*target, *old, [] (auto& to, const auto& from)
-                                                                 {
+                                                                {
                                                                      qor::records::copyFieldsFromBig (valueFields (to), valueFields (from));
                                                                      to.numPoints = qor::records::fromBig (from.numPoints);
                                                                      for (int i = 0; i < ZizuCurve::maxPoints; ++i)
@@ -233,10 +219,10 @@ bool limitProgram (SpectrobendProgram& p) noexcept
 //==============================================================================
 void SpectrobendProgram::SwapToBig() noexcept
 {
-    qor::records::programToBig<spectrobendNumParameters> (*this, spectrobend::swapProgramFields, spectrobend::swapPresetFields);
+    qor::records::programToBig<spectrobendNumParameters> (*this, spectrobend::swapRecord, spectrobend::swapRecord);
 }
 
 void SpectrobendProgram::SwapToHost() noexcept
 {
-    qor::records::programToHost<spectrobendNumParameters> (*this, spectrobend::swapProgramFields, spectrobend::swapPresetFields);
+    qor::records::programToHost<spectrobendNumParameters> (*this, spectrobend::swapRecord, spectrobend::swapRecord);
 }

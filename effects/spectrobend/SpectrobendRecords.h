@@ -147,11 +147,6 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
 bool limitPreset (SpectrobendPreset& preset) noexcept;
 bool limitProgram (SpectrobendProgram& program) noexcept;
 
-/** The fields of a record that a state stores big-endian, byte-reversed (sync records and
-    super-slider slots apart: their rules depend on the direction). */
-void swapPresetFields (SpectrobendPreset& preset) noexcept;
-void swapProgramFields (SpectrobendProgram& program) noexcept;
-
 /** Clamps n to 2..32. */
 int clampPointCount (int32_t n) noexcept;
 } // namespace spectrobend
