@@ -4,7 +4,9 @@
 #include "core/ProgramRecords.h"
 #include "core/Utilities.h"
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace qor
 {
@@ -148,6 +150,33 @@ struct EffectRows
 
     /** Moves parameter agitated into or out of an agitation group. */
     static Row selector (ParameterRow meta, int agitated) { return Row { meta }.on (agitated).adjustedBy (&Layer::selectAgitation); }
+
+    /** An effect's whole table, in the order every effect keeps: Preset, SuperSlider, InterSpeed
+        and LoadSpeed (its metadata the effect's), the effect's own rows, agitation group 1's
+        amplitude and speed, the agitation switch (its metadata the effect's), the effect's
+        selectors, then the amplitudes and speeds of groups 2 to 4. Built once into static
+        storage; the count must be the effect's number of parameters. */
+    template <size_t count>
+    static std::array<Row, count> table (ParameterRow loadSpeedMeta, std::initializer_list<Row> own, ParameterRow agitationMeta,
+                                         std::initializer_list<Row> selectors)
+    {
+        std::array<Row, count> rows {};
+        size_t next = 0;
+        const auto add = [&] (std::initializer_list<Row> some)
+        {
+            for (const auto& r : some)
+                if (next < count)
+                    rows[next++] = r;
+        };
+        add ({ preset(), superSlider(), interSpeed(), loadSpeed (loadSpeedMeta) });
+        add (own);
+        add ({ agitationAmplitude<0>(), agitationSpeed<0>(), agitation (agitationMeta) });
+        add (selectors);
+        add ({ agitationAmplitude<1>(), agitationAmplitude<2>(), agitationAmplitude<3>(),
+               agitationSpeed<1>(), agitationSpeed<2>(), agitationSpeed<3>() });
+        jassert (next == count && 4 + own.size() + 3 + selectors.size() + 6 == count);
+        return rows;
+    }
 
     /** A value the frames read at once; its agitation restarts around a new value. */
     static Row liveValue (ParameterRow meta) { return Row { meta }.then (&Layer::resetAgitationOf).realtime (&Layer::storeNow); }

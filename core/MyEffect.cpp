@@ -43,6 +43,23 @@ MyEffect::MyEffect (const BusesProperties& buses, const qor::Deliverable& d, int
     pluginManager->addPlugin (this);
 }
 
+juce::AudioProcessor::BusesProperties MyEffect::sameBusesFor (const qor::Deliverable& d)
+{
+    const auto set = d.maxInputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    return BusesProperties().withInput ("Input", set, true).withOutput ("Output", set, true);
+}
+
+juce::int32 MyEffect::aaxIdFor (const juce::AudioChannelSet& mainInput, bool idForAudioSuite, const char (&monoNative)[5],
+                                const char (&monoSuite)[5], const char (&stereoNative)[5], const char (&stereoSuite)[5])
+{
+    switch (mainInput.size())
+    {
+        case 1: return juce::int32 (qor::fourCC (idForAudioSuite ? monoSuite : monoNative));
+        case 2: return juce::int32 (qor::fourCC (idForAudioSuite ? stereoSuite : stereoNative));
+        default: return juce::int32 (qor::fourCC ("unkw"));
+    }
+}
+
 void MyEffect::completeConstruction()
 {
     // No host listens yet: the latency needs no announcement.

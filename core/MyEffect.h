@@ -688,6 +688,21 @@ protected:
     /** Message thread: stops the housekeeping thread and the timer. Every effect calls it first in
         its destructor, before anything its housekeeping step uses goes away. */
     void stopHousekeeping();
+    /** First in an effect's destructor: no block and no housekeeping step may still run when the
+        effect's members go. */
+    void stopBeforeMembersGo()
+    {
+        StopProcess();
+        stopHousekeeping();
+    }
+
+    /** The same channel set in and out: mono for a deliverable with one input channel, else
+        stereo. */
+    static BusesProperties sameBusesFor (const qor::Deliverable& deliverable);
+    /** The AAX identifier of a main bus of one or two channels from the effect's four codes (mono
+        native, mono AudioSuite, stereo native, stereo AudioSuite); "unkw" for any other. */
+    static juce::int32 aaxIdFor (const juce::AudioChannelSet& mainInput, bool idForAudioSuite, const char (&monoNative)[5],
+                                 const char (&monoSuite)[5], const char (&stereoNative)[5], const char (&stereoSuite)[5]);
 
     /** The effect's preparation; it reports its latency here (updateLatency). */
     virtual void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) = 0;

@@ -49,6 +49,13 @@ public:
     using Row = EffectRow<Effect, Program, Preset>;
     static constexpr int numValues = Desc::numParameters;
 
+    // Every effect's parameters end with the amplitudes and then the speeds of agitation groups 2
+    // to 4; InterSpeed and the four agitation speeds follow the tempo.
+    static_assert (Desc::syncedParameters[0] == Bank::interSpeedParameter && Desc::syncedParameters[2] == numValues - 3
+                       && Desc::syncedParameters[3] == numValues - 2 && Desc::syncedParameters[4] == numValues - 1,
+                   "the tempo-following parameters");
+    static_assert (Desc::glideEnders.size() == 0 || Desc::glideEnders[0] == Bank::superSliderParameter, "a super-slider move ends a glide");
+
     float getIndexedParameter (int index) override
     {
         if (! this->isValidIndex (index) || rows == nullptr)
@@ -106,6 +113,33 @@ protected:
         this->useParameterTable (metadata.data(), numValues);
     }
 
+    /** Construction, once the effect's own members exist: the factory programs and working
+        presets (Desc::initProgram, Desc::initPreset), the rows, the parameters with their sync
+        controls, and every value at its default. */
+    void setUpValues (const Row* table, NanRule rule)
+    {
+        for (int k = 0; k < MyEffect::programsPerEffect; ++k)
+            Desc::initProgram (this->programs[(size_t) k]);
+        for (int i = 0; i < Bank::numPresets; ++i)
+            Desc::initPreset (this->records->working[(size_t) i], i);
+        useRows (table, rule);
+        this->createParameters (numValues);
+        this->createSyncControls();
+        for (int i = 0; i < numValues; ++i)
+            values[(size_t) i] = this->getIndexedDefaultValue (i);
+    }
+
+    /** Construction, after the effect's own starting values: the MIDI bindings, then program 0
+        applied with the super slider at its start. */
+    void startAtFirstProgram()
+    {
+        this->InitMIDI();
+        const MyEffect::ScopedControl control (*this);
+        this->superSliderActive = true;
+        this->applyProgram (0);
+        this->setIndexedParameter (Bank::superSliderParameter, 0.0f);
+    }
+
     /** The setter's work after the checks (the effect's own setter may reach a row this way). */
     void applyRow (int index, float v)
     {
@@ -143,6 +177,14 @@ protected:
         for (size_t i = 0; i < v.size(); ++i)
             v[i] = rows[Desc::morphParameters[i]].programField (record);
         return v;
+    }
+
+    /** The current settings as a preset record: every row's field and the live sync table (the
+        state left as it is). */
+    void fillCurrentSettings (Preset& record) override
+    {
+        fillFields (record);
+        this->copySyncControlTo (record.sync);
     }
 
     /** Every row's preset field from the current value. */

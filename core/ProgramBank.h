@@ -269,6 +269,7 @@ private:
     static_assert ((int) syncRecords >= Desc::numParameters, "a sync record per parameter");
     static constexpr int numSuperSlots = qor::numSuperSlots;
     static_assert (std::extent<decltype (Program::superState)>::value == (size_t) numSuperSlots, "a preset per slot");
+    static_assert (std::extent<decltype (Program::presets)>::value == (size_t) numPresets, "16 presets a program");
 
     /** The glide's value i at a. */
     static float glideValue (MorphMix mix, float from, float to, float a) noexcept

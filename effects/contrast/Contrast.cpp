@@ -100,104 +100,85 @@ const auto frequencyValue = valueOf<FreqStrToFloat>;
 } // namespace
 
 //==============================================================================
+namespace
+{
+/** The selector of agitated, its value in agitChoice[k] of the records. */
+template <int k>
+Contrast::Row selectorRow (const char* name, int agitated)
+{
+    return qor::EffectRows<Contrast>::selector ({ name, 0.0f, 8, true, onAboveHalf, onOffValue }, agitated).field ([] (auto& r) -> float&
+                                                                                                                   { return r.agitChoice[k]; });
+}
+} // namespace
+
 const Contrast::Row* Contrast::rowTable()
 {
     using Shared = qor::EffectRows<Contrast>;
     const auto row = [] (qor::ParameterRow meta)
     { return Row { meta }; };
 
-    static const Row rows[numParameters] = {
-        Shared::preset(),
-        Shared::superSlider(),
-        Shared::interSpeed(),
-        Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue }),
-        row ({ "Weak", 0.1f, cont, false, level, percentValue })
-            .field ([] (auto& r) -> float&
-                    { return r.weak; })
-            .then (&Contrast::levelSet),
-        row ({ "Medium", 0.5f, cont, false, level, percentValue })
-            .field ([] (auto& r) -> float&
-                    { return r.medium; })
-            .then (&Contrast::levelSet),
-        row ({ "Strong", 0.9f, cont, false, level, percentValue })
-            .field ([] (auto& r) -> float&
-                    { return r.strong; })
-            .then (&Contrast::levelSet),
-        row ({ "Threshold1", 0.33f, cont, false, level, percentValue })
-            .field ([] (auto& r) -> float&
-                    { return r.threshold1; })
-            .adjustedBy (&Contrast::threshold1Held)
-            .then (&Contrast::transferChanged),
-        row ({ "Threshold2", 0.66f, cont, false, level, percentValue })
-            .field ([] (auto& r) -> float&
-                    { return r.threshold2; })
-            .adjustedBy (&Contrast::threshold2Held)
-            .then (&Contrast::transferChanged),
-        Shared::liveValue ({ "Smooth", 0.0f, cont, false, level, percentValue })
-            .field ([] (auto& r) -> float&
-                    { return r.smooth; }),
-        row ({ "Gain", 96.0f / 108.0f, cont, false, textOf<FloatToGainACNoUnitStr>, valueOf<GainACStrToFloat> })
-            .field ([] (auto& r) -> float&
-                    { return r.gain; })
-            .then (&Contrast::gainSet)
-            .realtime (&Contrast::gainNow),
-        Shared::liveValue ({ "Mix", 1.0f, cont, false, textOf<FloatToPerCentStr>, percentValue })
-            .field ([] (auto& r) -> float&
-                    { return r.mix; }),
-        row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
-            .field ([] (auto& r) -> float&
-                    { return r.bands; })
-            .then (&Contrast::bandsSet)
-            .realtime (&Contrast::bandsNow),
-        row ({ "Begin", 0.0f, cont, false, frequency, frequencyValue })
-            .field ([] (auto& r) -> float&
-                    { return r.begin; })
-            .adjustedBy (&Contrast::beginHeld)
-            .realtime (&Contrast::beginNow),
-        row ({ "End", 1.0f, cont, false, frequency, frequencyValue })
-            .field ([] (auto& r) -> float&
-                    { return r.end; })
-            .adjustedBy (&Contrast::endHeld)
-            .realtime (&Contrast::endNow),
-        Shared::agitationAmplitude<0>(),
-        Shared::agitationSpeed<0>(),
-        Shared::agitation ({ "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue }),
-        Shared::selector ({ "Weak Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pWeak)
-            .field ([] (auto& r) -> float&
-                    { return r.agitChoice[0]; }),
-        Shared::selector ({ "Medium Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMedium)
-            .field ([] (auto& r) -> float&
-                    { return r.agitChoice[1]; }),
-        Shared::selector ({ "Strong Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pStrong)
-            .field ([] (auto& r) -> float&
-                    { return r.agitChoice[2]; }),
-        Shared::selector ({ "Smooth Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pSmooth)
-            .field ([] (auto& r) -> float&
-                    { return r.agitChoice[3]; }),
-        Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
-            .field ([] (auto& r) -> float&
-                    { return r.agitChoice[4]; }),
-        Shared::selector ({ "Gain Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pGain)
-            .field ([] (auto& r) -> float&
-                    { return r.agitChoice[5]; }),
-        Shared::agitationAmplitude<1>(),
-        Shared::agitationAmplitude<2>(),
-        Shared::agitationAmplitude<3>(),
-        Shared::agitationSpeed<1>(),
-        Shared::agitationSpeed<2>(),
-        Shared::agitationSpeed<3>(),
-    };
-    return rows;
-}
-
-juce::AudioProcessor::BusesProperties Contrast::busesFor (const qor::Deliverable& d)
-{
-    const auto set = d.maxInputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    return BusesProperties().withInput ("Input", set, true).withOutput ("Output", set, true);
+    static const auto rows = Shared::table<numParameters> (
+        { "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue },
+        { row ({ "Weak", 0.1f, cont, false, level, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.weak; })
+              .then (&Contrast::levelSet),
+          row ({ "Medium", 0.5f, cont, false, level, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.medium; })
+              .then (&Contrast::levelSet),
+          row ({ "Strong", 0.9f, cont, false, level, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.strong; })
+              .then (&Contrast::levelSet),
+          row ({ "Threshold1", 0.33f, cont, false, level, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.threshold1; })
+              .adjustedBy (&Contrast::threshold1Held)
+              .then (&Contrast::transferChanged),
+          row ({ "Threshold2", 0.66f, cont, false, level, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.threshold2; })
+              .adjustedBy (&Contrast::threshold2Held)
+              .then (&Contrast::transferChanged),
+          Shared::liveValue ({ "Smooth", 0.0f, cont, false, level, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.smooth; }),
+          row ({ "Gain", 96.0f / 108.0f, cont, false, textOf<FloatToGainACNoUnitStr>, valueOf<GainACStrToFloat> })
+              .field ([] (auto& r) -> float&
+                      { return r.gain; })
+              .then (&Contrast::gainSet)
+              .realtime (&Contrast::gainNow),
+          Shared::liveValue ({ "Mix", 1.0f, cont, false, textOf<FloatToPerCentStr>, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.mix; }),
+          row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
+              .field ([] (auto& r) -> float&
+                      { return r.bands; })
+              .then (&Contrast::bandsSet)
+              .realtime (&Contrast::bandsNow),
+          row ({ "Begin", 0.0f, cont, false, frequency, frequencyValue })
+              .field ([] (auto& r) -> float&
+                      { return r.begin; })
+              .adjustedBy (&Contrast::beginHeld)
+              .realtime (&Contrast::beginNow),
+          row ({ "End", 1.0f, cont, false, frequency, frequencyValue })
+              .field ([] (auto& r) -> float&
+                      { return r.end; })
+              .adjustedBy (&Contrast::endHeld)
+              .realtime (&Contrast::endNow) },
+        { "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue },
+        { selectorRow<0> ("Weak Agit", pWeak),
+          selectorRow<1> ("Medium Agit", pMedium),
+          selectorRow<2> ("Strong Agit", pStrong),
+          selectorRow<3> ("Smooth Agit", pSmooth),
+          selectorRow<4> ("Mix Agit", pMix),
+          selectorRow<5> ("Gain Agit", pGain) });
+    return rows.data();
 }
 
 Contrast::Contrast (const qor::Deliverable& d)
-    : Values (busesFor (d), d),
+    : Values (sameBusesFor (d), d),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     useStateChunks (makeStateChunks());
@@ -212,54 +193,15 @@ Contrast::Contrast (const qor::Deliverable& d)
     inputDisplay.assign (maxFftSize, 0.0f);
     outputDisplay.assign (maxFftSize, 0.0f);
 
-    for (int k = 0; k < programsPerEffect; ++k)
-        contrast::initProgram (programs[(size_t) k]);
-    for (int i = 0; i < numPresets; ++i)
-        contrast::InitPreset (records->working[(size_t) i], i);
-
-    useRows (rowTable(), qor::NanRule::refuse);
-    createParameters (numParameters);
-    createSyncControls();
-    for (int i = 0; i < numParameters; ++i)
-        values[(size_t) i] = getIndexedDefaultValue (i);
+    setUpValues (rowTable(), qor::NanRule::refuse);
     linearGain = gainOf (values[pGain]);
-
-    InitMIDI();
-    {
-        const ScopedControl control (*this);
-        superSliderActive = true;
-        applyProgram (0);
-        setIndexedParameter (pSuperSlider, 0.0f);
-    }
+    startAtFirstProgram();
 
     // Nothing processes yet: this thread stands in for the audio thread.
     followSettings();
     engine.reset();
     updateLatency (engine.getLatency());
     completeConstruction();
-}
-
-Contrast::~Contrast()
-{
-    // Nothing may still run a block or a housekeeping step when the members go.
-    StopProcess();
-    stopHousekeeping();
-}
-
-juce::AudioProcessor* createContrast (const qor::Deliverable& deliverable)
-{
-    return new Contrast (deliverable);
-}
-
-juce::int32 Contrast::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet&,
-                                                      bool idForAudioSuite) const
-{
-    switch (mainInput.size())
-    {
-        case 1: return juce::int32 (qor::fourCC (idForAudioSuite ? "ctAm" : "ctrM"));
-        case 2: return juce::int32 (qor::fourCC (idForAudioSuite ? "ctAs" : "ctrS"));
-        default: return juce::int32 (qor::fourCC ("unkw"));
-    }
 }
 
 juce::AudioProcessorEditor* Contrast::createEditor()

@@ -73,11 +73,13 @@ public:
     static constexpr int maxBins = maxFftSize / 2;
 
     explicit Contrast (const qor::Deliverable& deliverable);
-    ~Contrast() override;
+    ~Contrast() override { stopBeforeMembersGo(); }
 
     //==============================================================================
-    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet& mainOutput,
-                                                bool idForAudioSuite) const override;
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet&, bool idForAudioSuite) const override
+    {
+        return aaxIdFor (mainInput, idForAudioSuite, "ctrM", "ctAm", "ctrS", "ctAs");
+    }
     void releaseResources() override {}
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -87,7 +89,6 @@ public:
     // Programs and presets are the shared machinery's (qor::ProgramBank); the values, their
     // getter, setter and texts are the rows' (qor::ParameterValues), NaN refused.
     using Values = qor::ParameterValues<Contrast, ContrastPrograms>;
-    static_assert (numPresets == contrastNumPresets, "16 presets a program");
 
     //==============================================================================
     // State chunks: the base's, over the rules in ContrastState.cpp.
@@ -151,7 +152,6 @@ public:
     void ResetProcess() noexcept { resetPending = true; }
 
 private:
-    static BusesProperties busesFor (const qor::Deliverable& deliverable);
     void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processEffectBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
@@ -164,9 +164,6 @@ private:
     void takeSpectra();
 
     void applyProgramValues (const ContrastProgram& program) override;
-    /** The current settings as a preset record (InterSpeed and the live sync table included;
-        the state is left as it is). */
-    void fillCurrentSettings (ContrastPreset& record) override;
     /** Presets 14 and 15: new levels, thresholds, range, Smooth and Bands, the thresholds and
         the range edges kept apart. */
     void RandomizePreset (ContrastPreset& target, const ContrastPreset& start, int slot) override;
@@ -227,4 +224,4 @@ private:
     int64_t displayFrames = 0;
 };
 
-juce::AudioProcessor* createContrast (const qor::Deliverable& deliverable);
+inline juce::AudioProcessor* createContrast (const qor::Deliverable& deliverable) { return new Contrast (deliverable); }

@@ -7,12 +7,7 @@
 
 namespace
 {
-static_assert (contrastNumParameters == Contrast::numParameters, "one sync record per parameter");
-static_assert (ContrastPrograms::syncedParameters[0] == Contrast::pInterSpeed && ContrastPrograms::syncedParameters[1] == Contrast::pAgitation1Speed
-                   && ContrastPrograms::syncedParameters[2] == Contrast::pAgitation2Speed && ContrastPrograms::syncedParameters[4] == Contrast::pAgitation4Speed
-                   && ContrastPrograms::speedParameters[0] == Contrast::pAgitation1Speed && ContrastPrograms::speedParameters[3] == Contrast::pAgitation4Speed,
-               "the tempo-following parameters");
-static_assert (ContrastPrograms::glideEnders[0] == Contrast::pSuperSlider, "a super-slider move ends a glide");
+static_assert (ContrastPrograms::numParameters == Contrast::numParameters && ContrastPrograms::syncedParameters[1] == Contrast::pAgitation1Speed, "a sync record per parameter; the first agitation speed follows the tempo");
 static_assert (contrast::morphParameters[0] == Contrast::pWeak && contrast::morphParameters[8] == Contrast::pBegin
                    && contrast::morphParameters[10] == Contrast::pBands && contrast::morphParameters[19] == Contrast::pAgitation
                    && contrast::morphParameters[contrast::firstSwitchedValue] == Contrast::pWeakAgit,
@@ -48,12 +43,6 @@ void Contrast::applyProgramValues (const ContrastProgram& program)
     setIndexedParameter (pFftSize, 0.5f);
     applyRecallSettings (program);
     setIndexedParameter (pAgitation, program.agitation);
-}
-
-void Contrast::fillCurrentSettings (ContrastPreset& r)
-{
-    fillFields (r);
-    copySyncControlTo (r.sync);
 }
 
 void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int index)

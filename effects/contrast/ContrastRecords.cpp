@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 
 namespace contrast
@@ -15,7 +16,7 @@ namespace
 {
 // The factory presets as they have always been typed: percent texts, the gain in decibels.
 // Columns: Weak, Medium, Strong, Threshold1, Threshold2, Smooth, Gain, Mix, Bands, Begin, End.
-const char* const presetString[contrastNumPresets][11] = {
+const char* const presetString[qor::records::presetsPerProgram][11] = {
     { " 10", " 50", " 90", " 33", " 66", "  0", "  0", "100", " 50", "  0", "100" },
     { "  0", "  0", " 90", " 33", " 66", "  0", "  0", "100", " 10", "  0", "100" },
     { "  0", " 90", " 00", " 33", " 66", "  0", "  0", "100", " 20", "  0", "100" },
@@ -35,7 +36,6 @@ const char* const presetString[contrastNumPresets][11] = {
 };
 
 constexpr float defaultInterSpeed = 1.0f / 15.0f;
-constexpr SyncControl syncDefault = qor::defaultSyncControl();
 
 float converted (void (*parse) (char*, float*), const char* text)
 {
@@ -46,95 +46,55 @@ float converted (void (*parse) (char*, float*), const char* text)
     return v;
 }
 
-void defaultSyncTable (SyncControl* sync) noexcept
+// Each record's fields, listed once: byte order, clamps, factory values and the previous format
+// walk these lists.
+/** The knob values and InterSpeed, which both formats and both records hold. */
+template <typename Record>
+auto valueFields (Record& r)
 {
-    for (int i = 0; i < contrastSyncRecords; ++i)
-        sync[i] = syncDefault;
-    for (int i : contrastSyncedParameters)
-        sync[i].able = 1;
+    return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end, r.interSpeed);
+}
+
+/** The agitation settings: the groups, the switch and the choices. */
+template <typename Record>
+auto agitationFields (Record& r)
+{
+    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitChoice);
+}
+
+/** The knob values of a factory row, in FactoryValues' order. */
+template <typename Record>
+auto factoryFields (Record& r)
+{
+    return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end);
 }
 
 template <typename Record>
 void setFactoryValues (Record& r, int row)
 {
-    const auto v = factoryValues (row);
-    r.weak = v.weak;
-    r.medium = v.medium;
-    r.strong = v.strong;
-    r.threshold1 = v.threshold1;
-    r.threshold2 = v.threshold2;
-    r.smooth = v.smooth;
-    r.gain = v.gain;
-    r.mix = v.mix;
-    r.bands = v.bands;
-    r.begin = v.begin;
-    r.end = v.end;
+    auto v = factoryValues (row);
+    qor::records::forEachFieldPair (factoryFields (r), factoryFields (v), [] (float& to, float from)
+                                    { to = from; });
 }
 
-template <typename Record>
-void clearAgitation (Record& r) noexcept
-{
-    for (int g = 0; g < 4; ++g)
-        amplitudeOf (r, g) = speedOf (r, g) = 0.0f;
-    r.agitation = 0.0f;
-    for (auto& c : r.agitChoice)
-        c = 0.0f;
-}
+/** What a state stores big-endian beyond the shared frame. */
+auto swappedFields (ContrastPreset& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.state, p.reserved0)); }
+auto swappedFields (ContrastProgram& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.superSlider, p.fftSize, p.editorWidth, p.editorHeight)); }
+const auto swapRecord = [] (auto& r) noexcept
+{ qor::records::swapFields (swappedFields (r)); };
 
-//==============================================================================
-using qor::records::limitValue;
-using qor::records::swapFloat;
-using qor::records::swapInt;
-void swapWord (uint32_t& v) noexcept { v = qor::SwapLongToBig (v); }
-
-template <typename Record>
-void swapAgitationFields (Record& r) noexcept
-{
-    for (auto* f : { &r.agitAmpl1, &r.agitSpeed1, &r.agitation, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4,
-                     &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 })
-        swapFloat (*f);
-    for (auto& c : r.agitChoice)
-        swapFloat (c);
-}
-
-void swapPresetFields (ContrastPreset& p) noexcept
-{
-    swapWord (p.state);
-    for (auto* f : { &p.weak, &p.medium, &p.strong, &p.threshold1, &p.threshold2, &p.smooth, &p.gain, &p.mix,
-                     &p.reserved0, &p.bands, &p.begin, &p.end, &p.interSpeed })
-        swapFloat (*f);
-    swapAgitationFields (p);
-}
-
-void swapProgramFields (ContrastProgram& p) noexcept
-{
-    for (auto* f : { &p.superSlider, &p.interSpeed, &p.weak, &p.medium, &p.strong, &p.threshold1, &p.threshold2,
-                     &p.smooth, &p.gain, &p.mix, &p.bands, &p.begin, &p.end, &p.fftSize })
-        swapFloat (*f);
-    swapAgitationFields (p);
-    swapInt (p.editorWidth);
-    swapInt (p.editorHeight);
-}
-
-//==============================================================================
+/** Every value the effect reads, held to 0..1; false when any was NaN. */
 template <typename Record>
 bool limitValues (Record& r) noexcept
 {
-    bool ok = true;
-    for (auto* f : { &r.weak, &r.medium, &r.strong, &r.threshold1, &r.threshold2, &r.smooth, &r.gain, &r.mix,
-                     &r.bands, &r.begin, &r.end, &r.interSpeed, &r.agitAmpl1, &r.agitSpeed1, &r.agitation,
-                     &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 })
-        ok = limitValue (*f) && ok;
-    for (auto& c : r.agitChoice)
-        ok = limitValue (c) && ok;
-    return ok;
+    return qor::records::limitFields (std::tuple_cat (valueFields (r), agitationFields (r)));
 }
 } // namespace
 
 //==============================================================================
 FactoryValues factoryValues (int row)
 {
-    const auto& t = presetString[juce::jlimit (0, contrastNumPresets - 1, row)];
+    const auto& t = presetString[juce::jlimit (0, qor::records::presetsPerProgram - 1, row)];
     return { converted (PerCentStrToFloat, t[0]), converted (PerCentStrToFloat, t[1]), converted (PerCentStrToFloat, t[2]),
              converted (PerCentStrToFloat, t[3]), converted (PerCentStrToFloat, t[4]), converted (PerCentStrToFloat, t[5]),
              converted (GainACStrToFloat, t[6]), converted (PerCentStrToFloat, t[7]), converted (PerCentStrToFloat, t[8]),
@@ -153,42 +113,21 @@ void InitPreset (ContrastPreset& preset, int row)
     preset.state = 2;
     setFactoryValues (preset, row);
     preset.interSpeed = defaultInterSpeed;
-    defaultSyncTable (preset.sync);
+    qor::records::defaultSyncTable (preset.sync, ContrastPrograms::syncedParameters);
 }
 
 void initProgram (ContrastProgram& program)
 {
-    static_assert (std::is_trivially_copyable_v<ContrastProgram>, "stored record");
-    std::memset (static_cast<void*> (&program), 0, sizeof (program));
-    program.header = 1;
-    program.interSpeed = defaultInterSpeed;
+    qor::records::startProgram (program, ContrastPrograms::syncedParameters, InitPreset, "Init Contrast");
     setFactoryValues (program, 0);
     // The size the effect runs at in normal operation.
     program.fftSize = 0.5f;
-    for (int s = 0; s < contrastNumSuperSlots; ++s)
-        program.superState[s] = s;
-    defaultSyncTable (program.sync);
-    for (int i = 0; i < contrastNumPresets; ++i)
-        InitPreset (program.presets[i], i);
-    qor::setRecordName (program.name, sizeof (program.name), "Init Contrast");
 }
 
 //==============================================================================
 void upgradeFrom102 (ContrastProgram& program) noexcept
 {
-    auto upgradeSync = [] (SyncControl* sync)
-    {
-        for (int i = 24; i <= 29; ++i)
-            sync[i] = syncDefault;
-        for (int i = 27; i <= 29; ++i)
-            sync[i].able = 1;
-        sync[16].able = 1;
-    };
-    qor::records::forProgramAndPresets (program, [&] (auto& record)
-                                        {
-                                            upgradeSync (record.sync);
-                                            for (int g = 1; g < 4; ++g)
-                                                amplitudeOf (record, g) = speedOf (record, g) = 0.0f; });
+    qor::records::upgradeFrom102<contrastNumParameters> (program, ContrastPrograms::speedParameters);
 }
 
 void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* old) noexcept
@@ -196,60 +135,24 @@ void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* o
     if (target == nullptr || old == nullptr)
         return;
 
-    using qor::records::fromBig;
-    auto copySync = [] (SyncControl* dst, const SyncControl* src)
-    { qor::records::copySyncFromBig (dst, src, contrastOldSyncRecords, contrastNumParameters, syncDefault); };
-    auto copyValues = [&] (auto& dst, const auto& src)
-    {
-        dst.weak = fromBig (src.weak);
-        dst.medium = fromBig (src.medium);
-        dst.strong = fromBig (src.strong);
-        dst.threshold1 = fromBig (src.threshold1);
-        dst.threshold2 = fromBig (src.threshold2);
-        dst.smooth = fromBig (src.smooth);
-        dst.gain = fromBig (src.gain);
-        dst.mix = fromBig (src.mix);
-        dst.bands = fromBig (src.bands);
-        dst.begin = fromBig (src.begin);
-        dst.end = fromBig (src.end);
-        dst.interSpeed = fromBig (src.interSpeed);
-    };
-
-    auto& t = *target;
-    t.superSlider = fromBig (old->superSlider);
-    copyValues (t, *old);
-    t.fftSize = fromBig (old->fftSize);
-    t.loadSpeed = old->loadSpeed;
-    for (int s = 0; s < contrastNumSuperSlots; ++s)
-        t.superState[s] = fromBig (old->superState[s]);
-    copySync (t.sync, old->sync);
-    clearAgitation (t);
-
-    for (int k = 0; k < contrastNumPresets; ++k)
-    {
-        auto& p = t.presets[k];
-        const auto& o = old->presets[k];
-        p.state = qor::SwapLongToHost (o.state);
-        copyValues (p, o);
-        copySync (p.sync, o.sync);
-        clearAgitation (p);
-    }
+    qor::records::convertProgram<contrastNumParameters, contrastOldSyncRecords> (*target, *old, [] (auto& to, const auto& from)
+                                                                                 {
+                                                                                       qor::records::copyFieldsFromBig (valueFields (to), valueFields (from));
+                                                                                       qor::records::clearFields (agitationFields (to)); });
+    target->fftSize = qor::records::fromBig (old->fftSize);
 }
 
 //==============================================================================
 bool limitPreset (ContrastPreset& p) noexcept
 {
-    p.state = juce::jmin (p.state, 3u);
+    qor::records::limitState (p.state);
     qor::records::limitSync (p.sync, contrastNumParameters);
     return limitValues (p);
 }
 
 bool limitProgram (ContrastProgram& p) noexcept
 {
-    p.loadSpeed = p.loadSpeed != 0 ? 1 : 0;
-    qor::records::limitSlots (p.superState, contrastNumPresets);
-    qor::records::limitSync (p.sync, contrastNumParameters);
-    qor::limitRecordName (p.name, sizeof (p.name));
+    qor::records::limitProgramFrame<contrastNumParameters> (p);
     // A size no window opens at (MyEditor's bounds) is no size: the editor takes its design size.
     if (p.editorWidth <= 0 || p.editorWidth > 4000 || p.editorHeight <= 0 || p.editorHeight > 16384)
         p.editorWidth = p.editorHeight = 0;
@@ -266,10 +169,10 @@ bool limitProgram (ContrastProgram& p) noexcept
 //==============================================================================
 void ContrastProgram::SwapToBig() noexcept
 {
-    qor::records::programToBig<contrastNumParameters> (*this, contrast::swapProgramFields, contrast::swapPresetFields);
+    qor::records::programToBig<contrastNumParameters> (*this, contrast::swapRecord, contrast::swapRecord);
 }
 
 void ContrastProgram::SwapToHost() noexcept
 {
-    qor::records::programToHost<contrastNumParameters> (*this, contrast::swapProgramFields, contrast::swapPresetFields);
+    qor::records::programToHost<contrastNumParameters> (*this, contrast::swapRecord, contrast::swapRecord);
 }

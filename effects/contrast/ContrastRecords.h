@@ -20,12 +20,8 @@
 */
 
 constexpr int contrastNumParameters = 30;
-constexpr int contrastNumPresets = 16;
-constexpr int contrastNumSuperSlots = 8;
 /** Sync records a program or preset carries; only the first contrastNumParameters are used. */
 constexpr int contrastSyncRecords = 64;
-/** The parameters that can follow the host's tempo: InterSpeed and the four agitation speeds. */
-constexpr int contrastSyncedParameters[] = { 2, 16, 27, 28, 29 };
 /** Values of the six agitation choices (parameters 18 to 23). */
 constexpr int contrastNumAgitChoices = 6;
 
@@ -58,9 +54,9 @@ struct ContrastProgram
     uint8_t reserved1[40];
     float agitChoice[contrastNumAgitChoices];
     uint8_t reserved2[64];
-    int32_t superState[contrastNumSuperSlots];
+    int32_t superState[qor::numSuperSlots];
     SyncControl sync[contrastSyncRecords];
-    ContrastPreset presets[contrastNumPresets];
+    ContrastPreset presets[qor::records::presetsPerProgram];
     char name[24];
     int32_t editorWidth, editorHeight;
 
@@ -90,10 +86,10 @@ struct ContrastOldProgram
     float fftSize;
     uint8_t loadSpeed;
     uint8_t padding[3];
-    int32_t superState[contrastNumSuperSlots];
+    int32_t superState[qor::numSuperSlots];
     SyncControl sync[contrastOldSyncRecords];
     uint8_t unused1[240];
-    ContrastOldPreset presets[contrastNumPresets];
+    ContrastOldPreset presets[qor::records::presetsPerProgram];
     uint8_t unused2[24];
 };
 
@@ -182,29 +178,18 @@ bool limitProgram (ContrastProgram& program) noexcept;
 } // namespace contrast
 
 /** The records and rules the shared program machinery runs Contrast's programs with. */
-struct ContrastPrograms
+struct ContrastPrograms : qor::ProgramRules<ContrastProgram, ContrastPreset, contrastNumParameters, contrast::initProgram, contrast::InitPreset, contrast::limitPreset>
 {
-    using Program = ContrastProgram;
-    using Preset = ContrastPreset;
-    static constexpr int numParameters = contrastNumParameters;
-
     static constexpr int numMorphValues = contrast::numMorphValues;
     static constexpr std::array<int, numMorphValues> morphParameters = contrast::morphParameters;
     static contrast::MorphValues morphValuesOf (const Preset& preset) noexcept { return contrast::morphValuesOf (preset); }
     /** A glide mixes in float; the agitation choices switch at the middle. */
     static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 2> {
         { { 0, qor::MorphMix::inFloat }, { (size_t) contrast::firstSwitchedValue, qor::MorphMix::switchAtHalf } } });
-    static constexpr int linkEntry = -1;
 
+    /** InterSpeed and the four agitation speeds follow the tempo. */
     static constexpr std::array<int, 5> syncedParameters { 2, 16, 27, 28, 29 };
-    static constexpr std::array<int, 4> speedParameters { 16, 27, 28, 29 };
-    static constexpr std::array<int, 1> glideEnders { 1 };
-    static constexpr bool glideEndsAfterStep = false;
-    static constexpr std::array<int, 0> alsoNotified {};
-    static constexpr bool recallStartKeepsInterSpeed = false;
+    static constexpr auto speedParameters = speedsAmong (syncedParameters);
     /** A program's able flags stay its own when a sync setting is stored. */
     static constexpr bool programKeepsSyncAble = true;
-
-    static void initPreset (Preset& preset, int slot) { contrast::InitPreset (preset, slot); }
-    static bool limitPreset (Preset& preset) noexcept { return contrast::limitPreset (preset); }
 };

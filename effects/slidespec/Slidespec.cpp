@@ -95,86 +95,59 @@ const Slidespec::Row* Slidespec::rowTable()
     const auto row = [] (qor::ParameterRow meta)
     { return Row { meta }; };
 
-    static const Row rows[numParameters] = {
-        Shared::preset(),
-        Shared::superSlider(),
-        Shared::interSpeed(),
-        Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue }),
-        row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
-            .field ([] (auto& r) -> float&
-                    { return r.bands; })
-            .then (&Slidespec::bandsSet),
-        row ({ "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> })
-            .field ([] (auto& r) -> float&
-                    { return r.shift; })
-            .setBy (&Slidespec::setShift)
-            .realtime (&Slidespec::shiftNow),
-        row ({ "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> })
-            .field ([] (auto& r) -> float&
-                    { return r.scale; })
-            .setBy (&Slidespec::setScale)
-            .realtime (&Slidespec::scaleNow),
-        Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
-            .field ([] (auto& r) -> float&
-                    { return r.mix; }),
-        // The locks change on the control side only: a lock that arrived after a value must not
-        // make the control side refuse that value, which the frames already play.
-        row ({ "Lock Scale", 0.0f, 2, true, lockText, lockValue })
-            .field ([] (auto& r) -> float&
-                    { return r.lockScale; })
-            .then (&Slidespec::scaleLockSet)
-            .shownBy (&Slidespec::scaleLockText),
-        row ({ "Lock Shift", 0.0f, 2, true, lockText, lockValue })
-            .field ([] (auto& r) -> float&
-                    { return r.lockShift; })
-            .then (&Slidespec::shiftLockSet)
-            .shownBy (&Slidespec::shiftLockText),
-        Shared::agitationAmplitude<0>(),
-        Shared::agitationSpeed<0>(),
-        Shared::agitation ({ "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue }),
-        Shared::selector ({ "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqScale)
-            .field ([] (auto& r) -> float&
-                    { return r.scaleAgit; }),
-        Shared::selector ({ "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqShift)
-            .field ([] (auto& r) -> float&
-                    { return r.shiftAgit; }),
-        Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
-            .field ([] (auto& r) -> float&
-                    { return r.mixAgit; }),
-        Shared::agitationAmplitude<1>(),
-        Shared::agitationAmplitude<2>(),
-        Shared::agitationAmplitude<3>(),
-        Shared::agitationSpeed<1>(),
-        Shared::agitationSpeed<2>(),
-        Shared::agitationSpeed<3>(),
-    };
-    return rows;
-}
-
-juce::AudioProcessor::BusesProperties Slidespec::busesFor (const qor::Deliverable& d)
-{
-    const auto set = d.maxInputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    return BusesProperties().withInput ("Input", set, true).withOutput ("Output", set, true);
+    static const auto rows = Shared::table<numParameters> (
+        { "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue },
+        { row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
+              .field ([] (auto& r) -> float&
+                      { return r.bands; })
+              .then (&Slidespec::bandsSet),
+          row ({ "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> })
+              .field ([] (auto& r) -> float&
+                      { return r.shift; })
+              .setBy (&Slidespec::setShift)
+              .realtime (&Slidespec::shiftNow),
+          row ({ "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> })
+              .field ([] (auto& r) -> float&
+                      { return r.scale; })
+              .setBy (&Slidespec::setScale)
+              .realtime (&Slidespec::scaleNow),
+          Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.mix; }),
+          // The locks change on the control side only: a lock that arrived after a value must not
+          // make the control side refuse that value, which the frames already play.
+          row ({ "Lock Scale", 0.0f, 2, true, lockText, lockValue })
+              .field ([] (auto& r) -> float&
+                      { return r.lockScale; })
+              .then (&Slidespec::scaleLockSet)
+              .shownBy (&Slidespec::scaleLockText),
+          row ({ "Lock Shift", 0.0f, 2, true, lockText, lockValue })
+              .field ([] (auto& r) -> float&
+                      { return r.lockShift; })
+              .then (&Slidespec::shiftLockSet)
+              .shownBy (&Slidespec::shiftLockText) },
+        { "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue },
+        { Shared::selector ({ "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqScale)
+              .field ([] (auto& r) -> float&
+                      { return r.scaleAgit; }),
+          Shared::selector ({ "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqShift)
+              .field ([] (auto& r) -> float&
+                      { return r.shiftAgit; }),
+          Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
+              .field ([] (auto& r) -> float&
+                      { return r.mixAgit; }) });
+    return rows.data();
 }
 
 Slidespec::Slidespec (const qor::Deliverable& d)
-    : Values (busesFor (d), d),
+    : Values (sameBusesFor (d), d),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     useStateChunks (makeStateChunks());
     // The base starts stopped; processing starts at the end of construction.
     shownSpectrum.assign (SlidespecShift::maxFftSize, 0.0f);
 
-    for (int k = 0; k < programsPerEffect; ++k)
-        slidespec::initProgram (programs[(size_t) k]);
-    for (int i = 0; i < numPresets; ++i)
-        slidespec::InitPreset (records->working[(size_t) i], i);
-
-    useRows (rowTable(), qor::NanRule::takeDefault);
-    createParameters (numParameters);
-    createSyncControls();
-    for (int i = 0; i < numParameters; ++i)
-        values[(size_t) i] = getIndexedDefaultValue (i);
+    setUpValues (rowTable(), qor::NanRule::takeDefault);
     const auto neutral = slidespec::factoryValues (0);
     values[pFreqScale] = neutral.scale;
     values[pFreqShift] = neutral.shift;
@@ -183,42 +156,13 @@ Slidespec::Slidespec (const qor::Deliverable& d)
     shiftHz = shiftOf (neutral.shift);
 
     SetUtilSampleRate (44100);
-    InitMIDI();
-    {
-        const ScopedControl control (*this);
-        superSliderActive = true;
-        applyProgram (0);
-        setIndexedParameter (pSuperSlider, 0.0f);
-    }
+    startAtFirstProgram();
 
     // Nothing processes yet: this thread stands in for the audio thread.
     followSettings();
     engine.reset();
     updateLatency (engine.getLatency());
     completeConstruction();
-}
-
-Slidespec::~Slidespec()
-{
-    // Nothing may still run a block or a housekeeping step when the members go.
-    StopProcess();
-    stopHousekeeping();
-}
-
-juce::AudioProcessor* createSlidespec (const qor::Deliverable& deliverable)
-{
-    return new Slidespec (deliverable);
-}
-
-juce::int32 Slidespec::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet&,
-                                                       bool idForAudioSuite) const
-{
-    switch (mainInput.size())
-    {
-        case 1: return juce::int32 (qor::fourCC (idForAudioSuite ? "sdAm" : "sd M"));
-        case 2: return juce::int32 (qor::fourCC (idForAudioSuite ? "sdAs" : "sd S"));
-        default: return juce::int32 (qor::fourCC ("unkw"));
-    }
 }
 
 juce::AudioProcessorEditor* Slidespec::createEditor()

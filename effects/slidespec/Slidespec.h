@@ -56,11 +56,13 @@ public:
     static constexpr int maxFftOrder = 13;
 
     explicit Slidespec (const qor::Deliverable& deliverable);
-    ~Slidespec() override;
+    ~Slidespec() override { stopBeforeMembersGo(); }
 
     //==============================================================================
-    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet& mainOutput,
-                                                bool idForAudioSuite) const override;
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput, const juce::AudioChannelSet&, bool idForAudioSuite) const override
+    {
+        return aaxIdFor (mainInput, idForAudioSuite, "sd M", "sdAm", "sd S", "sdAs");
+    }
     void releaseResources() override {}
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -70,7 +72,6 @@ public:
     // Programs and presets are the shared machinery's (qor::ProgramBank); the values, their
     // getter, setter and texts are the rows' (qor::ParameterValues), NaN taking the default.
     using Values = qor::ParameterValues<Slidespec, SlidespecPrograms>;
-    static_assert (numPresets == slidespecNumPresets, "16 presets a program");
 
     bool isScaleLocked() const noexcept { return scaleLocked.load(); }
     bool isShiftLocked() const noexcept { return shiftLocked.load(); }
@@ -117,7 +118,6 @@ public:
     void ResetProcess() noexcept { resetPending = true; }
 
 private:
-    static BusesProperties busesFor (const qor::Deliverable& deliverable);
     void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processEffectBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
@@ -127,9 +127,6 @@ private:
     void takeSpectrum();
 
     void applyProgramValues (const SlidespecProgram& program) override;
-    /** The current settings as a preset record (InterSpeed and the live sync table included;
-        the state is left as it is). */
-    void fillCurrentSettings (SlidespecPreset& record) override;
     /** Presets 14 and 15: a new Freq Scale and Freq Shift. */
     void RandomizePreset (SlidespecPreset& target, const SlidespecPreset& start, int slot) override;
     /** The state chunks the base runs: this effect's rules and programs (SlidespecState.cpp). */
@@ -170,4 +167,4 @@ private:
     int64_t shownFrames = 0;
 };
 
-juce::AudioProcessor* createSlidespec (const qor::Deliverable& deliverable);
+inline juce::AudioProcessor* createSlidespec (const qor::Deliverable& deliverable) { return new Slidespec (deliverable); }

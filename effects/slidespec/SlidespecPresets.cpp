@@ -8,12 +8,7 @@
 
 namespace
 {
-static_assert (slidespecNumParameters == Slidespec::numParameters, "one sync record per parameter");
-static_assert (SlidespecPrograms::syncedParameters[0] == Slidespec::pInterSpeed && SlidespecPrograms::syncedParameters[1] == Slidespec::pAgitation1Speed
-                   && SlidespecPrograms::syncedParameters[2] == Slidespec::pAgitation2Speed && SlidespecPrograms::syncedParameters[4] == Slidespec::pAgitation4Speed
-                   && SlidespecPrograms::speedParameters[0] == Slidespec::pAgitation1Speed && SlidespecPrograms::speedParameters[3] == Slidespec::pAgitation4Speed,
-               "the tempo-following parameters");
-static_assert (SlidespecPrograms::glideEnders[0] == Slidespec::pSuperSlider, "a super-slider move ends a glide");
+static_assert (SlidespecPrograms::numParameters == Slidespec::numParameters && SlidespecPrograms::syncedParameters[1] == Slidespec::pAgitation1Speed, "a sync record per parameter; the first agitation speed follows the tempo");
 
 // Where Bands is among the morph values; the values after it are set one by one.
 constexpr size_t bandsValue = 5;
@@ -42,12 +37,6 @@ void Slidespec::applyProgramValues (const SlidespecProgram& program)
     setIndexedParameter (pBands, program.bands);
     applyRecallSettings (program);
     setIndexedParameter (pAgitation, program.agitation);
-}
-
-void Slidespec::fillCurrentSettings (SlidespecPreset& r)
-{
-    fillFields (r);
-    copySyncControlTo (r.sync);
 }
 
 void Slidespec::RandomizePreset (SlidespecPreset& target, const SlidespecPreset& start, int index)

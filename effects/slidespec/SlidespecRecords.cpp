@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 
 namespace slidespec
@@ -16,7 +17,7 @@ namespace slidespec
 namespace
 {
 // The factory presets as they have always been typed: scale as a ratio, shift in Hz, mix in %.
-const char* const presetString[slidespecNumPresets][3] = {
+const char* const presetString[qor::records::presetsPerProgram][3] = {
     { "  1", "    0", "100" },
     { "1.5", "    0", "100" },
     { "  2", "    0", "100" },
@@ -36,7 +37,6 @@ const char* const presetString[slidespecNumPresets][3] = {
 };
 
 constexpr float defaultInterSpeed = 0.06666667f;
-constexpr SyncControl syncDefault = qor::defaultSyncControl();
 // Sync records 0 .. 8 are all the previous format carries over.
 constexpr int oldSyncRecordsTaken = 9;
 
@@ -50,68 +50,39 @@ float converted (Converter&& c, const char* text)
     return v;
 }
 
-void defaultSyncTable (SyncControl* sync) noexcept
-{
-    for (int i = 0; i < slidespecSyncRecords; ++i)
-        sync[i] = syncDefault;
-    for (int i : slidespecSyncedParameters)
-        sync[i].able = 1;
-}
-
-//==============================================================================
-using qor::records::limitValue;
-using qor::records::swapFloat;
-using qor::records::swapInt;
-
+// Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
+/** The values both formats and both records hold. */
 template <typename Record>
-void swapAgitationFields (Record& r) noexcept
+auto valueFields (Record& r)
 {
-    for (auto* f : { &r.agitAmpl1, &r.agitSpeed1, &r.agitation, &r.scaleAgit, &r.shiftAgit, &r.mixAgit,
-                     &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 })
-        swapFloat (*f);
+    return std::tie (r.bands, r.mix, r.scale, r.shift, r.lockScale, r.lockShift, r.interSpeed);
 }
 
-void swapPresetFields (SlidespecPreset& p) noexcept
-{
-    swapInt (p.state);
-    for (auto* f : { &p.bands, &p.mix, &p.scale, &p.shift, &p.lockScale, &p.lockShift, &p.interSpeed })
-        swapFloat (*f);
-    swapAgitationFields (p);
-}
-
-void swapProgramFields (SlidespecProgram& p) noexcept
-{
-    for (auto* f : { &p.superSlider, &p.interSpeed, &p.bands, &p.mix, &p.scale, &p.shift, &p.lockScale, &p.lockShift })
-        swapFloat (*f);
-    swapAgitationFields (p);
-    swapInt (p.editorWidth);
-    swapInt (p.editorHeight);
-}
-
+/** The agitation settings: the groups, the switch and the choices. */
 template <typename Record>
-void clearAgitation (Record& r) noexcept
+auto agitationFields (Record& r)
 {
-    for (auto* f : { &r.agitAmpl1, &r.agitSpeed1, &r.agitation, &r.scaleAgit, &r.shiftAgit, &r.mixAgit,
-                     &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 })
-        *f = 0.0f;
+    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.scaleAgit, r.shiftAgit, r.mixAgit, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4);
 }
 
-//==============================================================================
+/** What a state stores big-endian beyond the shared frame. */
+auto swappedFields (SlidespecPreset& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.state)); }
+auto swappedFields (SlidespecProgram& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.superSlider, p.editorWidth, p.editorHeight)); }
+const auto swapRecord = [] (auto& r) noexcept
+{ qor::records::swapFields (swappedFields (r)); };
+
+/** Every value the effect reads, held to 0..1; false when any was NaN. */
 template <typename Record>
-bool limitAgitation (Record& r) noexcept
+bool limitValues (Record& r) noexcept
 {
-    bool ok = true;
-    for (auto* f : { &r.agitAmpl1, &r.agitSpeed1, &r.agitation, &r.scaleAgit, &r.shiftAgit, &r.mixAgit,
-                     &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 })
-        ok = limitValue (*f) && ok;
-    return ok;
+    return qor::records::limitFields (std::tuple_cat (valueFields (r), agitationFields (r)));
 }
 } // namespace
 
 //==============================================================================
 FactoryValues factoryValues (int index)
 {
-    const auto& row = presetString[juce::jlimit (0, slidespecNumPresets - 1, index)];
+    const auto& row = presetString[juce::jlimit (0, qor::records::presetsPerProgram - 1, index)];
     return { converted (ScaleStrToFloat, row[0]), converted (ShiftStrToFloat, row[1]), converted (PerCentStrToFloat, row[2]) };
 }
 
@@ -126,43 +97,23 @@ void InitPreset (SlidespecPreset& preset, int index)
     preset.scale = values.scale;
     preset.shift = values.shift;
     preset.interSpeed = defaultInterSpeed;
-    defaultSyncTable (preset.sync);
+    qor::records::defaultSyncTable (preset.sync, SlidespecPrograms::syncedParameters);
 }
 
 void initProgram (SlidespecProgram& program)
 {
-    static_assert (std::is_trivially_copyable_v<SlidespecProgram>, "stored record");
-    std::memset (static_cast<void*> (&program), 0, sizeof (program));
+    qor::records::startProgram (program, SlidespecPrograms::syncedParameters, InitPreset, "Init Slidespec");
     const auto values = factoryValues (0);
-    program.header = 1;
-    program.interSpeed = 1.0f / 15.0f;
     program.bands = 0.5f;
     program.mix = values.mix;
     program.scale = values.scale;
     program.shift = values.shift;
-    for (int s = 0; s < slidespecNumSuperSlots; ++s)
-        program.superState[s] = s;
-    defaultSyncTable (program.sync);
-    for (int i = 0; i < slidespecNumPresets; ++i)
-        InitPreset (program.presets[i], i);
-    std::strncpy (program.name, "Init Slidespec", sizeof (program.name) - 1);
 }
 
 //==============================================================================
 void upgradeFrom102 (SlidespecProgram& program) noexcept
 {
-    auto upgradeSync = [] (SyncControl* sync)
-    {
-        for (int i = 16; i <= 21; ++i)
-            sync[i] = syncDefault;
-        for (int i : { 11, 19, 20, 21 })
-            sync[i].able = 1;
-    };
-    qor::records::forProgramAndPresets (program, [&] (auto& record)
-                                        {
-                                            upgradeSync (record.sync);
-                                            for (int g = 1; g < 4; ++g)
-                                                amplitudeOf (record, g) = speedOf (record, g) = 0.0f; });
+    qor::records::upgradeFrom102<slidespecNumParameters> (program, SlidespecPrograms::speedParameters);
 }
 
 void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram* old) noexcept
@@ -170,67 +121,29 @@ void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram*
     if (target == nullptr || old == nullptr)
         return;
 
-    using qor::records::fromBig;
-    auto copySync = [] (SyncControl* dst, const SyncControl* src)
-    { qor::records::copySyncFromBig (dst, src, oldSyncRecordsTaken, slidespecNumParameters, syncDefault); };
-
-    auto& t = *target;
-    t.superSlider = fromBig (old->superSlider);
-    t.interSpeed = fromBig (old->interSpeed);
-    t.bands = fromBig (old->bands);
-    t.mix = fromBig (old->mix);
-    t.loadSpeed = old->loadSpeed;
-    t.scale = fromBig (old->scale);
-    t.shift = fromBig (old->shift);
-    t.lockScale = fromBig (old->lockScale);
-    t.lockShift = fromBig (old->lockShift);
-    for (int s = 0; s < slidespecNumSuperSlots; ++s)
-        t.superState[s] = fromBig (old->superState[s]);
-    copySync (t.sync, old->sync);
-    clearAgitation (t);
-
-    for (int k = 0; k < slidespecNumPresets; ++k)
-    {
-        auto& p = t.presets[k];
-        const auto& o = old->presets[k];
-        p.state = fromBig (o.state);
-        p.bands = fromBig (o.bands);
-        p.mix = fromBig (o.mix);
-        p.scale = fromBig (o.scale);
-        p.shift = fromBig (o.shift);
-        p.lockScale = fromBig (o.lockScale);
-        p.lockShift = fromBig (o.lockShift);
-        p.interSpeed = fromBig (o.interSpeed);
-        copySync (p.sync, o.sync);
-        clearAgitation (p);
-    }
-
-    t.editorWidth = 0;
-    t.editorHeight = 0;
+    qor::records::convertProgram<slidespecNumParameters, oldSyncRecordsTaken> (*target, *old, [] (auto& to, const auto& from)
+                                                                               {
+                                                                                     qor::records::copyFieldsFromBig (valueFields (to), valueFields (from));
+                                                                                     qor::records::clearFields (agitationFields (to)); });
+    target->editorWidth = 0;
+    target->editorHeight = 0;
 }
 
 //==============================================================================
 bool limitPreset (SlidespecPreset& p) noexcept
 {
-    p.state = juce::jlimit (0, 3, int (p.state));
+    qor::records::limitState (p.state);
     qor::records::limitSync (p.sync, slidespecNumParameters);
-    bool ok = limitAgitation (p);
-    for (auto* f : { &p.bands, &p.mix, &p.scale, &p.shift, &p.lockScale, &p.lockShift, &p.interSpeed })
-        ok = limitValue (*f) && ok;
-    return ok;
+    return limitValues (p);
 }
 
 bool limitProgram (SlidespecProgram& p) noexcept
 {
-    p.loadSpeed = p.loadSpeed != 0 ? 1 : 0;
-    qor::records::limitSlots (p.superState, slidespecNumPresets);
-    qor::records::limitSync (p.sync, slidespecNumParameters);
-    qor::limitRecordName (p.name, sizeof (p.name));
+    qor::records::limitProgramFrame<slidespecNumParameters> (p);
     qor::records::limitEditorSize (p);
 
-    bool ok = limitAgitation (p);
-    for (auto* f : { &p.superSlider, &p.interSpeed, &p.bands, &p.mix, &p.scale, &p.shift, &p.lockScale, &p.lockShift })
-        ok = limitValue (*f) && ok;
+    const bool superSliderOk = qor::records::limitValue (p.superSlider);
+    const bool ok = limitValues (p) && superSliderOk;
     return qor::records::limitEach (p.presets, limitPreset) && ok;
 }
 } // namespace slidespec
@@ -238,10 +151,10 @@ bool limitProgram (SlidespecProgram& p) noexcept
 //==============================================================================
 void SlidespecProgram::SwapToBig() noexcept
 {
-    qor::records::programToBig<slidespecNumParameters> (*this, slidespec::swapProgramFields, slidespec::swapPresetFields);
+    qor::records::programToBig<slidespecNumParameters> (*this, slidespec::swapRecord, slidespec::swapRecord);
 }
 
 void SlidespecProgram::SwapToHost() noexcept
 {
-    qor::records::programToHost<slidespecNumParameters> (*this, slidespec::swapProgramFields, slidespec::swapPresetFields);
+    qor::records::programToHost<slidespecNumParameters> (*this, slidespec::swapRecord, slidespec::swapRecord);
 }

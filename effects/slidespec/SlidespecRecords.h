@@ -19,12 +19,8 @@
 */
 
 constexpr int slidespecNumParameters = 22;
-constexpr int slidespecNumPresets = 16;
-constexpr int slidespecNumSuperSlots = 8;
 /** Sync records a program or preset carries; only the first slidespecNumParameters are used. */
 constexpr int slidespecSyncRecords = 32;
-/** The parameters that can follow the host's tempo: InterSpeed and the four agitation speeds. */
-constexpr int slidespecSyncedParameters[] = { 2, 11, 19, 20, 21 };
 
 struct SlidespecPreset
 {
@@ -48,9 +44,9 @@ struct SlidespecProgram
     float agitAmpl1, agitSpeed1, agitation, scaleAgit, shiftAgit, mixAgit;
     float agitAmpl2, agitAmpl3, agitAmpl4, agitSpeed2, agitSpeed3, agitSpeed4;
     uint8_t reserved2[8];
-    int32_t superState[slidespecNumSuperSlots];
+    int32_t superState[qor::numSuperSlots];
     SyncControl sync[slidespecSyncRecords];
-    SlidespecPreset presets[slidespecNumPresets];
+    SlidespecPreset presets[qor::records::presetsPerProgram];
     char name[24];
     int32_t editorWidth, editorHeight;
 
@@ -74,9 +70,9 @@ struct SlidespecOldProgram
     uint8_t loadSpeed;
     uint8_t padding[3];
     float scale, shift, lockScale, lockShift;
-    int32_t superState[slidespecNumSuperSlots];
+    int32_t superState[qor::numSuperSlots];
     SyncControl sync[35];
-    SlidespecOldPreset presets[slidespecNumPresets];
+    SlidespecOldPreset presets[qor::records::presetsPerProgram];
     char name[24];
 };
 
@@ -136,12 +132,8 @@ bool limitProgram (SlidespecProgram& program) noexcept;
 } // namespace slidespec
 
 /** The records and rules the shared program machinery runs Slidespec's programs with. */
-struct SlidespecPrograms
+struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecPreset, slidespecNumParameters, slidespec::initProgram, slidespec::InitPreset, slidespec::limitPreset>
 {
-    using Program = SlidespecProgram;
-    using Preset = SlidespecPreset;
-    static constexpr int numParameters = slidespecNumParameters;
-
     /** Mix, Freq Scale, Freq Shift, the two locks, Bands, the agitation amplitudes 1 to 4 and
         speeds 1 to 4, Agitation and the Scale, Shift and Mix agitation choices. */
     static constexpr int numMorphValues = 18;
@@ -151,16 +143,8 @@ struct SlidespecPrograms
         once past the middle, the agitation choices at it. */
     static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 4> {
         { { 0, qor::MorphMix::inDouble }, { 5, qor::MorphMix::switchPastHalf }, { 6, qor::MorphMix::inFloat }, { 15, qor::MorphMix::switchAtHalf } } });
-    static constexpr int linkEntry = -1;
 
+    /** InterSpeed and the four agitation speeds follow the tempo. */
     static constexpr std::array<int, 5> syncedParameters { 2, 11, 19, 20, 21 };
-    static constexpr std::array<int, 4> speedParameters { 11, 19, 20, 21 };
-    static constexpr std::array<int, 1> glideEnders { 1 };
-    static constexpr bool glideEndsAfterStep = false;
-    static constexpr std::array<int, 0> alsoNotified {};
-    static constexpr bool recallStartKeepsInterSpeed = false;
-    static constexpr bool programKeepsSyncAble = false;
-
-    static void initPreset (Preset& preset, int slot) { slidespec::InitPreset (preset, slot); }
-    static bool limitPreset (Preset& preset) noexcept { return slidespec::limitPreset (preset); }
+    static constexpr auto speedParameters = speedsAmong (syncedParameters);
 };

@@ -62,81 +62,65 @@ const auto percentValue = valueOf<PerCentStrToFloat>;
 } // namespace
 
 //==============================================================================
+namespace
+{
+/** The selector of agitated, its value in agitSelect[k] of the records. */
+template <int k>
+Spectrobend::Row selectorRow (const char* name, int agitated)
+{
+    return qor::EffectRows<Spectrobend>::selector ({ name, 0.0f, 8, true, onAboveHalf, nullptr }, agitated).field ([] (auto& r) -> float&
+                                                                                                                   { return r.agitSelect[k]; });
+}
+} // namespace
+
 const Spectrobend::Row* Spectrobend::rowTable()
 {
     using Shared = qor::EffectRows<Spectrobend>;
     const auto row = [] (qor::ParameterRow meta)
     { return Row { meta }; };
 
-    static const Row rows[numParameters] = {
-        Shared::preset(),
-        Shared::superSlider(),
-        Shared::interSpeed(),
-        Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, onOffAtHalf, nullptr }),
-        row ({ "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr })
-            .field ([] (auto& r) -> float&
-                    { return r.bands; })
-            .then (&Spectrobend::fftSettingChanged),
-        Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
-            .field ([] (auto& r) -> float&
-                    { return r.mix; }),
-        row ({ "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> })
-            .field ([] (auto& r) -> float&
-                    { return r.gain; })
-            .then (&Spectrobend::gainSet)
-            .realtime (&Spectrobend::gainNow),
-        Shared::liveValue ({ "Smooth", 0.0f, cont, false, percent, percentValue })
-            .field ([] (auto& r) -> float&
-                    { return r.smooth; }),
-        row ({ "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr })
-            .field ([] (auto& r) -> float&
-                    { return r.scale; })
-            .then (&Spectrobend::scaleSet),
-        row ({ "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr })
-            .field ([] (auto& r) -> float&
-                    { return r.quality; })
-            .then (&Spectrobend::fftSettingChanged),
-        row ({ "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr })
-            .field ([] (auto& r) -> float&
-                    { return r.interpolation; })
-            .then (&Spectrobend::curveChanged),
-        row ({ "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setInputFrequency),
-        row ({ "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setOutputFrequency),
-        row ({ "Not Used", 0.0f, cont, false, blankText, nullptr }).notStored(),
-        Shared::agitationAmplitude<0>(),
-        Shared::agitationSpeed<0>(),
-        Shared::agitation ({ "Agitation", 0.0f, 2, true, onUnlessZero, nullptr }),
-        Shared::selector ({ "Gain Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pGain)
-            .field ([] (auto& r) -> float&
-                    { return r.agitSelect[0]; }),
-        Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pMix)
-            .field ([] (auto& r) -> float&
-                    { return r.agitSelect[1]; }),
-        Shared::selector ({ "Smooth Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pSmooth)
-            .field ([] (auto& r) -> float&
-                    { return r.agitSelect[2]; }),
-        Shared::selector ({ "Curve Agit", 0.0f, 8, true, onAboveHalf, nullptr }, pOutputFrequency)
-            .field ([] (auto& r) -> float&
-                    { return r.agitSelect[3]; }),
-        Shared::agitationAmplitude<1>(),
-        Shared::agitationAmplitude<2>(),
-        Shared::agitationAmplitude<3>(),
-        Shared::agitationSpeed<1>(),
-        Shared::agitationSpeed<2>(),
-        Shared::agitationSpeed<3>(),
-    };
-    return rows;
-}
-
-juce::AudioProcessor::BusesProperties Spectrobend::busesFor (const qor::Deliverable& d)
-{
-    // The one-input-channel build starts mono; the others stereo.
-    const auto set = d.maxInputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    return BusesProperties().withInput ("Input", set, true).withOutput ("Output", set, true);
+    static const auto rows = Shared::table<numParameters> (
+        { "LoadSpeed", 0.0f, 2, true, onOffAtHalf, nullptr },
+        { row ({ "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr })
+              .field ([] (auto& r) -> float&
+                      { return r.bands; })
+              .then (&Spectrobend::fftSettingChanged),
+          Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.mix; }),
+          row ({ "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> })
+              .field ([] (auto& r) -> float&
+                      { return r.gain; })
+              .then (&Spectrobend::gainSet)
+              .realtime (&Spectrobend::gainNow),
+          Shared::liveValue ({ "Smooth", 0.0f, cont, false, percent, percentValue })
+              .field ([] (auto& r) -> float&
+                      { return r.smooth; }),
+          row ({ "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr })
+              .field ([] (auto& r) -> float&
+                      { return r.scale; })
+              .then (&Spectrobend::scaleSet),
+          row ({ "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr })
+              .field ([] (auto& r) -> float&
+                      { return r.quality; })
+              .then (&Spectrobend::fftSettingChanged),
+          row ({ "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr })
+              .field ([] (auto& r) -> float&
+                      { return r.interpolation; })
+              .then (&Spectrobend::curveChanged),
+          row ({ "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setInputFrequency),
+          row ({ "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setOutputFrequency),
+          row ({ "Not Used", 0.0f, cont, false, blankText, nullptr }).notStored() },
+        { "Agitation", 0.0f, 2, true, onUnlessZero, nullptr },
+        { selectorRow<0> ("Gain Agit", pGain),
+          selectorRow<1> ("Mix Agit", pMix),
+          selectorRow<2> ("Smooth Agit", pSmooth),
+          selectorRow<3> ("Curve Agit", pOutputFrequency) });
+    return rows.data();
 }
 
 Spectrobend::Spectrobend (const qor::Deliverable& d)
-    : Values (busesFor (d), d),
+    : Values (sameBusesFor (d), d),
       engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
 {
     useStateChunks (makeStateChunks());
@@ -149,25 +133,13 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
         points[j] = spectrobend::defaultEndPoint();
     numPoints = 2;
 
-    for (int k = 0; k < programsPerEffect; ++k)
-        spectrobend::initProgram (programs[(size_t) k]);
-    for (int i = 0; i < numPresets; ++i)
-        spectrobend::InitPreset (records->working[(size_t) i], i);
-
-    useRows (rowTable(), qor::NanRule::refuse);
-    createParameters (numParameters);
-    createSyncControls();
-    for (int i = 0; i < numParameters; ++i)
-        values[(size_t) i] = getIndexedDefaultValue (i);
+    setUpValues (rowTable(), qor::NanRule::refuse);
     values[pBands] = 0.5f;
 
     SetUtilSampleRate (44100);
-    InitMIDI();
+    startAtFirstProgram();
     {
         const ScopedControl control (*this);
-        superSliderActive = true;
-        applyProgram (0);
-        setIndexedParameter (pSuperSlider, 0.0f);
         applyFftSettings();
         ComputeTransfert();
     }
@@ -178,17 +150,6 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
     vocoder.requestPhaseReset();
     updateLatency (engine.getLatency());
     completeConstruction();
-}
-
-Spectrobend::~Spectrobend()
-{
-    StopProcess();
-    stopHousekeeping();
-}
-
-juce::AudioProcessor* createSpectrobend (const qor::Deliverable& deliverable)
-{
-    return new Spectrobend (deliverable);
 }
 
 juce::AudioProcessorEditor* Spectrobend::createEditor()

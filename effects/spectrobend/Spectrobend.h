@@ -62,7 +62,7 @@ public:
     static constexpr int maxFftSize = 1 << maxFftOrder;
 
     explicit Spectrobend (const qor::Deliverable& deliverable);
-    ~Spectrobend() override;
+    ~Spectrobend() override { stopBeforeMembersGo(); }
 
     //==============================================================================
     void releaseResources() override {}
@@ -74,7 +74,6 @@ public:
     // Programs and presets are the shared machinery's (qor::ProgramBank); the values, their
     // getter, setter and texts are the rows' (qor::ParameterValues).
     using Values = qor::ParameterValues<Spectrobend, SpectrobendPrograms>;
-    static_assert (numPresets == spectrobendNumPresets, "16 presets a program");
 
     int getSelectedPoint() const noexcept { return selectedPoint; }
 
@@ -148,7 +147,6 @@ public:
     void ResetProcess() noexcept;
 
 private:
-    static BusesProperties busesFor (const qor::Deliverable& deliverable);
     void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processEffectBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     /** Audio thread: the spectral engine follows the newest tables' size and the overlap count. */
@@ -222,4 +220,4 @@ private:
     int64_t displayFrames = 0;
 };
 
-juce::AudioProcessor* createSpectrobend (const qor::Deliverable& deliverable);
+inline juce::AudioProcessor* createSpectrobend (const qor::Deliverable& deliverable) { return new Spectrobend (deliverable); }

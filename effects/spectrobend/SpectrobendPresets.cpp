@@ -9,11 +9,7 @@
 
 namespace
 {
-static_assert (spectrobendNumParameters == Spectrobend::numParameters, "one sync record per parameter");
-static_assert (SpectrobendPrograms::syncedParameters[0] == Spectrobend::pInterSpeed && SpectrobendPrograms::syncedParameters[1] == Spectrobend::pAgitation1Speed
-                   && SpectrobendPrograms::syncedParameters[2] == Spectrobend::pAgitation2Speed && SpectrobendPrograms::syncedParameters[4] == Spectrobend::pAgitation4Speed
-                   && SpectrobendPrograms::speedParameters[0] == Spectrobend::pAgitation1Speed && SpectrobendPrograms::speedParameters[3] == Spectrobend::pAgitation4Speed,
-               "the tempo-following parameters");
+static_assert (SpectrobendPrograms::numParameters == Spectrobend::numParameters && SpectrobendPrograms::syncedParameters[1] == Spectrobend::pAgitation1Speed, "a sync record per parameter; the first agitation speed follows the tempo");
 static_assert (SpectrobendPrograms::glideEnders[0] == Spectrobend::pSuperSlider && SpectrobendPrograms::glideEnders[1] == Spectrobend::pInputFrequency
                    && SpectrobendPrograms::glideEnders[2] == Spectrobend::pOutputFrequency && SpectrobendPrograms::alsoNotified[0] == Spectrobend::pInputFrequency
                    && SpectrobendPrograms::alsoNotified[1] == Spectrobend::pOutputFrequency,
@@ -75,9 +71,8 @@ void Spectrobend::copyCurve (SpectrobendPreset& r)
 
 void Spectrobend::fillCurrentSettings (SpectrobendPreset& r)
 {
-    fillFields (r);
+    Values::fillCurrentSettings (r);
     copyCurve (r);
-    copySyncControlTo (r.sync);
 }
 
 void Spectrobend::RandomizePreset (SpectrobendPreset& target, const SpectrobendPreset& source, int index)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 
 namespace spectrobend
@@ -19,7 +20,7 @@ namespace
 constexpr int presetColumns = 23;
 using PresetRow = const char* const[presetColumns];
 
-PresetRow presetString[spectrobendNumPresets] = {
+PresetRow presetString[qor::records::presetsPerProgram] = {
     { "  4", "100", "  0", "  0", "  1", "  1", "  2", "  0", "  0", "  1", "  1" },
     { "  4", "100", "  0", "  0", "  1", "  1", "  5", "  0", "  0", ".25", ".25", " .5", " .5", ".75", ".75", "  1", "  1" },
     { "  4", "100", "  0", "  0", "  1", "  1", "  8", "  0", "  0", ".14", ".14", ".28", ".28", ".43", ".43", ".57", ".57",
@@ -57,52 +58,38 @@ float readNumber (const char* text)
                       text);
 }
 
-constexpr SyncControl syncDefault = qor::defaultSyncControl();
-
-//==============================================================================
-using qor::records::limitValue;
-using qor::records::swapFloat;
-using qor::records::swapInt;
-
-void swapPoints (PointF* points) noexcept
+// Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
+/** The values both formats and both records hold. */
+template <typename Record>
+auto valueFields (Record& r)
 {
-    for (int i = 0; i < ZizuCurve::maxPoints; ++i)
-    {
-        swapFloat (points[i].y);
-        swapFloat (points[i].x);
-    }
-}
-} // namespace
-
-void swapPresetFields (SpectrobendPreset& p) noexcept
-{
-    swapInt (p.state);
-    for (auto* f : { &p.bands, &p.smooth, &p.gain, &p.mix, &p.interSpeed, &p.scale, &p.interpolation, &p.quality,
-                     &p.agitAmpl1, &p.agitSpeed1, &p.agitAmpl2, &p.agitAmpl3, &p.agitAmpl4, &p.agitSpeed2,
-                     &p.agitSpeed3, &p.agitSpeed4, &p.agitation })
-        swapFloat (*f);
-    for (auto& f : p.agitSelect)
-        swapFloat (f);
-    swapPoints (p.points);
-    swapInt (p.numPoints);
+    return std::tie (r.bands, r.smooth, r.gain, r.mix, r.interSpeed, r.scale, r.interpolation, r.quality);
 }
 
-void swapProgramFields (SpectrobendProgram& p) noexcept
+/** The agitation settings: the groups, the switch and the selectors. */
+template <typename Record>
+auto agitationFields (Record& r)
 {
-    for (auto* f : { &p.superSlider, &p.interSpeed, &p.bands, &p.smooth, &p.gain, &p.mix, &p.scale, &p.interpolation,
-                     &p.quality, &p.agitAmpl1, &p.agitSpeed1, &p.agitation, &p.agitAmpl2, &p.agitAmpl3, &p.agitAmpl4,
-                     &p.agitSpeed2, &p.agitSpeed3, &p.agitSpeed4 })
-        swapFloat (*f);
-    for (auto& f : p.agitSelect)
-        swapFloat (f);
-    swapInt (p.numPoints);
-    swapPoints (p.points);
-    swapInt (p.editorWidth);
-    swapInt (p.editorHeight);
+    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation, r.agitSelect);
 }
 
-namespace
+/** What a state stores big-endian beyond the shared frame (the points' positions apart). */
+auto swappedFields (SpectrobendPreset& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.state, p.numPoints)); }
+auto swappedFields (SpectrobendProgram& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.superSlider, p.numPoints, p.editorWidth, p.editorHeight)); }
+const auto swapRecord = [] (auto& r) noexcept
 {
+    qor::records::swapFields (swappedFields (r));
+    for (auto& point : r.points)
+        qor::records::swapFields (std::tie (point.y, point.x));
+};
+
+/** Every value the effect reads, held to 0..1; false when any was NaN. */
+template <typename Record>
+bool limitValues (Record& r) noexcept
+{
+    return qor::records::limitFields (std::tuple_cat (valueFields (r), agitationFields (r)));
+}
+
 bool limitPoints (PointF* points, int used) noexcept
 {
     for (int i = 0; i < ZizuCurve::maxPoints; ++i)
@@ -114,7 +101,7 @@ bool limitPoints (PointF* points, int used) noexcept
             p = defaultEndPoint();
             p.selected = selected;
         }
-        if (! limitValue (p.x) || ! limitValue (p.y))
+        if (! qor::records::limitValue (p.x) || ! qor::records::limitValue (p.y))
             return false;
     }
     return true;
@@ -136,7 +123,7 @@ void InitPreset (SpectrobendPreset& preset, int index)
 {
     static_assert (std::is_trivially_copyable_v<SpectrobendPreset>, "stored record");
     std::memset (static_cast<void*> (&preset), 0, sizeof (preset));
-    const auto& row = presetString[juce::jlimit (0, spectrobendNumPresets - 1, index)];
+    const auto& row = presetString[juce::jlimit (0, qor::records::presetsPerProgram - 1, index)];
 
     preset.interSpeed = 0.06666667f;
     preset.quality = 1.0f;
@@ -157,57 +144,27 @@ void InitPreset (SpectrobendPreset& preset, int index)
             preset.points[j] = defaultEndPoint();
     }
 
-    for (auto& s : preset.sync)
-        s = syncDefault;
-    preset.sync[15].able = 1;
-    preset.sync[2].able = 1;
+    // A factory preset's able flags are those of InterSpeed and the first agitation speed only.
+    qor::records::defaultSyncTable (preset.sync, std::array<int, 2> { 2, 15 });
 }
 
 void initProgram (SpectrobendProgram& program)
 {
-    static_assert (std::is_trivially_copyable_v<SpectrobendProgram>, "stored record");
-    std::memset (static_cast<void*> (&program), 0, sizeof (program));
-    program.header = 1;
-    program.interSpeed = 1.0f / 15.0f;
+    qor::records::startProgram (program, SpectrobendPrograms::syncedParameters, InitPreset, "Init Spectrobend");
     program.bands = 0.5f;
     program.gain = zeroDecibelGain();
     program.mix = 1.0f;
     program.quality = 1.0f;
-    for (int s = 0; s < spectrobendNumSuperSlots; ++s)
-        program.superState[s] = s;
     program.numPoints = 2;
     program.points[0] = PointF { 0.0f, 0.0f, 0, { 0, 0, 0 } };
     for (int j = 1; j < ZizuCurve::maxPoints; ++j)
         program.points[j] = defaultEndPoint();
-    for (auto& s : program.sync)
-        s = syncDefault;
-    for (int i : spectrobendSyncedParameters)
-        program.sync[i].able = 1;
-    for (int i = 0; i < spectrobendNumPresets; ++i)
-        InitPreset (program.presets[i], i);
-    std::strncpy (program.name, "Init Spectrobend", sizeof (program.name) - 1);
 }
 
 //==============================================================================
 void upgradeFrom102 (SpectrobendProgram& program) noexcept
 {
-    auto upgradeSync = [] (SyncControl* sync)
-    {
-        for (int i : { 21, 22, 23 })
-            sync[i] = syncDefault;
-        for (int i : { 24, 25, 26 })
-        {
-            sync[i] = syncDefault;
-            sync[i].able = 1;
-        }
-        sync[15].able = 1;
-    };
-
-    qor::records::forProgramAndPresets (program, [&] (auto& record)
-                                        {
-                                            upgradeSync (record.sync);
-                                            for (int g = 1; g < 4; ++g)
-                                                amplitudeOf (record, g) = speedOf (record, g) = 0.0f; });
+    qor::records::upgradeFrom102<spectrobendNumParameters> (program, SpectrobendPrograms::speedParameters);
 }
 
 void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProgram* old, int editorWidth, int editorHeight) noexcept
@@ -215,86 +172,36 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
     if (target == nullptr || old == nullptr)
         return;
 
-    using qor::records::fromBig;
-    auto copyPoints = [&] (PointF* dst, const PointF* src)
-    {
-        for (int i = 0; i < ZizuCurve::maxPoints; ++i)
-        {
-            dst[i] = src[i];
-            dst[i].y = fromBig (src[i].y);
-            dst[i].x = fromBig (src[i].x);
-        }
-    };
-    auto copySync = [] (SyncControl* dst, const SyncControl* src)
-    { qor::records::copySyncFromBig (dst, src, 10, spectrobendNumParameters, syncDefault); };
-
-    auto& t = *target;
-    t.superSlider = fromBig (old->superSlider);
-    t.interSpeed = fromBig (old->interSpeed);
-    t.bands = fromBig (old->bands);
-    t.smooth = fromBig (old->smooth);
-    t.gain = fromBig (old->gain);
-    t.mix = fromBig (old->mix);
-    t.loadSpeed = old->loadSpeed;
-    t.scale = fromBig (old->scale);
-    t.interpolation = fromBig (old->interpolation);
-    t.quality = fromBig (old->quality);
-    for (int s = 0; s < spectrobendNumSuperSlots; ++s)
-        t.superState[s] = fromBig (old->superState[s]);
-    t.numPoints = fromBig (old->numPoints);
-    copyPoints (t.points, old->points);
-    copySync (t.sync, old->sync);
-    t.agitAmpl1 = t.agitSpeed1 = t.agitation = 0.0f;
-    std::fill (std::begin (t.agitSelect), std::end (t.agitSelect), 0.0f);
-
-    for (int k = 0; k < spectrobendNumPresets; ++k)
-    {
-        auto& p = t.presets[k];
-        const auto& o = old->presets[k];
-        p.state = fromBig (o.state);
-        p.bands = fromBig (o.bands);
-        p.smooth = fromBig (o.smooth);
-        p.gain = fromBig (o.gain);
-        p.mix = fromBig (o.mix);
-        p.interSpeed = fromBig (o.interSpeed);
-        p.scale = fromBig (o.scale);
-        p.interpolation = fromBig (o.interpolation);
-        p.quality = fromBig (o.quality);
-        copyPoints (p.points, o.points);
-        p.numPoints = fromBig (o.numPoints);
-        copySync (p.sync, o.sync);
-        p.agitAmpl1 = p.agitSpeed1 = p.agitation = 0.0f;
-        std::fill (std::begin (p.agitSelect), std::end (p.agitSelect), 0.0f);
-    }
-
-    t.editorWidth = editorWidth;
-    t.editorHeight = editorHeight;
+    // The previous format had agitation group 1 only: groups 2 to 4 keep target's values.
+    qor::records::convertProgram<spectrobendNumParameters, 10> (*target, *old, [] (auto& to, const auto& from)
+                                                                {
+                                                                     qor::records::copyFieldsFromBig (valueFields (to), valueFields (from));
+                                                                     to.numPoints = qor::records::fromBig (from.numPoints);
+                                                                     for (int i = 0; i < ZizuCurve::maxPoints; ++i)
+                                                                     {
+                                                                         to.points[i] = from.points[i];
+                                                                         qor::records::copyFieldsFromBig (std::tie (to.points[i].y, to.points[i].x), std::tie (from.points[i].y, from.points[i].x));
+                                                                     }
+                                                                     qor::records::clearFields (std::tie (to.agitAmpl1, to.agitSpeed1, to.agitation, to.agitSelect)); });
+    target->editorWidth = editorWidth;
+    target->editorHeight = editorHeight;
 }
 
 //==============================================================================
 bool limitPreset (SpectrobendPreset& p) noexcept
 {
-    p.state = juce::jlimit (0, 3, int (p.state));
+    qor::records::limitState (p.state);
     p.numPoints = clampPointCount (p.numPoints);
     qor::records::limitSync (p.sync, spectrobendNumParameters);
 
-    bool ok = limitPoints (p.points, p.numPoints);
-    for (auto* f : { &p.bands, &p.smooth, &p.gain, &p.mix, &p.interSpeed, &p.scale, &p.interpolation, &p.quality,
-                     &p.agitAmpl1, &p.agitSpeed1, &p.agitAmpl2, &p.agitAmpl3, &p.agitAmpl4, &p.agitSpeed2,
-                     &p.agitSpeed3, &p.agitSpeed4, &p.agitation })
-        ok = limitValue (*f) && ok;
-    for (auto& f : p.agitSelect)
-        ok = limitValue (f) && ok;
-    return ok;
+    const bool ok = limitPoints (p.points, p.numPoints);
+    return limitValues (p) && ok;
 }
 
 bool limitProgram (SpectrobendProgram& p) noexcept
 {
-    p.loadSpeed = p.loadSpeed != 0 ? 1 : 0;
-    qor::records::limitSlots (p.superState, spectrobendNumPresets);
+    qor::records::limitProgramFrame<spectrobendNumParameters> (p);
     p.numPoints = clampPointCount (p.numPoints);
-    qor::records::limitSync (p.sync, spectrobendNumParameters);
-    qor::limitRecordName (p.name, sizeof (p.name));
     qor::records::limitEditorSize (p);
     // Written in host order by whatever machine saved it: a value that makes no sense selects
     // the first point rather than refusing the whole state.
@@ -302,13 +209,9 @@ bool limitProgram (SpectrobendProgram& p) noexcept
         p.selectedPointValue = 0.0f;
     p.selectedPointValue = juce::jlimit (0.0f, float (ZizuCurve::maxPoints - 1), p.selectedPointValue);
 
-    bool ok = limitPoints (p.points, p.numPoints);
-    for (auto* f : { &p.superSlider, &p.interSpeed, &p.bands, &p.smooth, &p.gain, &p.mix, &p.scale, &p.interpolation,
-                     &p.quality, &p.agitAmpl1, &p.agitSpeed1, &p.agitation, &p.agitAmpl2, &p.agitAmpl3, &p.agitAmpl4,
-                     &p.agitSpeed2, &p.agitSpeed3, &p.agitSpeed4 })
-        ok = limitValue (*f) && ok;
-    for (auto& f : p.agitSelect)
-        ok = limitValue (f) && ok;
+    const bool pointsOk = limitPoints (p.points, p.numPoints);
+    const bool superSliderOk = qor::records::limitValue (p.superSlider);
+    const bool ok = limitValues (p) && superSliderOk && pointsOk;
     return qor::records::limitEach (p.presets, limitPreset) && ok;
 }
 } // namespace spectrobend
@@ -316,10 +219,10 @@ bool limitProgram (SpectrobendProgram& p) noexcept
 //==============================================================================
 void SpectrobendProgram::SwapToBig() noexcept
 {
-    qor::records::programToBig<spectrobendNumParameters> (*this, spectrobend::swapProgramFields, spectrobend::swapPresetFields);
+    qor::records::programToBig<spectrobendNumParameters> (*this, spectrobend::swapRecord, spectrobend::swapRecord);
 }
 
 void SpectrobendProgram::SwapToHost() noexcept
 {
-    qor::records::programToHost<spectrobendNumParameters> (*this, spectrobend::swapProgramFields, spectrobend::swapPresetFields);
+    qor::records::programToHost<spectrobendNumParameters> (*this, spectrobend::swapRecord, spectrobend::swapRecord);
 }

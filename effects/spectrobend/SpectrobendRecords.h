@@ -20,11 +20,7 @@
 */
 
 constexpr int spectrobendNumParameters = 27;
-constexpr int spectrobendNumPresets = 16;
-constexpr int spectrobendNumSuperSlots = 8;
 constexpr int spectrobendMinPoints = 2;
-/** The parameters that can follow the host's tempo: InterSpeed and the four agitation speeds. */
-constexpr int spectrobendSyncedParameters[] = { 2, 15, 24, 25, 26 };
 
 struct SpectrobendPreset
 {
@@ -50,7 +46,7 @@ struct SpectrobendProgram
     uint8_t loadSpeed;
     uint8_t padding[3];
     float scale, interpolation, quality;
-    int32_t superState[spectrobendNumSuperSlots];
+    int32_t superState[qor::numSuperSlots];
     int32_t numPoints;
     PointF points[ZizuCurve::maxPoints];
     float agitAmpl1, agitSpeed1, agitation;
@@ -62,7 +58,7 @@ struct SpectrobendProgram
     uint8_t reserved2[36];
     SyncControl sync[spectrobendNumParameters];
     uint8_t unused[252];
-    SpectrobendPreset presets[spectrobendNumPresets];
+    SpectrobendPreset presets[qor::records::presetsPerProgram];
     char name[24];
     int32_t editorWidth, editorHeight;
 
@@ -89,12 +85,12 @@ struct SpectrobendOldProgram
     uint8_t loadSpeed;
     uint8_t padding[3];
     float scale, interpolation, quality;
-    int32_t superState[spectrobendNumSuperSlots];
+    int32_t superState[qor::numSuperSlots];
     int32_t numPoints;
     PointF points[ZizuCurve::maxPoints];
     SyncControl sync[10];
     uint8_t notRead[300];
-    SpectrobendOldPreset presets[spectrobendNumPresets];
+    SpectrobendOldPreset presets[qor::records::presetsPerProgram];
     uint8_t notReadEnd[24];
 };
 
@@ -151,40 +147,26 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
 bool limitPreset (SpectrobendPreset& preset) noexcept;
 bool limitProgram (SpectrobendProgram& program) noexcept;
 
-/** The fields of a record that a state stores big-endian, byte-reversed (sync records and
-    super-slider slots apart: their rules depend on the direction). */
-void swapPresetFields (SpectrobendPreset& preset) noexcept;
-void swapProgramFields (SpectrobendProgram& program) noexcept;
-
 /** Clamps n to 2..32. */
 int clampPointCount (int32_t n) noexcept;
 } // namespace spectrobend
 
 /** The records and rules the shared program machinery runs Spectrobend's programs with. */
-struct SpectrobendPrograms
+struct SpectrobendPrograms : qor::ProgramRules<SpectrobendProgram, SpectrobendPreset, spectrobendNumParameters, spectrobend::initProgram, spectrobend::InitPreset, spectrobend::limitPreset>
 {
-    using Program = SpectrobendProgram;
-    using Preset = SpectrobendPreset;
-    static constexpr int numParameters = spectrobendNumParameters;
-
     /** Smooth, Gain, Mix, Scale, Interpolation, Bands, the agitation amplitudes 1 to 4 and
         speeds 1 to 4, Agitation and the selectors of Gain, Mix, Smooth and the curve. */
     static constexpr int numMorphValues = 19;
     static const std::array<int, numMorphValues> morphParameters;
     static std::array<float, numMorphValues> morphValuesOf (const Preset& preset) noexcept;
     static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 1> { { { 0, qor::MorphMix::inDoubleFloatStep } } });
-    static constexpr int linkEntry = -1;
 
+    /** InterSpeed and the four agitation speeds follow the tempo. */
     static constexpr std::array<int, 5> syncedParameters { 2, 15, 24, 25, 26 };
-    static constexpr std::array<int, 4> speedParameters { 15, 24, 25, 26 };
+    static constexpr auto speedParameters = speedsAmong (syncedParameters);
     /** The super slider and the selected point's frequencies: a curve edit ends a glide too. */
     static constexpr std::array<int, 3> glideEnders { 1, 11, 12 };
-    static constexpr bool glideEndsAfterStep = false;
     /** The curve's point travels beside the values: the host hears of its frequencies. */
     static constexpr std::array<int, 2> alsoNotified { 11, 12 };
     static constexpr bool recallStartKeepsInterSpeed = true;
-    static constexpr bool programKeepsSyncAble = false;
-
-    static void initPreset (Preset& preset, int slot) { spectrobend::InitPreset (preset, slot); }
-    static bool limitPreset (Preset& preset) noexcept { return spectrobend::limitPreset (preset); }
 };
