@@ -121,7 +121,8 @@ void EqualControl::layout()
     barGradient.addColour (0.4, barMiddle);
     barGradient.addColour (0.7, barHigh);
     gradientHeight = h;
-    if (background.isValid())
+    // A layout at the same size (a host setting the same bounds again) keeps the picture scaled for it.
+    if (background.isValid() && (scaledBackground.getWidth() != w || scaledBackground.getHeight() != h))
         scaledBackground = background.rescaled (w, h, juce::Graphics::lowResamplingQuality);
     ground.invalidate();
 
@@ -446,6 +447,10 @@ void EqualControl::timerCallback()
             holdRepaint = false;
         return;
     }
+    // Levels that arrived during the hold were taken without a repaint; a steady signal would
+    // not move the bars again, so they are shown now.
+    if (holdRepaint)
+        repaint();
     holdRepaint = false;
     stopTimer();
 }

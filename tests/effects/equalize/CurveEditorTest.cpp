@@ -353,6 +353,33 @@ TEST (EqualCurveEditor, LevelsBecomeBarsHeldToTheirRange)
     EXPECT_EQ (c.control.getBar (0), (float) (int) (0.21f * h));
 }
 
+/** Counts the repaints a component asks for, in place of a window. */
+struct RepaintLog : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++asked > 0; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++asked > 0; }
+    void releaseResources() override {}
+    int asked = 0;
+};
+
+TEST (EqualCurveEditor, LevelsTakenWhileALayoutHoldsRepaintsShowWhenTheHoldEnds)
+{
+    Curve c;
+    auto* log = new RepaintLog();
+    c.control.setCachedComponentImage (log); // the control owns it
+    c.control.setBounds (20, 20, 300, 180);
+    log->asked = 0;
+    // A steady tone: its levels arrive once during the hold and then stay the same.
+    std::array<float, 31> levels {};
+    levels.fill (-0.3f);
+    levels[17] = 0.0f;
+    c.control.SetSignal (levels.data());
+    EXPECT_EQ (log->asked, 0) << "a layout holds the repaints for a while";
+    c.control.timerCallback();
+    EXPECT_GT (log->asked, 0) << "the bars taken during the hold are shown when it ends";
+}
+
 TEST (EqualCurveEditor, HighlightsAndTheSelectionShowOnTheKnobs)
 {
     Curve c;
