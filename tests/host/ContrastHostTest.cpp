@@ -114,10 +114,10 @@ protected:
 // Texts as the host shows them, as every effect's (HostedEffectTest.cpp); the agitation off
 // again after.
 const qorhost::TextRow textRows[] {
-    { "VST2Stereo",
-      Format::vst2,
-      QOR_CONTRAST_VST2_STEREO_PATH,
-      numEffectParameters,
+    { { "VST2Stereo",
+        Format::vst2,
+        QOR_CONTRAST_VST2_STEREO_PATH,
+        numEffectParameters },
       {
           { loadSpeedIndex, 0.5f, "on" },
           { weakIndex, 0.1f, "10" },
@@ -175,7 +175,7 @@ TEST_P (ContrastHosted, QuietAndLoudBandsMoveAsTheLevelsSay)
 // The impulse at the latency and the dry path, as every effect's (HostedEffectTest.cpp): the dry
 // mix, frozen gains (Smooth 1) and the host's bypass each give the input back exactly.
 const qorhost::ImpulseRow impulseRows[] {
-    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numEffectParameters, { { "the dry mix", { { mixIndex, 0.0f }, { smoothIndex, 0.0f } }, false, fftSize, 1.0f }, { "frozen gains", { { mixIndex, 1.0f }, { smoothIndex, 1.0f } }, false, fftSize, 1.0f }, { "processBlockBypassed", { { mixIndex, 1.0f }, { smoothIndex, 0.0f } }, true, fftSize, 1.0f } }, { 32, 441, 512, 1000, 4096 }, 1e-5f },
+    { { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numEffectParameters }, { { "the dry mix", { { mixIndex, 0.0f }, { smoothIndex, 0.0f } }, false, fftSize, 1.0f }, { "frozen gains", { { mixIndex, 1.0f }, { smoothIndex, 1.0f } }, false, fftSize, 1.0f }, { "processBlockBypassed", { { mixIndex, 1.0f }, { smoothIndex, 0.0f } }, true, fftSize, 1.0f } }, { 32, 441, 512, 1000, 4096 }, 1e-5f },
 };
 
 juce::AudioBuffer<float> dryPathSignal (int blockSize)
@@ -186,7 +186,7 @@ juce::AudioBuffer<float> dryPathSignal (int blockSize)
 // Gains that move the bands: only the dry path gives the input back. It does from the first
 // input sample two frames cover.
 const qorhost::DryPathRow dryPathRows[] {
-    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numEffectParameters, { { weakIndex, 1.0f }, { strongIndex, 0.0f } }, mixIndex, 1.0f, fftSize, dryPathSignal, fftSize + fftSize / 2, -100.0 },
+    { { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numEffectParameters }, { { weakIndex, 1.0f }, { strongIndex, 0.0f } }, mixIndex, 1.0f, fftSize, dryPathSignal, fftSize + fftSize / 2, -100.0 },
 };
 
 INSTANTIATE_TEST_SUITE_P (Contrast, ImpulseLatency, ::testing::ValuesIn (impulseRows), qorhost::rowLabel<qorhost::ImpulseRow>);
@@ -289,10 +289,10 @@ void automateInTheCall (juce::AudioPluginInstance& plugin, int call, float& v)
 }
 
 const qorhost::RealtimeRow realtimeRows[] {
-    { "VST2Stereo",
-      Format::vst2,
-      QOR_CONTRAST_VST2_STEREO_PATH,
-      numEffectParameters,
+    { { "VST2Stereo",
+        Format::vst2,
+        QOR_CONTRAST_VST2_STEREO_PATH,
+        numEffectParameters },
       { { mixIndex, 0.5f }, { smoothIndex, 0.4f } },
       { { "defaults", {}, fftSize } },
       { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter },

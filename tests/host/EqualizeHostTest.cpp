@@ -182,10 +182,10 @@ TEST_P (EqualizeStereoHosted, LinkAndCopyMirrorTheOtherCurve)
 // both ends of the table and the level.
 qorhost::RoundTripRow roundTripRow (const EqualizeCase& c)
 {
-    return { c.label,
-             c.format,
-             c.path,
-             c.numParameters,
+    return { { c.label,
+               c.format,
+               c.path,
+               c.numParameters },
              {
                  { 2, 0.4f, 0.1f },                    // InterSpeed
                  { 3, 1.0f, 0.0f },                    // LoadSpeed
@@ -212,10 +212,10 @@ juce::AudioBuffer<float> realtimeSignal (int channels, int blockSize, int)
 qorhost::RealtimeRow realtimeRow (const EqualizeCase& c)
 {
     const int bandOne = c.bandOne;
-    return { c.label,
-             c.format,
-             c.path,
-             c.numParameters,
+    return { { c.label,
+               c.format,
+               c.path,
+               c.numParameters },
              {},
              { { "flat curves", {}, latency } },
              { qorhost::HostCall::processBlock, qorhost::HostCall::processBlockBypassed },

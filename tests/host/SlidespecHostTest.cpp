@@ -166,8 +166,8 @@ const std::vector<qorhost::TextCase> textCases {
 };
 
 const qorhost::TextRow textRows[] {
-    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters, textCases, true, {} },
-    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters, textCases, true, {} },
+    { { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters }, textCases, true, {} },
+    { { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters }, textCases, true, {} },
 };
 
 INSTANTIATE_TEST_SUITE_P (Slidespec, ParameterTexts, ::testing::ValuesIn (textRows), qorhost::rowLabel<qorhost::TextRow>);
@@ -267,8 +267,8 @@ std::vector<qorhost::ImpulseWay> impulseWays()
 }
 
 const qorhost::ImpulseRow impulseRows[] {
-    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters, impulseWays(), { 32, 441, 512, 1000, 2048, 4096 }, 0.03f },
-    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters, impulseWays(), { 32, 441, 512, 1000, 2048, 4096 }, 0.03f },
+    { { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters }, impulseWays(), { 32, 441, 512, 1000, 2048, 4096 }, 0.03f },
+    { { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters }, impulseWays(), { 32, 441, 512, 1000, 2048, 4096 }, 0.03f },
 };
 
 /** Sines on bin centres leave no DC or Nyquist in a frame once the frames are past their
@@ -282,8 +282,8 @@ juce::AudioBuffer<float> dryPathSignal (int blockSize)
 
 // A shifted wet path: only the dry path gives the input back.
 const qorhost::DryPathRow dryPathRows[] {
-    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters, { { shiftIndex, shiftValue (300.0) } }, mixIndex, dryGain, defaultFftSize, dryPathSignal, dryPathFadeIn + 3 * defaultFftSize, -90.0 },
-    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters, { { shiftIndex, shiftValue (300.0) } }, mixIndex, dryGain, defaultFftSize, dryPathSignal, dryPathFadeIn + 3 * defaultFftSize, -90.0 },
+    { { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters }, { { shiftIndex, shiftValue (300.0) } }, mixIndex, dryGain, defaultFftSize, dryPathSignal, dryPathFadeIn + 3 * defaultFftSize, -90.0 },
+    { { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters }, { { shiftIndex, shiftValue (300.0) } }, mixIndex, dryGain, defaultFftSize, dryPathSignal, dryPathFadeIn + 3 * defaultFftSize, -90.0 },
 };
 
 INSTANTIATE_TEST_SUITE_P (Slidespec, ImpulseLatency, ::testing::ValuesIn (impulseRows), qorhost::rowLabel<qorhost::ImpulseRow>);
@@ -416,10 +416,10 @@ juce::AudioBuffer<float> realtimeSignal (int channels, int blockSize, int numCal
 
 qorhost::RealtimeRow realtimeRow (const char* label, Format format, const char* path)
 {
-    return { label,
-             format,
-             path,
-             numEffectParameters,
+    return { { label,
+               format,
+               path,
+               numEffectParameters },
              { { mixIndex, 0.5f }, { shiftIndex, 0.7f }, { scaleIndex, 0.6f } },
              { { "FFT size 256", { { bandsIndex, 0.0f } }, 256 }, { "FFT size 8192", { { bandsIndex, 1.0f } }, 8192 } },
              { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter },

@@ -199,9 +199,9 @@ const std::vector<qorhost::SavedValue> savedValues {
 };
 
 const qorhost::RoundTripRow roundTripRows[] {
-    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, numEffectParameters, savedValues, 4096, false },
-    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, numEffectParameters, savedValues, 4096, true },
-    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, numEffectParameters, savedValues, 4096, true },
+    { { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, numEffectParameters }, savedValues, 4096, false },
+    { { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, numEffectParameters }, savedValues, 4096, true },
+    { { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, numEffectParameters }, savedValues, 4096, true },
 };
 
 INSTANTIATE_TEST_SUITE_P (Spectrobend, StateRoundTrip, ::testing::ValuesIn (roundTripRows), qorhost::rowLabel<qorhost::RoundTripRow>);
@@ -216,10 +216,10 @@ juce::AudioBuffer<float> realtimeSignal (int channels, int blockSize, int numCal
 
 qorhost::RealtimeRow realtimeRow (const char* label, Format format, const char* path)
 {
-    return { label,
-             format,
-             path,
-             numEffectParameters,
+    return { { label,
+               format,
+               path,
+               numEffectParameters },
              { { mixIndex, 0.5f } },
              { { "low resolution", { { qualityIndex, lowRes } }, defaultFftSize }, { "high resolution", { { qualityIndex, hiRes } }, defaultFftSize } },
              { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter, qorhost::HostCall::processBlockBypassed },
