@@ -15,6 +15,10 @@ if [ "${1:-}" = "--sanitize" ]; then
     cmake --build "$dir"
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:verify_asan_link_order=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    # LeakSanitizer's walk of dynamic thread-local blocks can crash once a host has unloaded a
+    # plug-in module (a stale block in the table it reads). Without thread-local roots a leak
+    # check only reports more, never less; tests that set their own options keep them.
+    export LSAN_OPTIONS="use_tls=0:suppressions=$PWD/tests/loader-tls.supp"
 fi
 
 # Plug-ins, editors and hosting run headless: with DISPLAY unset JUCE would open ":0.0", so any

@@ -29,29 +29,38 @@ struct HousekeepingRecord
     /** Steps that ended after the effect's own destructor had finished, when only the base
         part was left (its dynamic type then). */
     std::atomic<int> endedAfterTheEffect { 0 };
+    /** What a step needs, kept here rather than in the probe: a step may run while the probe's
+        part is already gone, and any typed look at it then is undefined. */
+    std::atomic<int> holdMs { 0 };
+    std::atomic<const void*> probeTable { nullptr }, effectTable { nullptr };
 };
 
+/** One watched instance at a time per effect type: a step finds its record through the type,
+    never through the instance. */
 template <typename Effect>
 class HousekeepingProbe : public Effect
 {
 public:
     using Effect::Effect;
 
+    ~HousekeepingProbe() override { watched = nullptr; }
+
     /** Before the first step (the first timer tick starts the housekeeping thread): every step
         from then on is recorded and held open for holdMs before it ends. plainEffect: any
         instance of the effect itself, for its table. */
     void watch (HousekeepingRecord& r, int holdMs, const Effect& plainEffect)
     {
-        hold = holdMs;
-        probeTable = tableOf (*this);
-        effectTable = tableOf (plainEffect);
-        record = &r;
+        r.holdMs = holdMs;
+        r.probeTable = tableOf (*this);
+        r.effectTable = tableOf (plainEffect);
+        watched = &r;
     }
 
     /** Housekeeping thread: the effect's own step, recorded. */
     void interpolTask() override
     {
-        auto* r = record.load();
+        const auto* self = static_cast<const void*> (this);
+        auto* r = watched.load();
         if (r != nullptr)
         {
             r->inStep = true;
@@ -60,10 +69,8 @@ public:
         Effect::interpolTask();
         if (r != nullptr)
         {
-            // Nothing of the probe is touched after the hold: its part may be destroyed by then.
-            const auto* self = static_cast<const void*> (this);
-            const void* const tables[] = { probeTable.load(), effectTable.load() };
-            juce::Thread::sleep (hold.load());
+            const void* const tables[] = { r->probeTable.load(), r->effectTable.load() };
+            juce::Thread::sleep (r->holdMs.load());
             const void* now = nullptr;
             std::memcpy (&now, self, sizeof now);
             if (now != tables[0] && now != tables[1])
@@ -74,8 +81,6 @@ public:
     }
 
 private:
-    std::atomic<HousekeepingRecord*> record { nullptr };
-    std::atomic<int> hold { 0 };
-    std::atomic<const void*> probeTable { nullptr }, effectTable { nullptr };
+    static inline std::atomic<HousekeepingRecord*> watched { nullptr };
 };
 } // namespace qortest
