@@ -272,10 +272,7 @@ void MyJuceSlider::timerCallback()
             stopTimer();
         return;
     }
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::MouseEvent e (source, { pointerX, pointerY }, juce::ModifierKeys::currentModifiers, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                              this, this, juce::Time::getCurrentTime(), { pointerX, pointerY }, juce::Time::getCurrentTime(), 1, true);
-    mouseDrag (e);
+    mouseDrag (qor::ui::heldPointerDrag (*this, { pointerX, pointerY }));
 }
 
 void MyJuceSlider::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

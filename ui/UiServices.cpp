@@ -46,6 +46,13 @@ void drawHighlightFrame (juce::Graphics& g, const juce::Component& c, juce::Colo
     g.drawRect (c.getLocalBounds(), 1);
 }
 
+juce::MouseEvent heldPointerDrag (juce::Component& c, juce::Point<float> at)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::currentModifiers, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &c, &c, now, at, now, 1, true };
+}
+
 std::shared_ptr<juce::LookAndFeel_V2> makeMenuLookAndFeel()
 {
     auto laf = std::make_shared<juce::LookAndFeel_V2>();

@@ -27,6 +27,10 @@ juce::Colour highlightColourFor (bool on, int colourIndex, juce::Colour current)
 /** The 1-pixel outline around the whole component, unless colour is transparent black. */
 void drawHighlightFrame (juce::Graphics& g, const juce::Component& c, juce::Colour colour);
 
+/** A drag of the main mouse at a point of c, for a control that keeps following a pointer
+    standing still (its elastic mode ticks on a timer between mouse events). */
+juce::MouseEvent heldPointerDrag (juce::Component& c, juce::Point<float> at);
+
 /** The look of every control's pop-up menu: black, amber text, dark red highlight. */
 std::shared_ptr<juce::LookAndFeel_V2> makeMenuLookAndFeel();
 
