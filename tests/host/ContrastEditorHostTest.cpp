@@ -14,27 +14,15 @@ namespace
 {
 using namespace qorhost;
 
-constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 512;
 constexpr int endIndex = 14;
 
 // Where the panel puts things, for a window of width W and height H (its layout formulas).
 juce::Rectangle<int> viewArea (int W, int H) { return { 6, 33, W - 236, H - 132 }; }
 juce::Rectangle<int> undoArea (int W, int H) { return { W - 79, H - 113, 36, 14 }; }
 
-bool near (juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs (a.getRed() - b.getRed()) < tolerance && std::abs (a.getGreen() - b.getGreen()) < tolerance
-           && std::abs (a.getBlue() - b.getBlue()) < tolerance;
-}
-
 juce::AudioBuffer<float> tone (int length, double hz, int from = 0)
 {
-    juce::AudioBuffer<float> t (2, length);
-    for (int i = 0; i < length; ++i)
-        for (int c = 0; c < 2; ++c)
-            t.setSample (c, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (i + from) / sampleRate));
-    return t;
+    return sine (2, length, hz, 0.25f, from);
 }
 
 double rms (const juce::AudioBuffer<float>& x, int from, int length)
@@ -45,16 +33,33 @@ double rms (const juce::AudioBuffer<float>& x, int from, int length)
     return std::sqrt (sum / length);
 }
 
+//==============================================================================
+// Opened, resized by the host to twice the design size (the view grows, the controls keep their
+// size), and opened again by an instance given the state: the panel's ground at the bottom, the
+// light values frame, the view's deep blue with Threshold 2 (0.66) in its orange across it.
+const EditorWindowRow editorWindow {
+    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, 540, 380 },
+    { { 1080, 760 } },
+    false,
+    "vst2-contrast-",
+    [] (const juce::Image& shot, int W, int H)
+    {
+        EXPECT_TRUE (pixelIsNear (shot, { W - 130, H - 8 }, juce::Colour (0xff4e564e)));
+        EXPECT_TRUE (pixelIsNear (shot, { W - 160, 150 }, juce::Colour (0xffededed)));
+        const auto view = viewArea (W, H);
+        EXPECT_TRUE (isDeepBlue (shot.getPixelAt (view.getX() + view.getWidth() / 3, view.getY() + 10)));
+        const int row = view.getY() + (int) std::floor ((1.0f - 0.66f) * (float) view.getHeight());
+        EXPECT_TRUE (pixelIsNear (shot, { view.getCentreX(), row }, juce::Colour (247, 193, 132), 30));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P (Contrast, EditorWindow, ::testing::Values (editorWindow), editorLabel<EditorWindowRow>);
+
+//==============================================================================
 class ContrastWindowed : public WindowedPluginTest
 {
 protected:
     ContrastWindowed() : WindowedPluginTest (Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH) {}
-
-    void prepare (juce::AudioPluginInstance& p)
-    {
-        p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-        p.prepareToPlay (sampleRate, blockSize);
-    }
 
     /** The level of a 3 kHz tone through the plug-in, once it has settled. */
     double toneLevel()
@@ -64,44 +69,6 @@ protected:
     }
 };
 } // namespace
-
-TEST_F (ContrastWindowed, TheEditorOpensAtItsDesignSizeAndAtTheSizeItsStateStored)
-{
-    auto* first = openWindow (*plugin);
-    ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first->getWidth(), 540);
-    EXPECT_EQ (first->getHeight(), 380);
-    const auto design = grabWindow();
-    saveSnapshot (design, "vst2-contrast-540x380");
-
-    // Twice the design size, as a host resizes it: the view grows, the controls keep their size.
-    first->setSize (1080, 760);
-    EXPECT_EQ (first->getWidth(), 1080);
-    const auto twice = paintedWindow();
-    saveSnapshot (twice, "vst2-contrast-1080x760");
-    // Another instance restores the size and opens at it.
-    auto* second = reopenWithState();
-    ASSERT_NE (second, nullptr);
-    EXPECT_EQ (second->getWidth(), 1080);
-    EXPECT_EQ (second->getHeight(), 760);
-
-    // The screen shows the panel: its ground at the bottom, the light values frame, the view's
-    // deep blue with the threshold and range lines in their colours.
-    for (const auto& [shot, W, H] : { std::tuple { design, 540, 380 }, std::tuple { twice, 1080, 760 } })
-    {
-        SCOPED_TRACE (juce::String (W) + " x " + juce::String (H));
-        EXPECT_TRUE (near (shot.getPixelAt (W - 130, H - 8), juce::Colour (0xff4e564e), 12)) << shot.getPixelAt (W - 130, H - 8).toDisplayString (false);
-        EXPECT_TRUE (near (shot.getPixelAt (W - 160, 150), juce::Colour (0xffededed), 12)) << shot.getPixelAt (W - 160, 150).toDisplayString (false);
-        const auto view = viewArea (W, H);
-        const auto ground = shot.getPixelAt (view.getX() + view.getWidth() / 3, view.getY() + 10);
-        EXPECT_GT (ground.getBlue(), ground.getRed() + 30) << ground.toDisplayString (false);
-        EXPECT_LT (ground.getBrightness(), 0.45f);
-        // Threshold 2 (0.66) in its orange across the view.
-        const int row = view.getY() + (int) std::floor ((1.0f - 0.66f) * (float) view.getHeight());
-        const auto line = shot.getPixelAt (view.getCentreX(), row);
-        EXPECT_TRUE (near (line, juce::Colour (247, 193, 132), 30)) << line.toDisplayString (false);
-    }
-}
 
 TEST_F (ContrastWindowed, APointerDragInTheViewChangesTheSoundInsideAGestureThatUndoes)
 {
@@ -134,10 +101,7 @@ TEST_F (ContrastWindowed, APointerDragInTheViewChangesTheSoundInsideAGestureThat
     EXPECT_NEAR (untouched, 0.25 / std::sqrt (2.0), 0.01) << "outside the range the tone passes as it came";
 
     // The plug-in's undo, clicked with the pointer, takes the drag back; the host hears it.
-    EXPECT_TRUE (waitUntil ([&]
-                            { return ! sameImage (grab (undoArea (W, H)), undoDisabled); }))
-        << "the refresh enables the button";
-    clickWithPointer (undoArea (W, H).getCentre());
+    clickUndoOnceEnabled (undoArea (W, H), undoDisabled);
     EXPECT_TRUE (pollUntil ([&]
                             { return end.getValue() == endBefore; },
                             patienceMs))

@@ -4,49 +4,22 @@
 // (HostedEffectTest.cpp): texts, the exact delay at every block size, the dry path and bypass,
 // and real-time safety while the host plays and automates every parameter.
 #include "HostedEffectTables.h"
+#include "HostedEffects.h"
 #include "StateHostSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <ostream>
 #include <vector>
 
 namespace
 {
 using namespace qorhost;
 
-constexpr double hostRate = 44100.0;
-constexpr int numEffectParameters = 30;
 constexpr int fftSize = 2048;
-constexpr int latencyQuietMs = 150;
-constexpr int latencyTimeoutMs = 3000;
-constexpr double twoPi = 6.283185307179586;
-
-// The effect's parameters, by index.
-enum Index
-{
-    presetIndex = 0,
-    superSliderIndex = 1,
-    loadSpeedIndex = 3,
-    weakIndex = 4,
-    mediumIndex = 5,
-    strongIndex = 6,
-    threshold1Index = 7,
-    smoothIndex = 9,
-    gainIndex = 10,
-    mixIndex = 11,
-    bandsIndex = 12,
-    beginIndex = 13,
-    endIndex = 14,
-    agitationIndex = 17,
-};
 
 // The effect's state: a 12-byte header, five programs of 16868 bytes, 30 MIDI records.
-using qorhost::bigEndianAt;
-using qorhost::code;
-using qorhost::programBlockOffset;
 constexpr size_t programSize = 16868;
 constexpr size_t fullStateSize = 84964;
 constexpr size_t programStateSize = 17492;
@@ -60,26 +33,12 @@ juce::AudioBuffer<float> twoTones (int length, double loud, double quiet)
     juce::AudioBuffer<float> x (2, length);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < length; ++i)
-            x.setSample (c, i, float (loud * std::sin (twoPi * loudHz * i / hostRate) + quiet * std::sin (twoPi * quietHz * i / hostRate)));
+            x.setSample (c, i, float (loud * std::sin (juce::MathConstants<double>::twoPi * loudHz * i / hostRate) + quiet * std::sin (juce::MathConstants<double>::twoPi * quietHz * i / hostRate)));
     return x;
 }
 
 //==============================================================================
-struct ContrastCase : qorhost::HostedRow
-{
-    const char* effectCode;
-};
-
-void PrintTo (const ContrastCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
-
-const ContrastCase contrastCases[] {
-    { { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numEffectParameters }, "QoCS" },
-};
-
-class ContrastHosted : public qorhost::RowTest<ContrastCase>
+class ContrastHosted : public qorhost::RowTest<qorhost::HostedRow>
 {
 protected:
     /** Sets a value and lets the plug-in take it over. */
@@ -88,7 +47,7 @@ protected:
     std::vector<float> effectValues()
     {
         std::vector<float> values;
-        for (int i = 0; i < numEffectParameters; ++i)
+        for (int i = 0; i < contrast::numParameters; ++i)
             values.push_back (parameter (i).getValue());
         return values;
     }
@@ -113,33 +72,30 @@ protected:
 //==============================================================================
 // Texts as the host shows them, as every effect's (HostedEffectTest.cpp); the agitation off
 // again after.
-const qorhost::TextRow textRows[] {
-    { { "VST2Stereo",
-        Format::vst2,
-        QOR_CONTRAST_VST2_STEREO_PATH,
-        numEffectParameters },
-      {
-          { loadSpeedIndex, 0.5f, "on" },
-          { weakIndex, 0.1f, "10" },
-          { threshold1Index, 0.8f, "65" }, // held below Threshold2 (0.66)
-          { smoothIndex, 0.25f, "25" },
-          { gainIndex, 96.0f / 108.0f, "0" },
-          { gainIndex, 0.5f, "-42" },
-          { mixIndex, 0.25f, "25 %" },
-          { bandsIndex, 0.5f, "32" },
-          { bandsIndex, 1.0f, "1024" },
-          { beginIndex, 0.2f, "4410" },
-          { endIndex, 0.5f, "11.02" },
-          { endIndex, 1.0f, "22.03" }, // at most 0.999
-          { agitationIndex, 0.3f, "off" },
-          { agitationIndex, 0.8f, "on" },
-          { 18, 6.0f / 7.0f, "on" },
-      },
-      false,
-      { { agitationIndex, 0.0f } } },
+const qorhost::TextRow texts {
+    {},
+    {
+        { contrast::loadSpeed, 0.5f, "on" },
+        { contrast::weak, 0.1f, "10" },
+        { contrast::threshold1, 0.8f, "65" }, // held below Threshold2 (0.66)
+        { contrast::smooth, 0.25f, "25" },
+        { contrast::gain, 96.0f / 108.0f, "0" },
+        { contrast::gain, 0.5f, "-42" },
+        { contrast::mix, 0.25f, "25 %" },
+        { contrast::bands, 0.5f, "32" },
+        { contrast::bands, 1.0f, "1024" },
+        { contrast::begin, 0.2f, "4410" },
+        { contrast::end, 0.5f, "11.02" },
+        { contrast::end, 1.0f, "22.03" }, // at most 0.999
+        { contrast::agitation, 0.3f, "off" },
+        { contrast::agitation, 0.8f, "on" },
+        { 18, 6.0f / 7.0f, "on" },
+    },
+    false,
+    { { contrast::agitation, 0.0f } }
 };
 
-INSTANTIATE_TEST_SUITE_P (Contrast, ParameterTexts, ::testing::ValuesIn (textRows), qorhost::rowLabel<qorhost::TextRow>);
+INSTANTIATE_TEST_SUITE_P (Contrast, ParameterTexts, ::testing::ValuesIn (qorhost::rowsFor (contrast::deliverables, texts)), qorhost::rowLabel<qorhost::TextRow>);
 
 //==============================================================================
 TEST_P (ContrastHosted, QuietAndLoudBandsMoveAsTheLevelsSay)
@@ -153,9 +109,9 @@ TEST_P (ContrastHosted, QuietAndLoudBandsMoveAsTheLevelsSay)
     };
     for (const auto& c : { Case { 0.0f, 0.5f, 1.0f, true }, Case { 1.0f, 0.5f, 0.0f, false } })
     {
-        setAndApply (weakIndex, c.weak);
-        setAndApply (mediumIndex, c.medium);
-        setAndApply (strongIndex, c.strong);
+        setAndApply (contrast::weak, c.weak);
+        setAndApply (contrast::medium, c.medium);
+        setAndApply (contrast::strong, c.strong);
         const auto [outLoud, outQuiet] = measureTones (loud, quiet);
         const double distance = 20.0 * std::log10 (outLoud / outQuiet);
         if (c.wider)
@@ -165,7 +121,7 @@ TEST_P (ContrastHosted, QuietAndLoudBandsMoveAsTheLevelsSay)
     }
 
     // Outside Begin..End the bands pass as they came.
-    setAndApply (beginIndex, 0.3f);
+    setAndApply (contrast::begin, 0.3f);
     const auto [outLoud, outQuiet] = measureTones (loud, quiet);
     EXPECT_NEAR (20.0 * std::log10 (outLoud / loud), 0.0, 0.1);
     EXPECT_GT (std::abs (20.0 * std::log10 (outQuiet / quiet)), 3.0);
@@ -174,8 +130,8 @@ TEST_P (ContrastHosted, QuietAndLoudBandsMoveAsTheLevelsSay)
 //==============================================================================
 // The impulse at the latency and the dry path, as every effect's (HostedEffectTest.cpp): the dry
 // mix, frozen gains (Smooth 1) and the host's bypass each give the input back exactly.
-const qorhost::ImpulseRow impulseRows[] {
-    { { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numEffectParameters }, { { "the dry mix", { { mixIndex, 0.0f }, { smoothIndex, 0.0f } }, false, fftSize, 1.0f }, { "frozen gains", { { mixIndex, 1.0f }, { smoothIndex, 1.0f } }, false, fftSize, 1.0f }, { "processBlockBypassed", { { mixIndex, 1.0f }, { smoothIndex, 0.0f } }, true, fftSize, 1.0f } }, { 32, 441, 512, 1000, 4096 }, 1e-5f },
+const qorhost::ImpulseRow impulse {
+    {}, { { "the dry mix", { { contrast::mix, 0.0f }, { contrast::smooth, 0.0f } }, false, fftSize, 1.0f }, { "frozen gains", { { contrast::mix, 1.0f }, { contrast::smooth, 1.0f } }, false, fftSize, 1.0f }, { "processBlockBypassed", { { contrast::mix, 1.0f }, { contrast::smooth, 0.0f } }, true, fftSize, 1.0f } }, { 32, 441, 512, 1000, 4096 }, 1e-5f
 };
 
 juce::AudioBuffer<float> dryPathSignal (int blockSize)
@@ -185,12 +141,10 @@ juce::AudioBuffer<float> dryPathSignal (int blockSize)
 
 // Gains that move the bands: only the dry path gives the input back. It does from the first
 // input sample two frames cover.
-const qorhost::DryPathRow dryPathRows[] {
-    { { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numEffectParameters }, { { weakIndex, 1.0f }, { strongIndex, 0.0f } }, mixIndex, 1.0f, fftSize, dryPathSignal, fftSize + fftSize / 2, -100.0 },
-};
+const qorhost::DryPathRow dryPath { {}, { { contrast::weak, 1.0f }, { contrast::strong, 0.0f } }, contrast::mix, 1.0f, fftSize, dryPathSignal, fftSize + fftSize / 2, -100.0 };
 
-INSTANTIATE_TEST_SUITE_P (Contrast, ImpulseLatency, ::testing::ValuesIn (impulseRows), qorhost::rowLabel<qorhost::ImpulseRow>);
-INSTANTIATE_TEST_SUITE_P (Contrast, DryPath, ::testing::ValuesIn (dryPathRows), qorhost::rowLabel<qorhost::DryPathRow>);
+INSTANTIATE_TEST_SUITE_P (Contrast, ImpulseLatency, ::testing::ValuesIn (qorhost::rowsFor (contrast::deliverables, impulse)), qorhost::rowLabel<qorhost::ImpulseRow>);
+INSTANTIATE_TEST_SUITE_P (Contrast, DryPath, ::testing::ValuesIn (qorhost::rowsFor (contrast::deliverables, dryPath)), qorhost::rowLabel<qorhost::DryPathRow>);
 
 //==============================================================================
 TEST_P (ContrastHosted, TheStateRoundTripsThroughTheHostInBytesValuesAndSound)
@@ -198,18 +152,18 @@ TEST_P (ContrastHosted, TheStateRoundTripsThroughTheHostInBytesValuesAndSound)
     const auto& c = GetParam();
     const std::pair<int, float> settings[] = {
         { 2, 0.4f },
-        { loadSpeedIndex, 1.0f },
-        { weakIndex, 0.7f },
-        { mediumIndex, 0.2f },
-        { strongIndex, 0.45f },
-        { threshold1Index, 0.25f },
+        { contrast::loadSpeed, 1.0f },
+        { contrast::weak, 0.7f },
+        { contrast::medium, 0.2f },
+        { contrast::strong, 0.45f },
+        { contrast::threshold1, 0.25f },
         { 8, 0.75f },
-        { smoothIndex, 0.3f },
-        { gainIndex, 0.8f },
-        { mixIndex, 0.9f },
-        { bandsIndex, 0.7f },
-        { beginIndex, 0.02f },
-        { endIndex, 0.8f },
+        { contrast::smooth, 0.3f },
+        { contrast::gain, 0.8f },
+        { contrast::mix, 0.9f },
+        { contrast::bands, 0.7f },
+        { contrast::begin, 0.02f },
+        { contrast::end, 0.8f },
         { 15, 0.35f },
         { 16, 0.45f },
         { 19, 6.0f / 7.0f },
@@ -226,7 +180,7 @@ TEST_P (ContrastHosted, TheStateRoundTripsThroughTheHostInBytesValuesAndSound)
     ASSERT_EQ (bank.getSize(), fullStateSize);
     ASSERT_EQ (program.getSize(), programStateSize);
     EXPECT_EQ (bigEndianAt (bank, 4), code ("Qor "));
-    EXPECT_EQ (bigEndianAt (bank, 8), code (c.effectCode));
+    EXPECT_EQ (bigEndianAt (bank, 8), code ("QoCS"));
     EXPECT_EQ (bigEndianAt (bank, 12), 103u);
     const int current = plugin->getCurrentProgram();
     EXPECT_EQ (juce::MemoryBlock (static_cast<const char*> (program.getData()) + programBlockOffset, programSize),
@@ -234,8 +188,8 @@ TEST_P (ContrastHosted, TheStateRoundTripsThroughTheHostInBytesValuesAndSound)
 
     juce::MemoryBlock hostState;
     plugin->getStateInformation (hostState);
-    for (int i = 2; i < numEffectParameters; ++i)
-        if (i != agitationIndex)
+    for (int i = 2; i < contrast::numParameters; ++i)
+        if (i != contrast::agitation)
             qorhost::setHostedParameter (*plugin, i, saved[(size_t) i] < 0.5f ? 0.9f : 0.1f);
     EXPECT_NE (effectValues(), saved);
 
@@ -255,7 +209,7 @@ TEST_P (ContrastHosted, TheStateRoundTripsThroughTheHostInBytesValuesAndSound)
     {
         instance->releaseResources();
         instance->prepareToPlay (hostRate, blockSize);
-        ASSERT_EQ (qorhost::settleLatency (*instance, blockSize, fftSize, latencyQuietMs, latencyTimeoutMs), fftSize);
+        ASSERT_EQ (qorhost::settleLatency (*instance, blockSize, fftSize, 150, 3000), fftSize);
         instance->releaseResources();
         instance->prepareToPlay (hostRate, blockSize);
     }
@@ -282,30 +236,32 @@ juce::AudioBuffer<float> realtimeSignal (int, int blockSize, int numCalls)
 
 void automateInTheCall (juce::AudioPluginInstance& plugin, int call, float& v)
 {
-    auto* automated = plugin.getParameters()[call % numEffectParameters];
+    auto* automated = plugin.getParameters()[call % contrast::numParameters];
     v = v > 1.0f ? 0.0f : v + 0.137f;
-    if (automated->getParameterIndex() != agitationIndex)
+    if (automated->getParameterIndex() != contrast::agitation)
         automated->setValue (v);
 }
 
-const qorhost::RealtimeRow realtimeRows[] {
-    { { "VST2Stereo",
-        Format::vst2,
-        QOR_CONTRAST_VST2_STEREO_PATH,
-        numEffectParameters },
-      { { mixIndex, 0.5f }, { smoothIndex, 0.4f } },
-      { { "defaults", {}, fftSize } },
-      { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter },
-      2 * numEffectParameters,
-      realtimeSignal,
-      automateInTheCall,
-      {},
-      // The wrapper's work inside the plug-in: in every process call, and for every value the
-      // host automates.
-      { qorhost::wrapperProcessCalls (Format::vst2).front(), qorhost::listenerLock() } },
+/** The wrapper's work inside the plug-in: in every process call, and for every value the host
+    automates. */
+std::vector<qorhost::FrameworkCall> frameworkCalls (Format format)
+{
+    return { qorhost::wrapperProcessCalls (format).front(), qorhost::listenerLock() };
+}
+
+const qorhost::RealtimeRow realtime {
+    {},
+    { { contrast::mix, 0.5f }, { contrast::smooth, 0.4f } },
+    { { "defaults", {}, fftSize } },
+    { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter },
+    2 * contrast::numParameters,
+    realtimeSignal,
+    automateInTheCall,
+    {},
+    frameworkCalls
 };
 
-INSTANTIATE_TEST_SUITE_P (Contrast, RealtimeProcessing, ::testing::ValuesIn (realtimeRows), qorhost::rowLabel<qorhost::RealtimeRow>);
+INSTANTIATE_TEST_SUITE_P (Contrast, RealtimeProcessing, ::testing::ValuesIn (qorhost::rowsFor (contrast::deliverables, realtime)), qorhost::rowLabel<qorhost::RealtimeRow>);
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, ContrastHosted, ::testing::ValuesIn (contrastCases), qorhost::rowLabel<ContrastCase>);
+INSTANTIATE_TEST_SUITE_P (Deliverables, ContrastHosted, ::testing::ValuesIn (contrast::deliverables), qorhost::rowLabel<qorhost::HostedRow>);
 } // namespace

@@ -1,30 +1,80 @@
-// Every editor in a host's window that the host makes smaller than the editor's design size:
-// through JUCE's VST2 hosting the plug-in's own window follows the host's (its X window is
-// resized), through JUCE's VST3 hosting the view is asked. Either way the plug-in keeps its
-// editor at or above the design size, and a VST2 plug-in asks the host for a window that fits.
-// One row per editor and format, each in a process of its own (tests/host/CMakeLists.txt);
-// pictures go to build/tests/host/snapshots/.
+// The sizes of the editors in a host's window, as tables over the editors. Each editor opens at its
+// design size, takes the sizes its host or its resize corner gives it, and another instance
+// given its state opens at the size it stored (each effect's editor file gives its rows). And a
+// host's window that the host makes smaller than the editor's design size: through JUCE's VST2
+// hosting the plug-in's own window follows the host's (its X window is resized), through JUCE's
+// VST3 hosting the view is asked. Either way the plug-in keeps its editor at or above the design
+// size, and a VST2 plug-in asks the host for a window that fits. One row per editor and format,
+// each in a process of its own (tests/host/CMakeLists.txt); pictures go to
+// build/tests/host/snapshots/.
 #include "HostWindow.h"
 
-#include <ostream>
 #include <string>
+#include <vector>
+
+namespace qorhost
+{
+TEST_P (EditorWindow, OpensAtItsDesignSizeAndAtTheSizeItsStateStored)
+{
+    const auto& row = GetParam();
+    ASSERT_FALSE (row.sizes.empty());
+    const auto name = [&] (int w, int h)
+    { return juce::String (row.snapshotPrefix) + juce::String (w) + "x" + juce::String (h); };
+    struct Shot
+    {
+        juce::Image image;
+        int width, height;
+    };
+
+    auto* first = openWindow (*plugin);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getWidth(), row.designWidth);
+    EXPECT_EQ (first->getHeight(), row.designHeight);
+    std::vector<Shot> shots { { grabWindow(), row.designWidth, row.designHeight } };
+    saveSnapshot (shots.back().image, name (row.designWidth, row.designHeight));
+
+    for (const auto& size : row.sizes)
+    {
+        if (row.resizedByCorner)
+        {
+            dragWithPointer ({ first->getWidth() - 5, first->getHeight() - 5 }, { size.x - 5, size.y - 5 });
+            ASSERT_TRUE (pollUntil ([&]
+                                    { return first->getWidth() == size.x && first->getHeight() == size.y; },
+                                    patienceMs))
+                << first->getWidth() << " x " << first->getHeight();
+        }
+        else
+        {
+            // As a host resizes it: the view grows, the controls keep their size.
+            first->setSize (size.x, size.y);
+            EXPECT_EQ (first->getWidth(), size.x);
+        }
+        shots.push_back ({ paintedWindow(), size.x, size.y });
+        saveSnapshot (shots.back().image, name (size.x, size.y));
+    }
+
+    // Another instance restores the last size and opens at it.
+    auto* second = reopenWithState();
+    ASSERT_NE (second, nullptr);
+    const auto stored = row.sizes.back();
+    EXPECT_EQ (second->getWidth(), stored.x);
+    EXPECT_EQ (second->getHeight(), stored.y);
+    shots.push_back ({ paintedWindow(), stored.x, stored.y });
+
+    // The screen shows the panel at each size, the restored instance's included.
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE (juce::String (shot.width) + " x " + juce::String (shot.height));
+        ASSERT_EQ (shot.image.getWidth(), shot.width);
+        ASSERT_EQ (shot.image.getHeight(), shot.height);
+        row.expectPanel (shot.image, shot.width, shot.height);
+    }
+}
+} // namespace qorhost
 
 namespace
 {
 using namespace qorhost;
-
-struct EditorRow
-{
-    const char* name;
-    Format format;
-    const char* path;
-    int designWidth, designHeight;
-};
-
-void PrintTo (const EditorRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
 
 const EditorRow rows[] = {
     { "Spectrobend_VST2", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, 540, 380 },
@@ -85,11 +135,9 @@ TEST_P (HostAskedEditorSize, StaysAtOrAboveTheDesignSize)
         }
         paintedWindow();
         saveSnapshot (grab (pluginEditorSize().getUnion (window->getLocalBounds())),
-                      juce::String (row.name) + "-asked-" + juce::String (r.x) + "x" + juce::String (r.y));
+                      juce::String (row.label) + "-asked-" + juce::String (r.x) + "x" + juce::String (r.y));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryEditor, HostAskedEditorSize, ::testing::ValuesIn (rows),
-                          [] (const ::testing::TestParamInfo<EditorRow>& row)
-                          { return std::string (row.param.name); });
+INSTANTIATE_TEST_SUITE_P (EveryEditor, HostAskedEditorSize, ::testing::ValuesIn (rows), editorLabel<EditorRow>);
 } // namespace

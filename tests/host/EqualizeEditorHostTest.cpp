@@ -11,15 +11,13 @@ namespace
 {
 using namespace qorhost;
 
-constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 512;
 constexpr int band1000Hz = 17;
 
 /** What differs between the two plug-ins: paths, sizes and where the panel puts things (its
     layout formulas for a window of width W and height H). */
 struct Plugin
 {
-    const char* name;
+    const char* snapshotPrefix;
     const char* path;
     int channels;
     int designWidth, designHeight;
@@ -29,12 +27,12 @@ struct Plugin
     juce::Rectangle<int> (*undo) (int W, int H);
 };
 
-const Plugin stereo { "stereo", QOR_EQUALIZE_VST2_STEREO_PATH, 2, 560, 458, 1000, 520, 15,
+const Plugin stereo { "vst2-zoravevu-stereo-", QOR_EQUALIZE_VST2_STEREO_PATH, 2, 560, 458, 1000, 520, 15,
                       [] (int W, int H)
                       { return juce::Rectangle<int> (23, 26, W - 155, juce::roundToInt ((H - 96) / 2.0) - 30); },
                       [] (int W, int H)
                       { return juce::Rectangle<int> (W - 80, H - 113, 36, 14); } };
-const Plugin mono { "mono", QOR_EQUALIZE_VST2_PATH, 1, 550, 380, 980, 430, 8,
+const Plugin mono { "vst2-zoravevu-mono-", QOR_EQUALIZE_VST2_PATH, 1, 550, 380, 980, 430, 8,
                     [] (int W, int H)
                     { return juce::Rectangle<int> (8, 25, W - 144, H - 125); },
                     [] (int W, int H)
@@ -62,12 +60,6 @@ struct CurveGeometry
     int knob, travel;
 };
 
-bool near (juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs (a.getRed() - b.getRed()) < tolerance && std::abs (a.getGreen() - b.getGreen()) < tolerance
-           && std::abs (a.getBlue() - b.getBlue()) < tolerance;
-}
-
 /** A pixel of a level bar: blue, orange or red, strongly coloured (the ground is a dark slate,
     the grooves and knobs grey). */
 bool isBar (juce::Colour c)
@@ -87,11 +79,7 @@ int barHeight (const juce::Image& curve, int x)
 
 juce::AudioBuffer<float> tone (int channels, int length, double hz, int from = 0)
 {
-    juce::AudioBuffer<float> t (channels, length);
-    for (int i = 0; i < length; ++i)
-        for (int c = 0; c < channels; ++c)
-            t.setSample (c, i, 0.1f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (i + from) / sampleRate));
-    return t;
+    return sine (channels, length, hz, 0.1f, from);
 }
 
 double amplitude (const juce::AudioBuffer<float>& x, int channel, int from, int length, double hz)
@@ -99,38 +87,48 @@ double amplitude (const juce::AudioBuffer<float>& x, int channel, int from, int 
     double s = 0.0, c = 0.0;
     for (int i = 0; i < length; ++i)
     {
-        const double phase = 2.0 * juce::MathConstants<double>::pi * hz * (from + i) / sampleRate;
+        const double phase = 2.0 * juce::MathConstants<double>::pi * hz * (from + i) / hostRate;
         s += x.getSample (channel, from + i) * std::sin (phase);
         c += x.getSample (channel, from + i) * std::cos (phase);
     }
     return 2.0 * std::sqrt (s * s + c * c) / length;
 }
 
+//==============================================================================
+/** Opened, its resize corner dragged with the pointer to twice the design size and then to a
+    free size, and opened again by an instance given the state: the panel's ground at the bottom,
+    the curve's dark ground, the light frame round the curve. */
+EditorWindowRow editorWindow (const char* label, const Plugin& p)
+{
+    return { { label, Format::vst2, p.path, p.designWidth, p.designHeight },
+             { { 2 * p.designWidth, 2 * p.designHeight }, { p.freeWidth, p.freeHeight } },
+             true,
+             p.snapshotPrefix,
+             [&p] (const juce::Image& shot, int w, int h)
+             {
+                 EXPECT_TRUE (pixelIsNear (shot, { w - 140, h - 8 }, juce::Colour (0xff4e564e)));
+                 const auto area = p.curve (w, h);
+                 const auto ground = shot.getPixelAt (area.getX() + 3, area.getBottom() - 3);
+                 EXPECT_LT (ground.getBrightness(), 0.25f) << ground.toDisplayString (false);
+                 EXPECT_TRUE (pixelIsNear (shot, { area.getX() - 4, area.getCentreY() }, juce::Colour (0xffededed)));
+             } };
+}
+
+INSTANTIATE_TEST_SUITE_P (ZoravevuStereo, EditorWindow, ::testing::Values (editorWindow ("VST2", stereo)), editorLabel<EditorWindowRow>);
+INSTANTIATE_TEST_SUITE_P (ZoravevuMono, EditorWindow, ::testing::Values (editorWindow ("VST2", mono)), editorLabel<EditorWindowRow>);
+
+//==============================================================================
 class ZoravevuWindowed : public WindowedPluginTest
 {
 protected:
     explicit ZoravevuWindowed (const Plugin& p) : WindowedPluginTest (Format::vst2, p.path), kind (p) {}
-
-    void prepare (juce::AudioPluginInstance& p)
-    {
-        p.setPlayConfigDetails (kind.channels, kind.channels, sampleRate, blockSize);
-        p.prepareToPlay (sampleRate, blockSize);
-    }
 
     CurveGeometry curve() const
     {
         return CurveGeometry (kind.curve (window->getWidth(), window->getHeight()), kind.curve (kind.designWidth, kind.designHeight).getWidth());
     }
 
-    juce::String name (const juce::String& what) const { return "vst2-zoravevu-" + juce::String (kind.name) + "-" + what; }
-
-    /** The window's size once it has settled after a resize by the plug-in. */
-    bool settlesAt (int w, int h)
-    {
-        return pollUntil ([&]
-                          { return window->getWidth() == w && window->getHeight() == h; },
-                          patienceMs);
-    }
+    juce::String name (const juce::String& what) const { return kind.snapshotPrefix + what; }
 
     /** The tone's level through the plug-in (left or mono channel), after its latency. */
     double toneLevel (double hz)
@@ -142,50 +140,9 @@ protected:
     juce::AudioProcessorParameter& band (int b) { return *plugin->getParameters()[kind.firstBand + b]; }
 
     //==========================================================================
-    void opensAtItsDesignSizeAndAtTheSizeItsStateStored()
-    {
-        auto* first = openWindow (*plugin);
-        ASSERT_NE (first, nullptr);
-        EXPECT_EQ (first->getWidth(), kind.designWidth);
-        EXPECT_EQ (first->getHeight(), kind.designHeight);
-        const auto design = grabWindow();
-        saveSnapshot (design, name (juce::String (kind.designWidth) + "x" + juce::String (kind.designHeight)));
-
-        // The resize corner, dragged with the pointer: twice the design size, then a free size.
-        const int W = kind.designWidth, H = kind.designHeight;
-        dragWithPointer ({ W - 5, H - 5 }, { 2 * W - 5, 2 * H - 5 });
-        ASSERT_TRUE (settlesAt (2 * W, 2 * H)) << first->getWidth() << " x " << first->getHeight();
-        const auto twice = paintedWindow();
-        saveSnapshot (twice, name (juce::String (2 * W) + "x" + juce::String (2 * H)));
-        dragWithPointer ({ 2 * W - 5, 2 * H - 5 }, { kind.freeWidth - 5, kind.freeHeight - 5 });
-        ASSERT_TRUE (settlesAt (kind.freeWidth, kind.freeHeight)) << first->getWidth() << " x " << first->getHeight();
-        const auto free = paintedWindow();
-        saveSnapshot (free, name (juce::String (kind.freeWidth) + "x" + juce::String (kind.freeHeight)));
-
-        // The screen shows the panel at each size: its ground at the bottom, the curve's dark
-        // ground, the light frame round the curve.
-        for (const auto& [shot, w, h] : { std::tuple { design, W, H }, std::tuple { twice, 2 * W, 2 * H }, std::tuple { free, kind.freeWidth, kind.freeHeight } })
-        {
-            SCOPED_TRACE (juce::String (w) + " x " + juce::String (h));
-            ASSERT_EQ (shot.getWidth(), w);
-            EXPECT_TRUE (near (shot.getPixelAt (w - 140, h - 8), juce::Colour (0xff4e564e), 12)) << shot.getPixelAt (w - 140, h - 8).toDisplayString (false);
-            const auto area = kind.curve (w, h);
-            const auto ground = shot.getPixelAt (area.getX() + 3, area.getBottom() - 3);
-            EXPECT_LT (ground.getBrightness(), 0.25f) << ground.toDisplayString (false);
-            const auto frame = shot.getPixelAt (area.getX() - 4, area.getCentreY());
-            EXPECT_TRUE (near (frame, juce::Colour (0xffededed), 12)) << frame.toDisplayString (false);
-        }
-
-        // Another instance restores the size and opens at it.
-        auto* second = reopenWithState();
-        ASSERT_NE (second, nullptr);
-        EXPECT_EQ (second->getWidth(), kind.freeWidth);
-        EXPECT_EQ (second->getHeight(), kind.freeHeight);
-    }
-
     void aPointerDragRaisesABandAndItsToneInsideAGestureThatUndoes()
     {
-        prepare (*plugin);
+        prepare (*plugin, kind.channels);
         ASSERT_NE (openWindow (*plugin), nullptr);
         const float flat = band (band1000Hz).getValue();
         const double before = toneLevel (1000.0);
@@ -212,10 +169,7 @@ protected:
 
         // The plug-in's undo, clicked with the pointer, takes the drag back; the host hears it
         // as a gesture of its own.
-        EXPECT_TRUE (waitUntil ([&]
-                                { return ! sameImage (grab (undo), undoDisabled); }))
-            << "the refresh enables the button";
-        clickWithPointer (undo.getCentre());
+        clickUndoOnceEnabled (undo, undoDisabled);
         EXPECT_TRUE (pollUntil ([&]
                                 { return band (band1000Hz).getValue() == flat; },
                                 patienceMs))
@@ -246,7 +200,7 @@ protected:
 
     void theLevelsFollowTheOutputWhileAudioRunsAndFallSilentAfter()
     {
-        prepare (*plugin);
+        prepare (*plugin, kind.channels);
         ASSERT_NE (openWindow (*plugin), nullptr);
         const auto g = curve();
         const auto curveImage = [&]
@@ -323,12 +277,10 @@ protected:
 };
 } // namespace
 
-TEST_F (ZoravevuStereoWindowed, TheEditorOpensAtItsDesignSizeAndAtTheSizeItsStateStored) { opensAtItsDesignSizeAndAtTheSizeItsStateStored(); }
 TEST_F (ZoravevuStereoWindowed, APointerDragRaisesABandAndItsToneInsideAGestureThatUndoes) { aPointerDragRaisesABandAndItsToneInsideAGestureThatUndoes(); }
 TEST_F (ZoravevuStereoWindowed, HostAutomationOfABandMovesTheCurveAtTheNextRefresh) { hostAutomationOfABandMovesTheCurveAtTheNextRefresh(); }
 TEST_F (ZoravevuStereoWindowed, TheLevelsFollowTheOutputWhileAudioRunsAndFallSilentAfter) { theLevelsFollowTheOutputWhileAudioRunsAndFallSilentAfter(); }
 
-TEST_F (ZoravevuMonoWindowed, TheEditorOpensAtItsDesignSizeAndAtTheSizeItsStateStored) { opensAtItsDesignSizeAndAtTheSizeItsStateStored(); }
 TEST_F (ZoravevuMonoWindowed, APointerDragRaisesABandAndItsToneInsideAGestureThatUndoes) { aPointerDragRaisesABandAndItsToneInsideAGestureThatUndoes(); }
 TEST_F (ZoravevuMonoWindowed, HostAutomationOfABandMovesTheCurveAtTheNextRefresh) { hostAutomationOfABandMovesTheCurveAtTheNextRefresh(); }
 TEST_F (ZoravevuMonoWindowed, TheLevelsFollowTheOutputWhileAudioRunsAndFallSilentAfter) { theLevelsFollowTheOutputWhileAudioRunsAndFallSilentAfter(); }

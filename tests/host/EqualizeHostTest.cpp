@@ -182,10 +182,7 @@ TEST_P (EqualizeStereoHosted, LinkAndCopyMirrorTheOtherCurve)
 // both ends of the table and the level.
 qorhost::RoundTripRow roundTripRow (const EqualizeCase& c)
 {
-    return { { c.label,
-               c.format,
-               c.path,
-               c.numParameters },
+    return { c,
              {
                  { 2, 0.4f, 0.1f },                    // InterSpeed
                  { 3, 1.0f, 0.0f },                    // LoadSpeed
@@ -194,8 +191,7 @@ qorhost::RoundTripRow roundTripRow (const EqualizeCase& c)
                  { c.bandOne + 30, 0.95f, 0.05f },     // band 31
                  { c.numParameters - 1, 0.45f, 0.15f } // agitation 4 speed
              },
-             latency,
-             true };
+             latency };
 }
 
 const qorhost::RoundTripRow roundTripRows[] { roundTripRow (equalizeCases[0]), roundTripRow (equalizeCases[1]) };
@@ -212,10 +208,7 @@ juce::AudioBuffer<float> realtimeSignal (int channels, int blockSize, int)
 qorhost::RealtimeRow realtimeRow (const EqualizeCase& c)
 {
     const int bandOne = c.bandOne;
-    return { { c.label,
-               c.format,
-               c.path,
-               c.numParameters },
+    return { c,
              {},
              { { "flat curves", {}, latency } },
              { qorhost::HostCall::processBlock, qorhost::HostCall::processBlockBypassed },
@@ -224,7 +217,7 @@ qorhost::RealtimeRow realtimeRow (const EqualizeCase& c)
              {},
              [bandOne] (juce::AudioPluginInstance& plugin, int i)
              { plugin.getParameters()[bandOne + i % 31]->setValue (float (i % 7) / 7.0f); },
-             qorhost::wrapperProcessCalls (c.format) };
+             qorhost::wrapperProcessCalls };
 }
 
 const qorhost::RealtimeRow realtimeRows[] { realtimeRow (equalizeCases[0]), realtimeRow (equalizeCases[1]) };

@@ -20,6 +20,9 @@ enum class Format
     vst2
 };
 
+/** The sample rate the host tests play at, unless a test says otherwise. */
+constexpr double hostRate = 44100.0;
+
 /** Scans path with JUCE's VST3 or VST2 format; the one plug-in type found there, or nullptr (and
     error filled) when there is not exactly one. */
 std::unique_ptr<juce::PluginDescription> scanPlugin (Format format, const juce::String& path, juce::String& error);

@@ -1,5 +1,8 @@
 #include "HostWindow.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -127,6 +130,36 @@ bool sameImage (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+bool isNear (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) < tolerance && std::abs (a.getGreen() - b.getGreen()) < tolerance
+           && std::abs (a.getBlue() - b.getBlue()) < tolerance;
+}
+
+::testing::AssertionResult pixelIsNear (const juce::Image& image, juce::Point<int> p, juce::Colour colour, int tolerance)
+{
+    const auto found = image.getPixelAt (p.x, p.y);
+    if (isNear (found, colour, tolerance))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << found.toDisplayString (false) << " at " << p.toString();
+}
+
+::testing::AssertionResult isDeepBlue (juce::Colour c)
+{
+    if (c.getBlue() > c.getRed() + 30 && c.getBrightness() < 0.45f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << c.toDisplayString (false);
+}
+
+juce::AudioBuffer<float> sine (int channels, int length, double hz, float amplitude, int from)
+{
+    juce::AudioBuffer<float> t (channels, length);
+    for (int i = 0; i < length; ++i)
+        for (int c = 0; c < channels; ++c)
+            t.setSample (c, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (i + from) / hostRate));
+    return t;
+}
+
 void saveSnapshot (const juce::Image& image, const juce::String& name)
 {
     const juce::File folder (QOR_HOST_SNAPSHOT_DIR);
@@ -245,14 +278,19 @@ juce::Image WindowedPluginTest::grab (juce::Rectangle<int> area)
     return screen.grab (area + origin);
 }
 
-void WindowedPluginTest::dragWithPointer (juce::Point<int> from, juce::Point<int> to)
+void WindowedPluginTest::pressAt (juce::Point<int> at)
 {
-    screen.moveTo (onScreen (from) + juce::Point<int> (1, 1));
+    screen.moveTo (onScreen (at) + juce::Point<int> (1, 1));
     keepDispatching (60);
-    screen.moveTo (onScreen (from));
+    screen.moveTo (onScreen (at));
     keepDispatching (60);
     screen.button (true);
     keepDispatching (60);
+}
+
+void WindowedPluginTest::dragWithPointer (juce::Point<int> from, juce::Point<int> to)
+{
+    pressAt (from);
     screen.moveTo (onScreen ((from + to) / 2));
     keepDispatching (60);
     screen.moveTo (onScreen (to));
@@ -263,13 +301,22 @@ void WindowedPluginTest::dragWithPointer (juce::Point<int> from, juce::Point<int
 
 void WindowedPluginTest::clickWithPointer (juce::Point<int> at)
 {
-    screen.moveTo (onScreen (at) + juce::Point<int> (1, 1));
-    keepDispatching (60);
-    screen.moveTo (onScreen (at));
-    keepDispatching (60);
-    screen.button (true);
-    keepDispatching (60);
+    pressAt (at);
     screen.button (false);
     keepDispatching (200);
+}
+
+void WindowedPluginTest::clickUndoOnceEnabled (juce::Rectangle<int> area, const juce::Image& disabled)
+{
+    EXPECT_TRUE (waitUntil ([&]
+                            { return ! sameImage (grab (area), disabled); }))
+        << "the refresh enables the button";
+    clickWithPointer (area.getCentre());
+}
+
+void WindowedPluginTest::prepare (juce::AudioPluginInstance& p, int channels)
+{
+    p.setPlayConfigDetails (channels, channels, hostRate, blockSize);
+    p.prepareToPlay (hostRate, blockSize);
 }
 } // namespace qorhost

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -74,6 +76,20 @@ bool sameImage (const juce::Image& a, const juce::Image& b);
 /** Writes image as <name>.png into build/tests/host/snapshots/. */
 void saveSnapshot (const juce::Image& image, const juce::String& name);
 
+/** Whether each of the colours' components is less than tolerance apart. */
+bool isNear (juce::Colour a, juce::Colour b, int tolerance = 12);
+
+/** Success when the picture's pixel at p is near colour (see isNear). */
+::testing::AssertionResult pixelIsNear (const juce::Image& image, juce::Point<int> p, juce::Colour colour, int tolerance = 12);
+
+/** Success when c is the deep blue ground of a display (a pad, a view): blue well above red,
+    and dark. */
+::testing::AssertionResult isDeepBlue (juce::Colour c);
+
+/** A sine at hz of amplitude on every channel, at hostRate, starting from sample from of its
+    course (so that blocks of it played in turn join up). */
+juce::AudioBuffer<float> sine (int channels, int length, double hz, float amplitude, int from = 0);
+
 /** A plug-in loaded through JUCE's hosting, its editor shown in a window of its own at
     (40, 40); skipped without a display. */
 class WindowedPluginTest : public ::testing::Test
@@ -105,6 +121,13 @@ protected:
     /** A press at from, a drag through the middle to to and a release, with the pointer. */
     void dragWithPointer (juce::Point<int> from, juce::Point<int> to);
     void clickWithPointer (juce::Point<int> at);
+    /** Clicks the plug-in's undo button in area with the pointer, once a refresh has enabled
+        it (its pixels are no longer disabled's). */
+    void clickUndoOnceEnabled (juce::Rectangle<int> area, const juce::Image& disabled);
+
+    /** Prepares p to play blocks of blockSize at hostRate. */
+    static void prepare (juce::AudioPluginInstance& p, int channels = 2);
+    static constexpr int blockSize = 512;
 
     const Format format;
     const juce::String path;
@@ -112,5 +135,52 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<juce::AudioProcessorEditor> window;
     const juce::Point<int> origin { 40, 40 };
+
+private:
+    /** The pointer to at, from a pixel beside it, and its button pressed there. */
+    void pressAt (juce::Point<int> at);
+};
+
+//==============================================================================
+/** An editor a host shows: the plug-in and the editor's design size. */
+struct EditorRow
+{
+    const char* label;
+    Format format;
+    const char* path;
+    int designWidth, designHeight;
+};
+
+inline void PrintTo (const EditorRow& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+template <typename Row>
+std::string editorLabel (const ::testing::TestParamInfo<Row>& row)
+{
+    return row.param.label;
+}
+
+/** An editor opened, resized and opened again by another instance from the state the first one
+    stored (EditorSizeHostTest.cpp): each effect's file instantiates it with its own rows, in a
+    process of its own (tests/host/CMakeLists.txt). */
+struct EditorWindowRow : EditorRow
+{
+    /** The sizes the window is given in turn after the design size: by the host, or with the
+        pointer on the editor's resize corner. The last one is the size the state keeps. */
+    std::vector<juce::Point<int>> sizes;
+    bool resizedByCorner;
+    /** The pictures' names: the prefix, then the size ("540x380"). */
+    const char* snapshotPrefix;
+    /** What the screen shows of the panel at a size: its ground, frames, views. */
+    std::function<void (const juce::Image& shot, int width, int height)> expectPanel;
+};
+
+class EditorWindow : public WindowedPluginTest,
+                     public ::testing::WithParamInterface<EditorWindowRow>
+{
+protected:
+    EditorWindow() : WindowedPluginTest (GetParam().format, GetParam().path) {}
 };
 } // namespace qorhost

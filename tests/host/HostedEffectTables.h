@@ -101,8 +101,8 @@ struct RealtimeRow : HostedRow
         state starts at 0 and runs on through the test), or between the calls. */
     std::function<void (juce::AudioPluginInstance&, int call, float& state)> inCall;
     std::function<void (juce::AudioPluginInstance&, int call)> betweenCalls;
-    /** The wrapper's own work, excluded from the rule by name (and counted). */
-    std::vector<FrameworkCall> frameworkCalls;
+    /** The wrapper's own work under a format, excluded from the rule by name (and counted). */
+    std::vector<FrameworkCall> (*frameworkCalls) (Format);
 };
 
 class RealtimeProcessing : public RowTest<RealtimeRow>
@@ -128,9 +128,6 @@ struct RoundTripRow : HostedRow
     std::vector<SavedValue> values;
     /** The latency the saved values run at once restored. */
     int restoredLatency;
-    /** True when the host keeps a program chunk of its own, apart from the whole state (JUCE's
-        VST2 hosting does; its VST3 hosting hands the whole state either way). */
-    bool programChunks;
 };
 
 class StateRoundTrip : public RowTest<RoundTripRow>

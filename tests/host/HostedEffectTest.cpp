@@ -123,7 +123,7 @@ const Presented equalize[] {
 class HostedEffect : public qorhost::HostedInstanceTest<Presented>
 {
 protected:
-    HostedEffect() : HostedInstanceTest ((int) GetParam().parameterNames().size(), 44100.0) {}
+    HostedEffect() : HostedInstanceTest ((int) GetParam().parameterNames().size(), qorhost::hostRate) {}
 };
 
 //==============================================================================
@@ -200,10 +200,10 @@ TEST_P (ImpulseLatency, AnImpulseComesOutAtTheReportedLatencyAtEveryBlockSize)
         for (const int blockSize : row.blockSizes)
         {
             SCOPED_TRACE (way.name + ", host block size " + std::to_string (blockSize));
-            prepareAt (44100.0, blockSize);
+            prepareAt (hostRate, blockSize);
             ASSERT_EQ (settle (blockSize, way.latency), way.latency);
             // From a fresh start: the delay's silence ahead of the impulse.
-            prepareAt (44100.0, blockSize);
+            prepareAt (hostRate, blockSize);
             ASSERT_EQ (plugin->getLatencySamples(), way.latency);
 
             const int at = 3 * 8192 + 17;
@@ -246,9 +246,9 @@ TEST_P (DryPath, DryMixGivesTheInputDelayedAtTheDryGainAndBypassAtUnity)
             SCOPED_TRACE ("way " + std::to_string (int (way)) + ", block size " + std::to_string (blockSize));
             setParameter (row.mixIndex, way == Way::mixAtZero ? 0.0f : 1.0f);
             bypass->setValue (way == Way::bypassParameter ? 1.0f : 0.0f);
-            prepareAt (44100.0, blockSize);
+            prepareAt (hostRate, blockSize);
             ASSERT_EQ (settle (blockSize, row.latency), row.latency);
-            prepareAt (44100.0, blockSize);
+            prepareAt (hostRate, blockSize);
 
             const auto in = row.signal (blockSize);
             const auto out = run (in, blockSize, way == Way::processBlockBypassed);
@@ -270,7 +270,7 @@ TEST_P (RealtimeProcessing, ProcessingNeitherAllocatesNorLocksOnceRunning)
     ASSERT_TRUE (host.isValid()) << host.getError();
 
     constexpr int warmUpCalls = 8;
-    RealtimeTally tally (symbols, host, row.frameworkCalls);
+    RealtimeTally tally (symbols, host, row.frameworkCalls (row.format));
     applySettings (*plugin, row.before);
     float automationState = 0.0f;
 
@@ -282,7 +282,7 @@ TEST_P (RealtimeProcessing, ProcessingNeitherAllocatesNorLocksOnceRunning)
             {
                 SCOPED_TRACE (setup.name + ", block size " + std::to_string (blockSize) + ", call " + std::to_string (int (call)));
                 plugin->getBypassParameter()->setValue (call == HostCall::bypassParameter ? 1.0f : 0.0f);
-                prepareAt (44100.0, blockSize);
+                prepareAt (hostRate, blockSize);
                 ASSERT_EQ (settle (blockSize, setup.latency), setup.latency);
 
                 auto buffer = row.signal (hostChannels (*plugin), blockSize, warmUpCalls + row.measuredCalls);
@@ -315,6 +315,9 @@ TEST_P (RealtimeProcessing, ProcessingNeitherAllocatesNorLocksOnceRunning)
 TEST_P (StateRoundTrip, StateRoundTripRestoresParameters)
 {
     const auto& row = GetParam();
+    // JUCE's VST2 hosting keeps a program chunk of its own, apart from the whole state; its VST3
+    // hosting hands the whole state either way.
+    const bool programChunks = row.format == Format::vst2;
     const auto expectSaved = [&]
     {
         for (const auto& v : row.values)
@@ -331,7 +334,7 @@ TEST_P (StateRoundTrip, StateRoundTripRestoresParameters)
     juce::MemoryBlock state, program;
     plugin->getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u) << "the plug-in wrote no state";
-    if (row.programChunks)
+    if (programChunks)
     {
         plugin->getCurrentProgramStateInformation (program);
         ASSERT_GT (state.getSize(), program.getSize());
@@ -351,7 +354,7 @@ TEST_P (StateRoundTrip, StateRoundTripRestoresParameters)
     plugin->getStateInformation (again);
     EXPECT_EQ (again, state);
 
-    if (row.programChunks)
+    if (programChunks)
     {
         change();
         plugin->setCurrentProgramStateInformation (program.getData(), int (program.getSize()));
@@ -370,7 +373,7 @@ TEST_P (StateRoundTrip, StateRoundTripRestoresParameters)
 TEST_P (ParameterTexts, TextsOfTheParametersAsTheHostShowsThem)
 {
     const auto& row = GetParam();
-    prepareAt (44100.0, 512, true);
+    prepareAt (hostRate, 512, true);
     for (const auto& c : row.cases)
     {
         auto& p = parameter (c.index);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace qorhost
 {
@@ -120,13 +122,27 @@ inline void PrintTo (const HostedRow& row, std::ostream* os)
     *os << row.label;
 }
 
-/** A test over rows that start with a HostedRow, at 44.1 kHz. */
+/** A test over rows that start with a HostedRow, at hostRate. */
 template <typename Row>
 class RowTest : public HostedInstanceTest<Row>
 {
 protected:
-    RowTest() : HostedInstanceTest<Row> (this->GetParam().numParameters, 44100.0) {}
+    RowTest() : HostedInstanceTest<Row> (this->GetParam().numParameters, hostRate) {}
 };
+
+/** One row per deliverable: the columns row holds after its HostedRow, with each deliverable's
+    HostedRow in front. */
+template <typename Row, size_t N>
+std::vector<Row> rowsFor (const HostedRow (&deliverables)[N], Row row)
+{
+    std::vector<Row> rows;
+    for (const auto& d : deliverables)
+    {
+        static_cast<HostedRow&> (row) = d;
+        rows.push_back (row);
+    }
+    return rows;
+}
 
 template <typename Row>
 std::string rowLabel (const ::testing::TestParamInfo<Row>& row)

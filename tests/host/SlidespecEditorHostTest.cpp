@@ -5,17 +5,12 @@
 #include "HostWindow.h"
 
 #include <cmath>
-#include <complex>
-#include <memory>
 
 namespace
 {
 using namespace qorhost;
 
-constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 512;
-constexpr int shiftIndex = 5;
-constexpr int scaleIndex = 6;
+constexpr int shiftIndex = 5, scaleIndex = 6;
 
 // Where the panel puts things, for a window of width W and height H (its layout formulas).
 juce::Rectangle<int> padArea (int W, int H) { return { 8, 26, W - 148, H - 128 }; }
@@ -28,24 +23,9 @@ juce::Point<int> padPoint (juce::Rectangle<int> pad, double x, double y)
     return pad.getPosition() + juce::Point<int> (ballSize / 2 + juce::roundToInt (x * (pad.getWidth() - ballSize)), ballSize / 2 + juce::roundToInt ((1.0 - y) * (pad.getHeight() - ballSize)));
 }
 
-double level (const juce::AudioBuffer<float>& x, int from, int length, double hz)
-{
-    std::complex<double> acc;
-    for (int i = 0; i < length; ++i)
-    {
-        const double w = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / length);
-        acc += w * (double) x.getSample (0, from + i) * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz * i / sampleRate);
-    }
-    return std::abs (acc);
-}
-
 juce::AudioBuffer<float> tone (int length, double hz, int from = 0)
 {
-    juce::AudioBuffer<float> t (2, length);
-    for (int i = 0; i < length; ++i)
-        for (int c = 0; c < 2; ++c)
-            t.setSample (c, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (i + from) / sampleRate));
-    return t;
+    return sine (2, length, hz, 0.25f, from);
 }
 
 /** Is this screen pixel the pad's spectrum line (light blue, not the amber ball, not the
@@ -74,59 +54,38 @@ std::pair<int, int> highestColumn (const juce::Image& pad)
     return { best, height };
 }
 
+//==============================================================================
+// Opened, resized by the host to twice the design size (the pad grows, the controls keep their
+// size), and opened again by an instance given the state: the panel's ground at the bottom, the
+// light display frame, the pad's deep blue with the amber ball at its centre.
+const EditorWindowRow editorWindow {
+    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, 520, 380 },
+    { { 1040, 760 } },
+    false,
+    "vst3-slidespec-",
+    [] (const juce::Image& shot, int W, int H)
+    {
+        EXPECT_TRUE (pixelIsNear (shot, { W - 130, H - 8 }, juce::Colour (0xff4e564e)));
+        EXPECT_TRUE (pixelIsNear (shot, { W - 100, 150 }, juce::Colour (0xffededed)));
+        const auto pad = padArea (W, H);
+        EXPECT_TRUE (isDeepBlue (shot.getPixelAt (pad.getX() + pad.getWidth() / 4, pad.getY() + pad.getHeight() / 3)));
+        const auto ball = shot.getPixelAt (pad.getCentreX() - 3, pad.getCentreY() - 3);
+        EXPECT_GT (ball.getRed(), 200) << ball.toDisplayString (false);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P (Slidespec, EditorWindow, ::testing::Values (editorWindow), editorLabel<EditorWindowRow>);
+
+//==============================================================================
 class SlidespecWindowed : public WindowedPluginTest
 {
 protected:
     SlidespecWindowed() : WindowedPluginTest (Format::vst3, QOR_SLIDESPEC_VST3_PATH) {}
 
-    void prepare (juce::AudioPluginInstance& p)
-    {
-        p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-        p.prepareToPlay (sampleRate, blockSize);
-    }
-
     /** The number a parameter's host text shows (Hz for the shift, semitones for the scale). */
     double shown (int index) { return plugin->getParameters()[index]->getCurrentValueAsText().getDoubleValue(); }
 };
 } // namespace
-
-TEST_F (SlidespecWindowed, TheEditorOpensAtItsDesignSizeAndAtTheSizeItsStateStored)
-{
-    auto* first = openWindow (*plugin);
-    ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first->getWidth(), 520);
-    EXPECT_EQ (first->getHeight(), 380);
-    const auto design = grabWindow();
-    saveSnapshot (design, "vst3-slidespec-520x380");
-
-    // Twice the design size, as a host resizes it: the pad grows, the controls keep their size.
-    first->setSize (1040, 760);
-    EXPECT_EQ (first->getWidth(), 1040);
-    const auto twice = paintedWindow();
-    saveSnapshot (twice, "vst3-slidespec-1040x760");
-    // Another instance restores the size and opens at it.
-    auto* second = reopenWithState();
-    ASSERT_NE (second, nullptr);
-    EXPECT_EQ (second->getWidth(), 1040);
-    EXPECT_EQ (second->getHeight(), 760);
-
-    // The screen shows the panel: its ground at the bottom, the light display frame, the
-    // pad's deep blue with the amber ball at its centre, at both sizes.
-    const auto near = [] (juce::Colour a, juce::Colour b, int tolerance)
-    { return std::abs (a.getRed() - b.getRed()) < tolerance && std::abs (a.getGreen() - b.getGreen()) < tolerance && std::abs (a.getBlue() - b.getBlue()) < tolerance; };
-    for (const auto& [shot, W, H] : { std::tuple { design, 520, 380 }, std::tuple { twice, 1040, 760 } })
-    {
-        SCOPED_TRACE (juce::String (W) + " x " + juce::String (H));
-        EXPECT_TRUE (near (shot.getPixelAt (W - 130, H - 8), juce::Colour (0xff4e564e), 12)) << shot.getPixelAt (W - 130, H - 8).toDisplayString (false);
-        EXPECT_TRUE (near (shot.getPixelAt (W - 100, 150), juce::Colour (0xffededed), 12)) << shot.getPixelAt (W - 100, 150).toDisplayString (false);
-        const auto pad = padArea (W, H);
-        const auto ground = shot.getPixelAt (pad.getX() + pad.getWidth() / 4, pad.getY() + pad.getHeight() / 3);
-        EXPECT_GT (ground.getBlue(), ground.getRed() + 30) << ground.toDisplayString (false);
-        EXPECT_LT (ground.getBrightness(), 0.45f);
-        const auto ball = shot.getPixelAt (pad.getCentreX() - 3, pad.getCentreY() - 3);
-        EXPECT_GT (ball.getRed(), 200) << ball.toDisplayString (false);
-    }
-}
 
 TEST_F (SlidespecWindowed, APointerDragOnThePadShiftsAndScalesTheSoundInsideGesturesAndUndoes)
 {
@@ -159,14 +118,13 @@ TEST_F (SlidespecWindowed, APointerDragOnThePadShiftsAndScalesTheSoundInsideGest
     ASSERT_GT (k, 1.0);
     const double expected = 1000.0 * std::pow (2.0, k / 12.0) + s;
     const auto out = processInBlocks (*plugin, tone (65536, 1000.0), blockSize);
-    EXPECT_GT (level (out, 32768, 16384, expected), 20.0 * level (out, 32768, 16384, 1000.0)) << expected << " Hz";
+    const auto level = [&] (double hz)
+    { return windowedLevel (out, 0, 32768, 16384, hz, hostRate); };
+    EXPECT_GT (level (expected), 20.0 * level (1000.0)) << expected << " Hz";
 
     // The plug-in's undo, clicked with the pointer, takes both back in one step; the host
     // hears it as gestures of its own.
-    EXPECT_TRUE (waitUntil ([&]
-                            { return ! sameImage (grab (undoArea (W, H)), undoDisabled); }))
-        << "the refresh enables the button";
-    clickWithPointer (undoArea (W, H).getCentre());
+    clickUndoOnceEnabled (undoArea (W, H), undoDisabled);
     EXPECT_TRUE (pollUntil ([&]
                             { return plugin->getParameters()[shiftIndex]->getValue() == 0.5f && plugin->getParameters()[scaleIndex]->getValue() == 0.5f; },
                             patienceMs))
@@ -205,7 +163,7 @@ TEST_F (SlidespecWindowed, ThePadFollowsTheOutputSpectrumWhileAudioRuns)
         juce::MidiBuffer midi;
         plugin->processBlock (block, midi);
     };
-    const int expected = (int) ((3000.0 + s) / (sampleRate / 2.0) * pad.getWidth());
+    const int expected = (int) ((3000.0 + s) / (hostRate / 2.0) * pad.getWidth());
     std::pair<int, int> peak { -1, 0 };
     int polls = 0;
     EXPECT_TRUE (pollUntil ([&]
@@ -220,7 +178,7 @@ TEST_F (SlidespecWindowed, ThePadFollowsTheOutputSpectrumWhileAudioRuns)
 
     // The shift moves back to 0 while the audio runs: so does the peak, to 3000 Hz.
     setHostedParameter (*plugin, shiftIndex, 0.5f);
-    const int unshifted = (int) (3000.0 / (sampleRate / 2.0) * pad.getWidth());
+    const int unshifted = (int) (3000.0 / (hostRate / 2.0) * pad.getWidth());
     EXPECT_TRUE (pollUntil ([&]
                             {
                                 if (++polls % 20 != 0)

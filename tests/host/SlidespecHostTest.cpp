@@ -3,41 +3,21 @@
 // the random presets. The rows it gives the tables every effect shares (HostedEffectTest.cpp):
 // texts, the exact delay at every block size, the dry path and bypass, and real-time safety.
 #include "HostedEffectTables.h"
+#include "HostedEffects.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <ostream>
 #include <vector>
 
 namespace
 {
 using namespace qorhost;
 
-constexpr double hostRate = 44100.0;
-constexpr int numEffectParameters = 22;
-
-// The effect's parameters, by index.
-enum Index
-{
-    presetIndex = 0,
-    superSliderIndex = 1,
-    interSpeedIndex = 2,
-    loadSpeedIndex = 3,
-    bandsIndex = 4,
-    shiftIndex = 5,
-    scaleIndex = 6,
-    mixIndex = 7,
-    lockScaleIndex = 8,
-    lockShiftIndex = 9,
-    agitationIndex = 12,
-};
-
 constexpr int defaultFftSize = 2048;
 // The dry path: the Hann window twice at a hop of N/4 overlap-adds to 1.5; bins leave at √2/2.
 constexpr float dryGain = float (1.5 * 0.7071067811865476);
-constexpr double twoPi = 6.283185307179586;
 
 //==============================================================================
 // The knob values of shifts and scales, and back (the effect's converters, restated).
@@ -102,16 +82,11 @@ juce::AudioBuffer<float> sineSignal (int channels, int length, double hz, double
     juce::AudioBuffer<float> x (channels, length);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < length; ++i)
-            x.setSample (c, i, float (0.5 * std::sin (twoPi * hz * double (i) / rate)));
+            x.setSample (c, i, float (0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * double (i) / rate)));
     return x;
 }
 
 //==============================================================================
-const qorhost::HostedRow slidespecCases[] {
-    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters },
-    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters },
-};
-
 class SlidespecHosted : public qorhost::RowTest<qorhost::HostedRow>
 {
 protected:
@@ -145,32 +120,28 @@ protected:
 //==============================================================================
 // Texts as the host shows them, as every effect's (HostedEffectTest.cpp).
 const std::vector<qorhost::TextCase> textCases {
-    { presetIndex, 1.0f, "16" },
-    { interSpeedIndex, 1.0f / 15.0f, "1.3 s" },
-    { loadSpeedIndex, 0.5f, "on" },
-    { bandsIndex, 0.0f, "128" },
-    { bandsIndex, 1.0f, "4096" },
-    { shiftIndex, 0.75f, " 476.8" },
-    { shiftIndex, 0.0f, "-4000.0" },
-    { scaleIndex, 0.0f, "-12.00" },
-    { scaleIndex, 0.75f, "6.00" },
-    { mixIndex, 0.25f, " 25 %" },
-    { lockScaleIndex, 1.0f, "L" },
-    { lockShiftIndex, 0.5f, "U" },
+    { slidespec::preset, 1.0f, "16" },
+    { slidespec::interSpeed, 1.0f / 15.0f, "1.3 s" },
+    { slidespec::loadSpeed, 0.5f, "on" },
+    { slidespec::bands, 0.0f, "128" },
+    { slidespec::bands, 1.0f, "4096" },
+    { slidespec::shift, 0.75f, " 476.8" },
+    { slidespec::shift, 0.0f, "-4000.0" },
+    { slidespec::scale, 0.0f, "-12.00" },
+    { slidespec::scale, 0.75f, "6.00" },
+    { slidespec::mix, 0.25f, " 25 %" },
+    { slidespec::lockScale, 1.0f, "L" },
+    { slidespec::lockShift, 0.5f, "U" },
     { 10, 0.5f, "11.9 %" },
     { 11, 0.5f, "2.85 s" },
-    { agitationIndex, 0.3f, "off" },
-    { agitationIndex, 0.8f, "on" },
+    { slidespec::agitation, 0.3f, "off" },
+    { slidespec::agitation, 0.8f, "on" },
     { 13, 6.0f / 7.0f, "on" },
     { 15, 3.0f / 7.0f, "off" },
 };
 
-const qorhost::TextRow textRows[] {
-    { { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters }, textCases, true, {} },
-    { { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters }, textCases, true, {} },
-};
-
-INSTANTIATE_TEST_SUITE_P (Slidespec, ParameterTexts, ::testing::ValuesIn (textRows), qorhost::rowLabel<qorhost::TextRow>);
+INSTANTIATE_TEST_SUITE_P (Slidespec, ParameterTexts, ::testing::ValuesIn (qorhost::rowsFor (slidespec::deliverables, qorhost::TextRow { {}, textCases, true, {} })),
+                          qorhost::rowLabel<qorhost::TextRow>);
 
 //==============================================================================
 struct ToneCase
@@ -199,8 +170,8 @@ TEST_P (SlidespecHosted, ATableOfTonesComesOutScaledAndShifted)
         SCOPED_TRACE (juce::String (c.hz) + " Hz at " + juce::String (c.rate) + ", shift " + juce::String (c.shift) + " Hz, "
                       + juce::String (c.semitones) + " semitones");
         prepareAt (c.rate, 512, true);
-        setAndApply (shiftIndex, shiftValue (c.shift));
-        setAndApply (scaleIndex, scaleValue (c.semitones));
+        setAndApply (slidespec::shift, shiftValue (c.shift));
+        setAndApply (slidespec::scale, scaleValue (c.semitones));
         const double expected = c.hz * std::pow (2.0, c.semitones / 12.0) + c.shift;
         const auto r = measureTone (c.hz, expected, c.rate);
         EXPECT_NEAR (r.frequency, expected, 0.5);
@@ -220,8 +191,8 @@ TEST_P (SlidespecHosted, ShiftsBeyondTheSpectrumGiveSilence)
     {
         SCOPED_TRACE (juce::String (c.hz) + " Hz, shift " + juce::String (c.shift) + ", " + juce::String (c.semitones) + " semitones");
         prepareAt (c.rate, 512, true);
-        setAndApply (shiftIndex, shiftValue (c.shift));
-        setAndApply (scaleIndex, scaleValue (c.semitones));
+        setAndApply (slidespec::shift, shiftValue (c.shift));
+        setAndApply (slidespec::scale, scaleValue (c.semitones));
         const int length = int (2.0 * c.rate) / 512 * 512;
         const auto in = sineSignal (2, length, c.hz, c.rate);
         const auto out = run (in, 512);
@@ -234,19 +205,19 @@ TEST_P (SlidespecHosted, ShiftsBeyondTheSpectrumGiveSilence)
 TEST_P (SlidespecHosted, TheLocksHold)
 {
     prepareAt (hostRate, 512, true);
-    setAndApply (shiftIndex, shiftValue (200.0));
-    setAndApply (scaleIndex, scaleValue (2.0));
-    setAndApply (lockShiftIndex, 1.0f);
-    setAndApply (lockScaleIndex, 1.0f);
+    setAndApply (slidespec::shift, shiftValue (200.0));
+    setAndApply (slidespec::scale, scaleValue (2.0));
+    setAndApply (slidespec::lockShift, 1.0f);
+    setAndApply (slidespec::lockScale, 1.0f);
     // Automation of locked values: the sound stays where the locks hold it.
-    setAndApply (shiftIndex, shiftValue (-700.0));
-    setAndApply (scaleIndex, scaleValue (-9.0));
+    setAndApply (slidespec::shift, shiftValue (-700.0));
+    setAndApply (slidespec::scale, scaleValue (-9.0));
     const double expected = 1000.0 * std::pow (2.0, 2.0 / 12.0) + 200.0;
     EXPECT_NEAR (measureTone (1000.0, expected, hostRate).frequency, expected, 0.5);
 
     // Unlocked, the next value takes effect.
-    setAndApply (lockShiftIndex, 0.0f);
-    setAndApply (shiftIndex, shiftValue (-700.0));
+    setAndApply (slidespec::lockShift, 0.0f);
+    setAndApply (slidespec::shift, shiftValue (-700.0));
     const double shifted = 1000.0 * std::pow (2.0, 2.0 / 12.0) - 700.0;
     EXPECT_NEAR (measureTone (1000.0, shifted, hostRate).frequency, shifted, 0.5);
 }
@@ -261,15 +232,12 @@ std::vector<qorhost::ImpulseWay> impulseWays()
     for (const float bands : { 0.5f, 0.0f, 1.0f })
     {
         const int fftSize = 256 << int (5.0f * bands + 0.5f);
-        ways.push_back ({ "Bands " + std::to_string (bands), { { bandsIndex, bands } }, false, fftSize, dryGain });
+        ways.push_back ({ "Bands " + std::to_string (bands), { { slidespec::bands, bands } }, false, fftSize, dryGain });
     }
     return ways;
 }
 
-const qorhost::ImpulseRow impulseRows[] {
-    { { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters }, impulseWays(), { 32, 441, 512, 1000, 2048, 4096 }, 0.03f },
-    { { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters }, impulseWays(), { 32, 441, 512, 1000, 2048, 4096 }, 0.03f },
-};
+const qorhost::ImpulseRow impulse { {}, impulseWays(), { 32, 441, 512, 1000, 2048, 4096 }, 0.03f };
 
 /** Sines on bin centres leave no DC or Nyquist in a frame once the frames are past their
     onset, so the dry path gives them back exactly from there on. */
@@ -281,13 +249,10 @@ juce::AudioBuffer<float> dryPathSignal (int blockSize)
 }
 
 // A shifted wet path: only the dry path gives the input back.
-const qorhost::DryPathRow dryPathRows[] {
-    { { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numEffectParameters }, { { shiftIndex, shiftValue (300.0) } }, mixIndex, dryGain, defaultFftSize, dryPathSignal, dryPathFadeIn + 3 * defaultFftSize, -90.0 },
-    { { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numEffectParameters }, { { shiftIndex, shiftValue (300.0) } }, mixIndex, dryGain, defaultFftSize, dryPathSignal, dryPathFadeIn + 3 * defaultFftSize, -90.0 },
-};
+const qorhost::DryPathRow dryPath { {}, { { slidespec::shift, shiftValue (300.0) } }, slidespec::mix, dryGain, defaultFftSize, dryPathSignal, dryPathFadeIn + 3 * defaultFftSize, -90.0 };
 
-INSTANTIATE_TEST_SUITE_P (Slidespec, ImpulseLatency, ::testing::ValuesIn (impulseRows), qorhost::rowLabel<qorhost::ImpulseRow>);
-INSTANTIATE_TEST_SUITE_P (Slidespec, DryPath, ::testing::ValuesIn (dryPathRows), qorhost::rowLabel<qorhost::DryPathRow>);
+INSTANTIATE_TEST_SUITE_P (Slidespec, ImpulseLatency, ::testing::ValuesIn (qorhost::rowsFor (slidespec::deliverables, impulse)), qorhost::rowLabel<qorhost::ImpulseRow>);
+INSTANTIATE_TEST_SUITE_P (Slidespec, DryPath, ::testing::ValuesIn (qorhost::rowsFor (slidespec::deliverables, dryPath)), qorhost::rowLabel<qorhost::DryPathRow>);
 
 //==============================================================================
 TEST_P (SlidespecHosted, RecallGlidesOverTheSetTime)
@@ -297,12 +262,12 @@ TEST_P (SlidespecHosted, RecallGlidesOverTheSetTime)
     // Rendered offline: every block runs the housekeeping step, so the glide follows the audio.
     prepareAt (hostRate, blockSize, true);
     const float interSpeed = 0.1f;
-    setAndApply (interSpeedIndex, interSpeed);
+    setAndApply (slidespec::interSpeed, interSpeed);
     const double seconds = interSpeedSeconds (interSpeed);
     ASSERT_NEAR (seconds, 2.0792, 0.001);
 
     // Factory preset 7: a shift of +500 Hz, from the neutral setting.
-    setParameter (presetIndex, 7.0f / 15.0f);
+    setParameter (slidespec::preset, 7.0f / 15.0f);
     const int length = int ((seconds + 1.5) * hostRate) / blockSize * blockSize;
     const auto out = run (sineSignal (2, length, hz, hostRate), blockSize);
 
@@ -329,7 +294,7 @@ TEST_P (SlidespecHosted, RecallGlidesOverTheSetTime)
     const double final = dominantFrequency (out, 0, length - 65536, 65536, hostRate, hz + 450.0, hz + 550.0);
     EXPECT_NEAR (final, hz + shiftHz (target), 0.5);
     EXPECT_TRUE (qorhost::pollUntil ([&]
-                                     { return std::abs (parameter (shiftIndex).getValue() - target) < 1e-6f; },
+                                     { return std::abs (parameter (slidespec::shift).getValue() - target) < 1e-6f; },
                                      2000));
 }
 
@@ -352,7 +317,7 @@ TEST_P (SlidespecHosted, TheSuperSliderMorphsBetweenItsSlots)
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("position " + std::to_string (c.position));
-        setAndApply (superSliderIndex, c.position);
+        setAndApply (slidespec::superSlider, c.position);
         EXPECT_NEAR (measureTone (hz, c.expected, hostRate).frequency, c.expected, 0.5);
     }
 }
@@ -361,16 +326,16 @@ TEST_P (SlidespecHosted, Presets14And15GlideToRandomVariations)
 {
     constexpr double hz = 3000.0;
     prepareAt (hostRate, 512, true);
-    setAndApply (interSpeedIndex, 0.0f);
-    setAndApply (mixIndex, 0.8f);
+    setAndApply (slidespec::interSpeed, 0.0f);
+    setAndApply (slidespec::mix, 0.8f);
 
     const auto values = [&]
-    { return std::pair<float, float> { parameter (scaleIndex).getValue(), parameter (shiftIndex).getValue() }; };
+    { return std::pair<float, float> { parameter (slidespec::scale).getValue(), parameter (slidespec::shift).getValue() }; };
     /** Recalls a preset and waits until the host hears of the new values. */
     const auto recall = [&] (float presetValue)
     {
         const auto before = values();
-        setParameter (presetIndex, presetValue);
+        setParameter (slidespec::preset, presetValue);
         return qorhost::pollUntil ([&]
                                    { return values() != before; },
                                    2000,
@@ -385,8 +350,8 @@ TEST_P (SlidespecHosted, Presets14And15GlideToRandomVariations)
         ASSERT_TRUE (recall (1.0f)) << "round " << round;
         drawn.push_back (values());
         // Everything else stays.
-        EXPECT_EQ (parameter (mixIndex).getValue(), 0.8f);
-        EXPECT_EQ (parameter (bandsIndex).getValue(), 0.5f);
+        EXPECT_EQ (parameter (slidespec::mix).getValue(), 0.8f);
+        EXPECT_EQ (parameter (slidespec::bands).getValue(), 0.5f);
 
         const auto [scale, shift] = drawn.back();
         const double expected = hz * ratioOf (scale) + shiftHz (shift);
@@ -399,7 +364,7 @@ TEST_P (SlidespecHosted, Presets14And15GlideToRandomVariations)
         ASSERT_TRUE (recall (14.0f / 15.0f)) << "round " << round;
         EXPECT_LE (std::abs (values().first - scale), 0.05f + 1e-6f);
         EXPECT_LE (std::abs (values().second - shift), 0.05f + 1e-6f);
-        EXPECT_EQ (parameter (mixIndex).getValue(), 0.8f);
+        EXPECT_EQ (parameter (slidespec::mix).getValue(), 0.8f);
     }
     EXPECT_NE (drawn[0], drawn[1]);
     EXPECT_NE (drawn[1], drawn[2]);
@@ -414,28 +379,20 @@ juce::AudioBuffer<float> realtimeSignal (int channels, int blockSize, int numCal
     return sineSignal (channels, numCalls * blockSize, 440.0, hostRate);
 }
 
-qorhost::RealtimeRow realtimeRow (const char* label, Format format, const char* path)
-{
-    return { { label,
-               format,
-               path,
-               numEffectParameters },
-             { { mixIndex, 0.5f }, { shiftIndex, 0.7f }, { scaleIndex, 0.6f } },
-             { { "FFT size 256", { { bandsIndex, 0.0f } }, 256 }, { "FFT size 8192", { { bandsIndex, 1.0f } }, 8192 } },
-             { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter },
-             16,
-             realtimeSignal,
-             {},
-             {},
-             qorhost::wrapperProcessCalls (format) };
-}
-
-const qorhost::RealtimeRow realtimeRows[] {
-    realtimeRow ("VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH),
-    realtimeRow ("VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH),
+const qorhost::RealtimeRow realtime {
+    {},
+    { { slidespec::mix, 0.5f }, { slidespec::shift, 0.7f }, { slidespec::scale, 0.6f } },
+    { { "FFT size 256", { { slidespec::bands, 0.0f } }, 256 }, { "FFT size 8192", { { slidespec::bands, 1.0f } }, 8192 } },
+    { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter },
+    16,
+    realtimeSignal,
+    {},
+    {},
+    qorhost::wrapperProcessCalls
 };
 
-INSTANTIATE_TEST_SUITE_P (Slidespec, RealtimeProcessing, ::testing::ValuesIn (realtimeRows), qorhost::rowLabel<qorhost::RealtimeRow>);
+INSTANTIATE_TEST_SUITE_P (Slidespec, RealtimeProcessing, ::testing::ValuesIn (qorhost::rowsFor (slidespec::deliverables, realtime)),
+                          qorhost::rowLabel<qorhost::RealtimeRow>);
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, SlidespecHosted, ::testing::ValuesIn (slidespecCases), qorhost::rowLabel<qorhost::HostedRow>);
+INSTANTIATE_TEST_SUITE_P (Deliverables, SlidespecHosted, ::testing::ValuesIn (slidespec::deliverables), qorhost::rowLabel<qorhost::HostedRow>);
 } // namespace

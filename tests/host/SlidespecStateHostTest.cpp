@@ -1,7 +1,7 @@
 // Slidespec's own stored formats as hosts hand them over through JUCE's VST3 and VST2 hosting:
 // records of the previous format, and values a host tells back after a restore. What every
 // effect's deliverables store alike is tested once, in StateHostTest.cpp.
-#include "HostedInstanceTest.h"
+#include "HostedEffects.h"
 #include "StateHostSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +14,6 @@ namespace
 {
 using namespace qorhost;
 
-constexpr double sampleRate = 44100.0;
-constexpr int mixIndex = 7;
-constexpr int shiftIndex = 5;
-constexpr size_t programSize = 8640;
 constexpr size_t oldProgramSize = 7744;
 constexpr size_t numPrograms = EffectStates::numPrograms;
 
@@ -67,7 +63,7 @@ juce::MemoryBlock previousFormat (size_t records)
 class SlidespecState : public HostedInstanceTest<StateDeliverable>
 {
 protected:
-    SlidespecState() : HostedInstanceTest (slidespecStates.numParameters, sampleRate) {}
+    SlidespecState() : HostedInstanceTest (slidespecStates.numParameters, hostRate) {}
 };
 
 //==============================================================================
@@ -79,13 +75,13 @@ TEST_P (SlidespecState, RecordsOfThePreviousFormatAreConverted)
     loadEffectFullState (d, *plugin, previousFormat (numPrograms));
 
     // Each program from its own record; the current one plays.
-    EXPECT_NEAR (plugin->getParameters()[mixIndex]->getValue(), 0.3f, 1e-6f);
-    EXPECT_NEAR (plugin->getParameters()[shiftIndex]->getValue(), 0.7f, 1e-6f);
+    EXPECT_NEAR (plugin->getParameters()[slidespec::mix]->getValue(), 0.3f, 1e-6f);
+    EXPECT_NEAR (plugin->getParameters()[slidespec::shift]->getValue(), 0.7f, 1e-6f);
     const auto state = effectFullState (d.format, *plugin);
     ASSERT_TRUE (isEffectState (d, state, numPrograms));
     for (size_t k = 0; k < numPrograms; ++k)
     {
-        const auto at = programBlockOffset + k * programSize;
+        const auto at = programBlockOffset + k * slidespecStates.programSize;
         EXPECT_FLOAT_EQ (bigEndianFloatAt (state, at + 16), 0.1f * float (k + 1)) << "program " << k;
         // The name the record does not carry is kept.
         EXPECT_STREQ (static_cast<const char*> (state.getData()) + at + 8608, "Init Slidespec") << "program " << k;
@@ -109,12 +105,11 @@ TEST_P (SlidespecState, ValuesToldBeforeARestoreDoNotComeBackAfterIt)
         std::atomic<int> count { 0 };
         std::atomic<float> value { -1.0f };
     } told;
-    auto& mix = *plugin->getParameters()[mixIndex];
+    auto& mix = *plugin->getParameters()[slidespec::mix];
     mix.addListener (&told);
 
-    constexpr int presetIndex = 0, interSpeedIndex = 2;
-    setHostedParameter (*plugin, interSpeedIndex, 0.0f); // no glide time
-    setHostedParameter (*plugin, presetIndex, 1.0f / 15.0f);
+    setHostedParameter (*plugin, slidespec::interSpeed, 0.0f); // no glide time
+    setHostedParameter (*plugin, slidespec::preset, 1.0f / 15.0f);
     ASSERT_TRUE (pollUntil ([&]
                             { return told.count.load() > 0; },
                             2000))

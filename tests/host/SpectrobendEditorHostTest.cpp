@@ -5,78 +5,43 @@
 #include "HostWindow.h"
 
 #include <cmath>
-#include <complex>
-#include <memory>
 
 namespace
 {
 using namespace qorhost;
 
-constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 512;
-constexpr int bandsIndex = 4;
-constexpr int mixIndex = 5;
-constexpr int gainIndex = 6;
-constexpr int inputFrequencyIndex = 11;
-constexpr int outputFrequencyIndex = 12;
+// The parameters the tests drive, by index.
+constexpr int bandsIndex = 4, mixIndex = 5, gainIndex = 6, inputFrequencyIndex = 11, outputFrequencyIndex = 12;
 
 // Where the panel puts things, for a window of width W and height H (its layout formulas).
 juce::Rectangle<int> curveArea (int W, int H) { return { 20, 5, W - 292, H - 119 }; }
 juce::Rectangle<int> gainSliderArea (int W) { return { W - 258, 17, 104, 14 }; }
 juce::Rectangle<int> mixSliderArea (int W) { return { W - 259, 52, 104, 14 }; }
 
-double level (const juce::AudioBuffer<float>& x, int from, int length, double hz)
-{
-    std::complex<double> acc;
-    for (int i = 0; i < length; ++i)
+// Opened, resized by the host, and opened again by an instance given the state: the panel's
+// ground at the bottom, the light parameter column, the curve's dark field.
+const EditorWindowRow editorWindow {
+    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, 540, 380 },
+    { { 800, 600 } },
+    false,
+    "vst3-editor-",
+    [] (const juce::Image& shot, int W, int H)
     {
-        const double w = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / length);
-        acc += w * (double) x.getSample (0, from + i) * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz * i / sampleRate);
+        EXPECT_TRUE (pixelIsNear (shot, { W - 130, H - 30 }, juce::Colour (0xff4e564e)));
+        EXPECT_TRUE (pixelIsNear (shot, { W - 160, H - 100 }, juce::Colour (0xffededed)));
+        EXPECT_LT (shot.getPixelAt (curveArea (W, H).getCentreX() + 100, curveArea (W, H).getY() + 20).getBrightness(), 0.2f);
     }
-    return std::abs (acc);
-}
+};
+
+INSTANTIATE_TEST_SUITE_P (Spectrobend, EditorWindow, ::testing::Values (editorWindow), editorLabel<EditorWindowRow>);
 
 //==============================================================================
 class SpectrobendWindowed : public WindowedPluginTest
 {
 protected:
     SpectrobendWindowed() : WindowedPluginTest (Format::vst3, QOR_SPECTROBEND_VST3_PATH) {}
-
-    void prepare (juce::AudioPluginInstance& p)
-    {
-        p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-        p.prepareToPlay (sampleRate, blockSize);
-    }
 };
 } // namespace
-
-TEST_F (SpectrobendWindowed, TheEditorOpensAtTheSizeItsStateStored)
-{
-    // A window resized by the host: the plug-in records the size in its state.
-    auto* first = openWindow (*plugin);
-    ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first->getWidth(), 540);
-    EXPECT_EQ (first->getHeight(), 380);
-    saveSnapshot (grabWindow(), "vst3-editor-540x380");
-    first->setSize (800, 600);
-    paintedWindow();
-    EXPECT_EQ (first->getWidth(), 800);
-    // Another instance restores it and opens at that size.
-    auto* second = reopenWithState();
-    ASSERT_NE (second, nullptr);
-    EXPECT_EQ (second->getWidth(), 800);
-    EXPECT_EQ (second->getHeight(), 600);
-
-    // The screen shows the panel at that size: its ground at the bottom, the light parameter
-    // column, the curve's dark field.
-    const auto shot = grabWindow();
-    saveSnapshot (shot, "vst3-editor-800x600");
-    const auto near = [] (juce::Colour a, juce::Colour b)
-    { return std::abs (a.getRed() - b.getRed()) < 12 && std::abs (a.getGreen() - b.getGreen()) < 12 && std::abs (a.getBlue() - b.getBlue()) < 12; };
-    EXPECT_TRUE (near (shot.getPixelAt (800 - 130, 600 - 30), juce::Colour (0xff4e564e))) << shot.getPixelAt (670, 570).toDisplayString (false);
-    EXPECT_TRUE (near (shot.getPixelAt (800 - 160, 500), juce::Colour (0xffededed))) << shot.getPixelAt (640, 500).toDisplayString (false);
-    EXPECT_LT (shot.getPixelAt (curveArea (800, 600).getCentreX() + 100, curveArea (800, 600).getY() + 20).getBrightness(), 0.2f);
-}
 
 TEST_F (SpectrobendWindowed, APointerDragOnTheCurveChangesTheSoundAndTheHostSeesIt)
 {
@@ -103,13 +68,12 @@ TEST_F (SpectrobendWindowed, APointerDragOnTheCurveChangesTheSoundAndTheHostSees
     EXPECT_FLOAT_EQ (input.last, 1.0f);
     saveSnapshot (grabWindow(), "vst3-editor-curve-halved");
 
-    juce::AudioBuffer<float> tone (2, 65536);
-    for (int i = 0; i < tone.getNumSamples(); ++i)
-        for (int c = 0; c < 2; ++c)
-            tone.setSample (c, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 3000.0 * i / sampleRate));
+    const auto tone = sine (2, 65536, 3000.0, 0.5f);
     const auto out = processInBlocks (*plugin, tone, blockSize);
-    const double at1500 = level (out, 32768, 16384, 1500.0), at3000 = level (out, 32768, 16384, 3000.0);
-    EXPECT_GT (at1500, 0.01 * level (tone, 32768, 16384, 3000.0));
+    const auto level = [] (const juce::AudioBuffer<float>& x, double hz)
+    { return windowedLevel (x, 0, 32768, 16384, hz, hostRate); };
+    const double at1500 = level (out, 1500.0), at3000 = level (out, 3000.0);
+    EXPECT_GT (at1500, 0.01 * level (tone, 3000.0));
     EXPECT_LT (20.0 * std::log10 (at3000 / at1500), -50.0);
 }
 

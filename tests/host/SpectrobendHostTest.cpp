@@ -4,24 +4,16 @@
 // The rows it gives the tables every effect shares (HostedEffectTest.cpp): the state round trip
 // and real-time safety.
 #include "HostedEffectTables.h"
+#include "HostedEffects.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <vector>
 
 namespace
 {
 using namespace qorhost;
-
-constexpr double sampleRate = 44100.0;
-constexpr int numEffectParameters = 27;
-
-// The effect's parameters the tests drive, by index.
-constexpr int bandsIndex = 4;
-constexpr int mixIndex = 5;
-constexpr int qualityIndex = 9;
 
 constexpr float lowRes = 0.0f; // two overlapping frames: the dry path's gain is 1
 constexpr float hiRes = 1.0f;  // eight: the dry path's gain is 2
@@ -30,22 +22,6 @@ constexpr float hiRes = 1.0f;  // eight: the dry path's gain is 2
 // the frames that straddle it, and the effect removes each frame's DC bin.
 constexpr int maxFftSize = 8192;
 constexpr int fadeIn = maxFftSize;
-
-struct SpectrobendCase : qorhost::HostedRow
-{
-    int channels;
-};
-
-void PrintTo (const SpectrobendCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
-
-const SpectrobendCase spectrobendCases[] {
-    { { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, numEffectParameters }, 2 },
-    { { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, numEffectParameters }, 1 },
-    { { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, numEffectParameters }, 2 },
-};
 
 // The latency is the FFT size whatever the host's block size: these include sizes that do not
 // divide a hop, and sizes above the 1024 frames the effect is handed at a time.
@@ -73,7 +49,7 @@ float dryGain (float quality)
 }
 
 //==============================================================================
-class SpectrobendHosted : public qorhost::RowTest<SpectrobendCase>
+class SpectrobendHosted : public qorhost::RowTest<qorhost::HostedRow>
 {
 protected:
     /** Prepares for blockSize, then processes silence until the reconfiguration the change asked
@@ -84,10 +60,10 @@ protected:
         return settle (blockSize, expected);
     }
 
-    juce::AudioBuffer<float> signalFor (int blockSize, int latency) const
+    juce::AudioBuffer<float> signalFor (int blockSize, int latency)
     {
-        return qorhost::makeBinCentredSignal (GetParam().channels, qorhost::measurementLength (blockSize, latency + fadeIn),
-                                              sampleRate, fadeIn);
+        return qorhost::makeBinCentredSignal (hostChannels (*plugin), qorhost::measurementLength (blockSize, latency + fadeIn),
+                                              hostRate, fadeIn);
     }
 
     /** Feeds the signal from its start and checks the output is gain × the signal delayed by
@@ -102,10 +78,10 @@ protected:
 //==============================================================================
 TEST_P (SpectrobendHosted, DryPathIsTheInputDelayedByTheReportedLatencyAtEveryBlockSize)
 {
-    setParameter (mixIndex, 0.0f);
+    setParameter (spectrobend::mix, 0.0f);
     for (float quality : { lowRes, hiRes })
     {
-        setParameter (qualityIndex, quality);
+        setParameter (spectrobend::quality, quality);
         for (const int blockSize : blockSizes)
         {
             SCOPED_TRACE ("quality " + std::to_string (quality) + ", host block size " + std::to_string (blockSize));
@@ -124,15 +100,15 @@ TEST_P (SpectrobendHosted, DryPathIsTheInputDelayedByTheReportedLatencyAtEveryBl
 TEST_P (SpectrobendHosted, BandsAndQualityChangesReconfigureTheLatency)
 {
     const int blockSize = 512;
-    setParameter (mixIndex, 0.0f);
+    setParameter (spectrobend::mix, 0.0f);
     prepare (blockSize);
     for (float quality : { hiRes, lowRes })
     {
         for (const auto& row : bandsRows)
         {
             SCOPED_TRACE ("quality " + std::to_string (quality) + ", FFT size " + std::to_string (row.fftSize));
-            setParameter (qualityIndex, quality);
-            setParameter (bandsIndex, row.value);
+            setParameter (spectrobend::quality, quality);
+            setParameter (spectrobend::bands, row.value);
             const int expected = row.fftSize;
 
             // Changed while running, without a new prepareToPlay: the audio thread follows and
@@ -155,7 +131,7 @@ TEST_P (SpectrobendHosted, BypassKeepsTheLatencyAndPassesTheInputAtUnity)
     for (float quality : { lowRes, hiRes })
     {
         SCOPED_TRACE ("quality " + std::to_string (quality));
-        setParameter (qualityIndex, quality);
+        setParameter (spectrobend::quality, quality);
         const int latency = prepareAndSettle (blockSize, defaultFftSize);
         ASSERT_EQ (latency, defaultFftSize);
 
@@ -182,61 +158,51 @@ TEST_P (SpectrobendHosted, BypassKeepsTheLatencyAndPassesTheInputAtUnity)
 // The host's state round trip, as every effect's (HostedEffectTest.cpp). Left out: the preset
 // and super-slider parameters (they recall programs), the curve-point frequencies (derived from
 // the curve) and "Not Used". The restored Bands (4096-point FFT) and Quality reach the processing.
-const std::vector<qorhost::SavedValue> savedValues {
-    { 2, 0.4f, 0.1f },    // InterSpeed
-    { 3, 1.0f, 0.0f },    // LoadSpeed
-    { 4, 0.8f, 0.2f },    // Bands
-    { 5, 0.3f, 0.9f },    // Mix
-    { 6, 0.6f, 0.2f },    // Gain
-    { 7, 0.25f, 0.75f },  // Smooth
-    { 8, 0.5f, 1.0f },    // Scale
-    { 9, 0.0f, 1.0f },    // Quality
-    { 10, 1.0f, 0.0f },   // Interpolation
-    { 14, 0.35f, 0.05f }, // Agitation 1 Ampl
-    { 15, 0.45f, 0.15f }, // Agitation 1 Speed
-    { 21, 0.55f, 0.0f },  // Agitation 2 Ampl
-    { 24, 0.65f, 0.2f },  // Agitation 2 Speed
+const qorhost::RoundTripRow roundTrip {
+    {},
+    {
+        { spectrobend::interSpeed, 0.4f, 0.1f },
+        { spectrobend::loadSpeed, 1.0f, 0.0f },
+        { spectrobend::bands, 0.8f, 0.2f },
+        { spectrobend::mix, 0.3f, 0.9f },
+        { spectrobend::gain, 0.6f, 0.2f },
+        { spectrobend::smooth, 0.25f, 0.75f },
+        { spectrobend::scale, 0.5f, 1.0f },
+        { spectrobend::quality, 0.0f, 1.0f },
+        { spectrobend::interpolation, 1.0f, 0.0f },
+        { 14, 0.35f, 0.05f }, // Agitation 1 Ampl
+        { 15, 0.45f, 0.15f }, // Agitation 1 Speed
+        { 21, 0.55f, 0.0f },  // Agitation 2 Ampl
+        { 24, 0.65f, 0.2f },  // Agitation 2 Speed
+    },
+    4096
 };
 
-const qorhost::RoundTripRow roundTripRows[] {
-    { { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, numEffectParameters }, savedValues, 4096, false },
-    { { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, numEffectParameters }, savedValues, 4096, true },
-    { { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, numEffectParameters }, savedValues, 4096, true },
-};
-
-INSTANTIATE_TEST_SUITE_P (Spectrobend, StateRoundTrip, ::testing::ValuesIn (roundTripRows), qorhost::rowLabel<qorhost::RoundTripRow>);
+INSTANTIATE_TEST_SUITE_P (Spectrobend, StateRoundTrip, ::testing::ValuesIn (qorhost::rowsFor (spectrobend::deliverables, roundTrip)),
+                          qorhost::rowLabel<qorhost::RoundTripRow>);
 
 //==============================================================================
 // Real-time safety, as every effect's (HostedEffectTest.cpp): dry and wet paths both at work,
 // at either quality, in every way a host calls; the wrapper's own work once each per call.
 juce::AudioBuffer<float> realtimeSignal (int channels, int blockSize, int numCalls)
 {
-    return qorhost::makeBinCentredSignal (channels, qorhost::measurementLength (blockSize, numCalls * blockSize + fadeIn), sampleRate, fadeIn);
+    return qorhost::makeBinCentredSignal (channels, qorhost::measurementLength (blockSize, numCalls * blockSize + fadeIn), hostRate, fadeIn);
 }
 
-qorhost::RealtimeRow realtimeRow (const char* label, Format format, const char* path)
-{
-    return { { label,
-               format,
-               path,
-               numEffectParameters },
-             { { mixIndex, 0.5f } },
-             { { "low resolution", { { qualityIndex, lowRes } }, defaultFftSize }, { "high resolution", { { qualityIndex, hiRes } }, defaultFftSize } },
-             { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter, qorhost::HostCall::processBlockBypassed },
-             16,
-             realtimeSignal,
-             {},
-             {},
-             qorhost::wrapperProcessCalls (format) };
-}
-
-const qorhost::RealtimeRow realtimeRows[] {
-    realtimeRow ("VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH),
-    realtimeRow ("VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH),
-    realtimeRow ("VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH),
+const qorhost::RealtimeRow realtime {
+    {},
+    { { spectrobend::mix, 0.5f } },
+    { { "low resolution", { { spectrobend::quality, lowRes } }, defaultFftSize }, { "high resolution", { { spectrobend::quality, hiRes } }, defaultFftSize } },
+    { qorhost::HostCall::processBlock, qorhost::HostCall::bypassParameter, qorhost::HostCall::processBlockBypassed },
+    16,
+    realtimeSignal,
+    {},
+    {},
+    qorhost::wrapperProcessCalls
 };
 
-INSTANTIATE_TEST_SUITE_P (Spectrobend, RealtimeProcessing, ::testing::ValuesIn (realtimeRows), qorhost::rowLabel<qorhost::RealtimeRow>);
+INSTANTIATE_TEST_SUITE_P (Spectrobend, RealtimeProcessing, ::testing::ValuesIn (qorhost::rowsFor (spectrobend::deliverables, realtime)),
+                          qorhost::rowLabel<qorhost::RealtimeRow>);
 
 TEST_P (SpectrobendHosted, TheChecksChargeTheProjectsOwnAllocationsToIt)
 {
@@ -246,13 +212,13 @@ TEST_P (SpectrobendHosted, TheChecksChargeTheProjectsOwnAllocationsToIt)
 
     // A parameter's text is the project's code making a string: not real-time work, and seen as
     // the project's through either format's wrapper.
-    setParameter (mixIndex, 0.25f);
+    setParameter (spectrobend::mix, 0.25f);
     std::vector<RealtimeEvent> log (1024);
     int recorded = 0;
     juce::String text;
     {
         RealtimeScope scope (log);
-        text = parameter (mixIndex).getCurrentValueAsText();
+        text = parameter (spectrobend::mix).getCurrentValueAsText();
         recorded = scope.recorded();
     }
     EXPECT_TRUE (text.contains ("25")) << text;
@@ -263,5 +229,5 @@ TEST_P (SpectrobendHosted, TheChecksChargeTheProjectsOwnAllocationsToIt)
     EXPECT_GT (project, 0) << recorded << " events recorded";
 }
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, SpectrobendHosted, ::testing::ValuesIn (spectrobendCases), qorhost::rowLabel<SpectrobendCase>);
+INSTANTIATE_TEST_SUITE_P (Deliverables, SpectrobendHosted, ::testing::ValuesIn (spectrobend::deliverables), qorhost::rowLabel<qorhost::HostedRow>);
 } // namespace

@@ -17,12 +17,10 @@ namespace
 {
 using namespace qorhost;
 
-constexpr double sampleRate = 44100.0;
-
 class HostState : public HostedInstanceTest<StateDeliverable>
 {
 protected:
-    HostState() : HostedInstanceTest (GetParam().effect->numParameters, sampleRate) {}
+    HostState() : HostedInstanceTest (GetParam().effect->numParameters, hostRate) {}
 
     const EffectStates& effect() const { return *GetParam().effect; }
     std::vector<float> values (juce::AudioPluginInstance& instance) const { return effectValues (effect(), instance); }
@@ -137,12 +135,12 @@ TEST_P (HostState, SaveChangeAndRestoreGivesTheSameBytesValuesAndSound)
     for (auto* instance : { plugin.get(), reference.get() })
     {
         instance->releaseResources();
-        instance->prepareToPlay (sampleRate, blockSize);
+        instance->prepareToPlay (hostRate, blockSize);
         // Once any reconfiguration has ended, prepare again: both then start from the same reset.
         const int expected = effect().restoredLatency >= 0 ? effect().restoredLatency : instance->getLatencySamples();
         settleLatency (*instance, blockSize, expected, 150, 2000);
         instance->releaseResources();
-        instance->prepareToPlay (sampleRate, blockSize);
+        instance->prepareToPlay (hostRate, blockSize);
     }
     if (effect().restoredLatency >= 0)
     {
@@ -150,7 +148,7 @@ TEST_P (HostState, SaveChangeAndRestoreGivesTheSameBytesValuesAndSound)
     }
     ASSERT_EQ (plugin->getLatencySamples(), reference->getLatencySamples());
 
-    const auto input = makeBinCentredSignal (hostChannels (*plugin), 16 * 4096, sampleRate, 4096);
+    const auto input = makeBinCentredSignal (hostChannels (*plugin), 16 * 4096, hostRate, 4096);
     const auto restored = processInBlocks (*plugin, input, blockSize);
     const auto expected = processInBlocks (*reference, input, blockSize);
     ASSERT_GT (peak (expected, 0, expected.getNumSamples()), 1.0e-3f) << "the reference is silent";

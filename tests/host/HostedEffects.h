@@ -1,0 +1,41 @@
+#pragma once
+
+#include "HostedInstanceTest.h"
+
+/** The effects' deliverables the headless host tests load, and the parameters the tests drive, by
+    index (HostedEffectTest.cpp checks each effect's parameter names at their indices). */
+namespace qorhost
+{
+namespace spectrobend
+{
+constexpr int numParameters = 27;
+constexpr int interSpeed = 2, loadSpeed = 3, bands = 4, mix = 5, gain = 6, smooth = 7, scale = 8, quality = 9, interpolation = 10;
+
+constexpr HostedRow deliverables[] {
+    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, numParameters },
+    { "VST2Mono", Format::vst2, QOR_SPECTROBEND_VST2_PATH, numParameters },
+    { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, numParameters },
+};
+} // namespace spectrobend
+
+namespace slidespec
+{
+constexpr int numParameters = 22;
+constexpr int preset = 0, superSlider = 1, interSpeed = 2, loadSpeed = 3, bands = 4, shift = 5, scale = 6, mix = 7, lockScale = 8, lockShift = 9, agitation = 12;
+
+constexpr HostedRow deliverables[] {
+    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, numParameters },
+    { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, numParameters },
+};
+} // namespace slidespec
+
+namespace contrast
+{
+constexpr int numParameters = 30;
+constexpr int loadSpeed = 3, weak = 4, medium = 5, strong = 6, threshold1 = 7, smooth = 9, gain = 10, mix = 11, bands = 12, begin = 13, end = 14, agitation = 17;
+
+constexpr HostedRow deliverables[] {
+    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numParameters },
+};
+} // namespace contrast
+} // namespace qorhost
