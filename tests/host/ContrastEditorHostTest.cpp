@@ -34,24 +34,18 @@ double rms (const juce::AudioBuffer<float>& x, int from, int length)
 }
 
 //==============================================================================
+void expectView (const juce::Image& shot, int W, int H)
+{
+    const auto view = viewArea (W, H);
+    EXPECT_TRUE (isDeepBlue (shot.getPixelAt (view.getX() + view.getWidth() / 3, view.getY() + 10)));
+    const int threshold2 = view.getY() + (int) std::floor ((1.0f - 0.66f) * (float) view.getHeight());
+    EXPECT_TRUE (pixelIsNear (shot, { view.getCentreX(), threshold2 }, juce::Colour (247, 193, 132), 30));
+}
+
 // Opened, resized by the host to twice the design size (the view grows, the controls keep their
 // size), and opened again by an instance given the state: the panel's ground at the bottom, the
 // light values frame, the view's deep blue with Threshold 2 (0.66) in its orange across it.
-const EditorWindowRow editorWindow {
-    { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, 540, 380 },
-    { { 1080, 760 } },
-    false,
-    "vst2-contrast-",
-    [] (const juce::Image& shot, int W, int H)
-    {
-        EXPECT_TRUE (pixelIsNear (shot, { W - 130, H - 8 }, juce::Colour (0xff4e564e)));
-        EXPECT_TRUE (pixelIsNear (shot, { W - 160, 150 }, juce::Colour (0xffededed)));
-        const auto view = viewArea (W, H);
-        EXPECT_TRUE (isDeepBlue (shot.getPixelAt (view.getX() + view.getWidth() / 3, view.getY() + 10)));
-        const int row = view.getY() + (int) std::floor ((1.0f - 0.66f) * (float) view.getHeight());
-        EXPECT_TRUE (pixelIsNear (shot, { view.getCentreX(), row }, juce::Colour (247, 193, 132), 30));
-    }
-};
+const EditorWindowRow editorWindow { { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, 540, 380 }, { { 1080, 760 } }, false, "vst2-contrast-", { { { -130, -8 }, panelGround }, { { -160, 150 }, panelLight } }, expectView };
 
 INSTANTIATE_TEST_SUITE_P (Contrast, EditorWindow, ::testing::Values (editorWindow), editorLabel<EditorWindowRow>);
 

@@ -67,6 +67,11 @@ TEST_P (EditorWindow, OpensAtItsDesignSizeAndAtTheSizeItsStateStored)
         SCOPED_TRACE (juce::String (shot.width) + " x " + juce::String (shot.height));
         ASSERT_EQ (shot.image.getWidth(), shot.width);
         ASSERT_EQ (shot.image.getHeight(), shot.height);
+        for (const auto& pixel : row.pixels)
+        {
+            const juce::Point<int> at { pixel.at.x < 0 ? shot.width + pixel.at.x : pixel.at.x, pixel.at.y < 0 ? shot.height + pixel.at.y : pixel.at.y };
+            EXPECT_TRUE (pixelIsNear (shot.image, at, pixel.colour));
+        }
         row.expectPanel (shot.image, shot.width, shot.height);
     }
 }

@@ -104,13 +104,13 @@ EditorWindowRow editorWindow (const char* label, const Plugin& p)
              { { 2 * p.designWidth, 2 * p.designHeight }, { p.freeWidth, p.freeHeight } },
              true,
              p.snapshotPrefix,
+             { { { -140, -8 }, panelGround } },
              [&p] (const juce::Image& shot, int w, int h)
              {
-                 EXPECT_TRUE (pixelIsNear (shot, { w - 140, h - 8 }, juce::Colour (0xff4e564e)));
                  const auto area = p.curve (w, h);
                  const auto ground = shot.getPixelAt (area.getX() + 3, area.getBottom() - 3);
                  EXPECT_LT (ground.getBrightness(), 0.25f) << ground.toDisplayString (false);
-                 EXPECT_TRUE (pixelIsNear (shot, { area.getX() - 4, area.getCentreY() }, juce::Colour (0xffededed)));
+                 EXPECT_TRUE (pixelIsNear (shot, { area.getX() - 4, area.getCentreY() }, panelLight));
              } };
 }
 

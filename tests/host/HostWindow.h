@@ -162,6 +162,17 @@ std::string editorLabel (const ::testing::TestParamInfo<Row>& row)
     return row.param.label;
 }
 
+/** A pixel the panel paints in one colour at every size: a negative x counts from the right
+    edge, a negative y from the bottom. */
+struct PanelPixel
+{
+    juce::Point<int> at;
+    juce::Colour colour;
+};
+
+/** The panels' ground, and the light of their frames and parameter columns. */
+const juce::Colour panelGround (0xff4e564e), panelLight (0xffededed);
+
 /** An editor opened, resized and opened again by another instance from the state the first one
     stored (EditorSizeHostTest.cpp): each effect's file instantiates it with its own rows, in a
     process of its own (tests/host/CMakeLists.txt). */
@@ -173,7 +184,9 @@ struct EditorWindowRow : EditorRow
     bool resizedByCorner;
     /** The pictures' names: the prefix, then the size ("540x380"). */
     const char* snapshotPrefix;
-    /** What the screen shows of the panel at a size: its ground, frames, views. */
+    /** What the screen shows of the panel at any size: pixels of its ground and frames, and
+        what its own views show (expectPanel). */
+    std::vector<PanelPixel> pixels;
     std::function<void (const juce::Image& shot, int width, int height)> expectPanel;
 };
 

@@ -55,24 +55,18 @@ std::pair<int, int> highestColumn (const juce::Image& pad)
 }
 
 //==============================================================================
+void expectPad (const juce::Image& shot, int W, int H)
+{
+    const auto pad = padArea (W, H);
+    EXPECT_TRUE (isDeepBlue (shot.getPixelAt (pad.getX() + pad.getWidth() / 4, pad.getY() + pad.getHeight() / 3)));
+    const auto ball = shot.getPixelAt (pad.getCentreX() - 3, pad.getCentreY() - 3);
+    EXPECT_GT (ball.getRed(), 200) << ball.toDisplayString (false);
+}
+
 // Opened, resized by the host to twice the design size (the pad grows, the controls keep their
 // size), and opened again by an instance given the state: the panel's ground at the bottom, the
 // light display frame, the pad's deep blue with the amber ball at its centre.
-const EditorWindowRow editorWindow {
-    { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, 520, 380 },
-    { { 1040, 760 } },
-    false,
-    "vst3-slidespec-",
-    [] (const juce::Image& shot, int W, int H)
-    {
-        EXPECT_TRUE (pixelIsNear (shot, { W - 130, H - 8 }, juce::Colour (0xff4e564e)));
-        EXPECT_TRUE (pixelIsNear (shot, { W - 100, 150 }, juce::Colour (0xffededed)));
-        const auto pad = padArea (W, H);
-        EXPECT_TRUE (isDeepBlue (shot.getPixelAt (pad.getX() + pad.getWidth() / 4, pad.getY() + pad.getHeight() / 3)));
-        const auto ball = shot.getPixelAt (pad.getCentreX() - 3, pad.getCentreY() - 3);
-        EXPECT_GT (ball.getRed(), 200) << ball.toDisplayString (false);
-    }
-};
+const EditorWindowRow editorWindow { { "VST3", Format::vst3, QOR_SLIDESPEC_VST3_PATH, 520, 380 }, { { 1040, 760 } }, false, "vst3-slidespec-", { { { -130, -8 }, panelGround }, { { -100, 150 }, panelLight } }, expectPad };
 
 INSTANTIATE_TEST_SUITE_P (Slidespec, EditorWindow, ::testing::Values (editorWindow), editorLabel<EditorWindowRow>);
 

@@ -18,20 +18,14 @@ juce::Rectangle<int> curveArea (int W, int H) { return { 20, 5, W - 292, H - 119
 juce::Rectangle<int> gainSliderArea (int W) { return { W - 258, 17, 104, 14 }; }
 juce::Rectangle<int> mixSliderArea (int W) { return { W - 259, 52, 104, 14 }; }
 
+void expectCurveField (const juce::Image& shot, int W, int H)
+{
+    EXPECT_LT (shot.getPixelAt (curveArea (W, H).getCentreX() + 100, curveArea (W, H).getY() + 20).getBrightness(), 0.2f);
+}
+
 // Opened, resized by the host, and opened again by an instance given the state: the panel's
 // ground at the bottom, the light parameter column, the curve's dark field.
-const EditorWindowRow editorWindow {
-    { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, 540, 380 },
-    { { 800, 600 } },
-    false,
-    "vst3-editor-",
-    [] (const juce::Image& shot, int W, int H)
-    {
-        EXPECT_TRUE (pixelIsNear (shot, { W - 130, H - 30 }, juce::Colour (0xff4e564e)));
-        EXPECT_TRUE (pixelIsNear (shot, { W - 160, H - 100 }, juce::Colour (0xffededed)));
-        EXPECT_LT (shot.getPixelAt (curveArea (W, H).getCentreX() + 100, curveArea (W, H).getY() + 20).getBrightness(), 0.2f);
-    }
-};
+const EditorWindowRow editorWindow { { "VST3", Format::vst3, QOR_SPECTROBEND_VST3_PATH, 540, 380 }, { { 800, 600 } }, false, "vst3-editor-", { { { -130, -30 }, panelGround }, { { -160, -100 }, panelLight } }, expectCurveField };
 
 INSTANTIATE_TEST_SUITE_P (Spectrobend, EditorWindow, ::testing::Values (editorWindow), editorLabel<EditorWindowRow>);
 
