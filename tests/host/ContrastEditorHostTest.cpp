@@ -83,8 +83,7 @@ TEST_F (ContrastWindowed, APointerDragInTheViewChangesTheSoundInsideAGestureThat
     EXPECT_TRUE (pollUntil ([&]
                             { return watch.ends > 0; },
                             patienceMs));
-    EXPECT_EQ (watch.begins, 1);
-    EXPECT_EQ (watch.ends, 1);
+    EXPECT_TRUE (watch.madeGestures (1));
     EXPECT_GT (watch.changes, 0);
     EXPECT_LT (end.getValue(), 0.1f);
     EXPECT_FLOAT_EQ (watch.last, end.getValue()) << "the host follows";

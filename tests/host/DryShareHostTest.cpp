@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -167,9 +168,18 @@ protected:
         EXPECT_EQ (plugin->getLatencySamples(), fftSize);
     }
 
-    std::vector<float> qualities() const
+    /** Shifted where the effect shifts, at mix, then test at each quality the effect has. */
+    void atEachQuality (float mix, const std::function<void (float quality)>& test)
     {
-        return row().qualityIndex >= 0 ? std::vector<float> { 0.0f, 1.0f } : std::vector<float> { 0.0f };
+        if (row().shiftIndex >= 0)
+            setParameter (row().shiftIndex, row().shiftValue);
+        setParameter (row().mixIndex, mix);
+        for (const float quality : row().qualityIndex >= 0 ? std::vector<float> { 0.0f, 1.0f } : std::vector<float> { 0.0f })
+        {
+            if (row().qualityIndex >= 0)
+                setParameter (row().qualityIndex, quality);
+            test (quality);
+        }
     }
 };
 } // namespace
@@ -177,22 +187,16 @@ protected:
 //==============================================================================
 TEST_P (DryShare, MixZeroIsTheInputDelayedByTheLatencyAtEveryFftSize)
 {
-    if (row().shiftIndex >= 0)
-        setParameter (row().shiftIndex, row().shiftValue);
-    setParameter (row().mixIndex, 0.0f);
-    for (const float quality : qualities())
-    {
-        if (row().qualityIndex >= 0)
-            setParameter (row().qualityIndex, quality);
-        for (int k = 0; k <= 5; ++k)
-        {
-            const int fftSize = 256 << k;
-            SCOPED_TRACE ("FFT size " + std::to_string (fftSize) + ", quality " + std::to_string (quality));
-            setParameter (row().bandsIndex, float (k) / 5.0f);
-            settle (fftSize);
-            expectDelayedInput (fftSize, mixZeroLevel (theCase().plugin.effect, quality));
-        }
-    }
+    atEachQuality (0.0f, [&] (float quality)
+                   {
+                       for (int k = 0; k <= 5; ++k)
+                       {
+                           const int fftSize = 256 << k;
+                           SCOPED_TRACE ("FFT size " + std::to_string (fftSize) + ", quality " + std::to_string (quality));
+                           setParameter (row().bandsIndex, float (k) / 5.0f);
+                           settle (fftSize);
+                           expectDelayedInput (fftSize, mixZeroLevel (theCase().plugin.effect, quality));
+                       } });
 }
 
 TEST_P (DryShare, BypassedIsTheInputDelayedByTheLatencyAtUnity)
@@ -201,28 +205,22 @@ TEST_P (DryShare, BypassedIsTheInputDelayedByTheLatencyAtUnity)
     ASSERT_NE (bypass, nullptr) << "JUCE's hosting exposes a bypass for every format";
 
     // Fully wet and shifted: only a true bypass gives the input back.
-    if (row().shiftIndex >= 0)
-        setParameter (row().shiftIndex, row().shiftValue);
-    setParameter (row().mixIndex, 1.0f);
-    for (const float quality : qualities())
-    {
-        if (row().qualityIndex >= 0)
-            setParameter (row().qualityIndex, quality);
-        for (const int fftSize : { 256, 8192 })
-        {
-            setParameter (row().bandsIndex, fftSize == 256 ? 0.0f : 1.0f);
-            for (const bool bypassedCall : { false, true })
-            {
-                SCOPED_TRACE ("FFT size " + std::to_string (fftSize) + ", quality " + std::to_string (quality)
-                              + (bypassedCall ? ", processBlockBypassed" : ", the host's bypass parameter"));
-                // Set after the settling blocks: JUCE's hosting clears the bypass parameter at the
-                // first processBlock after a processBlockBypassed call.
-                settle (fftSize);
-                bypass->setValue (bypassedCall ? 0.0f : 1.0f);
-                expectDelayedInput (fftSize, 1.0f, bypassedCall);
-            }
-        }
-    }
+    atEachQuality (1.0f, [&] (float quality)
+                   {
+                       for (const int fftSize : { 256, 8192 })
+                       {
+                           setParameter (row().bandsIndex, fftSize == 256 ? 0.0f : 1.0f);
+                           for (const bool bypassedCall : { false, true })
+                           {
+                               SCOPED_TRACE ("FFT size " + std::to_string (fftSize) + ", quality " + std::to_string (quality)
+                                             + (bypassedCall ? ", processBlockBypassed" : ", the host's bypass parameter"));
+                               // Set after the settling blocks: JUCE's hosting clears the bypass parameter at the
+                               // first processBlock after a processBlockBypassed call.
+                               settle (fftSize);
+                               bypass->setValue (bypassedCall ? 0.0f : 1.0f);
+                               expectDelayedInput (fftSize, 1.0f, bypassedCall);
+                           }
+                       } });
     bypass->setValue (0.0f);
 }
 

@@ -156,8 +156,7 @@ protected:
         EXPECT_TRUE (pollUntil ([&]
                                 { return watch.ends > 0; },
                                 patienceMs));
-        EXPECT_EQ (watch.begins, 1);
-        EXPECT_EQ (watch.ends, 1);
+        EXPECT_TRUE (watch.madeGestures (1));
         EXPECT_FLOAT_EQ (band (band1000Hz).getValue(), 1.0f);
         EXPECT_FLOAT_EQ (watch.last, 1.0f) << "the host follows";
         EXPECT_EQ (band (band1000Hz).getCurrentValueAsText().trim(), "12");
@@ -175,8 +174,7 @@ protected:
                                 patienceMs))
             << band (band1000Hz).getValue();
         EXPECT_FLOAT_EQ (watch.last, flat);
-        EXPECT_EQ (watch.begins, 2);
-        EXPECT_EQ (watch.ends, 2);
+        EXPECT_TRUE (watch.madeGestures (2));
         EXPECT_NEAR (20.0 * std::log10 (toneLevel (1000.0) / before), 0.0, 0.2);
     }
 

@@ -53,6 +53,14 @@ struct ParameterWatch : juce::AudioProcessorParameter::Listener
     }
     void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
 
+    /** Success when the host has seen exactly n gestures, each begun and ended. */
+    ::testing::AssertionResult madeGestures (int n) const
+    {
+        if (begins == n && ends == n)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << begins << " gestures begun and " << ends << " ended, " << n << " expected";
+    }
+
     juce::AudioProcessorParameter& parameter;
     int changes = 0, begins = 0, ends = 0;
     float last = -1.0f;

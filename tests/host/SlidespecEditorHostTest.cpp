@@ -95,10 +95,8 @@ TEST_F (SlidespecWindowed, APointerDragOnThePadShiftsAndScalesTheSoundInsideGest
     EXPECT_TRUE (pollUntil ([&]
                             { return shift.ends > 0 && scale.ends > 0; },
                             patienceMs));
-    EXPECT_EQ (shift.begins, 1);
-    EXPECT_EQ (shift.ends, 1);
-    EXPECT_EQ (scale.begins, 1);
-    EXPECT_EQ (scale.ends, 1);
+    EXPECT_TRUE (shift.madeGestures (1));
+    EXPECT_TRUE (scale.madeGestures (1));
     EXPECT_GT (shift.changes, 0);
     EXPECT_NEAR (plugin->getParameters()[shiftIndex]->getValue(), 0.7f, 0.01f);
     EXPECT_NEAR (plugin->getParameters()[scaleIndex]->getValue(), 0.6f, 0.01f);
@@ -125,8 +123,7 @@ TEST_F (SlidespecWindowed, APointerDragOnThePadShiftsAndScalesTheSoundInsideGest
         << plugin->getParameters()[shiftIndex]->getValue() << " " << plugin->getParameters()[scaleIndex]->getValue();
     EXPECT_FLOAT_EQ (shift.last, 0.5f);
     EXPECT_FLOAT_EQ (scale.last, 0.5f);
-    EXPECT_EQ (shift.begins, 2);
-    EXPECT_EQ (shift.ends, 2);
+    EXPECT_TRUE (shift.madeGestures (2));
 
     // The ball goes back to the centre at the next refresh.
     EXPECT_TRUE (pollUntil ([&]

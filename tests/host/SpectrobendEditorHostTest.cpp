@@ -105,8 +105,7 @@ TEST_F (SpectrobendWindowed, ASliderDragIsOneHostGestureAndAutomationMovesTheSli
     EXPECT_TRUE (pollUntil ([&]
                             { return gain.ends > 0; },
                             patienceMs));
-    EXPECT_EQ (gain.begins, 1);
-    EXPECT_EQ (gain.ends, 1);
+    EXPECT_TRUE (gain.madeGestures (1));
     EXPECT_GT (gain.changes, 0);
     EXPECT_LT (plugin->getParameters()[gainIndex]->getValue(), before);
     EXPECT_FLOAT_EQ (gain.last, plugin->getParameters()[gainIndex]->getValue());
