@@ -116,19 +116,27 @@ juce::MemoryBlock vst3ComponentState (juce::AudioPluginInstance& plugin);
     component's setState, then the controller's setComponentState), then dispatches messages. */
 void setVst3ComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component);
 
+/** Whether an object that talks to a plug-in on its own could be made, and if not, why. */
+class MadeOrWhyNot
+{
+public:
+    bool isValid() const noexcept { return error.isEmpty(); }
+    const juce::String& getError() const noexcept { return error; }
+
+protected:
+    juce::String error;
+};
+
 /** An edit controller of a hosted VST3 plug-in, made by the plug-in's own factory and connected
     to the instance's component as a host connects the two, for asking the plug-in what JUCE's
     hosting never asks. */
-class Vst3ControllerProbe
+class Vst3ControllerProbe : public MadeOrWhyNot
 {
 public:
     /** bundlePath is the .vst3 folder plugin was loaded from. When the controller cannot be
         made, isValid() is false and getError() says why. */
     Vst3ControllerProbe (juce::AudioPluginInstance& plugin, const juce::String& bundlePath);
     ~Vst3ControllerProbe();
-
-    bool isValid() const noexcept;
-    const juce::String& getError() const noexcept;
 
     /** The controller's answer to IMidiMapping::getMidiControllerAssignment. */
     struct Assignment
@@ -158,7 +166,6 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
-    juce::String error;
 };
 
 /** Binds parameter to MIDI controller number (channel 1..16) in an effect's own state, in place:
@@ -176,7 +183,7 @@ bool bindControllerInVst3State (juce::MemoryBlock& component, int parameter, int
     it: component and edit controller from the module's factory, connected both ways, and a
     component handler that records each restartComponent call with the thread it came from. The
     thread that makes the object is the host's: every call below is made from it. */
-class Vst3RawHost
+class Vst3RawHost : public MadeOrWhyNot
 {
 public:
     /** One restartComponent call: its flags, and whether it came from the host's thread. */
@@ -191,9 +198,6 @@ public:
         getError() says why. */
     explicit Vst3RawHost (const juce::String& bundlePath);
     ~Vst3RawHost();
-
-    bool isValid() const noexcept;
-    const juce::String& getError() const noexcept;
 
     /** Activating: setupProcessing (32-bit real-time, stereo buses) then setActive and
         setProcessing; deactivating: setProcessing, then setActive. */
@@ -214,7 +218,6 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
-    juce::String error;
 };
 
 //==============================================================================

@@ -150,16 +150,6 @@ Vst3ControllerProbe::Vst3ControllerProbe (juce::AudioPluginInstance& plugin, con
 
 Vst3ControllerProbe::~Vst3ControllerProbe() = default;
 
-bool Vst3ControllerProbe::isValid() const noexcept
-{
-    return error.isEmpty();
-}
-
-const juce::String& Vst3ControllerProbe::getError() const noexcept
-{
-    return error;
-}
-
 Vst3ControllerProbe::Assignment Vst3ControllerProbe::midiControllerAssignment (int32_t busIndex, int16_t channel, int16_t controller) const
 {
     Vst::ParamID id = 0xdeadbeef;
@@ -329,16 +319,6 @@ Vst3RawHost::Vst3RawHost (const juce::String& bundlePath) : impl (std::make_uniq
 }
 
 Vst3RawHost::~Vst3RawHost() = default;
-
-bool Vst3RawHost::isValid() const noexcept
-{
-    return error.isEmpty();
-}
-
-const juce::String& Vst3RawHost::getError() const noexcept
-{
-    return error;
-}
 
 bool Vst3RawHost::setActive (bool active, double sampleRate, int maxBlockSize)
 {
