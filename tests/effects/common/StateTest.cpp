@@ -333,7 +333,8 @@ struct StateRows<SpectrobendTraits>
     {
         const PointF curve[] = { { 0.1f, 0.0f, 0, {} }, { 0.8f, 0.3f, 1, {} }, { 0.2f, 0.6f, 0, {} }, { 0.9f, 1.0f, 0, {} } };
         e.SetPointsGraph (curve, 4, 2);
-        const std::pair<int, float> values[] = {
+        // The effect's own values, every agitation group's, then the rest.
+        const presettest::Values first = {
             { P::pInterSpeed, 0.3f },
             { P::pLoadSpeed, 1.0f },
             { P::pBands, 0.2f },
@@ -343,19 +344,14 @@ struct StateRows<SpectrobendTraits>
             { P::pScale, 0.5f },
             { P::pQuality, 0.0f },
             { P::pInterpolation, 1.0f },
-            { P::pAgitation1Ampl, 0.1f },
-            { P::pAgitation1Speed, 0.2f },
-            { P::pAgitation2Ampl, 0.3f },
-            { P::pAgitation3Ampl, 0.4f },
-            { P::pAgitation4Ampl, 0.5f },
-            { P::pAgitation2Speed, 0.6f },
-            { P::pAgitation3Speed, 0.7f },
-            { P::pAgitation4Speed, 0.8f },
+        };
+        const presettest::Values last = {
             { P::pMixAgit, 5.0f / 7.0f },
             { P::pOutputFrequency, 0.55f },
         };
-        for (const auto& [index, value] : values)
-            e.setIndexedParameter (index, value);
+        presettest::setValues (e, first);
+        presettest::setValues (e, presettest::agitationGroups<P>());
+        presettest::setValues (e, last);
     }
     /** The curve's interpolation runs off the audio thread: the test runs it. */
     static void settle (P& e) { e.interpolTask(); }
@@ -464,7 +460,8 @@ struct StateRows<SlidespecTraits>
     static constexpr float thirdValue = 0.6f;
     static void changeEverything (P& e)
     {
-        const std::pair<int, float> values[] = {
+        // The effect's own values, every agitation group's, then the rest.
+        const presettest::Values first = {
             { P::pInterSpeed, 0.3f },
             { P::pLoadSpeed, 1.0f },
             { P::pBands, 0.2f },
@@ -472,18 +469,13 @@ struct StateRows<SlidespecTraits>
             { P::pFreqScale, 0.35f },
             { P::pMix, 0.6f },
             { P::pLockShift, 1.0f },
-            { P::pAgitation1Ampl, 0.1f },
-            { P::pAgitation1Speed, 0.2f },
-            { P::pAgitation2Ampl, 0.3f },
-            { P::pAgitation3Ampl, 0.4f },
-            { P::pAgitation4Ampl, 0.5f },
-            { P::pAgitation2Speed, 0.6f },
-            { P::pAgitation3Speed, 0.7f },
-            { P::pAgitation4Speed, 0.8f },
+        };
+        const presettest::Values last = {
             { P::pMixAgit, 5.0f / 7.0f },
         };
-        for (const auto& [index, value] : values)
-            e.setIndexedParameter (index, value);
+        presettest::setValues (e, first);
+        presettest::setValues (e, presettest::agitationGroups<P>());
+        presettest::setValues (e, last);
         e.setEditorSize (640, 400);
     }
     static void settle (P&) {}
@@ -600,7 +592,8 @@ struct StateRows<ContrastTraits>
     static constexpr float thirdValue = 0.7f;
     static void changeEverything (P& e)
     {
-        const std::pair<int, float> values[] = {
+        // The effect's own values, every agitation group's, then the rest.
+        const presettest::Values first = {
             { P::pInterSpeed, 0.3f },
             { P::pLoadSpeed, 1.0f },
             { P::pWeak, 0.7f },
@@ -614,18 +607,13 @@ struct StateRows<ContrastTraits>
             { P::pBands, 0.8f },
             { P::pBegin, 0.05f },
             { P::pEnd, 0.7f },
-            { P::pAgitation1Ampl, 0.1f },
-            { P::pAgitation1Speed, 0.2f },
-            { P::pAgitation2Ampl, 0.3f },
-            { P::pAgitation3Ampl, 0.4f },
-            { P::pAgitation4Ampl, 0.5f },
-            { P::pAgitation2Speed, 0.6f },
-            { P::pAgitation3Speed, 0.7f },
-            { P::pAgitation4Speed, 0.8f },
+        };
+        const presettest::Values last = {
             { P::pMediumAgit, 5.0f / 7.0f },
         };
-        for (const auto& [index, value] : values)
-            e.setIndexedParameter (index, value);
+        presettest::setValues (e, first);
+        presettest::setValues (e, presettest::agitationGroups<P>());
+        presettest::setValues (e, last);
         e.setEditorSize (640, 400);
     }
     static void settle (P&) {}
