@@ -1,6 +1,6 @@
 // The parameters every spectral effect shares, as a table over the effects: names, identifiers,
-// steps and defaults, indices outside the table, the texts of the shared parameters read back,
-// what setting each one stores, and synced times.
+// steps and defaults, indices outside the table, every text read back, the switches' current
+// texts, what setting each one stores, and synced times.
 #include "EffectTraits.h"
 
 #include "core/Utilities.h"
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 
 using namespace effecttest;
 
@@ -221,6 +222,18 @@ std::vector<FieldCase<Program>> agitationFields()
     };
 }
 
+/** A switch set to a value, the text it shows then, and the value it holds (not checked where
+    not a number). */
+struct SwitchText
+{
+    int index;
+    float value;
+    const char* text;
+    float held;
+};
+
+constexpr float notChecked = std::numeric_limits<float>::quiet_NaN();
+
 /** Each spectral effect's columns of the parameter cases below. */
 template <typename T>
 struct ParameterRows;
@@ -287,6 +300,7 @@ struct ParameterRows<SpectrobendTraits>
     }
     static void afterSetting (P&) {}
     static constexpr int syncedSpeed = P::pAgitation2Speed;
+    static std::vector<SwitchText> switchTexts() { return { { P::pAgitation, 0.7f, "on", 0.7f }, { P::pLoadSpeed, 0.9f, "on", 1.0f } }; }
 };
 
 template <>
@@ -340,6 +354,15 @@ struct ParameterRows<SlidespecTraits>
     }
     static void afterSetting (P&) {}
     static constexpr int syncedSpeed = P::pAgitation3Speed;
+    static std::vector<SwitchText> switchTexts()
+    {
+        return {
+            { P::pLoadSpeed, 0.5f, "on", 1.0f },
+            { P::pLoadSpeed, 0.49f, "off", 0.0f },
+            { P::pAgitation, 0.3f, "off", 0.3f },
+            { P::pAgitation, 0.7f, "on", notChecked },
+        };
+    }
 };
 
 template <>
@@ -427,6 +450,7 @@ struct ParameterRows<ContrastTraits>
         EXPECT_EQ (effect.getProgram (3).superSlider, 0.5f);
     }
     static constexpr int syncedSpeed = P::pAgitation2Speed;
+    static std::vector<SwitchText> switchTexts() { return { { P::pAgitation, 0.3f, "off", notChecked }, { P::pLoadSpeed, 0.7f, "on", 1.0f } }; }
 };
 } // namespace
 
@@ -490,6 +514,28 @@ TYPED_TEST (Parameters, SettingStoresIntoTheCurrentProgram)
         EXPECT_NE (c.field (effect.getProgram (0)), c.value) << "program 0 untouched, " << c.index;
     }
     R::afterSetting (effect);
+}
+
+TYPED_TEST (Parameters, TheSwitchesCurrentTextsShowWhatTheyDo)
+{
+    using T = TypeParam;
+    using Effect = typename T::Effect;
+    Effect effect (T::deliverable());
+    for (const auto& c : ParameterRows<T>::switchTexts())
+    {
+        SCOPED_TRACE (juce::String (c.index) + " at " + juce::String (c.value));
+        effect.setIndexedParameter (c.index, c.value);
+        EXPECT_EQ (effect.getIndexedParameterText (c.index), juce::String (c.text));
+        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text));
+        if (! std::isnan (c.held))
+        {
+            EXPECT_EQ (effect.getIndexedParameter (c.index), c.held);
+        }
+        if (c.index == Effect::pLoadSpeed)
+        {
+            EXPECT_EQ (effect.isLoadSpeedOn(), c.held == 1.0f);
+        }
+    }
 }
 
 TYPED_TEST (Parameters, SyncedTimesShowTheirNote)

@@ -312,6 +312,45 @@ std::vector<HeldCase<Effect>> sharedHeldCases (const HeldLayout& at)
     };
 }
 
+/** Where a record keeps what Slidespec's and Contrast's held cases below write: the presets, the
+    load speed's byte, the sync table and a synced parameter, and a preset's sync table. */
+struct PresetsLayout
+{
+    size_t presets, presetSize, loadSpeed, sync;
+    int syncedParameter;
+    size_t presetSync;
+};
+
+/** Held cases of the fields Slidespec's and Contrast's records keep alike: a preset's state, the
+    load speed's byte, a sync count and a preset's sync flag out of range. */
+template <typename Effect>
+std::vector<HeldCase<Effect>> presetHeldCases (const PresetsLayout& at)
+{
+    const size_t record = recordsStart;
+    const int synced = at.syncedParameter;
+    return {
+        { "preset state 9", [=] (auto& m)
+          { writeWord (m, record + at.presets + 2 * at.presetSize, 9); },
+          [] (auto& e)
+          {
+              using State = std::decay_t<decltype (e.getWorkingPreset (2).state)>;
+              EXPECT_EQ (e.getWorkingPreset (2).state, State (3));
+          } },
+        { "LoadSpeed byte 7", [=] (auto& m)
+          { static_cast<uint8_t*> (m.getData())[record + at.loadSpeed] = 7; },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgram (0).loadSpeed, 1); EXPECT_TRUE (e.isLoadSpeedOn()); } },
+        { "sync count -3", [=] (auto& m)
+          { writeWord (m, record + at.sync + size_t (synced) * 12 + 4, 0xfffffffd); },
+          [=] (auto& e)
+          { EXPECT_EQ (e.getProgram (0).sync[synced].count, 0); } },
+        { "preset sync flag 9", [=] (auto& m)
+          { static_cast<uint8_t*> (m.getData())[record + at.presets + at.presetSync + 2 * 12 + 1] = 9; },
+          [] (auto& e)
+          { EXPECT_EQ (e.getWorkingPreset (0).sync[2].on, 1); } },
+    };
+}
+
 /** Each spectral effect's columns of the state cases below. */
 template <typename T>
 struct StateRows;
@@ -534,32 +573,19 @@ struct StateRows<SlidespecTraits>
     static std::vector<HeldCase<P>> heldCases()
     {
         const size_t record = recordsStart;
-        return {
+        const std::vector<HeldCase<P>> own = {
             { "shift -inf", [=] (auto& m)
               { writeWord (m, record + 28, 0xff800000); },
               [] (auto& e)
               { EXPECT_EQ (e.getIndexedParameter (P::pFreqShift), 0.0f); } },
-            { "preset state 9", [=] (auto& m)
-              { writeWord (m, record + 544 + 2 * 504, 9); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getWorkingPreset (2).state, 3); } },
-            { "LoadSpeed byte 7", [=] (auto& m)
-              { static_cast<uint8_t*> (m.getData())[record + 20] = 7; },
-              [] (auto& e)
-              { EXPECT_EQ (e.getProgram (0).loadSpeed, 1); EXPECT_TRUE (e.isLoadSpeedOn()); } },
             { "editor 100000 wide", [=] (auto& m)
               { writeWord (m, record + 8632, 100000); writeWord (m, record + 8636, 500); },
               [] (auto& e)
               { EXPECT_EQ (e.getEditorWidth(), 8192); EXPECT_EQ (e.getEditorHeight(), 500); } },
-            { "sync count -3", [=] (auto& m)
-              { writeWord (m, record + 160 + 19 * 12 + 4, 0xfffffffd); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getProgram (0).sync[19].count, 0); } },
-            { "preset sync flag 9", [=] (auto& m)
-              { static_cast<uint8_t*> (m.getData())[record + 544 + 120 + 2 * 12 + 1] = 9; },
-              [] (auto& e)
-              { EXPECT_EQ (e.getWorkingPreset (0).sync[2].on, 1); } },
         };
+        auto cases = presetHeldCases<P> ({ 544, 504, 20, 160, 19, 120 });
+        cases.insert (cases.end(), own.begin(), own.end());
+        return cases;
     }
 
     // The comparison with the current program.
@@ -682,7 +708,7 @@ struct StateRows<ContrastTraits>
     {
         const size_t record = recordsStart;
         const size_t presetSize = ContrastTraits::layout.presetSize;
-        return {
+        const std::vector<HeldCase<P>> own = {
             { "weak -inf", [=] (auto& m)
               { writeWord (m, record + 12, 0xff800000); },
               [] (auto& e)
@@ -699,14 +725,6 @@ struct StateRows<ContrastTraits>
               { writeWord (m, record + 56, 0x7fc00000); },
               [] (auto& e)
               { EXPECT_EQ (e.getProgram (0).fftSize, 0.0f); EXPECT_EQ (e.getFftSize(), 2048); } },
-            { "preset state 9", [=] (auto& m)
-              { writeWord (m, record + 1028 + 2 * presetSize, 9); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getWorkingPreset (2).state, 3u); } },
-            { "LoadSpeed byte 7", [=] (auto& m)
-              { static_cast<uint8_t*> (m.getData())[record + 60] = 7; },
-              [] (auto& e)
-              { EXPECT_EQ (e.getProgram (0).loadSpeed, 1); EXPECT_TRUE (e.isLoadSpeedOn()); } },
             { "editor 100000 wide", [=] (auto& m)
               { writeWord (m, record + 16860, 100000); writeWord (m, record + 16864, 500); },
               [] (auto& e)
@@ -719,19 +737,14 @@ struct StateRows<ContrastTraits>
               { writeWord (m, record + 16860, 700); writeWord (m, record + 16864, 0xfffffffc); },
               [] (auto& e)
               { EXPECT_EQ (e.getEditorWidth(), 0); EXPECT_EQ (e.getEditorHeight(), 0); EXPECT_EQ (e.getEditorOpeningSize(), juce::Point<int> (540, 380)); } },
-            { "sync count -3", [=] (auto& m)
-              { writeWord (m, record + 260 + 27 * 12 + 4, 0xfffffffd); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getProgram (0).sync[27].count, 0); } },
-            { "preset sync flag 9", [=] (auto& m)
-              { static_cast<uint8_t*> (m.getData())[record + 1028 + 220 + 2 * 12 + 1] = 9; },
-              [] (auto& e)
-              { EXPECT_EQ (e.getWorkingPreset (0).sync[2].on, 1); } },
             { "a reserved preset value that is not a number travels", [=] (auto& m)
               { writeWord (m, record + 1028 + 36, 0x7fc00000); },
               [] (auto& e)
               { EXPECT_TRUE (std::isnan (e.getWorkingPreset (0).reserved0)); } },
         };
+        auto cases = presetHeldCases<P> ({ 1028, presetSize, 60, 260, 27, 220 });
+        cases.insert (cases.end(), own.begin(), own.end());
+        return cases;
     }
 
     // The comparison with the current program.

@@ -13,16 +13,11 @@
 using namespace cttest;
 using P = Contrast;
 
-TEST (ContrastParameters, CurrentTextsAndTheBandsAtAnyFftSize)
+TEST (ContrastParameters, TheGainsCurrentTextAndTheBandsAtAnyFftSize)
 {
     SetUtilSampleRate (44100);
     Contrast effect (qor::deliverables::vstContrastStereo);
     // The current value's text follows what the processor does.
-    effect.setIndexedParameter (P::pAgitation, 0.3f);
-    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "off");
-    effect.setIndexedParameter (P::pLoadSpeed, 0.7f);
-    EXPECT_EQ (effect.getIndexedParameterText (P::pLoadSpeed), "on");
-    EXPECT_EQ (effect.getIndexedParameter (P::pLoadSpeed), 1.0f);
     effect.setIndexedParameter (P::pGain, 0.75f);
     EXPECT_EQ (effect.getIndexedParameterText (P::pGain), " -15");
 

@@ -35,10 +35,6 @@ TEST (SlidespecParameters, CurrentTextsShowWhatTheProcessorDoes)
         std::function<bool (Slidespec&)> acting;
     };
     const Case cases[] = {
-        { P::pLoadSpeed, 0.5f, "on", [] (Slidespec& e)
-          { return e.isLoadSpeedOn(); } },
-        { P::pLoadSpeed, 0.49f, "off", [] (Slidespec& e)
-          { return ! e.isLoadSpeedOn(); } },
         { P::pLockScale, 0.5f, "U", [] (Slidespec& e)
           { return ! e.isScaleLocked(); } },
         { P::pLockScale, 0.6f, "L", [] (Slidespec& e)
@@ -52,18 +48,8 @@ TEST (SlidespecParameters, CurrentTextsShowWhatTheProcessorDoes)
         EXPECT_EQ (effect.getIndexedParameterText (c.index), juce::String (c.text)) << c.index << " at " << c.value;
         EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index;
         EXPECT_TRUE (c.acting (effect)) << c.index << " at " << c.value;
-        EXPECT_EQ (effect.getIndexedParameter (c.index), c.index == P::pLoadSpeed ? (c.value >= 0.5f ? 1.0f : 0.0f) : c.value);
+        EXPECT_EQ (effect.getIndexedParameter (c.index), c.value);
     }
-    effect.setIndexedParameter (P::pLockScale, 0.0f);
-    effect.setIndexedParameter (P::pLockShift, 0.0f);
-
-    // The agitation switch's current text reads the switch itself.
-    effect.setIndexedParameter (P::pAgitation, 0.3f);
-    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "off");
-    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation), 0.3f);
-    effect.setIndexedParameter (P::pAgitation, 0.7f);
-    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "on");
-    effect.setIndexedParameter (P::pAgitation, 0.0f);
 }
 
 TEST (SlidespecParameters, ShiftScaleAndBandsReachTheProcessing)

@@ -1,9 +1,10 @@
 // The shift's batch-kernel path against the per-bin code it replaced (ReferenceShift), for every
 // factory preset: the same frames through both must give the same sound within the kernels'
 // error, measured on the waveform and on the spectrum's partials and largest spur.
-#include "tests/support/SoundEquivalence.h"
 #include "ReferenceShift.h"
 #include "SlidespecTestSupport.h"
+
+#include "tests/support/SoundEquivalence.h"
 
 #include <gtest/gtest.h>
 

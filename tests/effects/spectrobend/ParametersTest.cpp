@@ -1,6 +1,6 @@
-// Spectrobend's own parameters as hosts see them: texts, parsing, the switches' current texts and
-// the edge cases of their effects. Names, steps, defaults, what setting stores and synced times
-// are tested for every effect in tests/effects/common/ParametersTest.cpp.
+// Spectrobend's own parameters: the edge cases of their effects. Names, steps, defaults, texts,
+// parsing, the switches' current texts, what setting stores and synced times are tested for every
+// effect in tests/effects/common/ParametersTest.cpp.
 #include "SpectrobendTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +9,6 @@
 
 using namespace sbtest;
 using P = Spectrobend;
-
-TEST (SpectrobendParameters, CurrentTextsReadTheSwitchesAndTheTempo)
-{
-    Spectrobend effect (qor::deliverables::vst3Warp);
-    effect.setIndexedParameter (P::pAgitation, 0.7f);
-    effect.setIndexedParameter (P::pLoadSpeed, 0.9f);
-    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "on");
-    EXPECT_EQ (effect.getIndexedParameterText (P::pLoadSpeed), "on");
-    EXPECT_EQ (effect.getIndexedParameter (P::pLoadSpeed), 1.0f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation), 0.7f);
-}
 
 TEST (SpectrobendParameters, EdgeCasesOfTheirEffects)
 {

@@ -1,10 +1,11 @@
 // The vocoder's batch-kernel path against the per-bin code it replaced (ReferenceVocoder), for
 // every factory preset: the same frames through both must give the same sound within the
 // kernels' error, measured on the waveform and on the spectrum's partials and largest spur.
-#include "tests/support/SoundEquivalence.h"
 #include "ReferenceVocoder.h"
 #include "SpectrobendTestSupport.h"
 #include "core/Utilities.h"
+
+#include "tests/support/SoundEquivalence.h"
 
 #include <gtest/gtest.h>
 
