@@ -31,6 +31,13 @@ protected:
             EXPECT_NEAR ((*curve)[x], y, 1.0e-3f) << why;
     }
 
+    /** Prepares the effect of an open editor as a host does, for blocks of 512 at 44.1 kHz. */
+    static void prepare (typename T::Recording& fx, int channels)
+    {
+        fx.setPlayConfigDetails (channels, channels, 44100.0, 512);
+        fx.prepareToPlay (44100.0, 512);
+    }
+
     /** Every column of every line lies on the bottom edge. */
     static void expectSilent (View& v, const char* why = "")
     {
@@ -194,8 +201,7 @@ TYPED_TEST (SpectrumView, IsRefreshedAtMostEvery80Ms)
     using T = TypeParam;
     typename T::Open e;
     auto& fx = *e.effect;
-    fx.setPlayConfigDetails (1, 1, 44100.0, 512);
-    fx.prepareToPlay (44100.0, 512);
+    TestFixture::prepare (fx, 1);
     auto& v = e.view();
     const float H = (float) v.getHeight();
     e.tick();
@@ -214,8 +220,7 @@ TYPED_TEST (SpectrumView, FollowsATonesSpectraAndFallsSilentWhenTheAudioStops)
     using T = TypeParam;
     typename T::Open e;
     auto& fx = *e.effect;
-    fx.setPlayConfigDetails (2, 2, 44100.0, 512);
-    fx.prepareToPlay (44100.0, 512);
+    TestFixture::prepare (fx, 2);
     auto& v = e.view();
     const float H = (float) v.getHeight();
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 using namespace effecttest;
 using recordtest::fullState;
@@ -48,6 +49,20 @@ void changeAgitationPresetsAndInterSpeed (Effect& e)
     e.setIndexedParameter (Effect::pAgitation2Ampl, 0.9f);
     e.setIndexedParameter (Effect::pInterSpeed, 0.9f);
     e.SetPreset (4, 1);
+}
+
+/** What a previous-format record's common fields (oldrecord::fillCommonFields) became in
+    program 0. */
+template <typename Program>
+void expectTheCommonOldFields (const Program& p)
+{
+    using State = std::decay_t<decltype (p.presets[5].state)>;
+    EXPECT_EQ (p.interSpeed, 0.4f);
+    EXPECT_EQ (p.loadSpeed, 1);
+    EXPECT_EQ (p.superState[0], 7);
+    EXPECT_EQ (p.sync[2].count, 2);
+    EXPECT_EQ (p.sync[2].note, 8);
+    EXPECT_EQ (p.presets[5].state, State (1));
 }
 } // namespace
 
@@ -351,6 +366,25 @@ std::vector<HeldCase<Effect>> presetHeldCases (const PresetsLayout& at)
     };
 }
 
+/** The state columns where Slidespec and Contrast agree: the suite's maker code, nothing to
+    settle, program names and an editor size a previous-format record keeps, and what a comparison
+    leaves out. */
+template <typename Effect, typename Preset>
+struct SuiteStateRows
+{
+    static uint32_t maker (const qor::Deliverable&) { return qor::fourCC ("Qor "); }
+    static void settle (Effect&) {}
+    /** The editor's size and the working preset 3 come back as they were stored. */
+    static void checkRestored (Effect& restored, Effect& original)
+    {
+        EXPECT_EQ (restored.getEditorWidth(), 640);
+        EXPECT_EQ (restored.getEditorHeight(), 400);
+        EXPECT_EQ (std::memcmp (&restored.getWorkingPreset (3), &original.getWorkingPreset (3), sizeof (Preset)), 0);
+    }
+    static void beforeOldRecords (Effect& e) { keepNamesAndSize (e); }
+    static void changeUncompared (Effect& e) { changeAgitationPresetsAndInterSpeed (e); }
+};
+
 /** Each spectral effect's columns of the state cases below. */
 template <typename T>
 struct StateRows;
@@ -410,17 +444,12 @@ struct StateRows<SpectrobendTraits>
     static void checkOldRecord (P& effect)
     {
         const auto& p = effect.getProgram (0);
+        expectTheCommonOldFields (p);
         EXPECT_EQ (p.mix, 0.3f);
-        EXPECT_EQ (p.interSpeed, 0.4f);
-        EXPECT_EQ (p.loadSpeed, 1);
-        EXPECT_EQ (p.superState[0], 7);
         EXPECT_EQ (p.numPoints, 3);
         EXPECT_EQ (p.points[1].x, 0.4f);
         EXPECT_EQ (p.points[1].y, 0.6f);
-        EXPECT_EQ (p.sync[2].count, 2);
-        EXPECT_EQ (p.sync[2].note, 8);
         EXPECT_EQ (p.sync[20].count, 1);
-        EXPECT_EQ (p.presets[5].state, 1);
         EXPECT_FLOAT_EQ (p.presets[7].smooth, 0.35f);
         EXPECT_EQ (p.presets[7].agitSelect[2], 0.0f);
         EXPECT_EQ (p.agitAmpl3, 0.6f); // not in the old format: kept
@@ -479,10 +508,9 @@ struct StateRows<SpectrobendTraits>
 };
 
 template <>
-struct StateRows<SlidespecTraits>
+struct StateRows<SlidespecTraits> : SuiteStateRows<Slidespec, SlidespecPreset>
 {
     using P = Slidespec;
-    static uint32_t maker (const qor::Deliverable&) { return qor::fourCC ("Qor "); }
     static void checkSizes (P& effect, const qor::Deliverable&)
     {
         EXPECT_EQ (effect.getProgramSize(), 8652);
@@ -517,14 +545,11 @@ struct StateRows<SlidespecTraits>
         presettest::setValues (e, last);
         e.setEditorSize (640, 400);
     }
-    static void settle (P&) {}
     static void checkRestored (P& restored, P& original)
     {
-        EXPECT_EQ (restored.getEditorWidth(), 640);
-        EXPECT_EQ (restored.getEditorHeight(), 400);
+        SuiteStateRows::checkRestored (restored, original);
         EXPECT_EQ (restored.getFftSize(), 512);
         EXPECT_TRUE (restored.isShiftLocked());
-        EXPECT_EQ (std::memcmp (&restored.getWorkingPreset (3), &original.getWorkingPreset (3), sizeof (SlidespecPreset)), 0);
     }
     static void checkPrepared (P& restored) { EXPECT_EQ (restored.getLatencySamples(), 512); }
     static void checkSound (const std::vector<std::vector<float>>&) {}
@@ -532,22 +557,16 @@ struct StateRows<SlidespecTraits>
     // The previous program format.
     static const qor::Deliverable& oldFormatDeliverable() { return qor::deliverables::vstSlidespecStereo; }
     static SlidespecOldProgram oldRecord (float mix) { return sstest::oldRecord (mix); }
-    static void beforeOldRecords (P& e) { keepNamesAndSize (e); }
     static void checkOldRecord (P& effect)
     {
         const auto& p = effect.getProgram (0);
+        expectTheCommonOldFields (p);
         EXPECT_EQ (p.mix, 0.3f);
-        EXPECT_EQ (p.interSpeed, 0.4f);
         EXPECT_EQ (p.bands, 0.2f);
-        EXPECT_EQ (p.loadSpeed, 1);
         EXPECT_EQ (p.scale, 0.75f);
         EXPECT_EQ (p.shift, 0.6f);
         EXPECT_EQ (p.lockScale, 1.0f);
-        EXPECT_EQ (p.superState[0], 7);
-        EXPECT_EQ (p.sync[2].count, 2);
-        EXPECT_EQ (p.sync[2].note, 8);
         EXPECT_EQ (p.sync[15].count, 1);
-        EXPECT_EQ (p.presets[5].state, 1);
         EXPECT_FLOAT_EQ (p.presets[7].scale, 0.35f);
         EXPECT_EQ (p.presets[7].interSpeed, 0.1f);
         EXPECT_EQ (p.presets[7].agitAmpl2, 0.0f);
@@ -590,17 +609,15 @@ struct StateRows<SlidespecTraits>
 
     // The comparison with the current program.
     static constexpr int comparedBase = P::pFreqScale;
-    static void changeUncompared (P& e) { changeAgitationPresetsAndInterSpeed (e); }
     static std::vector<std::pair<int, float>> comparedChanges() { return { { P::pFreqShift, 0.4f }, { P::pMix, 0.2f }, { P::pBands, 0.0f }, { P::pLockScale, 1.0f } }; }
     static constexpr float comparedOldRecord = 1.0f;
     static constexpr int hostOrderParameter = P::pFreqShift;
 };
 
 template <>
-struct StateRows<ContrastTraits>
+struct StateRows<ContrastTraits> : SuiteStateRows<Contrast, ContrastPreset>
 {
     using P = Contrast;
-    static uint32_t maker (const qor::Deliverable&) { return qor::fourCC ("Qor "); }
     static void checkSizes (P& effect, const qor::Deliverable& d)
     {
         const auto full = fullState (effect);
@@ -642,13 +659,10 @@ struct StateRows<ContrastTraits>
         presettest::setValues (e, last);
         e.setEditorSize (640, 400);
     }
-    static void settle (P&) {}
     static void checkRestored (P& restored, P& original)
     {
         EXPECT_EQ (restored.getTransferTable(), original.getTransferTable());
-        EXPECT_EQ (restored.getEditorWidth(), 640);
-        EXPECT_EQ (restored.getEditorHeight(), 400);
-        EXPECT_EQ (std::memcmp (&restored.getWorkingPreset (3), &original.getWorkingPreset (3), sizeof (ContrastPreset)), 0);
+        SuiteStateRows::checkRestored (restored, original);
     }
     static void checkPrepared (P&) {}
     static void checkSound (const std::vector<std::vector<float>>& out) { EXPECT_GT (cttest::rms (out[0], 8192, 8192), 0.01); }
@@ -656,13 +670,12 @@ struct StateRows<ContrastTraits>
     // The previous program format.
     static const qor::Deliverable& oldFormatDeliverable() { return qor::deliverables::vstContrastStereo; }
     static ContrastOldProgram oldRecord (float weak) { return cttest::oldRecord (weak); }
-    static void beforeOldRecords (P& e) { keepNamesAndSize (e); }
     static void checkOldRecord (P& effect)
     {
         static_assert (sizeof (ContrastOldProgram) == ContrastTraits::oldProgramSize, "the previous format");
         const auto& p = effect.getProgram (0);
+        expectTheCommonOldFields (p);
         EXPECT_EQ (p.superSlider, 0.25f);
-        EXPECT_EQ (p.interSpeed, 0.4f);
         EXPECT_EQ (p.weak, 0.3f);
         EXPECT_EQ (p.medium, 0.45f);
         EXPECT_EQ (p.strong, 0.8f);
@@ -674,14 +687,9 @@ struct StateRows<ContrastTraits>
         EXPECT_EQ (p.bands, 0.3f);
         EXPECT_EQ (p.begin, 0.05f);
         EXPECT_EQ (p.end, 0.9f);
-        EXPECT_EQ (p.loadSpeed, 1);
-        EXPECT_EQ (p.superState[0], 7);
-        EXPECT_EQ (p.sync[2].count, 2);
-        EXPECT_EQ (p.sync[2].note, 8);
         EXPECT_EQ (p.sync[14].count, 1);
         EXPECT_EQ (p.sync[20].count, 1);
         EXPECT_EQ (p.sync[20].note, 4);
-        EXPECT_EQ (p.presets[5].state, 1u);
         EXPECT_FLOAT_EQ (p.presets[7].weak, 0.35f);
         EXPECT_EQ (p.presets[7].interSpeed, 0.1f);
         EXPECT_EQ (p.presets[7].end, 1.0f);
@@ -749,7 +757,6 @@ struct StateRows<ContrastTraits>
 
     // The comparison with the current program.
     static constexpr int comparedBase = P::pMedium;
-    static void changeUncompared (P& e) { changeAgitationPresetsAndInterSpeed (e); }
     static std::vector<std::pair<int, float>> comparedChanges()
     {
         std::vector<std::pair<int, float>> changes;
