@@ -108,6 +108,67 @@ inline double rms (const std::vector<float>& x, size_t from, size_t length)
     return std::sqrt (sum / double (length));
 }
 
+/** The loudest bin but DC of a display spectrum (bin k's power at entry 2k). */
+inline int loudestBin (const float* spectrum, long bins)
+{
+    int peak = 1;
+    for (int k = 1; k < bins; ++k)
+        if (spectrum[2 * k] > spectrum[2 * peak])
+            peak = k;
+    return peak;
+}
+
+/** Energy left in x after removing the best-fitting sine at hz, relative to x's, in dB. */
+inline double residualDecibels (const std::vector<float>& x, double hz, double sampleRate)
+{
+    double cc = 0, ss = 0, cs = 0, xc = 0, xs = 0, xx = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double c = std::cos (twoPi * hz * double (i) / sampleRate), s = std::sin (twoPi * hz * double (i) / sampleRate);
+        cc += c * c;
+        ss += s * s;
+        cs += c * s;
+        xc += x[i] * c;
+        xs += x[i] * s;
+        xx += double (x[i]) * x[i];
+    }
+    const double det = cc * ss - cs * cs;
+    const double a = (xc * ss - xs * cs) / det, b = (xs * cc - xc * cs) / det;
+    double residual = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double e = x[i] - a * std::cos (twoPi * hz * double (i) / sampleRate) - b * std::sin (twoPi * hz * double (i) / sampleRate);
+        residual += e * e;
+    }
+    return 10.0 * std::log10 (residual / xx);
+}
+
+/** A mono effect's output for a long sine (amplitude 0.5) in blocks of 1024: a window early on,
+    from sample 65536, and the last window. */
+struct EarlyAndLate
+{
+    std::vector<float> early, late;
+};
+
+inline EarlyAndLate longSine (juce::AudioProcessor& effect, double hz, double sampleRate, size_t total, size_t window)
+{
+    juce::AudioBuffer<float> buffer (1, 1024);
+    juce::MidiBuffer midi;
+    EarlyAndLate run;
+    for (size_t pos = 0; pos < total; pos += 1024)
+    {
+        for (int i = 0; i < 1024; ++i)
+            buffer.setSample (0, i, float (0.5 * std::sin (twoPi * hz * double (pos + (size_t) i) / sampleRate)));
+        effect.processBlock (buffer, midi);
+        const float* out = buffer.getReadPointer (0);
+        if (pos >= 65536 && pos < 65536 + window)
+            run.early.insert (run.early.end(), out, out + 1024);
+        else if (pos >= total - window)
+            run.late.insert (run.late.end(), out, out + 1024);
+    }
+    return run;
+}
+
 /** Prepares an instance the way a host does. */
 template <typename Effect, typename... Args>
 std::unique_ptr<Effect> prepared (int channels, int blockSize, double sampleRate, Args&&... args)

@@ -11,6 +11,30 @@ namespace presettest
 {
 using Values = std::vector<std::pair<int, float>>; // parameter index, value
 
+/** Sets the values in their order. */
+template <typename Effect>
+void setValues (Effect& effect, const Values& values)
+{
+    for (const auto& [index, value] : values)
+        effect.setIndexedParameter (index, value);
+}
+
+/** Every agitation group's depth and speed, each at a value of its own (0.1 to 0.8). */
+template <typename Effect>
+Values agitationGroups()
+{
+    return {
+        { Effect::pAgitation1Ampl, 0.1f },
+        { Effect::pAgitation1Speed, 0.2f },
+        { Effect::pAgitation2Ampl, 0.3f },
+        { Effect::pAgitation3Ampl, 0.4f },
+        { Effect::pAgitation4Ampl, 0.5f },
+        { Effect::pAgitation2Speed, 0.6f },
+        { Effect::pAgitation3Speed, 0.7f },
+        { Effect::pAgitation4Speed, 0.8f },
+    };
+}
+
 /** Stores the values into preset slot, then puts the current ones back. */
 template <typename Effect>
 void storePreset (Effect& effect, int slot, const Values& values)
@@ -18,11 +42,9 @@ void storePreset (Effect& effect, int slot, const Values& values)
     Values before;
     for (const auto& [index, value] : values)
         before.push_back ({ index, effect.getIndexedParameter (index) });
-    for (const auto& [index, value] : values)
-        effect.setIndexedParameter (index, value);
+    setValues (effect, values);
     effect.SetPreset (slot, 1);
-    for (const auto& [index, value] : before)
-        effect.setIndexedParameter (index, value);
+    setValues (effect, before);
 }
 
 /** The glide's step per housekeeping tick at an InterSpeed knob value: a glide lasts 1 / step

@@ -201,14 +201,7 @@ TYPED_TEST (Editor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
         if (T::sliderStart == SliderStart::quietly)
             e.editor->createComponentSnapshot (e.editor->getLocalBounds());
 
-        // Horizontal sliders move right, the upright ones and the knobs up.
-        const auto centre = centreOf (*s);
-        const bool horizontal = s->getSliderStyle() == juce::Slider::LinearHorizontal;
-        const float tx = horizontal ? centre.x + 20.0f : centre.x, ty = horizontal ? centre.y : centre.y - 30.0f;
-        press (*s, centre.x, centre.y);
-        drag (*s, tx, ty);
-        release (*s, tx, ty);
-        pump();
+        paneltest::dragForward (*s);
 
         const float after = fx.getIndexedParameter (c.index);
         EXPECT_NE (after, before);
@@ -216,23 +209,14 @@ TYPED_TEST (Editor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
         {
             EXPECT_GT (after, before);
         }
-        EXPECT_FLOAT_EQ ((float) s->getValue(), after);
-        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
-        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
-        EXPECT_EQ (host.begins[c.index], 1);
+        paneltest::expectOneGestureTo (fx, host, *s, c.index, after);
         EXPECT_EQ (host.ends[c.index], 1);
-        EXPECT_FLOAT_EQ (host.last (c.index), after) << "the host's view follows";
         EXPECT_EQ (e.editor->getControlParameterIndex (*s), c.index);
 
         if (! c.undoable)
             continue;
-        e.editor->updateParametersFromFilter();
-        ASSERT_TRUE (e.panel().undoButton->isEnabled());
-        click (*e.panel().undoButton, 5, 5);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), before);
+        paneltest::undoBackTo (e, *s, c.index, before);
         EXPECT_FLOAT_EQ (host.last (c.index), before);
-        e.editor->updateParametersFromFilter();
-        EXPECT_FLOAT_EQ ((float) s->getValue(), before) << "the refresh moves the control back";
         ASSERT_TRUE (e.panel().redoButton->isEnabled());
         click (*e.panel().redoButton, 5, 5);
         EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), after);
@@ -520,19 +504,7 @@ TYPED_TEST (Editor, ThePresetStripRecallsStopsStoresAndTheSelectorSetsTheSlots)
     typename T::Open e;
     auto& fx = *e.effect;
     auto& p = e.panel();
-    const auto cell = p.presets->getCellBounds (T::recalledCell).getCentre();
-    click (*p.presets, cell.x, cell.y);
-    pump();
-    EXPECT_NEAR (fx.getIndexedParameter (Effect::pPreset), (float) T::recalledCell / 15.0f, 1.0e-6f);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 0", "end 0" }));
-    EXPECT_LT (fx.getAlfa(), 1.0f) << "a recall glides";
-
-    fx.gestures.clear();
-    const auto caption = p.presets->getCaptionBounds().getCentre();
-    click (*p.presets, caption.x, caption.y);
-    pump();
-    EXPECT_EQ (fx.gestures.size(), 0) << "a caption click only stops the recall";
-    EXPECT_EQ (fx.getAlfa(), 1.0f);
+    paneltest::recallAndStopOnTheStrip (e, T::recalledCell);
 
     // Command-click stores into a cell: the strip shows the stored cell at the next refresh, though
     // no parameter changed.
@@ -756,33 +728,6 @@ TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     EXPECT_GT (audio.blocks(), 0);
     EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
     EXPECT_TRUE (balanced (fx.gestures)) << fx.gestures.joinIntoString (", ");
-}
-
-//==============================================================================
-template <typename T>
-class SpectrumView : public ::testing::Test
-{
-};
-TYPED_TEST_SUITE (SpectrumView, SpectrumViewEditors, EffectName);
-
-TYPED_TEST (SpectrumView, IsRefreshedAtMostEvery80Ms)
-{
-    using T = TypeParam;
-    typename T::Open e;
-    auto& fx = *e.effect;
-    fx.setPlayConfigDetails (1, 1, 44100.0, 512);
-    fx.prepareToPlay (44100.0, 512);
-    auto& v = e.view();
-    const float H = (float) v.getHeight();
-    e.tick();
-
-    blocktest::process (fx, blocktest::sine (16384, 1000.0, 44100.0, 0.25), 1, 512);
-    e.now += 80; // not more than 80 ms since the last refresh
-    e.editor->timerCallback();
-    EXPECT_EQ (*std::min_element (T::outputCurve (v).begin(), T::outputCurve (v).end()), H);
-    e.now += 1;
-    e.editor->timerCallback();
-    EXPECT_LT (*std::min_element (T::outputCurve (v).begin(), T::outputCurve (v).end()), H);
 }
 
 //==============================================================================

@@ -100,6 +100,12 @@ struct StoredSizeRow
     int storedWidth, storedHeight, width, height;
 };
 
+/** A spectrum of fewer bins than the view has columns, and how many columns it may light. */
+struct FewBinsRow
+{
+    int width, bins, leastLit, mostLit;
+};
+
 /** How the value set before a slider's drag reaches the effect. */
 enum class SliderStart
 {
@@ -107,23 +113,66 @@ enum class SliderStart
     quietly           // straight into the effect, then the panel refreshed and painted once
 };
 
-struct SpectrobendEditorTraits : SpectrobendTraits
+/** The editor columns where the spectral effects agree; each effect's editor record derives
+    from it and gives its own value where it differs. */
+template <typename EffectTraits, typename OpenEditor, typename PanelType>
+struct SpectralEditorColumns : EffectTraits
 {
-    using Open = sbeditortest::OpenEditor;
-    using Recording = sbeditortest::RecordingSpectrobend;
-    using Editor = SpectrobendEditor;
-    using Panel = SpectrobendComponent;
+    using Effect = typename EffectTraits::Effect;
+    using Open = OpenEditor;
+    using Recording = typename Open::Effect;
+    using Editor = typename Open::Editor;
+    using Panel = PanelType;
+
+    /** A control the panel holds, as a row of controls names it. */
+    template <auto member>
+    static juce::Component& control (Open& e)
+    {
+        return *(e.panel().*member);
+    }
+
+    // The window.
+    static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 300, 200 } }; }
+    static constexpr bool ticksWhileTheSizeComes = true;
+    static constexpr float wheelDeltaX = 0.1f;
+    static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel&) { return {}; }
+
+    // The controls.
+    static constexpr SliderStart sliderStart = SliderStart::notifyingTheHost;
+    static constexpr bool dragsRaiseTheValue = false; // some of their controls run downwards
+    static constexpr int switchClickX = 4;
+    /** The sliders and knobs every spectral panel has, the time and the super slider started from
+        start, the agitation knobs from what the program holds. */
+    static std::vector<SliderRow<Panel>> commonSliders (float start = asTheProgramHasIt)
+    {
+        return {
+            { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, start, true },
+            { "super slider", held<juce::Slider, &Panel::superSlider>, Effect::pSuperSlider, start, false },
+            { "agitation depth", held<juce::Slider, &Panel::agitAmplKnob>, Effect::pAgitation1Ampl, asTheProgramHasIt, true },
+            { "agitation speed", held<juce::Slider, &Panel::agitSpeedKnob>, Effect::pAgitation1Speed, asTheProgramHasIt, true },
+        };
+    }
+
+    // The refresh and the agitation.
+    static constexpr const char* bandsTextAtTheTop = "4096";
+    static void withTheFirstKnobGroup (Open&) {}
+    static void withKnobGroupThree (Open&) {}
+
+    // Opening and closing while the audio runs, and the pictures.
+    static void beforeTheAudio (Recording&) {}
+    static void checkPicture (Open&, const juce::Image&, const SnapshotSize&) {}
+};
+
+struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbeditortest::OpenEditor, SpectrobendComponent>
+{
     static constexpr int designWidth = 540, designHeight = 380;
     static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 } }; }
     static constexpr bool ticksWhileTheSizeComes = false; // the message thread alone applies it
     static std::vector<ControlOf<Open>> wheeledControls()
     {
-        return { { Effect::pMix, [] (Open& e) -> juce::Component&
-                   { return *e.panel().mixSlider; } },
-                 { Effect::pSuperSlider, [] (Open& e) -> juce::Component&
-                   { return *e.panel().superSlider; } },
-                 { Effect::pSmooth, [] (Open& e) -> juce::Component&
-                   { return *e.panel().smoothSlider; } } };
+        return { { Effect::pMix, control<&Panel::mixSlider> },
+                 { Effect::pSuperSlider, control<&Panel::superSlider> },
+                 { Effect::pSmooth, control<&Panel::smoothSlider> } };
     }
     static constexpr float wheelDeltaX = 0.0f;
 
@@ -153,21 +202,17 @@ struct SpectrobendEditorTraits : SpectrobendTraits
     static std::vector<std::pair<int, int>> overlapSizes() { return { { 540, 380 }, { 1080, 760 }, { 900, 420 }, { 560, 1200 } }; }
 
     // The controls.
-    static constexpr SliderStart sliderStart = SliderStart::notifyingTheHost;
-    static constexpr bool dragsRaiseTheValue = false; // some of its controls run downwards
     static std::vector<SliderRow<Panel>> sliders()
     {
-        return {
+        std::vector<SliderRow<Panel>> rows {
             { "gain", held<juce::Slider, &Panel::gainSlider>, Effect::pGain, asTheProgramHasIt, true },
             { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, asTheProgramHasIt, true },
             { "smooth", held<juce::Slider, &Panel::smoothSlider>, Effect::pSmooth, asTheProgramHasIt, true },
-            { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, asTheProgramHasIt, true },
-            { "super slider", held<juce::Slider, &Panel::superSlider>, Effect::pSuperSlider, asTheProgramHasIt, false },
-            { "agitation depth", held<juce::Slider, &Panel::agitAmplKnob>, Effect::pAgitation1Ampl, asTheProgramHasIt, true },
-            { "agitation speed", held<juce::Slider, &Panel::agitSpeedKnob>, Effect::pAgitation1Speed, asTheProgramHasIt, true },
         };
+        for (auto& row : commonSliders())
+            rows.push_back (row);
+        return rows;
     }
-    static constexpr int switchClickX = 4;
     static juce::StringArray bandsMenu() { return {}; } // not checked
     static constexpr int fftSizeAfterTheMenu = 0;       // not checked
     static std::vector<ChoiceRow<Panel>> choices()
@@ -183,7 +228,6 @@ struct SpectrobendEditorTraits : SpectrobendTraits
     }
 
     // The refresh.
-    static constexpr const char* bandsTextAtTheTop = "4096";
     static std::vector<AutomationRow<Panel, Effect>> automations()
     {
         return {
@@ -210,8 +254,6 @@ struct SpectrobendEditorTraits : SpectrobendTraits
     static MySelectAgitButton& menuSwitch (Panel& p) { return *p.mixAgitButton; }
     static constexpr int menuSwitchParameter = Effect::pMixAgit;
     static std::vector<const char*> ignoredMessages() { return { "Something 5 0.2", "ChangeAgitation x y" }; }
-    static void withTheFirstKnobGroup (Open&) {}
-    static void withKnobGroupThree (Open&) {}
 
     // The value labels: typed text, parsed by the processor, and a label that cannot sync.
     static void typeValues (Open& e)
@@ -286,28 +328,17 @@ struct SpectrobendEditorTraits : SpectrobendTraits
         e.editor->updateParametersFromFilter();
         e.editor->timerCallback();
     }
-    static void checkPicture (Open&, const juce::Image&, const SnapshotSize&) {}
 };
 
-struct SlidespecEditorTraits : SlidespecTraits
+struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditortest::OpenEditor, SlidespecComponent>
 {
-    using Open = sseditortest::OpenEditor;
-    using Recording = sseditortest::RecordingSlidespec;
-    using Editor = SlidespecEditor;
-    using Panel = SlidespecComponent;
     static constexpr int designWidth = 520, designHeight = 380;
-    static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 300, 200 } }; }
-    static constexpr bool ticksWhileTheSizeComes = true;
     static std::vector<ControlOf<Open>> wheeledControls()
     {
-        return { { Effect::pMix, [] (Open& e) -> juce::Component&
-                   { return *e.panel().mixSlider; } },
-                 { Effect::pInterSpeed, [] (Open& e) -> juce::Component&
-                   { return *e.panel().interSpeedSlider; } },
-                 { Effect::pFreqShift, [] (Open& e) -> juce::Component&
-                   { return *e.panel().view; } } };
+        return { { Effect::pMix, control<&Panel::mixSlider> },
+                 { Effect::pInterSpeed, control<&Panel::interSpeedSlider> },
+                 { Effect::pFreqShift, control<&Panel::view> } };
     }
-    static constexpr float wheelDeltaX = 0.1f;
 
     // The window.
     static std::vector<StoredSizeRow> storedSizes()
@@ -323,23 +354,16 @@ struct SlidespecEditorTraits : SlidespecTraits
     /** The frame lies under the controls on purpose; the documentation's click area lies over
         the family logo, which is painted, not a control. */
     static std::vector<const juce::Component*> lyingUnder (Panel& p) { return { p.cadreDisplay.get(), p.docButton.get() }; }
-    static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel&) { return {}; }
     static std::vector<std::pair<int, int>> overlapSizes() { return { { 520, 380 }, { 1040, 760 }, { 900, 420 }, { 540, 1200 } }; }
 
     // The controls.
-    static constexpr SliderStart sliderStart = SliderStart::notifyingTheHost;
-    static constexpr bool dragsRaiseTheValue = false; // some of its controls run downwards
     static std::vector<SliderRow<Panel>> sliders()
     {
-        return {
-            { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true },
-            { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, asTheProgramHasIt, true },
-            { "super slider", held<juce::Slider, &Panel::superSlider>, Effect::pSuperSlider, asTheProgramHasIt, false },
-            { "agitation depth", held<juce::Slider, &Panel::agitAmplKnob>, Effect::pAgitation1Ampl, asTheProgramHasIt, true },
-            { "agitation speed", held<juce::Slider, &Panel::agitSpeedKnob>, Effect::pAgitation1Speed, asTheProgramHasIt, true },
-        };
+        std::vector<SliderRow<Panel>> rows { { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true } };
+        for (auto& row : commonSliders())
+            rows.push_back (row);
+        return rows;
     }
-    static constexpr int switchClickX = 4;
     /** The numbers of bands of the six FFT sizes. */
     static juce::StringArray bandsMenu() { return { "128", "256", "512", "*1024", "2048", "4096" }; }
     static constexpr int fftSizeAfterTheMenu = 2048;
@@ -357,7 +381,6 @@ struct SlidespecEditorTraits : SlidespecTraits
     }
 
     // The refresh.
-    static constexpr const char* bandsTextAtTheTop = "4096";
     static std::vector<AutomationRow<Panel, Effect>> automations()
     {
         return {
@@ -382,8 +405,6 @@ struct SlidespecEditorTraits : SlidespecTraits
     static MySelectAgitButton& menuSwitch (Panel& p) { return *p.shiftAgitButton; }
     static constexpr int menuSwitchParameter = Effect::pShiftAgit;
     static std::vector<const char*> ignoredMessages() { return { "Something 7 0.2", "ChangeAgitation x y", "ChangeAgitation 7 nan" }; }
-    static void withTheFirstKnobGroup (Open&) {}
-    static void withKnobGroupThree (Open&) {}
 
     // The value labels.
     static void typeValues (Open& e)
@@ -398,8 +419,52 @@ struct SlidespecEditorTraits : SlidespecTraits
     static juce::Component& plainLabel (Panel& p) { return *p.mixLabel; }
     static constexpr int plainLabelParameter = Effect::pMix;
 
+    // The pad's spectrum: one line, the output's.
+    using View = SlidespecView;
     /** The line of the output spectrum, a height a column. */
     static const std::vector<float>& outputCurve (SlidespecView& v) { return v.getCurve(); }
+    static std::vector<const std::vector<float>*> curves (SlidespecView& v) { return { &v.getCurve() }; }
+    static void showSpectrum (SlidespecView& v, const float* spectrum, long bins) { v.setSpectrum (spectrum, bins); }
+    static constexpr double topEdgePower = 20.0; // a bin's power on the top edge, per bin of the spectrum
+    static constexpr int largestBins = 4096;
+    static std::vector<int> widthsAroundTheLargest() { return { 5000, 4096, 700, 3 }; }
+    static constexpr FewBinsRow fewBins { 256, 32, 8, 17 };
+    static void checkResized (SlidespecView&) {}
+
+    // The pad following a tone shifted by +1000 Hz, then unshifted.
+    static constexpr int followTolerance = 3;
+    static constexpr float loudBelow = 0.3f;
+    static double firstTone (Recording& fx)
+    {
+        fx.setParameterNotifyingHost (Effect::pFreqShift, 0.833f);
+        EXPECT_NEAR (fx.getShiftHz(), 1000.0f, 30.0f);
+        return 3000.0;
+    }
+    static double firstHeard (Recording& fx) { return 3000.0 + fx.getShiftHz(); }
+    static constexpr const char* firstPicture = "editor-tone-3000Hz-shifted-1000Hz";
+    /** Next to nothing left where the tone came in, and the line's colour at the peak. */
+    static void checkFirstTone (Open& e, const juce::Image& image, int peak)
+    {
+        auto& v = e.view();
+        const float H = (float) v.getHeight();
+        EXPECT_GT (v.getCurve()[(size_t) paneltest::columnOf (3000.0, v, 44100.0)], H * 0.75f) << "next to nothing left where the tone came in";
+        int blue = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = 0; dy <= 3; ++dy)
+                blue = juce::jmax (blue, (int) image.getPixelAt (v.getX() + peak + dx, v.getY() + (int) v.getCurve()[(size_t) peak] + dy).getBlue());
+        EXPECT_GT (blue, 200);
+    }
+    static double secondTone (Recording& fx)
+    {
+        fx.setParameterNotifyingHost (Effect::pFreqShift, 0.5f);
+        return 3000.0;
+    }
+    static void checkSecondTone (Open&, int) {}
+    static void checkSilentPicture (Open& e, const juce::Image& image, int peak)
+    {
+        auto& v = e.view();
+        EXPECT_LT (image.getPixelAt (v.getX() + peak, v.getY() + (int) ((float) v.getHeight() * 0.2f)).getBlue(), 150);
+    }
 
     // Highlights.
     static std::vector<HighlightRow<Panel>> highlights()
@@ -425,7 +490,6 @@ struct SlidespecEditorTraits : SlidespecTraits
     }
 
     // Opening and closing while the audio runs.
-    static void beforeTheAudio (Recording&) {}
     static void everyTenthOpening (Editor& e, int cycle)
     {
         e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);
@@ -465,28 +529,18 @@ struct SlidespecEditorTraits : SlidespecTraits
         e.tick();
     }
     static std::vector<float> chordTone (int length, double hz, double amplitude) { return sstest::sine (length, hz, 44100.0, amplitude); }
-    static void checkPicture (Open&, const juce::Image&, const SnapshotSize&) {}
 };
 
-struct ContrastEditorTraits : ContrastTraits
+struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest::OpenEditor, ContrastComponent>
 {
-    using Open = cteditortest::OpenEditor;
-    using Recording = cteditortest::RecordingContrast;
-    using Editor = ContrastEditor;
-    using Panel = ContrastComponent;
     static constexpr int designWidth = 540, designHeight = 380;
     static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 0, 500 }, { 300, 200 } }; }
-    static constexpr bool ticksWhileTheSizeComes = true;
     static std::vector<ControlOf<Open>> wheeledControls()
     {
-        return { { Effect::pMix, [] (Open& e) -> juce::Component&
-                   { return *e.panel().mixSlider; } },
-                 { Effect::pWeak, [] (Open& e) -> juce::Component&
-                   { return *e.panel().weakSlider; } },
-                 { Effect::pSmooth, [] (Open& e) -> juce::Component&
-                   { return *e.panel().smoothSlider; } } };
+        return { { Effect::pMix, control<&Panel::mixSlider> },
+                 { Effect::pWeak, control<&Panel::weakSlider> },
+                 { Effect::pSmooth, control<&Panel::smoothSlider> } };
     }
-    static constexpr float wheelDeltaX = 0.1f;
 
     // The window.
     static std::vector<StoredSizeRow> storedSizes()
@@ -506,7 +560,6 @@ struct ContrastEditorTraits : ContrastTraits
         return { p.cadreDisplay.get(), p.cadreValeurs.get(), p.cadreMix.get(), p.cadreGain.get(),
                  p.docButton.get(), p.levelsLetters.get(), p.gainCaption.get(), p.mixCaption.get() };
     }
-    static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel&) { return {}; }
     static std::vector<std::pair<int, int>> overlapSizes() { return { { 540, 380 }, { 1080, 760 }, { 900, 420 }, { 600, 1200 } }; }
 
     // The controls.
@@ -514,18 +567,17 @@ struct ContrastEditorTraits : ContrastTraits
     static constexpr bool dragsRaiseTheValue = true;
     static std::vector<SliderRow<Panel>> sliders()
     {
-        return {
+        std::vector<SliderRow<Panel>> rows {
             { "gain", held<juce::Slider, &Panel::gainSlider>, Effect::pGain, 0.5f, true },
             { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true },
             { "weak", held<juce::Slider, &Panel::weakSlider>, Effect::pWeak, 0.5f, true },
             { "medium", held<juce::Slider, &Panel::mediumSlider>, Effect::pMedium, 0.5f, true },
             { "strong", held<juce::Slider, &Panel::strongSlider>, Effect::pStrong, 0.5f, true },
             { "smoothness", held<juce::Slider, &Panel::smoothSlider>, Effect::pSmooth, 0.5f, true },
-            { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, 0.5f, true },
-            { "super slider", held<juce::Slider, &Panel::superSlider>, Effect::pSuperSlider, 0.5f, false },
-            { "agitation depth", held<juce::Slider, &Panel::agitAmplKnob>, Effect::pAgitation1Ampl, asTheProgramHasIt, true },
-            { "agitation speed", held<juce::Slider, &Panel::agitSpeedKnob>, Effect::pAgitation1Speed, asTheProgramHasIt, true },
         };
+        for (auto& row : commonSliders (0.5f))
+            rows.push_back (row);
+        return rows;
     }
     static constexpr int switchClickX = 2; // the switches are narrow
     /** The numbers of bands at the 2048-point FFT. */
@@ -637,8 +689,34 @@ struct ContrastEditorTraits : ContrastTraits
     static juce::Component& plainLabel (Panel& p) { return *p.weakLabel; }
     static constexpr int plainLabelParameter = Effect::pWeak;
 
+    // The view's spectra: the input's line and the output's, here fed the same spectrum.
+    using View = ContrastView;
     /** The line of the output spectrum, a height a column. */
     static const std::vector<float>& outputCurve (ContrastView& v) { return v.getOutputCurve(); }
+    static std::vector<const std::vector<float>*> curves (ContrastView& v) { return { &v.getInputCurve(), &v.getOutputCurve() }; }
+    static void showSpectrum (ContrastView& v, const float* spectrum, long bins) { v.setSpectrum (spectrum, spectrum, bins); }
+    static constexpr double topEdgePower = 60.0;
+    static constexpr int largestBins = 8192;
+    static std::vector<int> widthsAroundTheLargest() { return { 9000, 8192, 700, 3, 1 }; }
+    static constexpr FewBinsRow fewBins { 304, 128, 2, 5 };
+    /** The gradient follows the height. */
+    static void checkResized (ContrastView& v) { EXPECT_EQ (v.getGradient().point1, juce::Point<float> (0.0f, (float) v.getHeight())); }
+
+    // The view following a 5 kHz tone, then a 1 kHz one.
+    static constexpr int followTolerance = 2;
+    static constexpr float loudBelow = 0.4f;
+    static double firstTone (Recording&) { return 5000.0; }
+    static double firstHeard (Recording&) { return 5000.0; }
+    static constexpr const char* firstPicture = "editor-tone-5000Hz";
+    static void checkFirstTone (Open&, const juce::Image&, int) {}
+    static double secondTone (Recording&) { return 1000.0; }
+    /** The old tone is gone. */
+    static void checkSecondTone (Open& e, int firstColumn)
+    {
+        auto& v = e.view();
+        EXPECT_GT (v.getOutputCurve()[(size_t) firstColumn], (float) v.getHeight() * 0.6f) << "the old tone is gone";
+    }
+    static void checkSilentPicture (Open&, const juce::Image&, int) {}
 
     // Highlights.
     static std::vector<HighlightRow<Panel>> highlights()
@@ -667,7 +745,6 @@ struct ContrastEditorTraits : ContrastTraits
     }
 
     // Opening and closing while the audio runs.
-    static void beforeTheAudio (Recording&) {}
     static void everyTenthOpening (Editor& e, int cycle)
     {
         e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);

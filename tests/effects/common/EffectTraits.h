@@ -7,6 +7,7 @@
 #include "tests/effects/equalize/EqualizeTestSupport.h"
 #include "tests/effects/slidespec/SlidespecTestSupport.h"
 #include "tests/effects/spectrobend/SpectrobendTestSupport.h"
+#include "tests/support/ParameterShape.h"
 #include "tests/support/PresetSlots.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,14 @@ struct TextRow
     const char* text;
 };
 
+/** How a text an effect shows for a value reads back. */
+enum class ReadBack
+{
+    sameText,        // to a value in range that shows the same text
+    sameTrimmedText, // the same but for the spaces around it
+    notParsed        // not at all: the parser gives 0
+};
+
 /** A position of the super slider, the presets on the slots around it, and the lower one's
     weight, with the slots left empty. */
 struct SliderCase
@@ -67,13 +76,64 @@ enum class GlideEnd
     effectsOwn   // the effect's own step (endGlide)
 };
 
-struct SpectrobendTraits
+/** A field of a preset record, as a row names it. */
+template <auto member, typename Preset>
+float fieldOf (const Preset& p)
 {
-    using Effect = Spectrobend;
+    return p.*member;
+}
+
+/** The columns where the spectral effects agree; each effect's record derives from it and gives
+    its own value where it differs. */
+template <typename EffectType, typename PresetType>
+struct SpectralColumns
+{
+    using Effect = EffectType;
+    using Preset = PresetType;
+    static std::unique_ptr<Effect> make (const qor::Deliverable& d) { return std::make_unique<Effect> (d); }
+
+    // Blocks in real time.
+    static constexpr bool realtimeSignalScaledByChannel = false;
+    static std::vector<int> realtimeBlockSizes() { return { 4096, 1024, 333, 32 }; }
+    static constexpr int automationRounds = 20;
+    static constexpr int automationChannels = 2;
+    static constexpr bool syncsToTheHostsTempo = true;
+
+    // Parameters.
+    static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 1000 }; }
+    static constexpr bool switchTextsParse = true;
+    static ReadBack readBack (int) { return ReadBack::sameText; }
+
+    // State.
+    static constexpr bool refusesTheSuitesOtherMaker = true;
+    static constexpr bool refusalKeepsTheEditorSize = true;
+    static std::vector<float> parameterValues (Effect& e) { return allParameterValues (e); }
+    static std::vector<float> derivedState (Effect&) { return {}; }
+    /** The header's versions since the agitation groups 2 to 4 came. */
+    static std::vector<VersionRow> versionRows()
+    {
+        return { { 100, false, false, false }, { 101, false, false, false }, { 102, true, true, true }, { 103, true, true, false }, { 104, true, true, false } };
+    }
+    static void prepareVersionSource (Effect&) {}
+
+    // Recall.
+    static constexpr GlideEnd glideEnd = GlideEnd::superSlider;
+    template <typename Clocked>
+    static void endGlide (Clocked&)
+    {
+    }
+
+    // Super slider.
+    static void beforeStoringSlot (Effect&, int) {}
+    static void afterStoringSlots (Effect&) {}
+    static void checkSwitched (Effect&, const Preset&, const Preset&, float) {}
+};
+
+struct SpectrobendTraits : SpectralColumns<Spectrobend, SpectrobendPreset>
+{
     static constexpr const char* name = "Spectrobend";
     static constexpr const char* initialProgramName = "Init Spectrobend";
     static const qor::Deliverable& deliverable() { return qor::deliverables::vst3Warp; }
-    static std::unique_ptr<Effect> make (const qor::Deliverable& d) { return std::make_unique<Effect> (d); }
 
     // Blocks in real time: both resolutions, on each deliverable's own channel count.
     static std::vector<Layout> realtimeLayouts()
@@ -87,17 +147,45 @@ struct SpectrobendTraits
         e.setIndexedParameter (Effect::pQuality, quality);
         e.interpolTask();
     }
-    static constexpr bool realtimeSignalScaledByChannel = false;
-    static std::vector<int> realtimeBlockSizes() { return { 4096, 1024, 333, 32 }; }
     static std::vector<const qor::Deliverable*> automationDeliverables() { return { &qor::deliverables::vst3Warp }; }
-    static constexpr int automationRounds = 20;
-    static constexpr int automationChannels = 2;
-    static constexpr bool syncsToTheHostsTempo = true;
 
     // Parameters.
-    static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 1000 }; }
     static std::vector<TextRow> agitationSwitchTexts() { return { { 0.0f, "off" }, { 0.01f, "on" } }; } // on above 0
     static constexpr bool switchTextsParse = false;                                                     // the switches read no text
+    /** Texts of its own parameters; the choices, the switches and the unused slot read no text. */
+    static std::vector<ParameterTextRow> ownTexts()
+    {
+        return {
+            { Effect::pBands, 0.0f, "128" },
+            { Effect::pBands, 0.1f, "256" },
+            { Effect::pBands, 0.5f, "1024" },
+            { Effect::pBands, 1.0f, "4096" },
+            { Effect::pGain, 0.0f, "-96 dB" },
+            { Effect::pGain, 0.5f, " -42 dB" },
+            { Effect::pGain, 96.0f / 108.0f, "   0 dB" },
+            { Effect::pGain, 1.0f, "  12 dB" },
+            { Effect::pSmooth, 0.1f, " 10 %" },
+            { Effect::pScale, 0.0f, "linear" },
+            { Effect::pScale, 0.5f, "log A" },
+            { Effect::pScale, 0.75f, "log B" },
+            { Effect::pQuality, 0.0f, "low res" },
+            { Effect::pQuality, 1.0f, "hi res" },
+            { Effect::pInterpolation, 0.0f, "linear" },
+            { Effect::pInterpolation, 1.0f, "curve" },
+            { Effect::pInputFrequency, 0.5f, "11025" },
+            { Effect::pOutputFrequency, 0.1f, " 2205" },
+            { Effect::pNotUsed, 0.3f, " " },
+            { Effect::pGainAgit, 0.5f, "off" },
+            { Effect::pCurveAgit, 0.51f, "on" },
+        };
+    }
+    static ReadBack readBack (int index)
+    {
+        for (int unparsed : { Effect::pBands, Effect::pScale, Effect::pQuality, Effect::pInterpolation, Effect::pNotUsed, Effect::pGainAgit, Effect::pCurveAgit })
+            if (index == unparsed)
+                return ReadBack::notParsed;
+        return ReadBack::sameText;
+    }
 
     // State.
     static std::vector<const qor::Deliverable*> deliverables()
@@ -115,13 +203,10 @@ struct SpectrobendTraits
     static constexpr uint32_t foreignProgramCode = 0;         // none
     static constexpr bool refusesTheSuitesOtherMaker = false; // it reads the other maker's chunks
     static constexpr bool refusalKeepsTheEditorSize = false;
-    static std::vector<float> parameterValues (Effect& e) { return sbtest::parameterValues (e); }
-    static std::vector<float> derivedState (Effect&) { return {}; }
     static std::vector<VersionRow> versionRows()
     {
         return { { 100, false, false, false }, { 101, true, false, false }, { 102, true, true, true }, { 103, true, true, false } };
     }
-    static void prepareVersionSource (Effect&) {}
     static void checkVersion (const SpectrobendProgram& p, bool upgraded)
     {
         EXPECT_EQ (p.sync[24].able, 1);
@@ -147,7 +232,6 @@ struct SpectrobendTraits
     }
 
     // Super slider.
-    using Preset = SpectrobendPreset;
     static std::vector<SliderCase> sliderCases()
     {
         return {
@@ -164,27 +248,19 @@ struct SpectrobendTraits
     {
         return { { Effect::pMix, 0.1f * float (slot) }, { Effect::pSmooth, 0.05f * float (slot + 1) }, { Effect::pGain, 0.9f - 0.1f * float (slot) } };
     }
-    static void beforeStoringSlot (Effect&, int) {}
-    static void afterStoringSlots (Effect&) {}
     static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
     {
-        return { { Effect::pMix, [] (const Preset& p)
-                   { return p.mix; } },
-                 { Effect::pSmooth, [] (const Preset& p)
-                   { return p.smooth; } },
-                 { Effect::pGain, [] (const Preset& p)
-                   { return p.gain; } } };
+        return { { Effect::pMix, fieldOf<&Preset::mix> },
+                 { Effect::pSmooth, fieldOf<&Preset::smooth> },
+                 { Effect::pGain, fieldOf<&Preset::gain> } };
     }
-    static void checkSwitched (Effect&, const Preset&, const Preset&, float) {}
 };
 
-struct SlidespecTraits
+struct SlidespecTraits : SpectralColumns<Slidespec, SlidespecPreset>
 {
-    using Effect = Slidespec;
     static constexpr const char* name = "Slidespec";
     static constexpr const char* initialProgramName = "Init Slidespec";
     static const qor::Deliverable& deliverable() { return qor::deliverables::vst3Shift; }
-    static std::unique_ptr<Effect> make (const qor::Deliverable& d) { return std::make_unique<Effect> (d); }
 
     // Blocks in real time: mono and stereo, every band count, shifted and scaled.
     static std::vector<Layout> realtimeLayouts()
@@ -199,23 +275,41 @@ struct SlidespecTraits
         e.setIndexedParameter (Effect::pFreqScale, 0.6f);
         e.setIndexedParameter (Effect::pMix, 0.7f);
     }
-    static constexpr bool realtimeSignalScaledByChannel = false;
-    static std::vector<int> realtimeBlockSizes() { return { 4096, 1024, 333, 32 }; }
     static std::vector<const qor::Deliverable*> automationDeliverables()
     {
         return { &qor::deliverables::vst3Shift, &qor::deliverables::vstSlidespecStereo };
     }
-    static constexpr int automationRounds = 20;
-    static constexpr int automationChannels = 2;
-    static constexpr bool syncsToTheHostsTempo = true;
 
     // Buses: the AAX identifiers of mono, mono AudioSuite, stereo and stereo AudioSuite.
     static constexpr uint32_t aaxIdentifiers[] = { qor::fourCC ("sd M"), qor::fourCC ("sdAm"), qor::fourCC ("sd S"), qor::fourCC ("sdAs") };
 
     // Parameters.
-    static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 1000 }; }
     static std::vector<TextRow> agitationSwitchTexts() { return { { 0.0f, "off" }, { 0.01f, "off" }, { 0.5f, "off" }, { 0.51f, "on" } }; }
-    static constexpr bool switchTextsParse = true;
+    static std::vector<ParameterTextRow> ownTexts()
+    {
+        return {
+            { Effect::pBands, 0.0f, "128" },
+            { Effect::pBands, 0.2f, "256" },
+            { Effect::pBands, 0.3f, "512" },
+            { Effect::pBands, 0.5f, "1024" },
+            { Effect::pBands, 0.8f, "2048" },
+            { Effect::pBands, 1.0f, "4096" },
+            { Effect::pFreqShift, 0.5f, "  -0.0" },
+            { Effect::pFreqShift, 0.75f, " 476.8" },
+            { Effect::pFreqShift, 0.0f, "-4000.0" },
+            { Effect::pFreqShift, 1.0f, "4000.0" },
+            { Effect::pFreqScale, 0.5f, "0.00" },
+            { Effect::pFreqScale, 0.0f, "-12.00" },
+            { Effect::pFreqScale, 0.75f, "6.00" },
+            { Effect::pLockScale, 0.5f, "U" },
+            { Effect::pLockScale, 0.51f, "L" },
+            { Effect::pLockShift, 1.0f, "L" },
+            { Effect::pLockShift, 0.0f, "U" },
+            { Effect::pScaleAgit, 6.0f / 7.0f, "on" },
+            { Effect::pShiftAgit, 3.0f / 7.0f, "off" },
+            { Effect::pMixAgit, 1.0f, "on" },
+        };
+    }
 
     // State.
     static std::vector<const qor::Deliverable*> deliverables() { return { &qor::deliverables::vst3Shift, &qor::deliverables::vstSlidespecStereo }; }
@@ -228,14 +322,6 @@ struct SlidespecTraits
     static constexpr size_t oldProgramSize = 7744;
     static constexpr uint32_t foreignFullCode = qor::fourCC ("Sb Q");
     static constexpr uint32_t foreignProgramCode = qor::fourCC ("QoCS");
-    static constexpr bool refusesTheSuitesOtherMaker = true;
-    static constexpr bool refusalKeepsTheEditorSize = true;
-    static std::vector<float> parameterValues (Effect& e) { return sstest::parameterValues (e); }
-    static std::vector<float> derivedState (Effect&) { return {}; }
-    static std::vector<VersionRow> versionRows()
-    {
-        return { { 100, false, false, false }, { 101, false, false, false }, { 102, true, true, true }, { 103, true, true, false }, { 104, true, true, false } };
-    }
     static void prepareVersionSource (Effect& e)
     {
         e.setIndexedParameter (Effect::pAgitation1Ampl, 0.25f);
@@ -259,12 +345,9 @@ struct SlidespecTraits
     static Values immediatePreset() { return { { Effect::pMix, 0.2f }, { Effect::pFreqScale, 0.3f }, { Effect::pFreqShift, 0.4f } }; }
     static Values interruptedPreset() { return { { Effect::pMix, 0.0f }, { Effect::pFreqScale, 1.0f }, { Effect::pFreqShift, 0.9f } }; }
     static constexpr int glidingParameter = Effect::pFreqScale;
-    static constexpr GlideEnd glideEnd = GlideEnd::superSlider;
     static float glidingValueOf (const SlidespecPreset& p) { return p.scale; }
-    static void endGlide (Clocked&) {}
 
     // Super slider.
-    using Preset = SlidespecPreset;
     static std::vector<SliderCase> sliderCases()
     {
         return {
@@ -281,7 +364,6 @@ struct SlidespecTraits
     {
         return { { Effect::pMix, 0.1f * float (slot) }, { Effect::pFreqScale, 0.05f * float (slot + 1) }, { Effect::pFreqShift, 0.9f - 0.1f * float (slot) } };
     }
-    static void beforeStoringSlot (Effect&, int) {}
     /** Bands and the agitation choices switch rather than mix. */
     static void afterStoringSlots (Effect& effect)
     {
@@ -294,12 +376,9 @@ struct SlidespecTraits
     }
     static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
     {
-        return { { Effect::pMix, [] (const Preset& p)
-                   { return p.mix; } },
-                 { Effect::pFreqScale, [] (const Preset& p)
-                   { return p.scale; } },
-                 { Effect::pFreqShift, [] (const Preset& p)
-                   { return p.shift; } } };
+        return { { Effect::pMix, fieldOf<&Preset::mix> },
+                 { Effect::pFreqScale, fieldOf<&Preset::scale> },
+                 { Effect::pFreqShift, fieldOf<&Preset::shift> } };
     }
     static void checkSwitched (Effect& effect, const Preset& lower, const Preset& upper, float h)
     {
@@ -311,13 +390,11 @@ struct SlidespecTraits
     }
 };
 
-struct ContrastTraits
+struct ContrastTraits : SpectralColumns<Contrast, ContrastPreset>
 {
-    using Effect = Contrast;
     static constexpr const char* name = "Contrast";
     static constexpr const char* initialProgramName = "Init Contrast";
     static const qor::Deliverable& deliverable() { return qor::deliverables::vstContrastStereo; }
-    static std::unique_ptr<Effect> make (const qor::Deliverable& d) { return std::make_unique<Effect> (d); }
 
     // Blocks in real time: mono and stereo, every FFT size; the first block takes the new size
     // over and is measured too.
@@ -334,14 +411,10 @@ struct ContrastTraits
         e.setIndexedParameter (Effect::pBands, 0.0f);
     }
     static constexpr bool realtimeSignalScaledByChannel = true;
-    static std::vector<int> realtimeBlockSizes() { return { 4096, 1024, 333, 32 }; }
     static std::vector<const qor::Deliverable*> automationDeliverables()
     {
         return { &qor::deliverables::vstContrastStereo, &qor::deliverables::aaxContrast };
     }
-    static constexpr int automationRounds = 20;
-    static constexpr int automationChannels = 2;
-    static constexpr bool syncsToTheHostsTempo = true;
 
     // Buses: the AAX identifiers of mono, mono AudioSuite, stereo and stereo AudioSuite.
     static constexpr uint32_t aaxIdentifiers[] = { qor::fourCC ("ctrM"), qor::fourCC ("ctAm"), qor::fourCC ("ctrS"), qor::fourCC ("ctAs") };
@@ -349,7 +422,34 @@ struct ContrastTraits
     // Parameters (66 is the hidden FFT size).
     static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 65, 67, 1000 }; }
     static std::vector<TextRow> agitationSwitchTexts() { return { { 0.3f, "off" }, { 0.8f, "on" } }; }
-    static constexpr bool switchTextsParse = true;
+    static std::vector<ParameterTextRow> ownTexts()
+    {
+        return {
+            { Effect::pWeak, 0.1f, " 10" },
+            { Effect::pMedium, 0.5f, " 50" },
+            { Effect::pStrong, 1.0f, "100" },
+            { Effect::pThreshold1, 0.33f, " 33" },
+            { Effect::pThreshold2, 0.66f, " 66" },
+            { Effect::pSmooth, 0.0f, "  0" },
+            { Effect::pGain, 96.0f / 108.0f, "   0" },
+            { Effect::pGain, 0.0f, "-96" },
+            { Effect::pGain, 0.001f, " -96" },
+            { Effect::pGain, 0.5f, " -42" },
+            { Effect::pGain, 1.0f, "  12" },
+            { Effect::pBands, 0.0f, "1" },
+            { Effect::pBands, 0.3f, "8" },
+            { Effect::pBands, 0.5f, "32" },
+            { Effect::pBands, 1.0f, "1024" },
+            { Effect::pBegin, 0.0f, "   0" },
+            { Effect::pBegin, 0.2f, "4410" },
+            { Effect::pEnd, 0.5f, "11.02" },
+            { Effect::pEnd, 0.999f, "22.03" },
+            { Effect::pWeakAgit, 6.0f / 7.0f, "on" },
+            { Effect::pGainAgit, 3.0f / 7.0f, "off" },
+        };
+    }
+    /** The gain's floor has two spellings. */
+    static ReadBack readBack (int) { return ReadBack::sameTrimmedText; }
 
     // State.
     static std::vector<const qor::Deliverable*> deliverables() { return { &qor::deliverables::vstContrastStereo, &qor::deliverables::aaxContrast }; }
@@ -362,17 +462,11 @@ struct ContrastTraits
     static constexpr size_t oldProgramSize = 8152;
     static constexpr uint32_t foreignFullCode = qor::fourCC ("QoSs");
     static constexpr uint32_t foreignProgramCode = qor::fourCC ("EGAL");
-    static constexpr bool refusesTheSuitesOtherMaker = true;
-    static constexpr bool refusalKeepsTheEditorSize = true;
     static std::vector<float> parameterValues (Effect& e) { return cttest::parameterValues (e); } // the hidden FFT size too
     static std::vector<float> derivedState (Effect& e)
     {
         const auto table = e.getTransferTable();
         return { table.begin(), table.end() };
-    }
-    static std::vector<VersionRow> versionRows()
-    {
-        return { { 100, false, false, false }, { 101, false, false, false }, { 102, true, true, true }, { 103, true, true, false }, { 104, true, true, false } };
     }
     static void prepareVersionSource (Effect& e)
     {
@@ -405,12 +499,9 @@ struct ContrastTraits
         return { { Effect::pWeak, 0.9f }, { Effect::pThreshold2, 0.95f }, { Effect::pMix, 0.0f }, { Effect::pEnd, 0.4f }, { Effect::pBands, 0.0f } };
     }
     static constexpr int glidingParameter = Effect::pWeak;
-    static constexpr GlideEnd glideEnd = GlideEnd::superSlider;
     static float glidingValueOf (const ContrastPreset& p) { return p.weak; }
-    static void endGlide (Clocked&) {}
 
     // Super slider.
-    using Preset = ContrastPreset;
     static std::vector<SliderCase> sliderCases()
     {
         return {
@@ -432,19 +523,13 @@ struct ContrastTraits
     }
     /** The agitation choice of Mix alternates from slot to slot, and switches rather than mixes. */
     static void beforeStoringSlot (Effect& effect, int slot) { effect.setIndexedParameter (Effect::pMixAgit, slot % 2 == 0 ? 1.0f : 5.0f / 7.0f); }
-    static void afterStoringSlots (Effect&) {}
     static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
     {
-        return { { Effect::pWeak, [] (const Preset& p)
-                   { return p.weak; } },
-                 { Effect::pThreshold2, [] (const Preset& p)
-                   { return p.threshold2; } },
-                 { Effect::pMix, [] (const Preset& p)
-                   { return p.mix; } },
-                 { Effect::pEnd, [] (const Preset& p)
-                   { return p.end; } },
-                 { Effect::pBands, [] (const Preset& p)
-                   { return p.bands; } } };
+        return { { Effect::pWeak, fieldOf<&Preset::weak> },
+                 { Effect::pThreshold2, fieldOf<&Preset::threshold2> },
+                 { Effect::pMix, fieldOf<&Preset::mix> },
+                 { Effect::pEnd, fieldOf<&Preset::end> },
+                 { Effect::pBands, fieldOf<&Preset::bands> } };
     }
     static void checkSwitched (Effect& effect, const Preset& lower, const Preset& upper, float h)
     {

@@ -1,14 +1,17 @@
 // The parameters every spectral effect shares, as a table over the effects: names, identifiers,
-// steps and defaults, indices outside the table, the texts of the shared parameters read back,
-// what setting each one stores, and synced times.
+// steps and defaults, indices outside the table, every text read back, the switches' current
+// texts, what setting each one stores, and synced times.
 #include "EffectTraits.h"
 
+#include "core/Utilities.h"
 #include "tests/support/ParameterShape.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 
 using namespace effecttest;
 
@@ -39,18 +42,13 @@ TYPED_TEST (Parameters, IndicesOutsideTheTableAreIgnored)
     }
 }
 
-TYPED_TEST (Parameters, SharedTextsAndParsingBack)
+TYPED_TEST (Parameters, TextsForChosenValuesAndParsingBack)
 {
     using T = TypeParam;
     using Effect = typename T::Effect;
+    SetUtilSampleRate (44100); // the frequencies' texts
     Effect effect (T::deliverable());
-    struct Case
-    {
-        int index;
-        float value;
-        const char* text;
-    };
-    std::vector<Case> cases = {
+    std::vector<ParameterTextRow> cases = {
         { Effect::pPreset, 0.0f, " 1" },
         { Effect::pPreset, 14.0f / 15.0f, "15" },
         { Effect::pPreset, 1.0f, "16" },
@@ -94,6 +92,26 @@ TYPED_TEST (Parameters, SharedTextsAndParsingBack)
         EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, parsed, 64), juce::String (c.text)) << c.index << " " << c.text;
     }
 
+    // Each effect's own parameters, read back as the effect reads them.
+    for (const auto& c : T::ownTexts())
+    {
+        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " at " << c.value;
+        const float parsed = effect.getIndexedParameterValueFromText (c.index, c.text);
+        const auto readBack = T::readBack (c.index);
+        if (readBack == ReadBack::notParsed)
+        {
+            EXPECT_EQ (parsed, 0.0f) << c.index;
+            continue;
+        }
+        EXPECT_GE (parsed, 0.0f);
+        EXPECT_LE (parsed, 1.0f);
+        const auto back = effect.getIndexedParameterTextFromValue (c.index, parsed, 64);
+        if (readBack == ReadBack::sameTrimmedText)
+            EXPECT_EQ (back.trim(), juce::String (c.text).trim()) << c.index << " " << c.text;
+        else
+            EXPECT_EQ (back, juce::String (c.text)) << c.index << " " << c.text;
+    }
+
     // Positions outside the travel are held to it before they index anything.
     EXPECT_EQ (effect.getIndexedParameterValueFromText (Effect::pPreset, "40"), 1.0f);
     EXPECT_EQ (effect.getIndexedParameterValueFromText (Effect::pPreset, "-3"), 0.0f);
@@ -113,6 +131,109 @@ struct FieldCase
     std::function<float (const Program&)> field;
 };
 
+/** A program field, as a row of the cases below names it. */
+template <typename Program, typename Field>
+std::function<float (const Program&)> field (Field Program::*member)
+{
+    return [member] (const Program& p)
+    { return float (p.*member); };
+}
+
+/** The lists one after the other. */
+template <typename Row>
+std::vector<Row> joined (std::initializer_list<std::vector<Row>> lists)
+{
+    std::vector<Row> all;
+    for (const auto& list : lists)
+        all.insert (all.end(), list.begin(), list.end());
+    return all;
+}
+
+/** The rows every spectral effect's table begins with: the preset, the super slider, the
+    recall's time and its load speed. */
+template <typename P>
+std::vector<ParameterShape> recallShapes()
+{
+    return {
+        { P::pPreset, "Preset", true, 16, 0.0f },
+        { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
+        { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },
+        { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
+    };
+}
+
+/** The first agitation group's depth and speed and the agitation's switch, after an effect's
+    own parameters. */
+template <typename P>
+std::vector<ParameterShape> agitationShapes()
+{
+    return {
+        { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
+        { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
+        { P::pAgitation, "Agitation", true, 2, 0.0f },
+    };
+}
+
+/** An agitation choice of a parameter: off, on, or one of the groups. */
+ParameterShape agitationChoice (int index, const char* name)
+{
+    return { index, name, true, 8, 0.0f };
+}
+
+/** Groups 2 to 4's depths and speeds, at the table's end. */
+template <typename P>
+std::vector<ParameterShape> laterGroupShapes()
+{
+    return {
+        { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
+        { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
+        { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
+        { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
+        { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
+        { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
+    };
+}
+
+/** The recall's fields, set to values of their own. */
+template <typename P, typename Program>
+std::vector<FieldCase<Program>> recallFields()
+{
+    return {
+        { P::pSuperSlider, 0.3f, field (&Program::superSlider) },
+        { P::pInterSpeed, 0.4f, field (&Program::interSpeed) },
+        { P::pLoadSpeed, 1.0f, field (&Program::loadSpeed) },
+    };
+}
+
+/** The agitation groups' depths and speeds, each at a value of its own, and the switch on. */
+template <typename P, typename Program>
+std::vector<FieldCase<Program>> agitationFields()
+{
+    return {
+        { P::pAgitation1Ampl, 0.15f, field (&Program::agitAmpl1) },
+        { P::pAgitation1Speed, 0.25f, field (&Program::agitSpeed1) },
+        { P::pAgitation2Ampl, 0.35f, field (&Program::agitAmpl2) },
+        { P::pAgitation3Ampl, 0.45f, field (&Program::agitAmpl3) },
+        { P::pAgitation4Ampl, 0.55f, field (&Program::agitAmpl4) },
+        { P::pAgitation2Speed, 0.65f, field (&Program::agitSpeed2) },
+        { P::pAgitation3Speed, 0.75f, field (&Program::agitSpeed3) },
+        { P::pAgitation4Speed, 0.85f, field (&Program::agitSpeed4) },
+        { P::pAgitation, 1.0f, field (&Program::agitation) },
+    };
+}
+
+/** A switch set to a value, the text it shows then, and the value it holds (not checked where
+    not a number). */
+struct SwitchText
+{
+    int index;
+    float value;
+    const char* text;
+    float held;
+};
+
+constexpr float notChecked = std::numeric_limits<float>::quiet_NaN();
+
 /** Each spectral effect's columns of the parameter cases below. */
 template <typename T>
 struct ParameterRows;
@@ -123,11 +244,7 @@ struct ParameterRows<SpectrobendTraits>
     using P = Spectrobend;
     static std::vector<ParameterShape> shapes()
     {
-        return {
-            { P::pPreset, "Preset", true, 16, 0.0f },
-            { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
-            { P::pInterSpeed, "InterSpeed", false, 1024, 0.06666667f },
-            { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
+        const std::vector<ParameterShape> own = {
             { P::pBands, "Bands", true, 6, 0.1f },
             { P::pMix, "Mix", false, 1024, 1.0f },
             { P::pGain, "Gain", false, 1024, 96.0f / 108.0f },
@@ -138,20 +255,14 @@ struct ParameterRows<SpectrobendTraits>
             { P::pInputFrequency, "Input Frequency", false, 1024, 0.0f },   // its current value
             { P::pOutputFrequency, "Output Frequency", false, 1024, 0.0f }, // its current value
             { P::pNotUsed, "Not Used", false, 1024, 0.0f },
-            { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
-            { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
-            { P::pAgitation, "Agitation", true, 2, 0.0f },
-            { P::pGainAgit, "Gain Agit", true, 8, 0.0f },
-            { P::pMixAgit, "Mix Agit", true, 8, 0.0f },
-            { P::pSmoothAgit, "Smooth Agit", true, 8, 0.0f },
-            { P::pCurveAgit, "Curve Agit", true, 8, 0.0f },
-            { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
-            { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
-            { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
-            { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
-            { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
-            { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
         };
+        const std::vector<ParameterShape> choices = {
+            agitationChoice (P::pGainAgit, "Gain Agit"),
+            agitationChoice (P::pMixAgit, "Mix Agit"),
+            agitationChoice (P::pSmoothAgit, "Smooth Agit"),
+            agitationChoice (P::pCurveAgit, "Curve Agit"),
+        };
+        return joined ({ recallShapes<P>(), own, agitationShapes<P>(), choices, laterGroupShapes<P>() });
     }
     /** The frequencies of the selected point default to their current value. */
     static bool defaultsToItsValue (int index) { return index == P::pInputFrequency || index == P::pOutputFrequency; }
@@ -163,59 +274,33 @@ struct ParameterRows<SpectrobendTraits>
     static constexpr bool storedExactly = false;
     static std::vector<FieldCase<SpectrobendProgram>> fieldCases()
     {
-        return {
-            { P::pSuperSlider, 0.3f, [] (auto& p)
-              { return p.superSlider; } },
-            { P::pInterSpeed, 0.4f, [] (auto& p)
-              { return p.interSpeed; } },
-            { P::pLoadSpeed, 1.0f, [] (auto& p)
-              { return float (p.loadSpeed); } },
-            { P::pBands, 0.2f, [] (auto& p)
-              { return p.bands; } },
-            { P::pMix, 0.35f, [] (auto& p)
-              { return p.mix; } },
-            { P::pGain, 0.6f, [] (auto& p)
-              { return p.gain; } },
-            { P::pSmooth, 0.45f, [] (auto& p)
-              { return p.smooth; } },
-            { P::pScale, 0.5f, [] (auto& p)
-              { return p.scale; } },
-            { P::pQuality, 0.0f, [] (auto& p)
-              { return p.quality; } },
-            { P::pInterpolation, 1.0f, [] (auto& p)
-              { return p.interpolation; } },
-            { P::pOutputFrequency, 0.25f, [] (auto& p)
+        using Program = SpectrobendProgram;
+        const std::vector<FieldCase<Program>> own = {
+            { P::pBands, 0.2f, field (&Program::bands) },
+            { P::pMix, 0.35f, field (&Program::mix) },
+            { P::pGain, 0.6f, field (&Program::gain) },
+            { P::pSmooth, 0.45f, field (&Program::smooth) },
+            { P::pScale, 0.5f, field (&Program::scale) },
+            { P::pQuality, 0.0f, field (&Program::quality) },
+            { P::pInterpolation, 1.0f, field (&Program::interpolation) },
+            { P::pOutputFrequency, 0.25f, [] (const Program& p)
               { return p.points[0].y; } },
-            { P::pAgitation1Ampl, 0.15f, [] (auto& p)
-              { return p.agitAmpl1; } },
-            { P::pAgitation1Speed, 0.25f, [] (auto& p)
-              { return p.agitSpeed1; } },
-            { P::pAgitation2Ampl, 0.35f, [] (auto& p)
-              { return p.agitAmpl2; } },
-            { P::pAgitation3Ampl, 0.45f, [] (auto& p)
-              { return p.agitAmpl3; } },
-            { P::pAgitation4Ampl, 0.55f, [] (auto& p)
-              { return p.agitAmpl4; } },
-            { P::pAgitation2Speed, 0.65f, [] (auto& p)
-              { return p.agitSpeed2; } },
-            { P::pAgitation3Speed, 0.75f, [] (auto& p)
-              { return p.agitSpeed3; } },
-            { P::pAgitation4Speed, 0.85f, [] (auto& p)
-              { return p.agitSpeed4; } },
-            { P::pAgitation, 1.0f, [] (auto& p)
-              { return p.agitation; } },
-            { P::pGainAgit, 1.0f, [] (auto& p)
+        };
+        const std::vector<FieldCase<Program>> choices = {
+            { P::pGainAgit, 1.0f, [] (const Program& p)
               { return p.agitSelect[0]; } },
-            { P::pMixAgit, 6.0f / 7.0f, [] (auto& p)
+            { P::pMixAgit, 6.0f / 7.0f, [] (const Program& p)
               { return p.agitSelect[1]; } },
-            { P::pSmoothAgit, 5.0f / 7.0f, [] (auto& p)
+            { P::pSmoothAgit, 5.0f / 7.0f, [] (const Program& p)
               { return p.agitSelect[2]; } },
-            { P::pCurveAgit, 4.0f / 7.0f, [] (auto& p)
+            { P::pCurveAgit, 4.0f / 7.0f, [] (const Program& p)
               { return p.agitSelect[3]; } },
         };
+        return joined ({ recallFields<P, Program>(), own, agitationFields<P, Program>(), choices });
     }
     static void afterSetting (P&) {}
     static constexpr int syncedSpeed = P::pAgitation2Speed;
+    static std::vector<SwitchText> switchTexts() { return { { P::pAgitation, 0.7f, "on", 0.7f }, { P::pLoadSpeed, 0.9f, "on", 1.0f } }; }
 };
 
 template <>
@@ -224,30 +309,20 @@ struct ParameterRows<SlidespecTraits>
     using P = Slidespec;
     static std::vector<ParameterShape> shapes()
     {
-        return {
-            { P::pPreset, "Preset", true, 16, 0.0f },
-            { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
-            { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },
-            { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
+        const std::vector<ParameterShape> own = {
             { P::pBands, "Bands", false, 1024, 0.5f },
             { P::pFreqShift, "Freq Shift", false, 1024, 0.5f },
             { P::pFreqScale, "Freq Scale", false, 1024, 0.5f },
             { P::pMix, "Mix", false, 1024, 1.0f },
             { P::pLockScale, "Lock Scale", true, 2, 0.0f },
             { P::pLockShift, "Lock Shift", true, 2, 0.0f },
-            { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
-            { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
-            { P::pAgitation, "Agitation", true, 2, 0.0f },
-            { P::pScaleAgit, "Scale Agit", true, 8, 0.0f },
-            { P::pShiftAgit, "Shift Agit", true, 8, 0.0f },
-            { P::pMixAgit, "Mix Agit", true, 8, 0.0f },
-            { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
-            { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
-            { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
-            { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
-            { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
-            { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
         };
+        const std::vector<ParameterShape> choices = {
+            agitationChoice (P::pScaleAgit, "Scale Agit"),
+            agitationChoice (P::pShiftAgit, "Shift Agit"),
+            agitationChoice (P::pMixAgit, "Mix Agit"),
+        };
+        return joined ({ recallShapes<P>(), own, agitationShapes<P>(), choices, laterGroupShapes<P>() });
     }
     static bool defaultsToItsValue (int) { return false; }
     static constexpr bool startsAtTheDefaults = true;
@@ -261,53 +336,33 @@ struct ParameterRows<SlidespecTraits>
     static constexpr bool storedExactly = false;
     static std::vector<FieldCase<SlidespecProgram>> fieldCases()
     {
-        return {
-            { P::pSuperSlider, 0.3f, [] (auto& p)
-              { return p.superSlider; } },
-            { P::pInterSpeed, 0.4f, [] (auto& p)
-              { return p.interSpeed; } },
-            { P::pLoadSpeed, 1.0f, [] (auto& p)
-              { return float (p.loadSpeed); } },
-            { P::pBands, 0.2f, [] (auto& p)
-              { return p.bands; } },
-            { P::pFreqShift, 0.35f, [] (auto& p)
-              { return p.shift; } },
-            { P::pFreqScale, 0.65f, [] (auto& p)
-              { return p.scale; } },
-            { P::pMix, 0.45f, [] (auto& p)
-              { return p.mix; } },
-            { P::pLockScale, 1.0f, [] (auto& p)
-              { return p.lockScale; } },
-            { P::pLockShift, 0.75f, [] (auto& p)
-              { return p.lockShift; } },
-            { P::pAgitation1Ampl, 0.15f, [] (auto& p)
-              { return p.agitAmpl1; } },
-            { P::pAgitation1Speed, 0.25f, [] (auto& p)
-              { return p.agitSpeed1; } },
-            { P::pAgitation, 1.0f, [] (auto& p)
-              { return p.agitation; } },
-            { P::pScaleAgit, 1.0f, [] (auto& p)
-              { return p.scaleAgit; } },
-            { P::pShiftAgit, 6.0f / 7.0f, [] (auto& p)
-              { return p.shiftAgit; } },
-            { P::pMixAgit, 5.0f / 7.0f, [] (auto& p)
-              { return p.mixAgit; } },
-            { P::pAgitation2Ampl, 0.35f, [] (auto& p)
-              { return p.agitAmpl2; } },
-            { P::pAgitation3Ampl, 0.45f, [] (auto& p)
-              { return p.agitAmpl3; } },
-            { P::pAgitation4Ampl, 0.55f, [] (auto& p)
-              { return p.agitAmpl4; } },
-            { P::pAgitation2Speed, 0.65f, [] (auto& p)
-              { return p.agitSpeed2; } },
-            { P::pAgitation3Speed, 0.75f, [] (auto& p)
-              { return p.agitSpeed3; } },
-            { P::pAgitation4Speed, 0.85f, [] (auto& p)
-              { return p.agitSpeed4; } },
+        using Program = SlidespecProgram;
+        const std::vector<FieldCase<Program>> own = {
+            { P::pBands, 0.2f, field (&Program::bands) },
+            { P::pFreqShift, 0.35f, field (&Program::shift) },
+            { P::pFreqScale, 0.65f, field (&Program::scale) },
+            { P::pMix, 0.45f, field (&Program::mix) },
+            { P::pLockScale, 1.0f, field (&Program::lockScale) },
+            { P::pLockShift, 0.75f, field (&Program::lockShift) },
         };
+        const std::vector<FieldCase<Program>> choices = {
+            { P::pScaleAgit, 1.0f, field (&Program::scaleAgit) },
+            { P::pShiftAgit, 6.0f / 7.0f, field (&Program::shiftAgit) },
+            { P::pMixAgit, 5.0f / 7.0f, field (&Program::mixAgit) },
+        };
+        return joined ({ recallFields<P, Program>(), own, agitationFields<P, Program>(), choices });
     }
     static void afterSetting (P&) {}
     static constexpr int syncedSpeed = P::pAgitation3Speed;
+    static std::vector<SwitchText> switchTexts()
+    {
+        return {
+            { P::pLoadSpeed, 0.5f, "on", 1.0f },
+            { P::pLoadSpeed, 0.49f, "off", 0.0f },
+            { P::pAgitation, 0.3f, "off", 0.3f },
+            { P::pAgitation, 0.7f, "on", notChecked },
+        };
+    }
 };
 
 template <>
@@ -316,11 +371,7 @@ struct ParameterRows<ContrastTraits>
     using P = Contrast;
     static std::vector<ParameterShape> shapes()
     {
-        return {
-            { P::pPreset, "Preset", true, 16, 0.0f },
-            { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
-            { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },
-            { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
+        const std::vector<ParameterShape> own = {
             { P::pWeak, "Weak", false, 1024, 0.1f },
             { P::pMedium, "Medium", false, 1024, 0.5f },
             { P::pStrong, "Strong", false, 1024, 0.9f },
@@ -332,22 +383,16 @@ struct ParameterRows<ContrastTraits>
             { P::pBands, "Bands", false, 1024, 0.5f },
             { P::pBegin, "Begin", false, 1024, 0.0f },
             { P::pEnd, "End", false, 1024, 1.0f },
-            { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
-            { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
-            { P::pAgitation, "Agitation", true, 2, 0.0f },
-            { P::pWeakAgit, "Weak Agit", true, 8, 0.0f },
-            { P::pMediumAgit, "Medium Agit", true, 8, 0.0f },
-            { P::pStrongAgit, "Strong Agit", true, 8, 0.0f },
-            { P::pSmoothAgit, "Smooth Agit", true, 8, 0.0f },
-            { P::pMixAgit, "Mix Agit", true, 8, 0.0f },
-            { P::pGainAgit, "Gain Agit", true, 8, 0.0f },
-            { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
-            { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
-            { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
-            { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
-            { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
-            { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
         };
+        const std::vector<ParameterShape> choices = {
+            agitationChoice (P::pWeakAgit, "Weak Agit"),
+            agitationChoice (P::pMediumAgit, "Medium Agit"),
+            agitationChoice (P::pStrongAgit, "Strong Agit"),
+            agitationChoice (P::pSmoothAgit, "Smooth Agit"),
+            agitationChoice (P::pMixAgit, "Mix Agit"),
+            agitationChoice (P::pGainAgit, "Gain Agit"),
+        };
+        return joined ({ recallShapes<P>(), own, agitationShapes<P>(), choices, laterGroupShapes<P>() });
     }
     static bool defaultsToItsValue (int) { return false; }
     /** End applies as 0.999. */
@@ -361,11 +406,6 @@ struct ParameterRows<ContrastTraits>
     }
 
     static constexpr bool storedExactly = true;
-    static std::function<float (const ContrastProgram&)> field (float ContrastProgram::*member)
-    {
-        return [member] (const ContrastProgram& p)
-        { return p.*member; };
-    }
     static std::vector<FieldCase<ContrastProgram>> fieldCases()
     {
         return {
@@ -410,6 +450,7 @@ struct ParameterRows<ContrastTraits>
         EXPECT_EQ (effect.getProgram (3).superSlider, 0.5f);
     }
     static constexpr int syncedSpeed = P::pAgitation2Speed;
+    static std::vector<SwitchText> switchTexts() { return { { P::pAgitation, 0.3f, "off", notChecked }, { P::pLoadSpeed, 0.7f, "on", 1.0f } }; }
 };
 } // namespace
 
@@ -473,6 +514,28 @@ TYPED_TEST (Parameters, SettingStoresIntoTheCurrentProgram)
         EXPECT_NE (c.field (effect.getProgram (0)), c.value) << "program 0 untouched, " << c.index;
     }
     R::afterSetting (effect);
+}
+
+TYPED_TEST (Parameters, TheSwitchesCurrentTextsShowWhatTheyDo)
+{
+    using T = TypeParam;
+    using Effect = typename T::Effect;
+    Effect effect (T::deliverable());
+    for (const auto& c : ParameterRows<T>::switchTexts())
+    {
+        SCOPED_TRACE (juce::String (c.index) + " at " + juce::String (c.value));
+        effect.setIndexedParameter (c.index, c.value);
+        EXPECT_EQ (effect.getIndexedParameterText (c.index), juce::String (c.text));
+        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text));
+        if (! std::isnan (c.held))
+        {
+            EXPECT_EQ (effect.getIndexedParameter (c.index), c.held);
+        }
+        if (c.index == Effect::pLoadSpeed)
+        {
+            EXPECT_EQ (effect.isLoadSpeedOn(), c.held == 1.0f);
+        }
+    }
 }
 
 TYPED_TEST (Parameters, SyncedTimesShowTheirNote)

@@ -1,11 +1,14 @@
 // Programs of the spectral effects, as a table over them: their initial names, names cut to
-// their record's field whole characters at a time, program indices outside the range, and the
-// big-endian copy of a record.
+// their record's field whole characters at a time, program indices outside the range, switching
+// between programs, and the big-endian copy of a record.
 #include "EffectTraits.h"
 
 #include "tests/support/RecordBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace effecttest;
 using recordtest::bigEndianWordAt;
@@ -69,6 +72,107 @@ TYPED_TEST (Programs, IndicesOutsideTheRangeChangeNothing)
     for (int p = 0; p < 5; ++p)
         EXPECT_EQ (effect.getProgramName (p), T::initialProgramName);
     EXPECT_EQ (effect.getNumPrograms(), 5);
+}
+
+namespace
+{
+/** No value of its own: the parameter stands where an instance's own copy of the program has it. */
+constexpr float asAFreshProgram = std::numeric_limits<float>::quiet_NaN();
+
+/** A value set in one program, and the value the program switched to shows. */
+struct SwitchedValue
+{
+    int index;
+    float value, elsewhere;
+};
+
+/** Each spectral effect's columns of the switching case: the program switched from and the one
+    switched to, the values set in the first, a super slider slot changed with them, and what the
+    effect shows of the switch beyond its parameters. */
+template <typename T>
+struct SwitchRows;
+
+template <>
+struct SwitchRows<SpectrobendTraits>
+{
+    using P = Spectrobend;
+    static constexpr int from = 1, to = 4, slot = 3, slotState = -1;
+    static std::vector<SwitchedValue> values() { return { { P::pMix, 0.25f, 1.0f }, { P::pBands, 0.0f, asAFreshProgram } }; }
+    static void checkFresh (P&) {}
+    static void checkIn (P&, bool) {}
+};
+
+template <>
+struct SwitchRows<SlidespecTraits>
+{
+    using P = Slidespec;
+    static constexpr int from = 1, to = 2, slot = 3, slotState = 12;
+    static std::vector<SwitchedValue> values()
+    {
+        return { { P::pMix, 0.3f, 1.0f }, { P::pFreqShift, 0.8f, 0.5f }, { P::pBands, 0.0f, asAFreshProgram }, { P::pLoadSpeed, 1.0f, asAFreshProgram }, { P::pAgitation2Ampl, 0.4f, 0.0f } };
+    }
+    static void checkFresh (P&) {}
+    /** The FFT size follows the bands, and the load speed switch the program. */
+    static void checkIn (P& effect, bool changed)
+    {
+        EXPECT_EQ (effect.getFftSize(), changed ? 256 : 2048);
+        EXPECT_EQ (effect.isLoadSpeedOn(), changed);
+    }
+};
+
+template <>
+struct SwitchRows<ContrastTraits>
+{
+    using P = Contrast;
+    static constexpr int from = 0, to = 1, slot = 2, slotState = -1;
+    static std::vector<SwitchedValue> values() { return { { P::pWeak, 0.7f, 0.1f }, { P::pLoadSpeed, 1.0f, asAFreshProgram }, { P::pAgitation2Ampl, 0.4f, 0.0f } }; }
+    static void checkFresh (P& effect)
+    {
+        EXPECT_EQ (effect.getProgramSize(), 16880);
+        EXPECT_EQ (effect.getProgramID(), int (qor::fourCC ("ctrQ")));
+        EXPECT_EQ (effect.getPresetSize(), 988);
+    }
+    /** The load speed switch follows the program; End applies as 0.999. */
+    static void checkIn (P& effect, bool changed)
+    {
+        EXPECT_EQ (effect.isLoadSpeedOn(), changed);
+        if (! changed)
+        {
+            EXPECT_EQ (effect.getIndexedParameter (P::pEnd), 0.999f);
+        }
+    }
+};
+} // namespace
+
+TYPED_TEST (Programs, SwitchingAppliesEachProgramsValuesAndSlots)
+{
+    using T = TypeParam;
+    using S = SwitchRows<T>;
+    typename T::Effect effect (T::deliverable());
+    EXPECT_EQ (effect.getCurrentProgram(), 0);
+    S::checkFresh (effect);
+    typename T::Effect fresh (T::deliverable());
+    fresh.setCurrentProgram (S::to);
+
+    effect.setCurrentProgram (S::from);
+    for (const auto& v : S::values())
+        effect.setIndexedParameter (v.index, v.value);
+    effect.setSuperState (S::slot, S::slotState);
+
+    effect.setCurrentProgram (S::to);
+    EXPECT_EQ (effect.getCurrentProgram(), S::to);
+    for (const auto& v : S::values())
+        EXPECT_EQ (effect.getIndexedParameter (v.index), std::isnan (v.elsewhere) ? fresh.getIndexedParameter (v.index) : v.elsewhere) << v.index;
+    EXPECT_EQ (effect.getSuperState (S::slot), S::slot);
+    S::checkIn (effect, false);
+
+    effect.setCurrentProgram (S::from);
+    EXPECT_EQ (effect.getCurrentProgram(), S::from);
+    for (const auto& v : S::values())
+        EXPECT_EQ (effect.getIndexedParameter (v.index), v.value) << v.index;
+    EXPECT_EQ (effect.getSuperState (S::slot), S::slotState);
+    EXPECT_EQ (effect.getProgram (S::from).superState[S::slot], S::slotState);
+    S::checkIn (effect, true);
 }
 
 namespace

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 using namespace effecttest;
 using recordtest::fullState;
@@ -48,6 +49,20 @@ void changeAgitationPresetsAndInterSpeed (Effect& e)
     e.setIndexedParameter (Effect::pAgitation2Ampl, 0.9f);
     e.setIndexedParameter (Effect::pInterSpeed, 0.9f);
     e.SetPreset (4, 1);
+}
+
+/** What a previous-format record's common fields (oldrecord::fillCommonFields) became in
+    program 0. */
+template <typename Program>
+void expectTheCommonOldFields (const Program& p)
+{
+    using State = std::decay_t<decltype (p.presets[5].state)>;
+    EXPECT_EQ (p.interSpeed, 0.4f);
+    EXPECT_EQ (p.loadSpeed, 1);
+    EXPECT_EQ (p.superState[0], 7);
+    EXPECT_EQ (p.sync[2].count, 2);
+    EXPECT_EQ (p.sync[2].note, 8);
+    EXPECT_EQ (p.presets[5].state, State (1));
 }
 } // namespace
 
@@ -312,6 +327,64 @@ std::vector<HeldCase<Effect>> sharedHeldCases (const HeldLayout& at)
     };
 }
 
+/** Where a record keeps what Slidespec's and Contrast's held cases below write: the presets, the
+    load speed's byte, the sync table and a synced parameter, and a preset's sync table. */
+struct PresetsLayout
+{
+    size_t presets, presetSize, loadSpeed, sync;
+    int syncedParameter;
+    size_t presetSync;
+};
+
+/** Held cases of the fields Slidespec's and Contrast's records keep alike: a preset's state, the
+    load speed's byte, a sync count and a preset's sync flag out of range. */
+template <typename Effect>
+std::vector<HeldCase<Effect>> presetHeldCases (const PresetsLayout& at)
+{
+    const size_t record = recordsStart;
+    const int synced = at.syncedParameter;
+    return {
+        { "preset state 9", [=] (auto& m)
+          { writeWord (m, record + at.presets + 2 * at.presetSize, 9); },
+          [] (auto& e)
+          {
+              using State = std::decay_t<decltype (e.getWorkingPreset (2).state)>;
+              EXPECT_EQ (e.getWorkingPreset (2).state, State (3));
+          } },
+        { "LoadSpeed byte 7", [=] (auto& m)
+          { static_cast<uint8_t*> (m.getData())[record + at.loadSpeed] = 7; },
+          [] (auto& e)
+          { EXPECT_EQ (e.getProgram (0).loadSpeed, 1); EXPECT_TRUE (e.isLoadSpeedOn()); } },
+        { "sync count -3", [=] (auto& m)
+          { writeWord (m, record + at.sync + size_t (synced) * 12 + 4, 0xfffffffd); },
+          [=] (auto& e)
+          { EXPECT_EQ (e.getProgram (0).sync[synced].count, 0); } },
+        { "preset sync flag 9", [=] (auto& m)
+          { static_cast<uint8_t*> (m.getData())[record + at.presets + at.presetSync + 2 * 12 + 1] = 9; },
+          [] (auto& e)
+          { EXPECT_EQ (e.getWorkingPreset (0).sync[2].on, 1); } },
+    };
+}
+
+/** The state columns where Slidespec and Contrast agree: the suite's maker code, nothing to
+    settle, program names and an editor size a previous-format record keeps, and what a comparison
+    leaves out. */
+template <typename Effect, typename Preset>
+struct SuiteStateRows
+{
+    static uint32_t maker (const qor::Deliverable&) { return qor::fourCC ("Qor "); }
+    static void settle (Effect&) {}
+    /** The editor's size and the working preset 3 come back as they were stored. */
+    static void checkRestored (Effect& restored, Effect& original)
+    {
+        EXPECT_EQ (restored.getEditorWidth(), 640);
+        EXPECT_EQ (restored.getEditorHeight(), 400);
+        EXPECT_EQ (std::memcmp (&restored.getWorkingPreset (3), &original.getWorkingPreset (3), sizeof (Preset)), 0);
+    }
+    static void beforeOldRecords (Effect& e) { keepNamesAndSize (e); }
+    static void changeUncompared (Effect& e) { changeAgitationPresetsAndInterSpeed (e); }
+};
+
 /** Each spectral effect's columns of the state cases below. */
 template <typename T>
 struct StateRows;
@@ -333,7 +406,8 @@ struct StateRows<SpectrobendTraits>
     {
         const PointF curve[] = { { 0.1f, 0.0f, 0, {} }, { 0.8f, 0.3f, 1, {} }, { 0.2f, 0.6f, 0, {} }, { 0.9f, 1.0f, 0, {} } };
         e.SetPointsGraph (curve, 4, 2);
-        const std::pair<int, float> values[] = {
+        // The effect's own values, every agitation group's, then the rest.
+        const presettest::Values first = {
             { P::pInterSpeed, 0.3f },
             { P::pLoadSpeed, 1.0f },
             { P::pBands, 0.2f },
@@ -343,19 +417,14 @@ struct StateRows<SpectrobendTraits>
             { P::pScale, 0.5f },
             { P::pQuality, 0.0f },
             { P::pInterpolation, 1.0f },
-            { P::pAgitation1Ampl, 0.1f },
-            { P::pAgitation1Speed, 0.2f },
-            { P::pAgitation2Ampl, 0.3f },
-            { P::pAgitation3Ampl, 0.4f },
-            { P::pAgitation4Ampl, 0.5f },
-            { P::pAgitation2Speed, 0.6f },
-            { P::pAgitation3Speed, 0.7f },
-            { P::pAgitation4Speed, 0.8f },
+        };
+        const presettest::Values last = {
             { P::pMixAgit, 5.0f / 7.0f },
             { P::pOutputFrequency, 0.55f },
         };
-        for (const auto& [index, value] : values)
-            e.setIndexedParameter (index, value);
+        presettest::setValues (e, first);
+        presettest::setValues (e, presettest::agitationGroups<P>());
+        presettest::setValues (e, last);
     }
     /** The curve's interpolation runs off the audio thread: the test runs it. */
     static void settle (P& e) { e.interpolTask(); }
@@ -375,17 +444,12 @@ struct StateRows<SpectrobendTraits>
     static void checkOldRecord (P& effect)
     {
         const auto& p = effect.getProgram (0);
+        expectTheCommonOldFields (p);
         EXPECT_EQ (p.mix, 0.3f);
-        EXPECT_EQ (p.interSpeed, 0.4f);
-        EXPECT_EQ (p.loadSpeed, 1);
-        EXPECT_EQ (p.superState[0], 7);
         EXPECT_EQ (p.numPoints, 3);
         EXPECT_EQ (p.points[1].x, 0.4f);
         EXPECT_EQ (p.points[1].y, 0.6f);
-        EXPECT_EQ (p.sync[2].count, 2);
-        EXPECT_EQ (p.sync[2].note, 8);
         EXPECT_EQ (p.sync[20].count, 1);
-        EXPECT_EQ (p.presets[5].state, 1);
         EXPECT_FLOAT_EQ (p.presets[7].smooth, 0.35f);
         EXPECT_EQ (p.presets[7].agitSelect[2], 0.0f);
         EXPECT_EQ (p.agitAmpl3, 0.6f); // not in the old format: kept
@@ -444,10 +508,9 @@ struct StateRows<SpectrobendTraits>
 };
 
 template <>
-struct StateRows<SlidespecTraits>
+struct StateRows<SlidespecTraits> : SuiteStateRows<Slidespec, SlidespecPreset>
 {
     using P = Slidespec;
-    static uint32_t maker (const qor::Deliverable&) { return qor::fourCC ("Qor "); }
     static void checkSizes (P& effect, const qor::Deliverable&)
     {
         EXPECT_EQ (effect.getProgramSize(), 8652);
@@ -464,7 +527,8 @@ struct StateRows<SlidespecTraits>
     static constexpr float thirdValue = 0.6f;
     static void changeEverything (P& e)
     {
-        const std::pair<int, float> values[] = {
+        // The effect's own values, every agitation group's, then the rest.
+        const presettest::Values first = {
             { P::pInterSpeed, 0.3f },
             { P::pLoadSpeed, 1.0f },
             { P::pBands, 0.2f },
@@ -472,28 +536,20 @@ struct StateRows<SlidespecTraits>
             { P::pFreqScale, 0.35f },
             { P::pMix, 0.6f },
             { P::pLockShift, 1.0f },
-            { P::pAgitation1Ampl, 0.1f },
-            { P::pAgitation1Speed, 0.2f },
-            { P::pAgitation2Ampl, 0.3f },
-            { P::pAgitation3Ampl, 0.4f },
-            { P::pAgitation4Ampl, 0.5f },
-            { P::pAgitation2Speed, 0.6f },
-            { P::pAgitation3Speed, 0.7f },
-            { P::pAgitation4Speed, 0.8f },
+        };
+        const presettest::Values last = {
             { P::pMixAgit, 5.0f / 7.0f },
         };
-        for (const auto& [index, value] : values)
-            e.setIndexedParameter (index, value);
+        presettest::setValues (e, first);
+        presettest::setValues (e, presettest::agitationGroups<P>());
+        presettest::setValues (e, last);
         e.setEditorSize (640, 400);
     }
-    static void settle (P&) {}
     static void checkRestored (P& restored, P& original)
     {
-        EXPECT_EQ (restored.getEditorWidth(), 640);
-        EXPECT_EQ (restored.getEditorHeight(), 400);
+        SuiteStateRows::checkRestored (restored, original);
         EXPECT_EQ (restored.getFftSize(), 512);
         EXPECT_TRUE (restored.isShiftLocked());
-        EXPECT_EQ (std::memcmp (&restored.getWorkingPreset (3), &original.getWorkingPreset (3), sizeof (SlidespecPreset)), 0);
     }
     static void checkPrepared (P& restored) { EXPECT_EQ (restored.getLatencySamples(), 512); }
     static void checkSound (const std::vector<std::vector<float>>&) {}
@@ -501,22 +557,16 @@ struct StateRows<SlidespecTraits>
     // The previous program format.
     static const qor::Deliverable& oldFormatDeliverable() { return qor::deliverables::vstSlidespecStereo; }
     static SlidespecOldProgram oldRecord (float mix) { return sstest::oldRecord (mix); }
-    static void beforeOldRecords (P& e) { keepNamesAndSize (e); }
     static void checkOldRecord (P& effect)
     {
         const auto& p = effect.getProgram (0);
+        expectTheCommonOldFields (p);
         EXPECT_EQ (p.mix, 0.3f);
-        EXPECT_EQ (p.interSpeed, 0.4f);
         EXPECT_EQ (p.bands, 0.2f);
-        EXPECT_EQ (p.loadSpeed, 1);
         EXPECT_EQ (p.scale, 0.75f);
         EXPECT_EQ (p.shift, 0.6f);
         EXPECT_EQ (p.lockScale, 1.0f);
-        EXPECT_EQ (p.superState[0], 7);
-        EXPECT_EQ (p.sync[2].count, 2);
-        EXPECT_EQ (p.sync[2].note, 8);
         EXPECT_EQ (p.sync[15].count, 1);
-        EXPECT_EQ (p.presets[5].state, 1);
         EXPECT_FLOAT_EQ (p.presets[7].scale, 0.35f);
         EXPECT_EQ (p.presets[7].interSpeed, 0.1f);
         EXPECT_EQ (p.presets[7].agitAmpl2, 0.0f);
@@ -542,47 +592,32 @@ struct StateRows<SlidespecTraits>
     static std::vector<HeldCase<P>> heldCases()
     {
         const size_t record = recordsStart;
-        return {
+        const std::vector<HeldCase<P>> own = {
             { "shift -inf", [=] (auto& m)
               { writeWord (m, record + 28, 0xff800000); },
               [] (auto& e)
               { EXPECT_EQ (e.getIndexedParameter (P::pFreqShift), 0.0f); } },
-            { "preset state 9", [=] (auto& m)
-              { writeWord (m, record + 544 + 2 * 504, 9); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getWorkingPreset (2).state, 3); } },
-            { "LoadSpeed byte 7", [=] (auto& m)
-              { static_cast<uint8_t*> (m.getData())[record + 20] = 7; },
-              [] (auto& e)
-              { EXPECT_EQ (e.getProgram (0).loadSpeed, 1); EXPECT_TRUE (e.isLoadSpeedOn()); } },
             { "editor 100000 wide", [=] (auto& m)
               { writeWord (m, record + 8632, 100000); writeWord (m, record + 8636, 500); },
               [] (auto& e)
               { EXPECT_EQ (e.getEditorWidth(), 8192); EXPECT_EQ (e.getEditorHeight(), 500); } },
-            { "sync count -3", [=] (auto& m)
-              { writeWord (m, record + 160 + 19 * 12 + 4, 0xfffffffd); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getProgram (0).sync[19].count, 0); } },
-            { "preset sync flag 9", [=] (auto& m)
-              { static_cast<uint8_t*> (m.getData())[record + 544 + 120 + 2 * 12 + 1] = 9; },
-              [] (auto& e)
-              { EXPECT_EQ (e.getWorkingPreset (0).sync[2].on, 1); } },
         };
+        auto cases = presetHeldCases<P> ({ 544, 504, 20, 160, 19, 120 });
+        cases.insert (cases.end(), own.begin(), own.end());
+        return cases;
     }
 
     // The comparison with the current program.
     static constexpr int comparedBase = P::pFreqScale;
-    static void changeUncompared (P& e) { changeAgitationPresetsAndInterSpeed (e); }
     static std::vector<std::pair<int, float>> comparedChanges() { return { { P::pFreqShift, 0.4f }, { P::pMix, 0.2f }, { P::pBands, 0.0f }, { P::pLockScale, 1.0f } }; }
     static constexpr float comparedOldRecord = 1.0f;
     static constexpr int hostOrderParameter = P::pFreqShift;
 };
 
 template <>
-struct StateRows<ContrastTraits>
+struct StateRows<ContrastTraits> : SuiteStateRows<Contrast, ContrastPreset>
 {
     using P = Contrast;
-    static uint32_t maker (const qor::Deliverable&) { return qor::fourCC ("Qor "); }
     static void checkSizes (P& effect, const qor::Deliverable& d)
     {
         const auto full = fullState (effect);
@@ -600,7 +635,8 @@ struct StateRows<ContrastTraits>
     static constexpr float thirdValue = 0.7f;
     static void changeEverything (P& e)
     {
-        const std::pair<int, float> values[] = {
+        // The effect's own values, every agitation group's, then the rest.
+        const presettest::Values first = {
             { P::pInterSpeed, 0.3f },
             { P::pLoadSpeed, 1.0f },
             { P::pWeak, 0.7f },
@@ -614,27 +650,19 @@ struct StateRows<ContrastTraits>
             { P::pBands, 0.8f },
             { P::pBegin, 0.05f },
             { P::pEnd, 0.7f },
-            { P::pAgitation1Ampl, 0.1f },
-            { P::pAgitation1Speed, 0.2f },
-            { P::pAgitation2Ampl, 0.3f },
-            { P::pAgitation3Ampl, 0.4f },
-            { P::pAgitation4Ampl, 0.5f },
-            { P::pAgitation2Speed, 0.6f },
-            { P::pAgitation3Speed, 0.7f },
-            { P::pAgitation4Speed, 0.8f },
+        };
+        const presettest::Values last = {
             { P::pMediumAgit, 5.0f / 7.0f },
         };
-        for (const auto& [index, value] : values)
-            e.setIndexedParameter (index, value);
+        presettest::setValues (e, first);
+        presettest::setValues (e, presettest::agitationGroups<P>());
+        presettest::setValues (e, last);
         e.setEditorSize (640, 400);
     }
-    static void settle (P&) {}
     static void checkRestored (P& restored, P& original)
     {
         EXPECT_EQ (restored.getTransferTable(), original.getTransferTable());
-        EXPECT_EQ (restored.getEditorWidth(), 640);
-        EXPECT_EQ (restored.getEditorHeight(), 400);
-        EXPECT_EQ (std::memcmp (&restored.getWorkingPreset (3), &original.getWorkingPreset (3), sizeof (ContrastPreset)), 0);
+        SuiteStateRows::checkRestored (restored, original);
     }
     static void checkPrepared (P&) {}
     static void checkSound (const std::vector<std::vector<float>>& out) { EXPECT_GT (cttest::rms (out[0], 8192, 8192), 0.01); }
@@ -642,13 +670,12 @@ struct StateRows<ContrastTraits>
     // The previous program format.
     static const qor::Deliverable& oldFormatDeliverable() { return qor::deliverables::vstContrastStereo; }
     static ContrastOldProgram oldRecord (float weak) { return cttest::oldRecord (weak); }
-    static void beforeOldRecords (P& e) { keepNamesAndSize (e); }
     static void checkOldRecord (P& effect)
     {
         static_assert (sizeof (ContrastOldProgram) == ContrastTraits::oldProgramSize, "the previous format");
         const auto& p = effect.getProgram (0);
+        expectTheCommonOldFields (p);
         EXPECT_EQ (p.superSlider, 0.25f);
-        EXPECT_EQ (p.interSpeed, 0.4f);
         EXPECT_EQ (p.weak, 0.3f);
         EXPECT_EQ (p.medium, 0.45f);
         EXPECT_EQ (p.strong, 0.8f);
@@ -660,14 +687,9 @@ struct StateRows<ContrastTraits>
         EXPECT_EQ (p.bands, 0.3f);
         EXPECT_EQ (p.begin, 0.05f);
         EXPECT_EQ (p.end, 0.9f);
-        EXPECT_EQ (p.loadSpeed, 1);
-        EXPECT_EQ (p.superState[0], 7);
-        EXPECT_EQ (p.sync[2].count, 2);
-        EXPECT_EQ (p.sync[2].note, 8);
         EXPECT_EQ (p.sync[14].count, 1);
         EXPECT_EQ (p.sync[20].count, 1);
         EXPECT_EQ (p.sync[20].note, 4);
-        EXPECT_EQ (p.presets[5].state, 1u);
         EXPECT_FLOAT_EQ (p.presets[7].weak, 0.35f);
         EXPECT_EQ (p.presets[7].interSpeed, 0.1f);
         EXPECT_EQ (p.presets[7].end, 1.0f);
@@ -694,7 +716,7 @@ struct StateRows<ContrastTraits>
     {
         const size_t record = recordsStart;
         const size_t presetSize = ContrastTraits::layout.presetSize;
-        return {
+        const std::vector<HeldCase<P>> own = {
             { "weak -inf", [=] (auto& m)
               { writeWord (m, record + 12, 0xff800000); },
               [] (auto& e)
@@ -711,14 +733,6 @@ struct StateRows<ContrastTraits>
               { writeWord (m, record + 56, 0x7fc00000); },
               [] (auto& e)
               { EXPECT_EQ (e.getProgram (0).fftSize, 0.0f); EXPECT_EQ (e.getFftSize(), 2048); } },
-            { "preset state 9", [=] (auto& m)
-              { writeWord (m, record + 1028 + 2 * presetSize, 9); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getWorkingPreset (2).state, 3u); } },
-            { "LoadSpeed byte 7", [=] (auto& m)
-              { static_cast<uint8_t*> (m.getData())[record + 60] = 7; },
-              [] (auto& e)
-              { EXPECT_EQ (e.getProgram (0).loadSpeed, 1); EXPECT_TRUE (e.isLoadSpeedOn()); } },
             { "editor 100000 wide", [=] (auto& m)
               { writeWord (m, record + 16860, 100000); writeWord (m, record + 16864, 500); },
               [] (auto& e)
@@ -731,24 +745,18 @@ struct StateRows<ContrastTraits>
               { writeWord (m, record + 16860, 700); writeWord (m, record + 16864, 0xfffffffc); },
               [] (auto& e)
               { EXPECT_EQ (e.getEditorWidth(), 0); EXPECT_EQ (e.getEditorHeight(), 0); EXPECT_EQ (e.getEditorOpeningSize(), juce::Point<int> (540, 380)); } },
-            { "sync count -3", [=] (auto& m)
-              { writeWord (m, record + 260 + 27 * 12 + 4, 0xfffffffd); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getProgram (0).sync[27].count, 0); } },
-            { "preset sync flag 9", [=] (auto& m)
-              { static_cast<uint8_t*> (m.getData())[record + 1028 + 220 + 2 * 12 + 1] = 9; },
-              [] (auto& e)
-              { EXPECT_EQ (e.getWorkingPreset (0).sync[2].on, 1); } },
             { "a reserved preset value that is not a number travels", [=] (auto& m)
               { writeWord (m, record + 1028 + 36, 0x7fc00000); },
               [] (auto& e)
               { EXPECT_TRUE (std::isnan (e.getWorkingPreset (0).reserved0)); } },
         };
+        auto cases = presetHeldCases<P> ({ 1028, presetSize, 60, 260, 27, 220 });
+        cases.insert (cases.end(), own.begin(), own.end());
+        return cases;
     }
 
     // The comparison with the current program.
     static constexpr int comparedBase = P::pMedium;
-    static void changeUncompared (P& e) { changeAgitationPresetsAndInterSpeed (e); }
     static std::vector<std::pair<int, float>> comparedChanges()
     {
         std::vector<std::pair<int, float>> changes;

@@ -326,10 +326,7 @@ TEST (Contrast, TheDisplaySpectraShowInputAndOutput)
 
     shown = effect->GetInputSpectrum (&bins);
     ASSERT_EQ (bins, 1024);
-    int peak = 1;
-    for (int k = 1; k < bins; ++k)
-        if (shown[2 * k] > shown[2 * peak])
-            peak = k;
+    const int peak = blocktest::loudestBin (shown, bins);
     EXPECT_EQ (peak, bin);
     // The channels' mean: the right one is silent. A sine of 0.5 at a bin centre: (0.5 N/π)^2.
     const double expected = std::pow (0.5 * fftSize / 3.141592653589793, 2.0) / 2.0;

@@ -2,6 +2,7 @@
 // back, texts without a number, and values from outside the range.
 #include "core/Utilities.h"
 #include "effects/contrast/ContrastConverters.h"
+#include "tests/support/ConverterText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,13 @@ namespace
 {
 std::string textOf (float value)
 {
-    char text[utilTextBufferSize] {};
-    FloatToFreqStr (value, text);
-    return text;
+    return convertertest::textOf (FloatToFreqStr, value);
 }
 
+/** What the frequency parser reads; -1 where it sets nothing. */
 float valueOf (const char* text)
 {
-    char buffer[64] {};
-    std::strncpy (buffer, text, sizeof (buffer) - 1);
-    float v = -1.0f;
-    FreqStrToFloat (buffer, &v);
-    return v;
+    return convertertest::valueOf (FreqStrToFloat, text, -1.0f);
 }
 
 /** Sets the utility module's rate for a test and puts 44100 back after it. */

@@ -15,17 +15,6 @@ using P = Contrast::Parameter;
 
 namespace
 {
-/** The column of the view where a frequency shows. */
-int columnOf (double hz, const ContrastView& v, double sampleRate)
-{
-    return (int) (hz / (sampleRate / 2.0) * v.getColumnCount());
-}
-
-int loudestColumn (const std::vector<float>& curve)
-{
-    return (int) (std::min_element (curve.begin(), curve.end()) - curve.begin());
-}
-
 /** The view's pixel row of a threshold and pixel column of a frequency value. */
 float rowOf (ContrastView& v, float threshold)
 {
@@ -316,7 +305,6 @@ TEST (ContrastEditor, ValueLabelsStepWithTheEffectsConverters)
         HostView host (fx);
         fx.setIndexedParameter (c.index, c.start);
         e.editor->updateParametersFromFilter();
-        fx.gestures.clear();
         const float before = fx.getIndexedParameter (c.index);
 
         // What one step of the converter family gives, from the text shown.
@@ -331,15 +319,11 @@ TEST (ContrastEditor, ValueLabelsStepWithTheEffectsConverters)
         }
         const float expected = reference.effect->getIndexedParameter (c.index);
 
-        dragBy (*c.label (e.panel()), c.dy, c.command ? juce::ModifierKeys::commandModifier : 0);
-        e.editor->updateParametersFromFilter();
+        paneltest::dragValueLabel (e, host, *c.label (e.panel()), c.index, c.dy, c.command);
         const float after = fx.getIndexedParameter (c.index);
         EXPECT_FLOAT_EQ (after, expected);
         EXPECT_TRUE (c.up ? after > before : after < before) << before << " -> " << after;
         EXPECT_EQ (c.label (e.panel())->getText(), fx.getIndexedParameterText (c.index));
-        const juce::StringArray gestures { "begin " + juce::String (c.index), "end " + juce::String (c.index) };
-        EXPECT_EQ (fx.gestures, gestures);
-        EXPECT_EQ (host.ends[c.index], 1);
     }
 
     // Parameters without a converter step, and indices out of range, are left alone.
@@ -353,46 +337,3 @@ TEST (ContrastEditor, ValueLabelsStepWithTheEffectsConverters)
     }
     EXPECT_EQ (cttest::parameterValues (fx), values);
 }
-
-//==============================================================================
-//==============================================================================
-//==============================================================================
-TEST (ContrastEditor, TheViewFollowsATonesSpectraAndFallsSilentWhenTheAudioStops)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    fx.setPlayConfigDetails (2, 2, 44100.0, 512);
-    fx.prepareToPlay (44100.0, 512);
-    auto& v = e.view();
-    const float H = (float) v.getHeight();
-
-    e.tick();
-    for (float y : v.getOutputCurve())
-        ASSERT_EQ (y, H) << "nothing before any audio";
-
-    // A 5 kHz tone: both lines peak at its column.
-    cttest::process (fx, cttest::sine (32768, 5000.0, 44100.0, 0.25), 2, 512);
-    e.tick();
-    const int column = columnOf (5000.0, v, 44100.0);
-    EXPECT_NEAR (loudestColumn (v.getInputCurve()), column, 2);
-    EXPECT_NEAR (loudestColumn (v.getOutputCurve()), column, 2);
-    EXPECT_LT (v.getInputCurve()[(size_t) loudestColumn (v.getInputCurve())], H * 0.4f) << "loud";
-    cteditortest::snapshot (*e.editor, "editor-tone-5000Hz");
-
-    // While audio runs the lines follow: the tone moves to 1 kHz.
-    cttest::process (fx, cttest::sine (16384, 1000.0, 44100.0, 0.25), 2, 512);
-    e.tick();
-    EXPECT_NEAR (loudestColumn (v.getOutputCurve()), columnOf (1000.0, v, 44100.0), 2);
-    EXPECT_GT (v.getOutputCurve()[(size_t) column], H * 0.6f) << "the old tone is gone";
-
-    // The audio stops: within a second and a half of ticks both lines lie on the bottom edge.
-    for (int tick = 0; tick < 15; ++tick)
-        e.tick();
-    for (float y : v.getOutputCurve())
-        ASSERT_EQ (y, H);
-    for (float y : v.getInputCurve())
-        ASSERT_EQ (y, H);
-    cteditortest::snapshot (*e.editor, "editor-after-audio-stopped");
-}
-
-//==============================================================================

@@ -13,56 +13,11 @@
 using namespace cttest;
 using P = Contrast;
 
-TEST (ContrastParameters, TextsForChosenValuesAndParsingBack)
+TEST (ContrastParameters, TheGainsCurrentTextAndTheBandsAtAnyFftSize)
 {
     SetUtilSampleRate (44100);
     Contrast effect (qor::deliverables::vstContrastStereo);
-    struct Case
-    {
-        int index;
-        float value;
-        const char* text;
-    };
-    const Case cases[] = {
-        { P::pWeak, 0.1f, " 10" },
-        { P::pMedium, 0.5f, " 50" },
-        { P::pStrong, 1.0f, "100" },
-        { P::pThreshold1, 0.33f, " 33" },
-        { P::pThreshold2, 0.66f, " 66" },
-        { P::pSmooth, 0.0f, "  0" },
-        { P::pGain, 96.0f / 108.0f, "   0" },
-        { P::pGain, 0.0f, "-96" },
-        { P::pGain, 0.001f, " -96" },
-        { P::pGain, 0.5f, " -42" },
-        { P::pGain, 1.0f, "  12" },
-        { P::pBands, 0.0f, "1" },
-        { P::pBands, 0.3f, "8" },
-        { P::pBands, 0.5f, "32" },
-        { P::pBands, 1.0f, "1024" },
-        { P::pBegin, 0.0f, "   0" },
-        { P::pBegin, 0.2f, "4410" },
-        { P::pEnd, 0.5f, "11.02" },
-        { P::pEnd, 0.999f, "22.03" },
-        { P::pWeakAgit, 6.0f / 7.0f, "on" },
-        { P::pGainAgit, 3.0f / 7.0f, "off" },
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " at " << c.value;
-        // Every text a host shows reads back to a value with that text (the gain's floor has two
-        // spellings).
-        const float parsed = effect.getIndexedParameterValueFromText (c.index, c.text);
-        EXPECT_GE (parsed, 0.0f);
-        EXPECT_LE (parsed, 1.0f);
-        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, parsed, 64).trim(), juce::String (c.text).trim()) << c.index << " " << c.text;
-    }
-
     // The current value's text follows what the processor does.
-    effect.setIndexedParameter (P::pAgitation, 0.3f);
-    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "off");
-    effect.setIndexedParameter (P::pLoadSpeed, 0.7f);
-    EXPECT_EQ (effect.getIndexedParameterText (P::pLoadSpeed), "on");
-    EXPECT_EQ (effect.getIndexedParameter (P::pLoadSpeed), 1.0f);
     effect.setIndexedParameter (P::pGain, 0.75f);
     EXPECT_EQ (effect.getIndexedParameterText (P::pGain), " -15");
 

@@ -1,10 +1,11 @@
-// Contrast's programs and presets: the factory presets, program switching, storing, resetting,
-// pasting and the random presets 14 and 15. The big-endian copy of a record is tested for every
+// Contrast's programs and presets: the factory presets, storing, resetting, pasting and the random
+// presets 14 and 15. Program switching and the big-endian copy of a record are tested for every
 // effect in tests/effects/common/ProgramsTest.cpp.
 #include "ContrastTestSupport.h"
 
 #include "core/Utilities.h"
 
+#include "tests/support/ConverterText.h"
 #include "tests/support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,7 @@ std::unique_ptr<ContrastProgram> newProgram()
 
 float percent (const char* text)
 {
-    char buffer[16] {};
-    std::strncpy (buffer, text, sizeof (buffer) - 1);
-    float v = 0.0f;
-    PerCentStrToFloat (buffer, &v);
-    return v;
+    return convertertest::valueOf (PerCentStrToFloat, text);
 }
 } // namespace
 
@@ -86,33 +83,6 @@ TEST (ContrastRecords, TheDefaultProgramAndTheFactoryPresets)
     EXPECT_STREQ (program->name, "Init Contrast");
     EXPECT_EQ (program->editorWidth, 0);
     EXPECT_EQ (program->agitAmpl1, 0.0f);
-}
-
-TEST (ContrastPrograms, SwitchingApplysTheProgramAndKeepsEachOnesSettings)
-{
-    Contrast effect (qor::deliverables::vstContrastStereo);
-    EXPECT_EQ (effect.getNumPrograms(), 5);
-    EXPECT_EQ (effect.getCurrentProgram(), 0);
-    EXPECT_EQ (effect.getProgramSize(), 16880);
-    EXPECT_EQ (effect.getProgramID(), int (qor::fourCC ("ctrQ")));
-    EXPECT_EQ (effect.getPresetSize(), 988);
-
-    effect.setIndexedParameter (P::pWeak, 0.7f);
-    effect.setIndexedParameter (P::pLoadSpeed, 1.0f);
-    effect.setSuperState (2, -1);
-    effect.setIndexedParameter (P::pAgitation2Ampl, 0.4f);
-    effect.setCurrentProgram (1);
-    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.1f);
-    EXPECT_FALSE (effect.isLoadSpeedOn());
-    EXPECT_EQ (effect.getSuperState (2), 2);
-    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation2Ampl), 0.0f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pEnd), 0.999f);
-
-    effect.setCurrentProgram (0);
-    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.7f);
-    EXPECT_TRUE (effect.isLoadSpeedOn());
-    EXPECT_EQ (effect.getSuperState (2), -1);
-    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation2Ampl), 0.4f);
 }
 
 TEST (ContrastPresets, StoreResetAndPaste)

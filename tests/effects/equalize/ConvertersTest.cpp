@@ -8,29 +8,10 @@
 
 namespace
 {
-using Writer = void (*) (float, char*);
-using Parser = void (*) (char*, float*);
 using Step = void (*) (char*, bool);
-
-std::string write (Writer w, float x)
-{
-    char text[utilTextBufferSize] {};
-    w (x, text);
-    return text;
-}
-
-float parse (Parser p, const char* text)
-{
-    return eqtest::knob (p, text);
-}
-
-std::string step (Step s, const char* text, bool large)
-{
-    char buffer[utilTextBufferSize] {};
-    std::strncpy (buffer, text, sizeof (buffer) - 1);
-    s (buffer, large);
-    return buffer;
-}
+using convertertest::stepped;
+using convertertest::textOf;
+using convertertest::valueOf;
 } // namespace
 
 TEST (EqualConverters, BandGainTexts)
@@ -50,7 +31,7 @@ TEST (EqualConverters, BandGainTexts)
         { 3.0f, " 12" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (write (FloatToGainStr, c.x), c.text) << c.x;
+        EXPECT_EQ (textOf (FloatToGainStr, c.x), c.text) << c.x;
 }
 
 TEST (EqualConverters, BandGainParsing)
@@ -76,7 +57,7 @@ TEST (EqualConverters, BandGainParsing)
     };
     for (const auto& c : cases)
     {
-        const float x = parse (GainStrToFloat, c.text);
+        const float x = valueOf (GainStrToFloat, c.text);
         EXPECT_FLOAT_EQ (x, c.x) << "\"" << c.text << "\"";
         EXPECT_FALSE (std::signbit (x)) << "\"" << c.text << "\"";
     }
@@ -84,9 +65,9 @@ TEST (EqualConverters, BandGainParsing)
     // Every whole decibel of the range reads back as itself.
     for (int dB = -96; dB <= 12; ++dB)
     {
-        const float x = parse (GainStrToFloat, std::to_string (dB).c_str());
+        const float x = valueOf (GainStrToFloat, std::to_string (dB).c_str());
         EXPECT_NEAR (GainDecibels (x), double (dB), 1.0e-4) << dB;
-        EXPECT_EQ (write (FloatToGainStr, x), juce::String (dB).paddedLeft (' ', 3).toStdString()) << dB;
+        EXPECT_EQ (textOf (FloatToGainStr, x), juce::String (dB).paddedLeft (' ', 3).toStdString()) << dB;
     }
 }
 
@@ -128,17 +109,17 @@ TEST (EqualConverters, BandGainSteps)
         { IncGain, "", false, "-95.000000" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (step (c.fn, c.text, c.large), c.expected) << "\"" << c.text << "\" large " << c.large;
+        EXPECT_EQ (stepped (c.fn, c.text, c.large), c.expected) << "\"" << c.text << "\" large " << c.large;
 }
 
 TEST (EqualConverters, BandNumbers)
 {
-    EXPECT_EQ (parse (BandeStrToFloat, "31"), 1.0f);
-    EXPECT_EQ (parse (BandeStrToFloat, "0"), 0.0f);
-    EXPECT_FLOAT_EQ (parse (BandeStrToFloat, "5"), 5.0f / 31.0f);
-    EXPECT_EQ (parse (BandeStrToFloat, "99"), 1.0f);
-    EXPECT_EQ (parse (BandeStrToFloat, "-4"), 0.0f);
-    EXPECT_EQ (parse (BandeStrToFloat, "nan"), 0.0f);
+    EXPECT_EQ (valueOf (BandeStrToFloat, "31"), 1.0f);
+    EXPECT_EQ (valueOf (BandeStrToFloat, "0"), 0.0f);
+    EXPECT_FLOAT_EQ (valueOf (BandeStrToFloat, "5"), 5.0f / 31.0f);
+    EXPECT_EQ (valueOf (BandeStrToFloat, "99"), 1.0f);
+    EXPECT_EQ (valueOf (BandeStrToFloat, "-4"), 0.0f);
+    EXPECT_EQ (valueOf (BandeStrToFloat, "nan"), 0.0f);
 
     const struct
     {
@@ -159,24 +140,24 @@ TEST (EqualConverters, BandNumbers)
         { IncBande, "99999999999", false, "31" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (step (c.fn, c.text, c.large), c.expected) << "\"" << c.text << "\" large " << c.large;
+        EXPECT_EQ (stepped (c.fn, c.text, c.large), c.expected) << "\"" << c.text << "\" large " << c.large;
 }
 
 TEST (EqualConverters, LevelTextsHaveNoUnit)
 {
-    EXPECT_EQ (write (FloatToGainACNoUnitStr, 0.0f), "-96");
-    EXPECT_EQ (write (FloatToGainACNoUnitStr, 1.0f), "  12");
-    EXPECT_EQ (write (FloatToGainACNoUnitStr, 0.5f), " -42");
-    EXPECT_EQ (write (FloatToGainACNoUnitStr, 0.001f), " -96");
-    EXPECT_FLOAT_EQ (parse (GainACStrToFloat, "0"), 96.0f / 108.0f);
-    EXPECT_EQ (parse (GainACStrToFloat, "-96"), 0.0f);
-    EXPECT_EQ (parse (GainACStrToFloat, "-96.5"), 0.0f);
-    EXPECT_EQ (parse (GainACStrToFloat, "20"), 1.0f);
-    EXPECT_EQ (step (DecGainACNoUnit, "-93", true), "-96");
-    EXPECT_EQ (step (IncGainACNoUnit, "11", false), "  12");
-    EXPECT_EQ (step (IncGainACNoUnit, "12", false), "  12");
+    EXPECT_EQ (textOf (FloatToGainACNoUnitStr, 0.0f), "-96");
+    EXPECT_EQ (textOf (FloatToGainACNoUnitStr, 1.0f), "  12");
+    EXPECT_EQ (textOf (FloatToGainACNoUnitStr, 0.5f), " -42");
+    EXPECT_EQ (textOf (FloatToGainACNoUnitStr, 0.001f), " -96");
+    EXPECT_FLOAT_EQ (valueOf (GainACStrToFloat, "0"), 96.0f / 108.0f);
+    EXPECT_EQ (valueOf (GainACStrToFloat, "-96"), 0.0f);
+    EXPECT_EQ (valueOf (GainACStrToFloat, "-96.5"), 0.0f);
+    EXPECT_EQ (valueOf (GainACStrToFloat, "20"), 1.0f);
+    EXPECT_EQ (stepped (DecGainACNoUnit, "-93", true), "-96");
+    EXPECT_EQ (stepped (IncGainACNoUnit, "11", false), "  12");
+    EXPECT_EQ (stepped (IncGainACNoUnit, "12", false), "  12");
     // The large step up moves as far as the large step down (6 dB), not 0.1 dB that the
     // text's whole decibels would round away.
-    EXPECT_EQ (step (IncGainACNoUnit, "  -6", true), "   0");
-    EXPECT_EQ (step (DecGainACNoUnit, "   0", true), "  -6");
+    EXPECT_EQ (stepped (IncGainACNoUnit, "  -6", true), "   0");
+    EXPECT_EQ (stepped (DecGainACNoUnit, "   0", true), "  -6");
 }

@@ -441,31 +441,13 @@ TYPED_TEST (EqualEditors, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo
         auto* s = c.control (e.panel());
         const float before = fx.getIndexedParameter (c.index);
 
-        // The super slider moves right, the upright sliders and the knobs up.
-        const auto centre = centreOf (*s);
-        const bool horizontal = s->getSliderStyle() == juce::Slider::LinearHorizontal;
-        const float x = horizontal ? centre.x + 20.0f : centre.x, y = horizontal ? centre.y : centre.y - 30.0f;
-        press (*s, centre.x, centre.y);
-        drag (*s, x, y);
-        release (*s, x, y);
-        pump();
+        paneltest::dragForward (*s);
 
         const float after = fx.getIndexedParameter (c.index);
         EXPECT_NE (after, before);
-        EXPECT_FLOAT_EQ ((float) s->getValue(), after);
-        EXPECT_EQ (count (fx.gestures, "begin " + juce::String (c.index)), 1) << fx.gestures.joinIntoString (", ");
-        EXPECT_EQ (count (fx.gestures, "end " + juce::String (c.index)), 1);
-        EXPECT_EQ (host.begins[c.index], 1);
-        EXPECT_FLOAT_EQ (host.last (c.index), after) << "the host's view follows";
-
-        if (! c.undoable)
-            continue;
-        e.editor->updateParametersFromFilter();
-        ASSERT_TRUE (e.panel().undoButton->isEnabled());
-        click (*e.panel().undoButton, 5, 5);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (c.index), before);
-        e.editor->updateParametersFromFilter();
-        EXPECT_FLOAT_EQ ((float) s->getValue(), before) << "the refresh moves the control back";
+        paneltest::expectOneGestureTo (fx, host, *s, c.index, after);
+        if (c.undoable)
+            paneltest::undoBackTo (e, *s, c.index, before);
     }
 }
 
@@ -566,13 +548,8 @@ TYPED_TEST (EqualEditors, ValueLabelsStepWithTheEqualisersConverters)
         fx.setAgitationControlsChanged (true);
         fx.setParameterNotifyingHost (c.index, c.start);
         e.editor->updateParametersFromFilter();
-        fx.gestures.clear();
-        dragBy (*c.label (e.panel()), c.dy, c.command ? juce::ModifierKeys::commandModifier : 0);
-        e.editor->updateParametersFromFilter();
+        paneltest::dragValueLabel (e, host, *c.label (e.panel()), c.index, c.dy, c.command);
         EXPECT_EQ (c.label (e.panel())->getText().trim(), c.text);
-        const juce::StringArray expected { "begin " + juce::String (c.index), "end " + juce::String (c.index) };
-        EXPECT_EQ (fx.gestures, expected);
-        EXPECT_EQ (host.ends[c.index], 1);
     }
 
     // A tempo-synced recall time steps its note value.
@@ -599,22 +576,10 @@ TYPED_TEST (EqualEditors, ThePresetStripTheSlotsAndTheAgitationGroup)
     auto& p = e.panel();
     HostView host (fx);
 
-    // A load click on cell 6 sets the preset parameter to 5 / 15 inside a gesture.
-    const auto cell = p.presets->getCellBounds (5).getCentre();
-    click (*p.presets, cell.x, cell.y);
-    pump();
-    EXPECT_NEAR (fx.getIndexedParameter (0), 5.0f / 15.0f, 1e-6f);
+    // A load click on cell 6 sets the preset parameter to 5 / 15 inside a gesture, which the
+    // host hears; a caption click only stops the recall.
+    paneltest::recallAndStopOnTheStrip (e, 5);
     EXPECT_NEAR (host.last (0), 5.0f / 15.0f, 1e-6f);
-    EXPECT_EQ (fx.gestures, juce::StringArray ({ "begin 0", "end 0" }));
-    EXPECT_LT (fx.getAlfa(), 1.0f) << "a recall glides";
-
-    // A caption click only stops the recall.
-    fx.gestures.clear();
-    const auto caption = p.presets->getCaptionBounds().getCentre();
-    click (*p.presets, caption.x, caption.y);
-    pump();
-    EXPECT_EQ (fx.gestures.size(), 0);
-    EXPECT_EQ (fx.getAlfa(), 1.0f);
 
     // Command-click stores into a cell: the strip shows it at the next refresh.
     const auto cell4 = p.presets->getCellBounds (4).getCentre();

@@ -8,6 +8,7 @@
 #include "effects/equalize/Equalize.h"
 #include "tests/support/BlockProcessing.h"
 #include "tests/support/ClockedEffect.h"
+#include "tests/support/ConverterText.h"
 
 #include <cmath>
 #include <memory>
@@ -59,11 +60,7 @@ inline double delayedCopyErrorDb (const std::vector<float>& y, const std::vector
 
 inline float knob (void (*parser) (char*, float*), const char* text)
 {
-    char buffer[32] {};
-    std::strncpy (buffer, text, sizeof (buffer) - 1);
-    float v = 0.0f;
-    parser (buffer, &v);
-    return v;
+    return convertertest::valueOf (parser, text);
 }
 
 inline float bandKnob (const char* dB) { return knob (GainStrToFloat, dB); }

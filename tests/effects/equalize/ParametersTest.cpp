@@ -1,6 +1,7 @@
 // The 90 stereo and 50 mono parameters as hosts see them (names, steps, defaults, texts,
 // parsing), what setting each one does, and Link, Copy and Flip.
 #include "EqualizeTestSupport.h"
+#include "tests/support/ParameterShape.h"
 
 #include <gtest/gtest.h>
 
@@ -132,12 +133,7 @@ TEST (EqualParameters, MonoTable)
 TEST (EqualParameters, Texts)
 {
     Equal effect (qor::deliverables::vstEqualizeStereo, false);
-    const struct
-    {
-        int index;
-        float value;
-        const char* text;
-    } fromValue[] = {
+    const ParameterTextRow fromValue[] = {
         { S::pPreset, 0.0f, " 1" },
         { S::pPreset, 1.0f, "16" },
         { S::pPreset, 0.33f, " 6" },

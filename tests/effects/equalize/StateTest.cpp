@@ -3,6 +3,7 @@
 // and the comparison with the current program.
 #include "EqualizeTestSupport.h"
 
+#include "tests/support/PresetSlots.h"
 #include "tests/support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -52,26 +53,22 @@ void changeEverything (Equal& e)
         e.setIndexedParameter (S::pLeftBand1 + k, float (k) / 40.0f);
         e.setIndexedParameter (S::pRightBand1 + k, 1.0f - float (k) / 50.0f);
     }
-    const std::pair<int, float> values[] = {
+    // The effect's own values, every agitation group's, then the rest.
+    const presettest::Values first = {
         { S::pInterSpeed, 0.3f },
         { S::pLoadSpeed, 1.0f },
         { S::pFftSize, 0.2f },
         { S::pLeftLevel, 0.4f },
         { S::pRightLevel, 0.95f },
-        { S::pAgitation1Ampl, 0.1f },
-        { S::pAgitation1Speed, 0.2f },
-        { S::pAgitation2Ampl, 0.3f },
-        { S::pAgitation3Ampl, 0.4f },
-        { S::pAgitation4Ampl, 0.5f },
-        { S::pAgitation2Speed, 0.6f },
-        { S::pAgitation3Speed, 0.7f },
-        { S::pAgitation4Speed, 0.8f },
+    };
+    const presettest::Values last = {
         { S::pRightGainsAgit, 5.0f / 7.0f },
         { S::pLeftLevelAgit, 1.0f },
         { S::pLink, 1.0f },
     };
-    for (const auto& [index, value] : values)
-        e.setIndexedParameter (index, value);
+    presettest::setValues (e, first);
+    presettest::setValues (e, presettest::agitationGroups<S>());
+    presettest::setValues (e, last);
     e.SetPreset (3, 1);
     e.setSuperState (6, -1);
     // 1.41 s snaps to a note; reloading must not snap it again from its text.
@@ -86,7 +83,7 @@ void changeEverything (EqualMono& e)
 {
     for (int k = 0; k < 31; ++k)
         e.setIndexedParameter (M::pBand1 + k, float (k) / 33.0f);
-    const std::pair<int, float> values[] = {
+    const presettest::Values values = {
         { M::pInterSpeed, 0.3f },
         { M::pLoadSpeed, 1.0f },
         { M::pFftSize, 0.2f },
@@ -96,8 +93,7 @@ void changeEverything (EqualMono& e)
         { M::pGainsAgit, 1.0f },
         { M::pLevelAgit, 6.0f / 7.0f },
     };
-    for (const auto& [index, value] : values)
-        e.setIndexedParameter (index, value);
+    presettest::setValues (e, values);
     e.SetPreset (12, 1);
     e.changeProgramName (e.getCurrentProgram(), "Mono");
     e.setMidiBinding (9, MidiBinding { 2, 5, 0, 61, 0 });

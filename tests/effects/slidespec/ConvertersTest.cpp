@@ -3,6 +3,7 @@
 #include "effects/slidespec/SlidespecConverters.h"
 
 #include "core/Utilities.h"
+#include "tests/support/ConverterText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +15,13 @@
 
 namespace
 {
-std::string text (void (*f) (float, char*), float x)
-{
-    char t[utilTextBufferSize] {};
-    f (x, t);
-    return t;
-}
+using convertertest::stepped;
+using convertertest::textOf;
 
+/** What a parser reads; -1 where it sets nothing. */
 float value (void (*f) (char*, float*), const char* text)
 {
-    char t[64] {};
-    std::strncpy (t, text, sizeof (t) - 1);
-    float x = -1.0f;
-    f (t, &x);
-    return x;
-}
-
-std::string stepped (void (*f) (char*, bool), const char* text, bool large)
-{
-    char t[utilTextBufferSize] {};
-    std::strncpy (t, text, sizeof (t) - 1);
-    f (t, large);
-    return t;
+    return convertertest::valueOf (f, text, -1.0f);
 }
 } // namespace
 
@@ -65,7 +51,7 @@ TEST (SlidespecConverters, TextsOfChosenValues)
         { FloatToScaleTStr, 7.0f, "12.00" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (text (c.f, c.x), c.expected) << c.x;
+        EXPECT_EQ (textOf (c.f, c.x), c.expected) << c.x;
 }
 
 TEST (SlidespecConverters, ParsingTexts)
@@ -113,23 +99,23 @@ TEST (SlidespecConverters, TextsReadBackToTheirValues)
         const float x = float (i) / 200.0f;
         float unit = 0.0f;
 
-        const float shift = value (ShiftStrToFloat, text (FloatToShiftStr, x).c_str());
+        const float shift = value (ShiftStrToFloat, textOf (FloatToShiftStr, x).c_str());
         FloatToShift (shift, &unit);
         float expected = 0.0f;
         FloatToShift (x, &expected);
         EXPECT_NEAR (unit, expected, 0.051f) << x; // one printed decimal
-        EXPECT_EQ (text (FloatToShiftStr, shift), text (FloatToShiftStr, x)) << x;
+        EXPECT_EQ (textOf (FloatToShiftStr, shift), textOf (FloatToShiftStr, x)) << x;
         if (x <= 0.5f)
         {
             EXPECT_LE (shift, 0.5f) << x;
         }
 
-        const float scaleT = value (ScaleTStrToFloat, text (FloatToScaleTStr, x).c_str());
+        const float scaleT = value (ScaleTStrToFloat, textOf (FloatToScaleTStr, x).c_str());
         EXPECT_NEAR (scaleT, x, 0.005f / 24.0f + 1e-6f) << x;
-        EXPECT_EQ (text (FloatToScaleTStr, scaleT), text (FloatToScaleTStr, x)) << x;
+        EXPECT_EQ (textOf (FloatToScaleTStr, scaleT), textOf (FloatToScaleTStr, x)) << x;
 
-        const float scale = value (ScaleStrToFloat, text (FloatToScaleStr, x).c_str());
-        EXPECT_EQ (text (FloatToScaleStr, scale), text (FloatToScaleStr, x)) << x;
+        const float scale = value (ScaleStrToFloat, textOf (FloatToScaleStr, x).c_str());
+        EXPECT_EQ (textOf (FloatToScaleStr, scale), textOf (FloatToScaleStr, x)) << x;
     }
 }
 
@@ -188,7 +174,7 @@ TEST (SlidespecConverters, ADecimalCommaLocaleStillWritesPoints)
     const std::string previous = std::setlocale (LC_NUMERIC, nullptr);
     if (std::setlocale (LC_NUMERIC, "fr_FR.UTF-8") == nullptr && std::setlocale (LC_NUMERIC, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "no locale with a decimal comma installed";
-    EXPECT_EQ (text (FloatToShiftStr, 0.75f), " 476.8");
+    EXPECT_EQ (textOf (FloatToShiftStr, 0.75f), " 476.8");
     EXPECT_EQ (stepped (IncScaleT, "1.5", false), "1.510000");
     EXPECT_NEAR (value (ScaleStrToFloat, "1.5"), 0.79248f, 1e-5f);
     std::setlocale (LC_NUMERIC, previous.c_str());

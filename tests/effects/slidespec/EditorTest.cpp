@@ -24,18 +24,6 @@ juce::Point<float> padPoint (SlidespecView& v, double x, double y)
     constexpr float half = 8.0f, ball = 16.0f;
     return { half + (float) x * ((float) v.getWidth() - ball), half + (float) (1.0 - y) * ((float) v.getHeight() - ball) };
 }
-
-/** The column of the pad where a frequency shows, for an FFT of n bins at sampleRate. */
-int columnOf (double hz, const SlidespecView& v, double sampleRate)
-{
-    return (int) (hz / (sampleRate / 2.0) * v.getColumnCount());
-}
-
-int loudestColumn (const SlidespecView& v)
-{
-    const auto& c = v.getCurve();
-    return (int) (std::min_element (c.begin(), c.end()) - c.begin());
-}
 } // namespace
 
 //==============================================================================
@@ -262,13 +250,8 @@ TEST (SlidespecEditor, ValueLabelsStepWithTheEffectsConverters)
         HostView host (fx);
         fx.setParameterNotifyingHost (c.index, c.start);
         e.editor->updateParametersFromFilter();
-        fx.gestures.clear();
-        dragBy (*c.label (e.panel()), c.dy, c.command ? juce::ModifierKeys::commandModifier : 0);
-        e.editor->updateParametersFromFilter();
+        paneltest::dragValueLabel (e, host, *c.label (e.panel()), c.index, c.dy, c.command);
         EXPECT_EQ (c.label (e.panel())->getText().trim(), c.text);
-        const juce::StringArray expected { "begin " + juce::String (c.index), "end " + juce::String (c.index) };
-        EXPECT_EQ (fx.gestures, expected);
-        EXPECT_EQ (host.ends[c.index], 1);
     }
 
     // Parameter 16 steps by the amplitude's step, like 10.
@@ -307,53 +290,6 @@ TEST (SlidespecEditor, ARefreshWithNoFlagStillReloadsThePresetsSlotsAndUndo)
 }
 
 //==============================================================================
-TEST (SlidespecEditor, ThePadFollowsTheOutputSpectrumAndFallsSilentWhenTheAudioStops)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    fx.setPlayConfigDetails (2, 2, 44100.0, 512);
-    fx.prepareToPlay (44100.0, 512);
-    auto& v = e.view();
-    const float H = (float) v.getHeight();
-
-    e.tick();
-    for (float y : v.getCurve())
-        ASSERT_EQ (y, H) << "nothing before any audio";
-
-    // A 3 kHz tone shifted by +1000 Hz: the line peaks at 4 kHz, not at 3 kHz.
-    fx.setParameterNotifyingHost (P::pFreqShift, 0.833f);
-    ASSERT_NEAR (fx.getShiftHz(), 1000.0f, 30.0f);
-    const double out = 3000.0 + fx.getShiftHz();
-    sstest::process (fx, sstest::sine (32768, 3000.0, 44100.0, 0.25), 2, 512);
-    e.tick();
-    const int peak = loudestColumn (v);
-    EXPECT_NEAR (peak, columnOf (out, v, 44100.0), 3);
-    EXPECT_LT (v.getCurve()[(size_t) peak], H * 0.3f) << "loud";
-    EXPECT_GT (v.getCurve()[(size_t) columnOf (3000.0, v, 44100.0)], H * 0.75f) << "next to nothing left where the tone came in";
-
-    // On screen: the line's colour at the peak.
-    const auto image = sseditortest::snapshot (*e.editor, "editor-tone-3000Hz-shifted-1000Hz");
-    int blue = 0;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = 0; dy <= 3; ++dy)
-            blue = juce::jmax (blue, (int) image.getPixelAt (v.getX() + peak + dx, v.getY() + (int) v.getCurve()[(size_t) peak] + dy).getBlue());
-    EXPECT_GT (blue, 200);
-
-    // While audio runs the line follows: the shift moves back to 0 Hz, the peak to 3 kHz.
-    fx.setParameterNotifyingHost (P::pFreqShift, 0.5f);
-    sstest::process (fx, sstest::sine (16384, 3000.0, 44100.0, 0.25), 2, 512);
-    e.tick();
-    EXPECT_NEAR (loudestColumn (v), columnOf (3000.0, v, 44100.0), 3);
-
-    // The audio stops: within a second and a half of ticks the line lies on the bottom edge.
-    for (int tick = 0; tick < 15; ++tick)
-        e.tick();
-    for (float y : v.getCurve())
-        ASSERT_EQ (y, H);
-    const auto after = sseditortest::snapshot (*e.editor, "editor-after-audio-stopped");
-    EXPECT_LT (after.getPixelAt (v.getX() + peak, v.getY() + (int) (H * 0.2f)).getBlue(), 150);
-}
-
 TEST (SlidespecEditor, ANewFftSizeReachesThePad)
 {
     OpenEditor e;
@@ -366,7 +302,7 @@ TEST (SlidespecEditor, ANewFftSizeReachesThePad)
         fx.setParameterNotifyingHost (P::pBands, bands);
         sstest::process (fx, sstest::sine (65536, 6000.0, 48000.0, 0.25), 1, 512);
         e.tick();
-        EXPECT_NEAR (loudestColumn (v), columnOf (6000.0, v, 48000.0), 3) << bands;
+        EXPECT_NEAR (paneltest::loudestColumn (v.getCurve()), paneltest::columnOf (6000.0, v, 48000.0), 3) << bands;
     }
 }
 

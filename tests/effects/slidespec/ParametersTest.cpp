@@ -14,49 +14,9 @@
 using namespace sstest;
 using P = Slidespec;
 
-TEST (SlidespecParameters, TextsForChosenValuesAndParsingBack)
+TEST (SlidespecParameters, TextsOutsideTheTravelAreHeldToIt)
 {
     Slidespec effect (qor::deliverables::vst3Shift);
-    struct Case
-    {
-        int index;
-        float value;
-        const char* text;
-    };
-    const Case cases[] = {
-        { P::pBands, 0.0f, "128" },
-        { P::pBands, 0.2f, "256" },
-        { P::pBands, 0.3f, "512" },
-        { P::pBands, 0.5f, "1024" },
-        { P::pBands, 0.8f, "2048" },
-        { P::pBands, 1.0f, "4096" },
-        { P::pFreqShift, 0.5f, "  -0.0" },
-        { P::pFreqShift, 0.75f, " 476.8" },
-        { P::pFreqShift, 0.0f, "-4000.0" },
-        { P::pFreqShift, 1.0f, "4000.0" },
-        { P::pFreqScale, 0.5f, "0.00" },
-        { P::pFreqScale, 0.0f, "-12.00" },
-        { P::pFreqScale, 0.75f, "6.00" },
-        { P::pLockScale, 0.5f, "U" },
-        { P::pLockScale, 0.51f, "L" },
-        { P::pLockShift, 1.0f, "L" },
-        { P::pLockShift, 0.0f, "U" },
-        { P::pScaleAgit, 6.0f / 7.0f, "on" },
-        { P::pShiftAgit, 3.0f / 7.0f, "off" },
-        { P::pMixAgit, 1.0f, "on" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " at " << c.value;
-
-    // Every text reads back to a value that shows the same text.
-    for (const auto& c : cases)
-    {
-        const float parsed = effect.getIndexedParameterValueFromText (c.index, c.text);
-        EXPECT_GE (parsed, 0.0f);
-        EXPECT_LE (parsed, 1.0f);
-        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, parsed, 64), juce::String (c.text)) << c.index << " " << c.text;
-    }
-
     // Positions outside the travel are held to it before they index anything.
     EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pBands, "100000"), 1.0f);
     EXPECT_EQ (effect.getIndexedParameterValueFromText (P::pBands, "-5"), 0.0f);
@@ -75,10 +35,6 @@ TEST (SlidespecParameters, CurrentTextsShowWhatTheProcessorDoes)
         std::function<bool (Slidespec&)> acting;
     };
     const Case cases[] = {
-        { P::pLoadSpeed, 0.5f, "on", [] (Slidespec& e)
-          { return e.isLoadSpeedOn(); } },
-        { P::pLoadSpeed, 0.49f, "off", [] (Slidespec& e)
-          { return ! e.isLoadSpeedOn(); } },
         { P::pLockScale, 0.5f, "U", [] (Slidespec& e)
           { return ! e.isScaleLocked(); } },
         { P::pLockScale, 0.6f, "L", [] (Slidespec& e)
@@ -92,18 +48,8 @@ TEST (SlidespecParameters, CurrentTextsShowWhatTheProcessorDoes)
         EXPECT_EQ (effect.getIndexedParameterText (c.index), juce::String (c.text)) << c.index << " at " << c.value;
         EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index;
         EXPECT_TRUE (c.acting (effect)) << c.index << " at " << c.value;
-        EXPECT_EQ (effect.getIndexedParameter (c.index), c.index == P::pLoadSpeed ? (c.value >= 0.5f ? 1.0f : 0.0f) : c.value);
+        EXPECT_EQ (effect.getIndexedParameter (c.index), c.value);
     }
-    effect.setIndexedParameter (P::pLockScale, 0.0f);
-    effect.setIndexedParameter (P::pLockShift, 0.0f);
-
-    // The agitation switch's current text reads the switch itself.
-    effect.setIndexedParameter (P::pAgitation, 0.3f);
-    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "off");
-    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation), 0.3f);
-    effect.setIndexedParameter (P::pAgitation, 0.7f);
-    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "on");
-    effect.setIndexedParameter (P::pAgitation, 0.0f);
 }
 
 TEST (SlidespecParameters, ShiftScaleAndBandsReachTheProcessing)

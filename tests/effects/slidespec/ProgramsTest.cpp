@@ -1,10 +1,11 @@
-// Slidespec's programs and presets: the factory presets, program switching, storing, resetting,
-// pasting and the random presets 14 and 15. The big-endian copy of a record is tested for every
+// Slidespec's programs and presets: the factory presets, storing, resetting, pasting and the random
+// presets 14 and 15. Program switching and the big-endian copy of a record are tested for every
 // effect in tests/effects/common/ProgramsTest.cpp.
 #include "SlidespecTestSupport.h"
 
 #include "core/Utilities.h"
 #include "effects/slidespec/SlidespecConverters.h"
+#include "tests/support/ConverterText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,7 @@
 using namespace sstest;
 using P = Slidespec;
 
-namespace
-{
-float fromText (void (*parse) (char*, float*), const char* text)
-{
-    char buffer[16] {};
-    std::strncpy (buffer, text, sizeof (buffer) - 1);
-    float v = 0.0f;
-    parse (buffer, &v);
-    return v;
-}
-} // namespace
+using convertertest::valueOf;
 
 TEST (SlidespecRecords, TheDefaultProgramAndTheFactoryPresets)
 {
@@ -66,8 +57,8 @@ TEST (SlidespecRecords, TheDefaultProgramAndTheFactoryPresets)
             EXPECT_EQ (preset->state, 2) << i;
             EXPECT_EQ (preset->bands, 0.5f) << i;
             EXPECT_EQ (preset->mix, 1.0f) << i;
-            EXPECT_EQ (preset->scale, fromText (ScaleStrToFloat, rows[i].scale)) << i;
-            EXPECT_EQ (preset->shift, fromText (ShiftStrToFloat, rows[i].shift)) << i;
+            EXPECT_EQ (preset->scale, valueOf (ScaleStrToFloat, rows[i].scale)) << i;
+            EXPECT_EQ (preset->shift, valueOf (ShiftStrToFloat, rows[i].shift)) << i;
             EXPECT_FLOAT_EQ (preset->interSpeed, 1.0f / 15.0f) << i;
             EXPECT_EQ (preset->lockScale + preset->lockShift, 0.0f) << i;
             EXPECT_EQ (preset->agitAmpl1 + preset->agitSpeed4 + preset->agitation + preset->scaleAgit + preset->mixAgit, 0.0f) << i;
@@ -85,36 +76,6 @@ TEST (SlidespecRecords, TheDefaultProgramAndTheFactoryPresets)
     EXPECT_NEAR (hz, -1000.0f, 0.05f);
     FloatToShift (effect.getWorkingPreset (5).shift, &hz);
     EXPECT_NEAR (hz, 1.0f, 0.01f);
-}
-
-TEST (SlidespecPrograms, SwitchingAppliesEachProgramsValuesAndSlots)
-{
-    Slidespec effect (qor::deliverables::vst3Shift);
-    effect.setCurrentProgram (1);
-    effect.setIndexedParameter (P::pMix, 0.3f);
-    effect.setIndexedParameter (P::pFreqShift, 0.8f);
-    effect.setIndexedParameter (P::pBands, 0.0f);
-    effect.setIndexedParameter (P::pLoadSpeed, 1.0f);
-    effect.setIndexedParameter (P::pAgitation2Ampl, 0.4f);
-    effect.setSuperState (3, 12);
-
-    effect.setCurrentProgram (2);
-    EXPECT_EQ (effect.getCurrentProgram(), 2);
-    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 1.0f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.5f);
-    EXPECT_EQ (effect.getFftSize(), 2048);
-    EXPECT_FALSE (effect.isLoadSpeedOn());
-    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation2Ampl), 0.0f);
-    EXPECT_EQ (effect.getSuperState (3), 3);
-
-    effect.setCurrentProgram (1);
-    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.3f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.8f);
-    EXPECT_EQ (effect.getFftSize(), 256);
-    EXPECT_TRUE (effect.isLoadSpeedOn());
-    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation2Ampl), 0.4f);
-    EXPECT_EQ (effect.getSuperState (3), 12);
-    EXPECT_EQ (effect.getProgram (1).superState[3], 12);
 }
 
 TEST (SlidespecPresets, StoreRecallResetAndStates)

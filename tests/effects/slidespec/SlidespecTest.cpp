@@ -262,34 +262,6 @@ TEST (Slidespec, FftSizeChangesUnderContinuousAudioStayCleanAndReportTheNewLaten
     }
 }
 
-namespace
-{
-/** Energy left after removing the best-fitting sine at hz, relative to the signal, in dB. */
-double residualDecibels (const std::vector<float>& x, double hz, double sampleRate)
-{
-    double cc = 0, ss = 0, cs = 0, xc = 0, xs = 0, xx = 0;
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        const double c = std::cos (twoPi * hz * double (i) / sampleRate), s = std::sin (twoPi * hz * double (i) / sampleRate);
-        cc += c * c;
-        ss += s * s;
-        cs += c * s;
-        xc += x[i] * c;
-        xs += x[i] * s;
-        xx += double (x[i]) * x[i];
-    }
-    const double det = cc * ss - cs * cs;
-    const double a = (xc * ss - xs * cs) / det, b = (xs * cc - xc * cs) / det;
-    double residual = 0;
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        const double e = x[i] - a * std::cos (twoPi * hz * double (i) / sampleRate) - b * std::sin (twoPi * hz * double (i) / sampleRate);
-        residual += e * e;
-    }
-    return 10.0 * std::log10 (residual / xx);
-}
-} // namespace
-
 TEST (Slidespec, OutputPhasesKeepTheirPrecisionOverMinutesOfAudio)
 {
     // At 8192 points a high bin's accumulated phase passes millions of radians within minutes; a
@@ -304,23 +276,12 @@ TEST (Slidespec, OutputPhasesKeepTheirPrecisionOverMinutesOfAudio)
     effect->setIndexedParameter (P::pFreqShift, effect->getIndexedParameterValueFromText (P::pFreqShift, juce::String (40.0 * binWidth)));
     const double out = hz + double (effect->getShiftHz());
 
-    const size_t total = 8u << 20, window = 32768;
-    juce::AudioBuffer<float> buffer (1, 1024);
-    juce::MidiBuffer midi;
-    std::vector<float> early, late;
-    for (size_t pos = 0; pos < total; pos += 1024)
-    {
-        for (int i = 0; i < 1024; ++i)
-            buffer.setSample (0, i, float (0.5 * std::sin (twoPi * hz * double (pos + (size_t) i) / 44100.0)));
-        effect->processBlock (buffer, midi);
-        const float* o = buffer.getReadPointer (0);
-        if (pos >= 65536 && pos < 65536 + window)
-            early.insert (early.end(), o, o + 1024);
-        else if (pos >= total - window)
-            late.insert (late.end(), o, o + 1024);
-    }
-    const double before = residualDecibels (early, out, 44100.0);
-    const double after = residualDecibels (late, out, 44100.0);
+    const size_t window = 32768;
+    const auto run = blocktest::longSine (*effect, hz, 44100.0, 8u << 20, window);
+    ASSERT_EQ (run.early.size(), window);
+    ASSERT_EQ (run.late.size(), window);
+    const double before = blocktest::residualDecibels (run.early, out, 44100.0);
+    const double after = blocktest::residualDecibels (run.late, out, 44100.0);
     EXPECT_LT (before, -30.0);
     EXPECT_LT (after, before + 3.0) << "before " << before;
 }
@@ -339,9 +300,6 @@ TEST (Slidespec, TheDisplaySpectrumShowsTheOutput)
     EXPECT_GT (effect->getSpectrumFrameCount(), before);
     spectrum = effect->GetSpectrum (&bins);
     ASSERT_EQ (bins, 1024);
-    int peak = 1;
-    for (int k = 1; k < bins; ++k)
-        if (spectrum[2 * k] > spectrum[2 * peak])
-            peak = k;
+    const int peak = blocktest::loudestBin (spectrum, bins);
     EXPECT_NEAR (peak, 1500.0 * 2048.0 / 44100.0, 1.0);
 }

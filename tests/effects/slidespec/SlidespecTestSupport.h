@@ -7,6 +7,7 @@
 #include "tests/support/BlockProcessing.h"
 #include "tests/support/ClockedEffect.h"
 #include "tests/support/OldRecordWords.h"
+#include "tests/support/ParameterShape.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,13 +16,7 @@
 
 namespace sstest
 {
-using blocktest::errorDecibels;
-using blocktest::level;
-using blocktest::process;
-using blocktest::rms;
-using blocktest::Run;
-using blocktest::sine;
-using blocktest::twoPi;
+using namespace blocktest;
 
 /** The dry path's gain: the Hann window twice at a hop of N/4 overlap-adds to 1.5, and each bin
     leaves at √2/2 of its level. */
@@ -72,33 +67,21 @@ inline SlidespecOldProgram oldRecord (float mix)
 {
     SlidespecOldProgram old {};
     using oldrecord::big;
-    using oldrecord::bigInt;
-    old.superSlider = big (0.25f);
-    old.interSpeed = big (0.4f);
-    old.bands = big (0.2f);
-    old.mix = big (mix);
-    old.loadSpeed = 1;
-    old.scale = big (0.75f);
-    old.shift = big (0.6f);
-    old.lockScale = big (1.0f);
-    old.lockShift = big (0.0f);
-    for (int s = 0; s < 8; ++s)
-        old.superState[s] = bigInt (7 - s);
-    for (auto& s : old.sync)
-        s = SyncControl { 0, 0, { 0, 0 }, bigInt (1), bigInt (4) };
-    old.sync[2] = SyncControl { 1, 0, { 0, 0 }, bigInt (2), bigInt (8) };
-    for (int k = 0; k < 16; ++k)
+    /** Each preset slot's own fields, told apart by the slot. */
+    const auto presetFields = [] (auto& p, int k)
     {
-        auto& p = old.presets[k];
-        p.state = bigInt (k == 5 ? 1 : 2);
         p.bands = big (0.4f);
         p.mix = big (1.0f);
         p.scale = big (0.05f * float (k));
         p.shift = big (0.5f);
-        p.interSpeed = big (0.1f);
-        for (auto& s : p.sync)
-            s = SyncControl { 0, 0, { 0, 0 }, bigInt (1), bigInt (4) };
-    }
+    };
+    oldrecord::fillCommonFields (old, presetFields);
+    old.bands = big (0.2f);
+    old.mix = big (mix);
+    old.scale = big (0.75f);
+    old.shift = big (0.6f);
+    old.lockScale = big (1.0f);
+    old.lockShift = big (0.0f);
     std::memcpy (old.name, "Old name", 9);
     return old;
 }
@@ -106,9 +89,6 @@ inline SlidespecOldProgram oldRecord (float mix)
 /** Every parameter value, for comparing instances. */
 inline std::vector<float> parameterValues (Slidespec& effect)
 {
-    std::vector<float> v;
-    for (int i = 0; i < Slidespec::numParameters; ++i)
-        v.push_back (effect.getIndexedParameter (i));
-    return v;
+    return allParameterValues (effect);
 }
 } // namespace sstest

@@ -1,6 +1,6 @@
-// Spectrobend's own parameters as hosts see them: texts, parsing, the switches' current texts and
-// the edge cases of their effects. Names, steps, defaults, what setting stores and synced times
-// are tested for every effect in tests/effects/common/ParametersTest.cpp.
+// Spectrobend's own parameters: the edge cases of their effects. Names, steps, defaults, texts,
+// parsing, the switches' current texts, what setting stores and synced times are tested for every
+// effect in tests/effects/common/ParametersTest.cpp.
 #include "SpectrobendTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,66 +9,6 @@
 
 using namespace sbtest;
 using P = Spectrobend;
-
-TEST (SpectrobendParameters, TextsForChosenValuesAndParsingBack)
-{
-    Spectrobend effect (qor::deliverables::vst3Warp); // not prepared: frequencies at 44100 Hz
-    struct Case
-    {
-        int index;
-        float value;
-        const char* text;
-    };
-    const Case cases[] = {
-        { P::pBands, 0.0f, "128" },
-        { P::pBands, 0.1f, "256" },
-        { P::pBands, 0.5f, "1024" },
-        { P::pBands, 1.0f, "4096" },
-        { P::pGain, 0.0f, "-96 dB" },
-        { P::pGain, 0.5f, " -42 dB" },
-        { P::pGain, 96.0f / 108.0f, "   0 dB" },
-        { P::pGain, 1.0f, "  12 dB" },
-        { P::pSmooth, 0.1f, " 10 %" },
-        { P::pScale, 0.0f, "linear" },
-        { P::pScale, 0.5f, "log A" },
-        { P::pScale, 0.75f, "log B" },
-        { P::pQuality, 0.0f, "low res" },
-        { P::pQuality, 1.0f, "hi res" },
-        { P::pInterpolation, 0.0f, "linear" },
-        { P::pInterpolation, 1.0f, "curve" },
-        { P::pInputFrequency, 0.5f, "11025" },
-        { P::pOutputFrequency, 0.1f, " 2205" },
-        { P::pNotUsed, 0.3f, " " },
-        { P::pGainAgit, 0.5f, "off" },
-        { P::pCurveAgit, 0.51f, "on" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " at " << c.value;
-
-    // A text read back gives a value that shows the same text.
-    for (const auto& c : cases)
-    {
-        const float parsed = effect.getIndexedParameterValueFromText (c.index, c.text);
-        const bool hasParser = c.index != P::pLoadSpeed && c.index != P::pBands && c.index != P::pScale && c.index != P::pQuality
-                               && c.index != P::pInterpolation && c.index != P::pNotUsed && c.index != P::pAgitation
-                               && c.index != P::pGainAgit && c.index != P::pCurveAgit;
-        if (hasParser)
-            EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, parsed, 64), juce::String (c.text)) << c.index << " " << c.text;
-        else
-            EXPECT_EQ (parsed, 0.0f) << c.index;
-    }
-}
-
-TEST (SpectrobendParameters, CurrentTextsReadTheSwitchesAndTheTempo)
-{
-    Spectrobend effect (qor::deliverables::vst3Warp);
-    effect.setIndexedParameter (P::pAgitation, 0.7f);
-    effect.setIndexedParameter (P::pLoadSpeed, 0.9f);
-    EXPECT_EQ (effect.getIndexedParameterText (P::pAgitation), "on");
-    EXPECT_EQ (effect.getIndexedParameterText (P::pLoadSpeed), "on");
-    EXPECT_EQ (effect.getIndexedParameter (P::pLoadSpeed), 1.0f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pAgitation), 0.7f);
-}
 
 TEST (SpectrobendParameters, EdgeCasesOfTheirEffects)
 {

@@ -1,5 +1,5 @@
-// Spectrobend's programs and presets: the factory presets, program switching, storing,
-// resetting, pasting and the random presets. The big-endian copy of a record is tested for every
+// Spectrobend's programs and presets: the factory presets, storing, resetting, pasting and the
+// random presets. Program switching and the big-endian copy of a record are tested for every
 // effect in tests/effects/common/ProgramsTest.cpp.
 #include "SpectrobendTestSupport.h"
 
@@ -70,23 +70,6 @@ TEST (SpectrobendRecords, FactoryPresets)
             EXPECT_EQ (preset->agitAmpl1 + preset->agitSpeed4 + preset->agitation + preset->agitSelect[3], 0.0f) << i;
         }
     }
-}
-
-TEST (SpectrobendPrograms, EachProgramKeepsItsValuesAndSuperSliderSlots)
-{
-    Spectrobend effect (qor::deliverables::vst3Warp);
-    effect.setCurrentProgram (1);
-    effect.setIndexedParameter (P::pMix, 0.25f);
-    effect.setIndexedParameter (P::pBands, 0.0f);
-    effect.setSuperState (3, -1);
-    effect.setCurrentProgram (4);
-    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 1.0f);
-    EXPECT_EQ (effect.getSuperState (3), 3);
-    effect.setCurrentProgram (1);
-    EXPECT_EQ (effect.getCurrentProgram(), 1);
-    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.25f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pBands), 0.0f);
-    EXPECT_EQ (effect.getSuperState (3), -1);
 }
 
 TEST (SpectrobendPresets, StoreResetAndPaste)

@@ -4,11 +4,11 @@
 #include "ReferenceVocoder.h"
 #include "SpectrobendTestSupport.h"
 #include "core/Utilities.h"
-#include "tests/support/SoundComparison.h"
+
+#include "tests/support/SoundEquivalence.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 using namespace sbtest;
@@ -40,16 +40,10 @@ public:
         engine.setDryLevel (ZizuVocoder::dryLevel (frame));
     }
 
-    std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input)
+    qortest::Stereo process (const qortest::Stereo& input)
     {
-        auto out = input;
-        const size_t length = input[0].size() - input[0].size() % blockSize;
-        for (size_t pos = 0; pos < length; pos += blockSize)
-        {
-            float* io[2] = { out[0].data() + pos, out[1].data() + pos };
-            engine.process (io, 2, blockSize);
-        }
-        return out;
+        return qortest::overWholeBlocks (input, blockSize, [this] (float* const* io)
+                                         { engine.process (io, 2, blockSize); });
     }
 
 private:
@@ -72,24 +66,6 @@ private:
     qor::SpectralEngine engine;
 };
 
-/** The effect's output for the input, in host blocks. */
-std::vector<std::vector<float>> processEffect (Spectrobend& effect, const std::vector<std::vector<float>>& input)
-{
-    auto out = input;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    const size_t length = input[0].size() - input[0].size() % blockSize;
-    for (size_t pos = 0; pos < length; pos += blockSize)
-    {
-        for (int c = 0; c < 2; ++c)
-            std::copy (input[(size_t) c].begin() + (long) pos, input[(size_t) c].begin() + (long) (pos + blockSize), buffer.getWritePointer (c));
-        effect.processBlock (buffer, midi);
-        for (int c = 0; c < 2; ++c)
-            std::copy (buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize, out[(size_t) c].begin() + (long) pos);
-    }
-    return out;
-}
-
 class SpectrobendSound : public ::testing::TestWithParam<int>
 {
 };
@@ -98,9 +74,7 @@ class SpectrobendSound : public ::testing::TestWithParam<int>
 TEST_P (SpectrobendSound, EveryFactoryPresetSoundsAsBeforeTheBatchKernels)
 {
     const int preset = GetParam();
-    auto effect = std::make_unique<Spectrobend> (qor::deliverables::vst3Warp);
-    effect->setPlayConfigDetails (2, 2, sampleRate, blockSize);
-    effect->prepareToPlay (sampleRate, blockSize);
+    auto effect = blocktest::prepared<Spectrobend> (2, blockSize, sampleRate, qor::deliverables::vst3Warp);
 
     // The factory record's settings, applied as they are (slots 14 and 15 would be randomised by
     // a recall).
@@ -127,50 +101,13 @@ TEST_P (SpectrobendSound, EveryFactoryPresetSoundsAsBeforeTheBatchKernels)
                                      effect->getIndexedParameter (Spectrobend::pSmooth), gain, false,
                                      curve.view().curve, curve.view().transfer, 0.0 };
 
-    const size_t compared = size_t (secondsCompared * sampleRate);
-    const auto input = qortest::partialsOverNoise (int (compared) + fftSize + 2 * blockSize, sampleRate);
-    const auto after = processEffect (*effect, input);
-    const auto before = VocoderRun<ReferenceVocoder> (frame, order).process (input);
-
-    // The harness is the effect's framing: with the product's vocoder it gives the effect's
-    // output exactly, so the reference below runs on the effect's own frames.
-    const auto harness = VocoderRun<ZizuVocoder> (frame, order).process (input);
-    ASSERT_EQ (harness, after) << "the test's framing differs from the effect's";
-
-    // The engine's delay is the frame size (the host hears of a new one later).
-    const auto from = (size_t) fftSize;
-    constexpr int spectrumOrder = 16;
-    const auto spectrumFrom = from + size_t (sampleRate / 4);
-    for (int c = 0; c < 2; ++c)
-    {
-        SCOPED_TRACE ("preset " + std::to_string (preset) + ", channel " + std::to_string (c));
-        const auto& b = before[(size_t) c];
-        const auto& a = after[(size_t) c];
-        const double difference = qortest::differenceDecibels (b, a, from, compared);
-        EXPECT_LT (difference, -60.0);
-
-        const auto spectrumBefore = qortest::spectrumDecibels (b, spectrumFrom, spectrumOrder);
-        const auto spectrumAfter = qortest::spectrumDecibels (a, spectrumFrom, spectrumOrder);
-        const auto summary = qortest::summarise (spectrumBefore, 8, 8, 60.0, 8);
-        ASSERT_FALSE (summary.partials.empty());
-        EXPECT_GT (summary.partials.front().level, 40.0) << "the output is nearly silent";
-        double worstLevel = 0.0, worstCentre = 0.0;
-        for (const auto& p : summary.partials)
-        {
-            const auto q = qortest::peakNear (spectrumAfter, p.bin);
-            EXPECT_EQ (q.bin, p.bin);
-            EXPECT_NEAR (q.centre, p.centre, 0.01);
-            EXPECT_NEAR (q.level, p.level, 0.1);
-            worstLevel = std::max (worstLevel, std::abs (q.level - p.level));
-            worstCentre = std::max (worstCentre, std::abs (q.centre - p.centre));
-        }
-        const auto spur = qortest::peakNear (spectrumAfter, summary.spur.bin);
-        EXPECT_NEAR (spur.level, summary.spur.level, 0.1);
-        std::printf ("preset %2d channel %d: difference %7.1f dB, %zu partials within %.2g dB and %.2g bins, "
-                     "spur %.1f dB below the strongest partial within %.2g dB\n",
-                     preset, c, difference, summary.partials.size(), worstLevel, worstCentre,
-                     summary.partials.front().level - summary.spur.level, std::abs (spur.level - summary.spur.level));
-    }
+    // With the product's vocoder the harness gives the effect's output exactly; the reference runs
+    // on the effect's own frames.
+    qortest::expectTheSoundOfTheOldPath (
+        *effect, fftSize, blockSize, sampleRate, secondsCompared, preset, [&] (const qortest::Stereo& input)
+        { return VocoderRun<ReferenceVocoder> (frame, order).process (input); },
+        [&] (const qortest::Stereo& input)
+        { return VocoderRun<ZizuVocoder> (frame, order).process (input); });
 }
 
 INSTANTIATE_TEST_SUITE_P (FactoryPresets, SpectrobendSound, ::testing::Range (0, Spectrobend::numPresets));

@@ -140,34 +140,6 @@ TEST (Spectrobend, IdenticalChannelsStayIdenticalAfterAnFftSizeChange)
         ASSERT_EQ (run.out[0][i], run.out[1][i]) << i;
 }
 
-namespace
-{
-/** Energy left after removing the best-fitting sine at hz, relative to the signal, in dB. */
-double residualDecibels (const std::vector<float>& x, size_t from, size_t length, double hz)
-{
-    double cc = 0, ss = 0, cs = 0, xc = 0, xs = 0, xx = 0;
-    for (size_t i = from; i < from + length; ++i)
-    {
-        const double c = std::cos (twoPi * hz * double (i) / sampleRate), s = std::sin (twoPi * hz * double (i) / sampleRate);
-        cc += c * c;
-        ss += s * s;
-        cs += c * s;
-        xc += x[i] * c;
-        xs += x[i] * s;
-        xx += double (x[i]) * x[i];
-    }
-    const double det = cc * ss - cs * cs;
-    const double a = (xc * ss - xs * cs) / det, b = (xs * cc - xc * cs) / det;
-    double residual = 0;
-    for (size_t i = from; i < from + length; ++i)
-    {
-        const double e = x[i] - a * std::cos (twoPi * hz * double (i) / sampleRate) - b * std::sin (twoPi * hz * double (i) / sampleRate);
-        residual += e * e;
-    }
-    return 10.0 * std::log10 (residual / xx);
-}
-} // namespace
-
 TEST (Spectrobend, OutputPhasesKeepTheirPrecisionOverMinutesOfAudio)
 {
     // At 8192 points a high bin's accumulated phase passes millions of radians within minutes; a
@@ -179,25 +151,12 @@ TEST (Spectrobend, OutputPhasesKeepTheirPrecisionOverMinutesOfAudio)
     ASSERT_EQ (effect->getFftSize(), 8192);
 
     const double hz = 1000.0 * sampleRate / 8192.0;
-    const size_t total = 8u << 20, window = 32768;
-    juce::AudioBuffer<float> buffer (1, 1024);
-    juce::MidiBuffer midi;
-    std::vector<float> early, late;
-    for (size_t pos = 0; pos < total; pos += 1024)
-    {
-        for (int i = 0; i < 1024; ++i)
-            buffer.setSample (0, i, float (0.5 * std::sin (twoPi * hz * double (pos + (size_t) i) / sampleRate)));
-        effect->processBlock (buffer, midi);
-        const float* out = buffer.getReadPointer (0);
-        if (pos >= 65536 && pos < 65536 + window)
-            early.insert (early.end(), out, out + 1024);
-        else if (pos >= total - window)
-            late.insert (late.end(), out, out + 1024);
-    }
-    ASSERT_EQ (early.size(), window);
-    ASSERT_EQ (late.size(), window);
-    const double before = residualDecibels (early, 0, window, hz);
-    const double after = residualDecibels (late, 0, window, hz);
+    const size_t window = 32768;
+    const auto run = blocktest::longSine (*effect, hz, sampleRate, 8u << 20, window);
+    ASSERT_EQ (run.early.size(), window);
+    ASSERT_EQ (run.late.size(), window);
+    const double before = blocktest::residualDecibels (run.early, hz, sampleRate);
+    const double after = blocktest::residualDecibels (run.late, hz, sampleRate);
     EXPECT_LT (after, -40.0);
     EXPECT_LT (after, before + 3.0) << "before " << before;
 }

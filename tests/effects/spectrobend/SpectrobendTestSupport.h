@@ -7,6 +7,7 @@
 #include "tests/support/BlockProcessing.h"
 #include "tests/support/ClockedEffect.h"
 #include "tests/support/OldRecordWords.h"
+#include "tests/support/ParameterShape.h"
 
 #include <cmath>
 #include <memory>
@@ -53,18 +54,25 @@ inline SpectrobendOldProgram oldRecord (float mix)
     SpectrobendOldProgram old {};
     using oldrecord::big;
     using oldrecord::bigInt;
-    old.superSlider = big (0.25f);
-    old.interSpeed = big (0.4f);
+    /** Each preset slot's own fields, told apart by the slot. */
+    const auto presetFields = [] (auto& p, int k)
+    {
+        p.bands = big (0.4f);
+        p.smooth = big (0.05f * float (k));
+        p.gain = big (0.5f);
+        p.mix = big (1.0f);
+        p.numPoints = bigInt (2);
+        for (int j = 0; j < 32; ++j)
+            p.points[j].x = p.points[j].y = big (j == 0 ? 0.0f : 1.0f);
+    };
+    oldrecord::fillCommonFields (old, presetFields);
     old.bands = big (0.2f);
     old.smooth = big (0.1f);
     old.gain = big (0.5f);
     old.mix = big (mix);
-    old.loadSpeed = 1;
     old.scale = big (1.0f);
     old.interpolation = big (1.0f);
     old.quality = big (0.0f);
-    for (int s = 0; s < 8; ++s)
-        old.superState[s] = bigInt (7 - s);
     old.numPoints = bigInt (3);
     const float xs[] = { 0.0f, 0.4f, 1.0f }, ys[] = { 0.2f, 0.6f, 0.9f };
     for (int j = 0; j < 32; ++j)
@@ -72,32 +80,12 @@ inline SpectrobendOldProgram oldRecord (float mix)
         old.points[j].x = big (j < 3 ? xs[j] : 1.0f);
         old.points[j].y = big (j < 3 ? ys[j] : 1.0f);
     }
-    for (auto& s : old.sync)
-        s = SyncControl { 0, 0, { 0, 0 }, bigInt (1), bigInt (4) };
-    old.sync[2] = SyncControl { 1, 0, { 0, 0 }, bigInt (2), bigInt (8) };
-    for (int k = 0; k < 16; ++k)
-    {
-        auto& p = old.presets[k];
-        p.state = bigInt (k == 5 ? 1 : 2);
-        p.bands = big (0.4f);
-        p.smooth = big (0.05f * float (k));
-        p.gain = big (0.5f);
-        p.mix = big (1.0f);
-        p.interSpeed = big (0.1f);
-        p.numPoints = bigInt (2);
-        for (int j = 0; j < 32; ++j)
-            p.points[j].x = p.points[j].y = big (j == 0 ? 0.0f : 1.0f);
-        for (auto& s : p.sync)
-            s = SyncControl { 0, 0, { 0, 0 }, bigInt (1), bigInt (4) };
-    }
     return old;
 }
+
 /** Every parameter value, for comparing instances. */
 inline std::vector<float> parameterValues (Spectrobend& effect)
 {
-    std::vector<float> v;
-    for (int i = 0; i < Spectrobend::numParameters; ++i)
-        v.push_back (effect.getIndexedParameter (i));
-    return v;
+    return allParameterValues (effect);
 }
 } // namespace sbtest

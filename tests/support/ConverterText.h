@@ -1,0 +1,38 @@
+#pragma once
+
+// The converters' C interface as the effects' tests call it: a value's text, a text's value and a
+// text after one step, each through a buffer of the test's own.
+#include "core/Utilities.h"
+
+#include <cstring>
+#include <string>
+
+namespace convertertest
+{
+/** What a writer shows for x. */
+inline std::string textOf (void (*write) (float, char*), float x)
+{
+    char text[utilTextBufferSize] {};
+    write (x, text);
+    return text;
+}
+
+/** What a parser reads from a text; `untouched` is what it gives when it sets nothing. */
+inline float valueOf (void (*parse) (char*, float*), const char* text, float untouched = 0.0f)
+{
+    char buffer[64] {};
+    std::strncpy (buffer, text, sizeof (buffer) - 1);
+    float v = untouched;
+    parse (buffer, &v);
+    return v;
+}
+
+/** A text after one step of a stepper, large or small. */
+inline std::string stepped (void (*step) (char*, bool), const char* text, bool large)
+{
+    char buffer[utilTextBufferSize] {};
+    std::strncpy (buffer, text, sizeof (buffer) - 1);
+    step (buffer, large);
+    return buffer;
+}
+} // namespace convertertest
