@@ -20,6 +20,76 @@ void forEachBlock (juce::Graphics& g, int count, int height, int extra, const st
     }
 }
 
+void forEachBlock (CurveCanvas& canvas, int count, int height, int extra,
+                   const std::function<void (int first, int end, juce::Rectangle<int> clip)>& paintBlock)
+{
+    for (int first = 0; first < count; first += blockWidth)
+    {
+        const int end = juce::jmin (count, first + blockWidth);
+        const juce::Rectangle<int> clip (first, 0, juce::jmin (count, end + extra) - first, height);
+        if (canvas.reaches (clip))
+            paintBlock (first, end, clip);
+    }
+}
+
+void fillBody (CurveCanvas& canvas, const float* curve, int count, int height)
+{
+    forEachBlock (canvas, count, height, 1, [&] (int first, int end, juce::Rectangle<int> clip)
+                  { canvas.fill (body (curve, count, first, end, (float) height), clip); });
+}
+
+void drawSegments (CurveCanvas& canvas, const float* curve, int count, int height)
+{
+    // Block by block, so that each segment's clip is cut from the block's share of the clip; a
+    // block's segments' boxes reach a column beyond it on either side.
+    for (int first = 0; first < count - 1; first += blockWidth)
+    {
+        const int end = juce::jmin (count - 1, first + blockWidth);
+        const juce::Rectangle<int> reach (first - 1, 0, end - first + 2, height);
+        if (! canvas.reaches (reach))
+            continue;
+        for (int i = first; i < end; ++i)
+        {
+            const float y0 = curve[i], y1 = curve[i + 1];
+            // Each segment clipped to a box around it: its edge table spans the box, not the
+            // view, and no edge of it lies beyond the clip.
+            const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
+            const auto box = juce::Rectangle<int> (i - 1, top, 3, bottom - top).getIntersection (reach);
+            if (box.isEmpty() || ! canvas.reaches (box))
+                continue;
+            juce::Path p;
+            p.addLineSegment ({ (float) i, y0, (float) (i + 1), y1 }, 1.0f);
+            canvas.fill (p, box);
+        }
+    }
+}
+
+void columnsFromPowers (const std::vector<float>& powers, double fullScale, double rangeDb, float* curve, int count, float height)
+{
+    if (count < 1)
+        return;
+    const long n = (long) powers.size();
+    const float k = n > 0 ? (float) (1.0 / ((double) n * fullScale)) : 0.0f;
+    const float nf = (float) n, wf = (float) count;
+    for (int i = 0; i < count; ++i)
+    {
+        float y = height;
+        const long first = (long) ((float) i * nf / wf);
+        const long last = juce::jmin (n - 1, (long) ((float) (i + 1) * nf / wf));
+        float m = 0.0f;
+        for (long j = first; j <= last; ++j)
+        {
+            const float a = std::abs (powers[(size_t) j] * k);
+            if (a > m) // a value that is not a number is never the loudest
+                m = a;
+        }
+        if (m > 0.0f)
+            y = (float) (std::log10 (1.0 / (double) m) * 10.0 * (double) height / rangeDb);
+        curve[i] = juce::jlimit (0.0f, height, y);
+    }
+    curve[count - 1] = height;
+}
+
 namespace
 {
 juce::Range<int> reach (int count, int first, int end)
@@ -106,10 +176,31 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
 
 namespace qor::ui
 {
-LiveImage::LiveImage (Painter paintGroundToUse, Painter paintCurvesToUse)
+void CurveCanvas::stroke (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip)
+{
+    juce::Path outline;
+    type.createStrokedPath (outline, path, {}, getPhysicalPixelScaleFactor());
+    fill (outline, clip);
+}
+
+void GraphicsCurveCanvas::fill (const juce::Path& path, juce::Rectangle<int> clip)
+{
+    if (! graphics.clipRegionIntersects (clip))
+        return;
+    const juce::Graphics::ScopedSaveState state (graphics);
+    graphics.reduceClipRegion (clip);
+    graphics.fillPath (path);
+}
+} // namespace qor::ui
+
+namespace qor::ui
+{
+LiveImage::LiveImage (Painter paintGroundToUse, CurvePainter paintCurvesToUse)
     : paintGround (std::move (paintGroundToUse)), paintCurves (std::move (paintCurvesToUse))
 {
 }
+
+LiveImage::~LiveImage() = default;
 
 bool LiveImage::prepare (juce::Graphics& g, const juce::Component& c)
 {
@@ -156,15 +247,207 @@ juce::Rectangle<int> onImage (juce::Rectangle<int> area, juce::Point<int> offset
 {
     return (area + offset) * scale;
 }
+
+/** An edge table iterated into the pixels of an area only (one row range per image column from
+    firstColumn on): every other pixel is left alone, and those of the area get what iterating
+    the whole table gives them. */
+struct AreaTable
+{
+    const juce::EdgeTable& table;
+    const juce::Range<int>* rows;
+    int firstColumn;
+
+    template <class Filler>
+    struct Masked
+    {
+        Filler& filler;
+        const juce::Range<int>* rows;
+        int firstColumn;
+        int y = 0;
+
+        bool inside (int x) const noexcept { return rows[x - firstColumn].contains (y); }
+
+        void setEdgeTableYPos (int newY) noexcept
+        {
+            y = newY;
+            filler.setEdgeTableYPos (newY);
+        }
+        void handleEdgeTablePixel (int x, int level) const noexcept
+        {
+            if (inside (x))
+                filler.handleEdgeTablePixel (x, level);
+        }
+        void handleEdgeTablePixelFull (int x) const noexcept
+        {
+            if (inside (x))
+                filler.handleEdgeTablePixelFull (x);
+        }
+        // A run's pixels are blended one by one alike, so a run may be cut into the area's.
+        void handleEdgeTableLine (int x, int width, int level) const noexcept
+        {
+            forRuns (x, width, [this, level] (int from, int count)
+                     { filler.handleEdgeTableLine (from, count, level); });
+        }
+        void handleEdgeTableLineFull (int x, int width) const noexcept
+        {
+            forRuns (x, width, [this] (int from, int count)
+                     { filler.handleEdgeTableLineFull (from, count); });
+        }
+
+        template <class Fn>
+        void forRuns (int x, int width, Fn&& fn) const
+        {
+            const int end = x + width;
+            while (x < end)
+            {
+                while (x < end && ! inside (x))
+                    ++x;
+                const int from = x;
+                while (x < end && inside (x))
+                    ++x;
+                if (x > from)
+                    fn (from, x - from);
+            }
+        }
+    };
+
+    template <class Filler>
+    void iterate (Filler& filler) const
+    {
+        Masked<Filler> masked { filler, rows, firstColumn };
+        table.iterate (masked);
+    }
+};
 } // namespace
 
-void LiveImage::copyGround (juce::Rectangle<int> area)
+/** The pixels of the picture's moved area, filled as the whole paint's software renderer fills
+    them (see LiveImage). */
+class LiveImage::AreaCanvas final : public CurveCanvas
 {
-    const auto d = onImage (area, offset, scale);
+public:
+    AreaCanvas (LiveImage& owner, const std::vector<juce::Range<int>>& rowsToUse)
+        : live (owner), rows (rowsToUse), pixels (owner.picture, juce::Image::BitmapData::readWrite),
+          firstColumn (owner.offset.x * owner.scale),
+          // The picture's Graphics: its place, then the scale (placedOn()).
+          transform (juce::AffineTransform::translation ((float) owner.offset.x, (float) owner.offset.y).scaled ((float) owner.scale))
+    {
+    }
+
+    bool reaches (juce::Rectangle<int> area) const override { return ! rowsWithin (area).isEmpty(); }
+
+    void setColour (juce::Colour c) override
+    {
+        isGradient = false;
+        colour = c;
+    }
+
+    void setGradient (const juce::ColourGradient& g) override
+    {
+        isGradient = true;
+        if (lookupEntries > 0 && g == source)
+            return;
+        // What the renderer does with a gradient fill of opacity 1 and no transform of its own.
+        source = g;
+        gradient = g;
+        gradient.multiplyOpacity (1.0f);
+        gradientTransform = transform.translated (-0.5f, -0.5f);
+        gradientIsIdentity = gradientTransform.isOnlyTranslation();
+        if (gradientIsIdentity)
+        {
+            gradient.point1.applyTransform (gradientTransform);
+            gradient.point2.applyTransform (gradientTransform);
+            gradientTransform = {};
+        }
+        lookupEntries = gradient.createLookupTable (gradientTransform, lookup);
+    }
+
+    void fill (const juce::Path& path, juce::Rectangle<int> clip) override
+    {
+        const auto inView = clip.getIntersection ({ 0, 0, live.width, live.height });
+        const auto needed = rowsWithin (inView);
+        if (needed.isEmpty() || path.isEmpty())
+            return;
+        // The whole paint's edge table spans the clip's bounds; its rows do not depend on one
+        // another, so only the rows the area needs are built.
+        const auto bounds = onImage (inView, live.offset, live.scale);
+        if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
+            return;
+        const juce::EdgeTable table (bounds.withTop (needed.getStart()).withBottom (needed.getEnd()), path, transform);
+        const AreaTable area { table, rows.data(), firstColumn };
+        namespace fillers = juce::RenderingHelpers::EdgeTableFillers;
+        if (isGradient)
+            fillers::renderGradient (area, pixels, gradient, gradientTransform, lookup, lookupEntries, gradientIsIdentity, (juce::PixelARGB*) nullptr);
+        else
+            fillers::renderSolidFill (area, pixels, colour.getPixelARGB(), false, (juce::PixelARGB*) nullptr);
+    }
+
+    float getPhysicalPixelScaleFactor() const override
+    {
+        return live.scale == 1 ? 1.0f : std::sqrt (std::abs (transform.getDeterminant()));
+    }
+
+private:
+    /** The image rows of the area within area (the view's coordinates). */
+    juce::Range<int> rowsWithin (juce::Rectangle<int> area) const
+    {
+        const auto d = onImage (area.getIntersection ({ 0, 0, live.width, live.height }), live.offset, live.scale);
+        juce::Range<int> within;
+        for (int x = d.getX(); x < d.getRight(); ++x)
+        {
+            const auto r = rows[(size_t) (x - firstColumn)].getIntersectionWith ({ d.getY(), d.getBottom() });
+            if (! r.isEmpty())
+                within = within.isEmpty() ? r : within.getUnionWith (r);
+        }
+        return within;
+    }
+
+    LiveImage& live;
+    const std::vector<juce::Range<int>>& rows;
+    juce::Image::BitmapData pixels;
+    const int firstColumn;
+    const juce::AffineTransform transform;
+    juce::Colour colour;
+    bool isGradient = false;
+    /** The gradient as set, and as the renderer fills with it. */
+    juce::ColourGradient source, gradient;
+    juce::AffineTransform gradientTransform;
+    bool gradientIsIdentity = false;
+    juce::HeapBlock<juce::PixelARGB> lookup;
+    int lookupEntries = 0;
+};
+
+void LiveImage::copyGround (juce::Rectangle<int> r)
+{
+    const auto d = onImage (r, offset, scale);
     const juce::Image::BitmapData from (ground, d.getX(), d.getY(), d.getWidth(), d.getHeight(), juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (picture, d.getX(), d.getY(), d.getWidth(), d.getHeight(), juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < d.getHeight(); ++y)
         std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) d.getWidth() * (size_t) from.pixelStride);
+}
+
+void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn)
+{
+    const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
+    const int columns = (int) rows.size();
+    // Row by row within bands of columns: a column at a time would touch a page per pixel.
+    constexpr int band = 64;
+    for (int first = 0; first < columns; first += band)
+    {
+        const int end = juce::jmin (columns, first + band);
+        juce::Range<int> span;
+        for (int x = first; x < end; ++x)
+            if (! rows[(size_t) x].isEmpty())
+                span = span.isEmpty() ? rows[(size_t) x] : span.getUnionWith (rows[(size_t) x]);
+        for (int y = span.getStart(); y < span.getEnd(); ++y)
+        {
+            const auto* source = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)) + firstColumn;
+            auto* dest = reinterpret_cast<juce::uint32*> (to.getLinePointer (y)) + firstColumn;
+            for (int x = first; x < end; ++x)
+                if (rows[(size_t) x].contains (y))
+                    dest[x] = source[x];
+        }
+    }
 }
 
 void LiveImage::render (const juce::RectangleList<int>& moved)
@@ -181,56 +464,33 @@ void LiveImage::render (const juce::RectangleList<int>& moved)
     {
         copyGround (all);
         auto g = placedOn (picture);
-        paintCurves (*g);
+        GraphicsCurveCanvas canvas (*g);
+        paintCurves (canvas);
         curvesValid = true;
         return;
     }
 
-    // Painted in one clip, every moved pixel with the columns either side of it; those outside
-    // the moved area are put back as they were.
-    juce::RectangleList<int> inside, wider;
+    // The moved area's rows in each of the picture's columns.
+    movedRows.assign ((size_t) (width * scale), {});
+    bool any = false;
     for (const auto& m : moved)
     {
-        const auto r = m.getIntersection (all);
-        inside.addWithoutMerging (r);
-        wider.add (r.withX (r.getX() - 1).withRight (r.getRight() + 1).getIntersection (all));
-    }
-    if (inside.isEmpty())
-        return;
-    auto sides = wider;
-    sides.subtract (inside);
-    keep (sides, false);
-    for (const auto& r : wider)
-        copyGround (r);
-    auto g = placedOn (picture);
-    g->reduceClipRegion (wider);
-    paintCurves (*g);
-    keep (sides, true);
-}
-
-void LiveImage::keep (const juce::RectangleList<int>& sides, bool back)
-{
-    size_t at = 0;
-    for (const auto& side : sides)
-    {
-        const auto d = onImage (side, offset, scale);
+        const auto d = onImage (m.getIntersection (all), offset, scale);
         if (d.isEmpty())
             continue;
-        const auto pixels = (size_t) d.getWidth() * (size_t) d.getHeight();
-        if (kept.size() < at + pixels)
-            kept.resize (at + pixels);
-        juce::Image::BitmapData column (picture, d.getX(), d.getY(), d.getWidth(), d.getHeight(),
-                                        back ? juce::Image::BitmapData::writeOnly : juce::Image::BitmapData::readOnly);
-        const auto bytes = (size_t) d.getWidth() * sizeof (juce::PixelARGB);
-        for (int y = 0; y < d.getHeight(); ++y, at += (size_t) d.getWidth())
+        any = true;
+        const juce::Range<int> rows (d.getY(), d.getBottom());
+        for (int x = d.getX(); x < d.getRight(); ++x)
         {
-            auto* line = column.getLinePointer (y);
-            if (back)
-                std::memcpy (line, kept.data() + at, bytes);
-            else
-                std::memcpy (kept.data() + at, line, bytes);
+            auto& r = movedRows[(size_t) (x - offset.x * scale)];
+            r = r.isEmpty() ? rows : r.getUnionWith (rows);
         }
     }
+    if (! any)
+        return;
+    restoreGround (movedRows, offset.x * scale);
+    AreaCanvas canvas (*this, movedRows);
+    paintCurves (canvas);
 }
 
 void LiveImage::draw (juce::Graphics& g) const

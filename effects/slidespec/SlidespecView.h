@@ -62,7 +62,7 @@ private:
     /** The pad's ground: black, its background picture, the grid. */
     void paintGround (juce::Graphics&);
     /** The body under the line and the line. */
-    void paintCurve (juce::Graphics&);
+    void paintCurve (qor::ui::CurveCanvas&);
 
     int columns = 0;
     std::vector<float> curve;

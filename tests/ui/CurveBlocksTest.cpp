@@ -210,8 +210,8 @@ public:
         : stroked (strokedLine),
           picture ([this] (juce::Graphics& g)
                    { paintGround (g); },
-                   [this] (juce::Graphics& g)
-                   { paintCurve (g); })
+                   [this] (qor::ui::CurveCanvas& canvas)
+                   { paintCurve (canvas); })
     {
         setOpaque (true);
     }
@@ -231,7 +231,8 @@ public:
             return;
         }
         paintGround (g);
-        paintCurve (g);
+        qor::ui::GraphicsCurveCanvas canvas (g);
+        paintCurve (canvas);
     }
 
     std::vector<float> curve;
@@ -247,30 +248,21 @@ private:
             g.fillRect (0.0f, (float) y + 0.5f, (float) getWidth(), 1.0f);
     }
 
-    void paintCurve (juce::Graphics& g)
+    void paintCurve (qor::ui::CurveCanvas& canvas)
     {
         const int W = (int) curve.size(), H = getHeight();
-        g.setColour (juce::Colours::cyan.withAlpha (0.2f));
-        blocks::forEachBlock (g, W, H, 1, [&] (int first, int end)
-                              { g.fillPath (blocks::body (curve.data(), W, first, end, (float) H)); });
-        g.setColour (juce::Colours::yellow);
-        if (stroked)
+        canvas.setColour (juce::Colours::cyan.withAlpha (0.2f));
+        blocks::fillBody (canvas, curve.data(), W, H);
+        if (! stroked)
         {
-            blocks::forEachBlock (g, W, H, 0, [&] (int first, int end)
-                                  { g.strokePath (blocks::line (curve.data(), W, first, end), juce::PathStrokeType (1.0f)); });
+            canvas.setColour (juce::Colours::yellow);
+            blocks::drawSegments (canvas, curve.data(), W, H);
             return;
         }
-        for (int i = 0; i < W - 1; ++i)
-        {
-            const float y0 = curve[(size_t) i], y1 = curve[(size_t) i + 1];
-            const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
-            const juce::Rectangle<int> box (i - 1, top, 3, bottom - top);
-            if (! g.clipRegionIntersects (box))
-                continue;
-            const juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (box);
-            g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
-        }
+        // A gradient over the stroke, as Contrast's output line.
+        canvas.setGradient (juce::ColourGradient (juce::Colours::yellow, 0.0f, (float) H, juce::Colours::red, 0.0f, 0.0f, false));
+        blocks::forEachBlock (canvas, W, H, 0, [&] (int first, int end, juce::Rectangle<int> clip)
+                              { canvas.stroke (blocks::line (curve.data(), W, first, end), juce::PathStrokeType (1.0f), clip); });
     }
 
     const bool stroked;
