@@ -320,6 +320,33 @@ struct AreaTable
 };
 } // namespace
 
+namespace
+{
+/** The software renderer's current state (its image, transform and clip), which JUCE keeps
+    protected: a blit of opaque pixels into it at whole pixel places is a copy, and copying
+    spares JUCE's per-pixel blend and the edge table it builds for each blit's clip. */
+struct RendererState final : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using State = juce::RenderingHelpers::SoftwareRendererSavedState;
+
+    static State& of (juce::LowLevelGraphicsSoftwareRenderer& r) { return *(r.*(&RendererState::stack)); }
+};
+
+/** True when every pixel of image within area is opaque. */
+bool isOpaque (juce::Image image, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData pixels (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        const auto* line = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+        for (int x = 0; x < area.getWidth(); ++x)
+            if (line[x].getAlpha() != 0xff)
+                return false;
+    }
+    return true;
+}
+} // namespace
+
 /** The pixels of the picture's moved area, filled as the whole paint's software renderer fills
     them (see LiveImage). */
 class LiveImage::AreaCanvas final : public CurveCanvas
@@ -430,8 +457,9 @@ void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int fi
     const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
     const int columns = (int) rows.size();
-    // Row by row within bands of columns: a column at a time would touch a page per pixel.
-    constexpr int band = 64;
+    // Row by row within the repaint's runs of columns: a column at a time would touch a page per
+    // pixel.
+    const int band = curve_blocks::repaintWidth * scale;
     for (int first = 0; first < columns; first += band)
     {
         const int end = juce::jmin (columns, first + band);
@@ -443,9 +471,16 @@ void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int fi
         {
             const auto* source = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)) + firstColumn;
             auto* dest = reinterpret_cast<juce::uint32*> (to.getLinePointer (y)) + firstColumn;
-            for (int x = first; x < end; ++x)
-                if (rows[(size_t) x].contains (y))
-                    dest[x] = source[x];
+            for (int x = first; x < end;)
+            {
+                while (x < end && ! rows[(size_t) x].contains (y))
+                    ++x;
+                const int run = x;
+                while (x < end && rows[(size_t) x].contains (y))
+                    ++x;
+                if (x > run)
+                    std::memcpy (dest + run, source + run, (size_t) (x - run) * sizeof (juce::uint32));
+            }
         }
     }
 }
@@ -458,6 +493,7 @@ void LiveImage::render (const juce::RectangleList<int>& moved)
         auto g = placedOn (ground);
         paintGround (*g);
         groundValid = true;
+        groundOpaque = isOpaque (ground, onImage ({ 0, 0, width, height }, offset, scale));
         curvesValid = false;
     }
     if (! curvesValid)
@@ -493,8 +529,43 @@ void LiveImage::render (const juce::RectangleList<int>& moved)
     paintCurves (canvas);
 }
 
+bool LiveImage::copyInto (juce::Graphics& g) const
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    if (renderer == nullptr || ! groundOpaque)
+        return false;
+    const auto& state = RendererState::of (*renderer);
+    using Regions = juce::RenderingHelpers::ClipRegions<RendererState::State>;
+    const auto* region = dynamic_cast<const Regions::RectangleListRegion*> (state.clip.get());
+    if (region == nullptr || state.image.getFormat() != juce::Image::ARGB)
+        return false;
+    // Where the component's origin lies in the image: a whole pixel, at the picture's scale.
+    const auto t = state.transform.getTransform();
+    const auto s = (float) scale;
+    if (t.mat00 != s || t.mat11 != s || t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat02 != std::floor (t.mat02)
+        || t.mat12 != std::floor (t.mat12))
+        return false;
+    const juce::Point<int> origin ((int) t.mat02, (int) t.mat12);
+    const auto view = juce::Rectangle<int> (origin.x, origin.y, width * scale, height * scale).getIntersection (state.image.getBounds());
+    const auto shift = offset * scale - origin;
+
+    juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+    for (const auto& r : region->clip)
+    {
+        const auto d = r.getIntersection (view);
+        for (int y = d.getY(); y < d.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (d.getX(), y), from.getPixelPointer (d.getX() + shift.x, y + shift.y),
+                         (size_t) d.getWidth() * sizeof (juce::PixelARGB));
+    }
+    return true;
+}
+
 void LiveImage::draw (juce::Graphics& g) const
 {
+    if (copyInto (g))
+        return;
+
     const auto clip = g.getClipBounds().getIntersection ({ 0, 0, width, height });
     if (clip.isEmpty())
         return;

@@ -154,7 +154,9 @@ public:
     /** Brings the picture up to date after prepare(): whole where needed, else the area moved
         (the component's coordinates; what changed between the curves last painted and now). */
     void render (const juce::RectangleList<int>& moved);
-    /** Blits the picture where the clip of g reaches, in columns of a repaint's width. */
+    /** Blits the picture where the clip of g reaches: copied into the software renderer's image
+        where the picture is opaque and lands on whole pixels of it (what JUCE's blit gives
+        then), else in columns of a repaint's width. */
     void draw (juce::Graphics& g) const;
 
     void invalidateGround() noexcept { groundValid = curvesValid = false; }
@@ -166,6 +168,9 @@ private:
     /** A Graphics on image placed as the component is in its top-level one. */
     std::unique_ptr<juce::Graphics> placedOn (juce::Image& image) const;
     void copyGround (juce::Rectangle<int> area);
+    /** The picture copied into the image g paints on, where g's clip reaches; false when g is
+        not a software renderer clipped to rectangles, or the copy would not be what a blit gives. */
+    bool copyInto (juce::Graphics& g) const;
     /** The ground back in the pixels of rows (one row range per column, the image's pixels). */
     void restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn);
 
@@ -176,6 +181,8 @@ private:
     juce::Point<int> offset;
     int width = 0, height = 0, scale = 0;
     bool groundValid = false, curvesValid = false;
+    /** Every pixel of the ground is opaque, so every pixel of the picture is. */
+    bool groundOpaque = false;
     /** The moved area's rows in each of the picture's columns (kept to spare allocations). */
     std::vector<juce::Range<int>> movedRows;
 };
