@@ -122,9 +122,10 @@ juce::Path body (const float* curve, int count, int first, int end, float bottom
     return p;
 }
 
-void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
-               const std::vector<const std::vector<float>*>& after, int height, int reach)
+void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& before,
+                   const std::vector<const std::vector<float>*>& after, int height, int reach)
 {
+    rows.clear();
     if (before.size() != after.size() || before.empty())
         return;
     const int count = (int) before.front()->size();
@@ -134,7 +135,8 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
 
     // Each column's rows: from the highest to the lowest point, before and after, of the points
     // whose segments or joins reach into it, when one of them moved.
-    const auto columnSpan = [&] (int x)
+    rows.resize ((size_t) count);
+    for (int x = 0; x < count; ++x)
     {
         const int from = juce::jmax (0, x - reach), to = juce::jmin (count, x + reach + 1);
         bool moved = false;
@@ -150,11 +152,17 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
                 bottom = juce::jmax (bottom, b[(size_t) i], a[(size_t) i]);
             }
         }
-        if (! moved)
-            return juce::Range<int>();
-        return juce::Range<int> (juce::jmax (0, (int) std::floor (top) - reach), juce::jmin (height, (int) std::ceil (bottom) + reach));
-    };
+        rows[(size_t) x] = moved ? juce::Range<int> (juce::jmax (0, (int) std::floor (top) - reach), juce::jmin (height, (int) std::ceil (bottom) + reach))
+                                 : juce::Range<int>();
+    }
+}
 
+void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
+               const std::vector<const std::vector<float>*>& after, int height, int reach)
+{
+    std::vector<juce::Range<int>> columns;
+    movedColumns (columns, before, after, height, reach);
+    const int count = (int) columns.size();
     // Runs of a few columns, each as high as its highest column reaches: few enough rectangles
     // for the window's repaint list, little more area than the columns themselves.
     for (int first = 0; first < count; first += repaintWidth)
@@ -163,7 +171,7 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
         juce::Range<int> rows;
         for (int x = first; x < end; ++x)
         {
-            const auto r = columnSpan (x);
+            const auto r = columns[(size_t) x];
             if (! r.isEmpty())
                 rows = rows.isEmpty() ? r : rows.getUnionWith (r);
         }
@@ -323,8 +331,8 @@ struct AreaTable
 namespace
 {
 /** The software renderer's current state (its image, transform and clip), which JUCE keeps
-    protected: a blit of opaque pixels into it at whole pixel places is a copy, and copying
-    spares JUCE's per-pixel blend and the edge table it builds for each blit's clip. */
+    protected: a blit into it at whole pixel places is a blend of each pixel (a copy of an opaque
+    one), and doing that directly spares the edge table JUCE builds for each blit's clip. */
 struct RendererState final : juce::LowLevelGraphicsSoftwareRenderer
 {
     using State = juce::RenderingHelpers::SoftwareRendererSavedState;
@@ -487,7 +495,22 @@ void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int fi
 
 void LiveImage::render (const juce::RectangleList<int>& moved)
 {
-    const juce::Rectangle<int> all (0, 0, width, height);
+    // Each column's rows: from the highest to the lowest of the rectangles over it.
+    columnsMoved.assign ((size_t) width, {});
+    for (const auto& m : moved)
+    {
+        const auto r = m.getIntersection ({ 0, 0, width, height });
+        for (int x = r.getX(); x < r.getRight(); ++x)
+        {
+            auto& c = columnsMoved[(size_t) x];
+            c = c.isEmpty() ? r.getVerticalRange() : c.getUnionWith (r.getVerticalRange());
+        }
+    }
+    render (columnsMoved);
+}
+
+void LiveImage::render (const std::vector<juce::Range<int>>& moved)
+{
     if (! groundValid)
     {
         auto g = placedOn (ground);
@@ -498,7 +521,7 @@ void LiveImage::render (const juce::RectangleList<int>& moved)
     }
     if (! curvesValid)
     {
-        copyGround (all);
+        copyGround ({ 0, 0, width, height });
         auto g = placedOn (picture);
         GraphicsCurveCanvas canvas (*g);
         paintCurves (canvas);
@@ -506,21 +529,18 @@ void LiveImage::render (const juce::RectangleList<int>& moved)
         return;
     }
 
-    // The moved area's rows in each of the picture's columns.
+    // The moved rows in each of the picture's columns.
     movedRows.assign ((size_t) (width * scale), {});
     bool any = false;
-    for (const auto& m : moved)
+    for (int x = 0; x < juce::jmin (width, (int) moved.size()); ++x)
     {
-        const auto d = onImage (m.getIntersection (all), offset, scale);
-        if (d.isEmpty())
+        const auto r = moved[(size_t) x].getIntersectionWith ({ 0, height });
+        if (r.isEmpty())
             continue;
         any = true;
-        const juce::Range<int> rows (d.getY(), d.getBottom());
-        for (int x = d.getX(); x < d.getRight(); ++x)
-        {
-            auto& r = movedRows[(size_t) (x - offset.x * scale)];
-            r = r.isEmpty() ? rows : r.getUnionWith (rows);
-        }
+        const juce::Range<int> rows ((offset.y + r.getStart()) * scale, (offset.y + r.getEnd()) * scale);
+        for (int i = 0; i < scale; ++i)
+            movedRows[(size_t) (x * scale + i)] = rows;
     }
     if (! any)
         return;
@@ -532,7 +552,7 @@ void LiveImage::render (const juce::RectangleList<int>& moved)
 bool LiveImage::copyInto (juce::Graphics& g) const
 {
     auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
-    if (renderer == nullptr || ! groundOpaque)
+    if (renderer == nullptr)
         return false;
     const auto& state = RendererState::of (*renderer);
     using Regions = juce::RenderingHelpers::ClipRegions<RendererState::State>;
@@ -555,8 +575,18 @@ bool LiveImage::copyInto (juce::Graphics& g) const
     {
         const auto d = r.getIntersection (view);
         for (int y = d.getY(); y < d.getBottom(); ++y)
-            std::memcpy (to.getPixelPointer (d.getX(), y), from.getPixelPointer (d.getX() + shift.x, y + shift.y),
-                         (size_t) d.getWidth() * sizeof (juce::PixelARGB));
+        {
+            auto* dest = reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (d.getX(), y));
+            const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (d.getX() + shift.x, y + shift.y));
+            if (groundOpaque)
+            {
+                std::memcpy (dest, source, (size_t) d.getWidth() * sizeof (juce::PixelARGB));
+                continue;
+            }
+            // A blit blends each pixel as this does (an opaque one replaces what is there).
+            for (int x = 0; x < d.getWidth(); ++x)
+                dest[x].blend (source[x]);
+        }
     }
     return true;
 }

@@ -109,6 +109,13 @@ juce::Path line (const float* curve, int count, int first, int end);
     share of the area under the curve; paint it with one extra column. */
 juce::Path body (const float* curve, int count, int first, int end, float bottom);
 
+/** Where curves went from before to after (same sizes, one per curve), column by column: each
+    column's rows from the highest to the lowest point within reach of it when one of those
+    moved, widened by reach (lineReach, or segmentReach for a line of segments); empty where none
+    did. rows gets one range per column (none when the sizes differ). */
+void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& before,
+                   const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
+
 /** The areas where curves went from before to after (same sizes, one per curve), in runs of
     repaintWidth columns: each column's rows from the highest to the lowest point within reach
     of it when one of those moved, widened by reach (lineReach, or segmentReach for a line of
@@ -154,9 +161,11 @@ public:
     /** Brings the picture up to date after prepare(): whole where needed, else the area moved
         (the component's coordinates; what changed between the curves last painted and now). */
     void render (const juce::RectangleList<int>& moved);
-    /** Blits the picture where the clip of g reaches: copied into the software renderer's image
-        where the picture is opaque and lands on whole pixels of it (what JUCE's blit gives
-        then), else in columns of a repaint's width. */
+    /** The same with the area moved as rows per column (movedColumns()). */
+    void render (const std::vector<juce::Range<int>>& moved);
+    /** Blits the picture where the clip of g reaches: into the software renderer's image pixel
+        by pixel, as JUCE's blit blends them, where the picture lands on whole pixels of it and
+        the clip is a list of rectangles; else through g in columns of a repaint's width. */
     void draw (juce::Graphics& g) const;
 
     void invalidateGround() noexcept { groundValid = curvesValid = false; }
@@ -169,7 +178,7 @@ private:
     std::unique_ptr<juce::Graphics> placedOn (juce::Image& image) const;
     void copyGround (juce::Rectangle<int> area);
     /** The picture copied into the image g paints on, where g's clip reaches; false when g is
-        not a software renderer clipped to rectangles, or the copy would not be what a blit gives. */
+        not a software renderer clipped to rectangles at whole pixels. */
     bool copyInto (juce::Graphics& g) const;
     /** The ground back in the pixels of rows (one row range per column, the image's pixels). */
     void restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn);
@@ -181,9 +190,11 @@ private:
     juce::Point<int> offset;
     int width = 0, height = 0, scale = 0;
     bool groundValid = false, curvesValid = false;
-    /** Every pixel of the ground is opaque, so every pixel of the picture is. */
+    /** Every pixel of the ground is opaque, so every pixel of the picture is: copied, not blended. */
     bool groundOpaque = false;
     /** The moved area's rows in each of the picture's columns (kept to spare allocations). */
     std::vector<juce::Range<int>> movedRows;
+    /** The moved rectangles as rows per column. */
+    std::vector<juce::Range<int>> columnsMoved;
 };
 } // namespace qor::ui

@@ -281,10 +281,10 @@ void ContrastView::paint (juce::Graphics& g)
     {
         if (picturedInput.size() != inputCurve.size() || picturedOutput.size() != outputCurve.size())
             picture.invalidateCurves();
-        juce::RectangleList<int> moved;
+        movedRows.clear();
         if (! picture.needsWhole())
-            qor::ui::curve_blocks::addMoved (moved, { &picturedInput, &picturedOutput }, { &inputCurve, &outputCurve }, H);
-        picture.render (moved);
+            qor::ui::curve_blocks::movedColumns (movedRows, { &picturedInput, &picturedOutput }, { &inputCurve, &outputCurve }, H);
+        picture.render (movedRows);
         picturedInput = inputCurve;
         picturedOutput = outputCurve;
         picture.draw (g);

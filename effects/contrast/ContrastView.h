@@ -134,6 +134,8 @@ private:
     qor::ui::LiveImage picture;
     /** The curves the picture holds. */
     std::vector<float> picturedInput, picturedOutput;
+    /** The rows where the curves moved since, column by column. */
+    std::vector<juce::Range<int>> movedRows;
     Line selected = Line::none;
     bool holding = false;
     juce::uint32 holdStart = 0;

@@ -141,10 +141,10 @@ void SlidespecView::paint (juce::Graphics& g)
     }
     if (pictured.size() != curve.size())
         picture.invalidateCurves();
-    juce::RectangleList<int> moved;
+    movedRows.clear();
     if (! picture.needsWhole())
-        qor::ui::curve_blocks::addMoved (moved, { &pictured }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
-    picture.render (moved);
+        qor::ui::curve_blocks::movedColumns (movedRows, { &pictured }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
+    picture.render (movedRows);
     pictured = curve;
     picture.draw (g);
 

@@ -75,6 +75,8 @@ private:
     qor::ui::LiveImage picture;
     /** The curve the picture holds. */
     std::vector<float> pictured;
+    /** The rows where the line moved since, column by column. */
+    std::vector<juce::Range<int>> movedRows;
     /** What the picture's ground was painted from: the background's pixels and the ball size. */
     const void* picturedBackground = nullptr;
     int picturedBall = 0;
