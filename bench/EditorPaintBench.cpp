@@ -277,8 +277,10 @@ void registerAll()
     {
         const int w = s.designWidth, h = s.designHeight;
         const std::pair<int, int> sizes[] = { { w, h }, { 2 * w, 2 * h }, { 4000, juce::roundToInt (4000.0 * h / w) } };
-        for (auto [width, height] : sizes)
+        for (const auto& size : sizes)
         {
+            // Named copies: a lambda cannot capture a structured binding before C++20.
+            const int width = size.first, height = size.second;
             const auto prefix = std::string (s.name) + "/" + std::to_string (width) + "x" + std::to_string (height);
             const auto* subject = &s;
             benchmark::RegisterBenchmark ((prefix + "/refresh").c_str(), [subject, width, height] (benchmark::State& st)

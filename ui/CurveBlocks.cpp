@@ -20,6 +20,76 @@ void forEachBlock (juce::Graphics& g, int count, int height, int extra, const st
     }
 }
 
+void forEachBlock (CurveCanvas& canvas, int count, int height, int extra,
+                   const std::function<void (int first, int end, juce::Rectangle<int> clip)>& paintBlock)
+{
+    for (int first = 0; first < count; first += blockWidth)
+    {
+        const int end = juce::jmin (count, first + blockWidth);
+        const juce::Rectangle<int> clip (first, 0, juce::jmin (count, end + extra) - first, height);
+        if (canvas.reaches (clip))
+            paintBlock (first, end, clip);
+    }
+}
+
+void fillBody (CurveCanvas& canvas, const float* curve, int count, int height)
+{
+    forEachBlock (canvas, count, height, 1, [&] (int first, int end, juce::Rectangle<int> clip)
+                  { canvas.fill (body (curve, count, first, end, (float) height), clip); });
+}
+
+void drawSegments (CurveCanvas& canvas, const float* curve, int count, int height)
+{
+    // Block by block, so that each segment's clip is cut from the block's share of the clip; a
+    // block's segments' boxes reach a column beyond it on either side.
+    for (int first = 0; first < count - 1; first += blockWidth)
+    {
+        const int end = juce::jmin (count - 1, first + blockWidth);
+        const juce::Rectangle<int> reach (first - 1, 0, end - first + 2, height);
+        if (! canvas.reaches (reach))
+            continue;
+        for (int i = first; i < end; ++i)
+        {
+            const float y0 = curve[i], y1 = curve[i + 1];
+            // Each segment clipped to a box around it: its edge table spans the box, not the
+            // view, and no edge of it lies beyond the clip.
+            const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
+            const auto box = juce::Rectangle<int> (i - 1, top, 3, bottom - top).getIntersection (reach);
+            if (box.isEmpty() || ! canvas.reaches (box))
+                continue;
+            juce::Path p;
+            p.addLineSegment ({ (float) i, y0, (float) (i + 1), y1 }, 1.0f);
+            canvas.fill (p, box);
+        }
+    }
+}
+
+void columnsFromPowers (const std::vector<float>& powers, double fullScale, double rangeDb, float* curve, int count, float height)
+{
+    if (count < 1)
+        return;
+    const long n = (long) powers.size();
+    const float k = n > 0 ? (float) (1.0 / ((double) n * fullScale)) : 0.0f;
+    const float nf = (float) n, wf = (float) count;
+    for (int i = 0; i < count; ++i)
+    {
+        float y = height;
+        const long first = (long) ((float) i * nf / wf);
+        const long last = juce::jmin (n - 1, (long) ((float) (i + 1) * nf / wf));
+        float m = 0.0f;
+        for (long j = first; j <= last; ++j)
+        {
+            const float a = std::abs (powers[(size_t) j] * k);
+            if (a > m) // a value that is not a number is never the loudest
+                m = a;
+        }
+        if (m > 0.0f)
+            y = (float) (std::log10 (1.0 / (double) m) * 10.0 * (double) height / rangeDb);
+        curve[i] = juce::jlimit (0.0f, height, y);
+    }
+    curve[count - 1] = height;
+}
+
 namespace
 {
 juce::Range<int> reach (int count, int first, int end)
@@ -52,9 +122,10 @@ juce::Path body (const float* curve, int count, int first, int end, float bottom
     return p;
 }
 
-void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
-               const std::vector<const std::vector<float>*>& after, int height, int reach)
+void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& before,
+                   const std::vector<const std::vector<float>*>& after, int height, int reach)
 {
+    rows.clear();
     if (before.size() != after.size() || before.empty())
         return;
     const int count = (int) before.front()->size();
@@ -64,7 +135,8 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
 
     // Each column's rows: from the highest to the lowest point, before and after, of the points
     // whose segments or joins reach into it, when one of them moved.
-    const auto columnSpan = [&] (int x)
+    rows.resize ((size_t) count);
+    for (int x = 0; x < count; ++x)
     {
         const int from = juce::jmax (0, x - reach), to = juce::jmin (count, x + reach + 1);
         bool moved = false;
@@ -80,11 +152,17 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
                 bottom = juce::jmax (bottom, b[(size_t) i], a[(size_t) i]);
             }
         }
-        if (! moved)
-            return juce::Range<int>();
-        return juce::Range<int> (juce::jmax (0, (int) std::floor (top) - reach), juce::jmin (height, (int) std::ceil (bottom) + reach));
-    };
+        rows[(size_t) x] = moved ? juce::Range<int> (juce::jmax (0, (int) std::floor (top) - reach), juce::jmin (height, (int) std::ceil (bottom) + reach))
+                                 : juce::Range<int>();
+    }
+}
 
+void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
+               const std::vector<const std::vector<float>*>& after, int height, int reach)
+{
+    std::vector<juce::Range<int>> columns;
+    movedColumns (columns, before, after, height, reach);
+    const int count = (int) columns.size();
     // Runs of a few columns, each as high as its highest column reaches: few enough rectangles
     // for the window's repaint list, little more area than the columns themselves.
     for (int first = 0; first < count; first += repaintWidth)
@@ -93,7 +171,7 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
         juce::Range<int> rows;
         for (int x = first; x < end; ++x)
         {
-            const auto r = columnSpan (x);
+            const auto r = columns[(size_t) x];
             if (! r.isEmpty())
                 rows = rows.isEmpty() ? r : rows.getUnionWith (r);
         }
@@ -106,10 +184,31 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
 
 namespace qor::ui
 {
-LiveImage::LiveImage (Painter paintGroundToUse, Painter paintCurvesToUse)
+void CurveCanvas::stroke (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip)
+{
+    juce::Path outline;
+    type.createStrokedPath (outline, path, {}, getPhysicalPixelScaleFactor());
+    fill (outline, clip);
+}
+
+void GraphicsCurveCanvas::fill (const juce::Path& path, juce::Rectangle<int> clip)
+{
+    if (! graphics.clipRegionIntersects (clip))
+        return;
+    const juce::Graphics::ScopedSaveState state (graphics);
+    graphics.reduceClipRegion (clip);
+    graphics.fillPath (path);
+}
+} // namespace qor::ui
+
+namespace qor::ui
+{
+LiveImage::LiveImage (Painter paintGroundToUse, CurvePainter paintCurvesToUse)
     : paintGround (std::move (paintGroundToUse)), paintCurves (std::move (paintCurvesToUse))
 {
 }
+
+LiveImage::~LiveImage() = default;
 
 bool LiveImage::prepare (juce::Graphics& g, const juce::Component& c)
 {
@@ -156,85 +255,347 @@ juce::Rectangle<int> onImage (juce::Rectangle<int> area, juce::Point<int> offset
 {
     return (area + offset) * scale;
 }
+
+/** An edge table iterated into the pixels of an area only (one row range per image column from
+    firstColumn on): every other pixel is left alone, and those of the area get what iterating
+    the whole table gives them. */
+struct AreaTable
+{
+    const juce::EdgeTable& table;
+    const juce::Range<int>* rows;
+    int firstColumn;
+
+    template <class Filler>
+    struct Masked
+    {
+        Filler& filler;
+        const juce::Range<int>* rows;
+        int firstColumn;
+        int y = 0;
+
+        bool inside (int x) const noexcept { return rows[x - firstColumn].contains (y); }
+
+        void setEdgeTableYPos (int newY) noexcept
+        {
+            y = newY;
+            filler.setEdgeTableYPos (newY);
+        }
+        void handleEdgeTablePixel (int x, int level) const noexcept
+        {
+            if (inside (x))
+                filler.handleEdgeTablePixel (x, level);
+        }
+        void handleEdgeTablePixelFull (int x) const noexcept
+        {
+            if (inside (x))
+                filler.handleEdgeTablePixelFull (x);
+        }
+        // A run's pixels are blended one by one alike, so a run may be cut into the area's.
+        void handleEdgeTableLine (int x, int width, int level) const noexcept
+        {
+            forRuns (x, width, [this, level] (int from, int count)
+                     { filler.handleEdgeTableLine (from, count, level); });
+        }
+        void handleEdgeTableLineFull (int x, int width) const noexcept
+        {
+            forRuns (x, width, [this] (int from, int count)
+                     { filler.handleEdgeTableLineFull (from, count); });
+        }
+
+        template <class Fn>
+        void forRuns (int x, int width, Fn&& fn) const
+        {
+            const int end = x + width;
+            while (x < end)
+            {
+                while (x < end && ! inside (x))
+                    ++x;
+                const int from = x;
+                while (x < end && inside (x))
+                    ++x;
+                if (x > from)
+                    fn (from, x - from);
+            }
+        }
+    };
+
+    template <class Filler>
+    void iterate (Filler& filler) const
+    {
+        Masked<Filler> masked { filler, rows, firstColumn };
+        table.iterate (masked);
+    }
+};
 } // namespace
 
-void LiveImage::copyGround (juce::Rectangle<int> area)
+namespace
 {
-    const auto d = onImage (area, offset, scale);
+/** The software renderer's current state (its image, transform and clip), which JUCE keeps
+    protected: a blit into it at whole pixel places is a blend of each pixel (a copy of an opaque
+    one), and doing that directly spares the edge table JUCE builds for each blit's clip. */
+struct RendererState final : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using State = juce::RenderingHelpers::SoftwareRendererSavedState;
+
+    static State& of (juce::LowLevelGraphicsSoftwareRenderer& r) { return *(r.*(&RendererState::stack)); }
+};
+
+/** True when every pixel of image within area is opaque. */
+bool isOpaque (juce::Image image, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData pixels (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        const auto* line = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+        for (int x = 0; x < area.getWidth(); ++x)
+            if (line[x].getAlpha() != 0xff)
+                return false;
+    }
+    return true;
+}
+} // namespace
+
+/** The pixels of the picture's moved area, filled as the whole paint's software renderer fills
+    them (see LiveImage). */
+class LiveImage::AreaCanvas final : public CurveCanvas
+{
+public:
+    AreaCanvas (LiveImage& owner, const std::vector<juce::Range<int>>& rowsToUse)
+        : live (owner), rows (rowsToUse), pixels (owner.picture, juce::Image::BitmapData::readWrite),
+          firstColumn (owner.offset.x * owner.scale),
+          // The picture's Graphics: its place, then the scale (placedOn()).
+          transform (juce::AffineTransform::translation ((float) owner.offset.x, (float) owner.offset.y).scaled ((float) owner.scale))
+    {
+    }
+
+    bool reaches (juce::Rectangle<int> area) const override { return ! rowsWithin (area).isEmpty(); }
+
+    void setColour (juce::Colour c) override
+    {
+        isGradient = false;
+        colour = c;
+    }
+
+    void setGradient (const juce::ColourGradient& g) override
+    {
+        isGradient = true;
+        if (lookupEntries > 0 && g == source)
+            return;
+        // What the renderer does with a gradient fill of opacity 1 and no transform of its own.
+        source = g;
+        gradient = g;
+        gradient.multiplyOpacity (1.0f);
+        gradientTransform = transform.translated (-0.5f, -0.5f);
+        gradientIsIdentity = gradientTransform.isOnlyTranslation();
+        if (gradientIsIdentity)
+        {
+            gradient.point1.applyTransform (gradientTransform);
+            gradient.point2.applyTransform (gradientTransform);
+            gradientTransform = {};
+        }
+        lookupEntries = gradient.createLookupTable (gradientTransform, lookup);
+    }
+
+    void fill (const juce::Path& path, juce::Rectangle<int> clip) override
+    {
+        const auto inView = clip.getIntersection ({ 0, 0, live.width, live.height });
+        const auto needed = rowsWithin (inView);
+        if (needed.isEmpty() || path.isEmpty())
+            return;
+        // The whole paint's edge table spans the clip's bounds; its rows do not depend on one
+        // another, so only the rows the area needs are built.
+        const auto bounds = onImage (inView, live.offset, live.scale);
+        if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
+            return;
+        const juce::EdgeTable table (bounds.withTop (needed.getStart()).withBottom (needed.getEnd()), path, transform);
+        const AreaTable area { table, rows.data(), firstColumn };
+        namespace fillers = juce::RenderingHelpers::EdgeTableFillers;
+        if (isGradient)
+            fillers::renderGradient (area, pixels, gradient, gradientTransform, lookup, lookupEntries, gradientIsIdentity, (juce::PixelARGB*) nullptr);
+        else
+            fillers::renderSolidFill (area, pixels, colour.getPixelARGB(), false, (juce::PixelARGB*) nullptr);
+    }
+
+    float getPhysicalPixelScaleFactor() const override
+    {
+        return live.scale == 1 ? 1.0f : std::sqrt (std::abs (transform.getDeterminant()));
+    }
+
+private:
+    /** The image rows of the area within area (the view's coordinates). */
+    juce::Range<int> rowsWithin (juce::Rectangle<int> area) const
+    {
+        const auto d = onImage (area.getIntersection ({ 0, 0, live.width, live.height }), live.offset, live.scale);
+        juce::Range<int> within;
+        for (int x = d.getX(); x < d.getRight(); ++x)
+        {
+            const auto r = rows[(size_t) (x - firstColumn)].getIntersectionWith ({ d.getY(), d.getBottom() });
+            if (! r.isEmpty())
+                within = within.isEmpty() ? r : within.getUnionWith (r);
+        }
+        return within;
+    }
+
+    LiveImage& live;
+    const std::vector<juce::Range<int>>& rows;
+    juce::Image::BitmapData pixels;
+    const int firstColumn;
+    const juce::AffineTransform transform;
+    juce::Colour colour;
+    bool isGradient = false;
+    /** The gradient as set, and as the renderer fills with it. */
+    juce::ColourGradient source, gradient;
+    juce::AffineTransform gradientTransform;
+    bool gradientIsIdentity = false;
+    juce::HeapBlock<juce::PixelARGB> lookup;
+    int lookupEntries = 0;
+};
+
+void LiveImage::copyGround (juce::Rectangle<int> r)
+{
+    const auto d = onImage (r, offset, scale);
     const juce::Image::BitmapData from (ground, d.getX(), d.getY(), d.getWidth(), d.getHeight(), juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (picture, d.getX(), d.getY(), d.getWidth(), d.getHeight(), juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < d.getHeight(); ++y)
         std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) d.getWidth() * (size_t) from.pixelStride);
 }
 
+void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn)
+{
+    const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
+    const int columns = (int) rows.size();
+    // Row by row within the repaint's runs of columns: a column at a time would touch a page per
+    // pixel.
+    const int band = curve_blocks::repaintWidth * scale;
+    for (int first = 0; first < columns; first += band)
+    {
+        const int end = juce::jmin (columns, first + band);
+        juce::Range<int> span;
+        for (int x = first; x < end; ++x)
+            if (! rows[(size_t) x].isEmpty())
+                span = span.isEmpty() ? rows[(size_t) x] : span.getUnionWith (rows[(size_t) x]);
+        for (int y = span.getStart(); y < span.getEnd(); ++y)
+        {
+            const auto* source = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)) + firstColumn;
+            auto* dest = reinterpret_cast<juce::uint32*> (to.getLinePointer (y)) + firstColumn;
+            for (int x = first; x < end;)
+            {
+                while (x < end && ! rows[(size_t) x].contains (y))
+                    ++x;
+                const int run = x;
+                while (x < end && rows[(size_t) x].contains (y))
+                    ++x;
+                if (x > run)
+                    std::memcpy (dest + run, source + run, (size_t) (x - run) * sizeof (juce::uint32));
+            }
+        }
+    }
+}
+
 void LiveImage::render (const juce::RectangleList<int>& moved)
 {
-    const juce::Rectangle<int> all (0, 0, width, height);
+    // Each column's rows: from the highest to the lowest of the rectangles over it.
+    columnsMoved.assign ((size_t) width, {});
+    for (const auto& m : moved)
+    {
+        const auto r = m.getIntersection ({ 0, 0, width, height });
+        for (int x = r.getX(); x < r.getRight(); ++x)
+        {
+            auto& c = columnsMoved[(size_t) x];
+            c = c.isEmpty() ? r.getVerticalRange() : c.getUnionWith (r.getVerticalRange());
+        }
+    }
+    render (columnsMoved);
+}
+
+void LiveImage::render (const std::vector<juce::Range<int>>& moved)
+{
     if (! groundValid)
     {
         auto g = placedOn (ground);
         paintGround (*g);
         groundValid = true;
+        groundOpaque = isOpaque (ground, onImage ({ 0, 0, width, height }, offset, scale));
         curvesValid = false;
     }
     if (! curvesValid)
     {
-        copyGround (all);
+        copyGround ({ 0, 0, width, height });
         auto g = placedOn (picture);
-        paintCurves (*g);
+        GraphicsCurveCanvas canvas (*g);
+        paintCurves (canvas);
         curvesValid = true;
         return;
     }
 
-    // Painted in one clip, every moved pixel with the columns either side of it; those outside
-    // the moved area are put back as they were.
-    juce::RectangleList<int> inside, wider;
-    for (const auto& m : moved)
+    // The moved rows in each of the picture's columns.
+    movedRows.assign ((size_t) (width * scale), {});
+    bool any = false;
+    for (int x = 0; x < juce::jmin (width, (int) moved.size()); ++x)
     {
-        const auto r = m.getIntersection (all);
-        inside.addWithoutMerging (r);
-        wider.add (r.withX (r.getX() - 1).withRight (r.getRight() + 1).getIntersection (all));
+        const auto r = moved[(size_t) x].getIntersectionWith ({ 0, height });
+        if (r.isEmpty())
+            continue;
+        any = true;
+        const juce::Range<int> rows ((offset.y + r.getStart()) * scale, (offset.y + r.getEnd()) * scale);
+        for (int i = 0; i < scale; ++i)
+            movedRows[(size_t) (x * scale + i)] = rows;
     }
-    if (inside.isEmpty())
+    if (! any)
         return;
-    auto sides = wider;
-    sides.subtract (inside);
-    keep (sides, false);
-    for (const auto& r : wider)
-        copyGround (r);
-    auto g = placedOn (picture);
-    g->reduceClipRegion (wider);
-    paintCurves (*g);
-    keep (sides, true);
+    restoreGround (movedRows, offset.x * scale);
+    AreaCanvas canvas (*this, movedRows);
+    paintCurves (canvas);
 }
 
-void LiveImage::keep (const juce::RectangleList<int>& sides, bool back)
+bool LiveImage::copyInto (juce::Graphics& g) const
 {
-    size_t at = 0;
-    for (const auto& side : sides)
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    if (renderer == nullptr)
+        return false;
+    const auto& state = RendererState::of (*renderer);
+    using Regions = juce::RenderingHelpers::ClipRegions<RendererState::State>;
+    const auto* region = dynamic_cast<const Regions::RectangleListRegion*> (state.clip.get());
+    if (region == nullptr || state.image.getFormat() != juce::Image::ARGB)
+        return false;
+    // Where the component's origin lies in the image: a whole pixel, at the picture's scale.
+    const auto t = state.transform.getTransform();
+    const auto s = (float) scale;
+    if (t.mat00 != s || t.mat11 != s || t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat02 != std::floor (t.mat02)
+        || t.mat12 != std::floor (t.mat12))
+        return false;
+    const juce::Point<int> origin ((int) t.mat02, (int) t.mat12);
+    const auto view = juce::Rectangle<int> (origin.x, origin.y, width * scale, height * scale).getIntersection (state.image.getBounds());
+    const auto shift = offset * scale - origin;
+
+    juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+    for (const auto& r : region->clip)
     {
-        const auto d = onImage (side, offset, scale);
-        if (d.isEmpty())
-            continue;
-        const auto pixels = (size_t) d.getWidth() * (size_t) d.getHeight();
-        if (kept.size() < at + pixels)
-            kept.resize (at + pixels);
-        juce::Image::BitmapData column (picture, d.getX(), d.getY(), d.getWidth(), d.getHeight(),
-                                        back ? juce::Image::BitmapData::writeOnly : juce::Image::BitmapData::readOnly);
-        const auto bytes = (size_t) d.getWidth() * sizeof (juce::PixelARGB);
-        for (int y = 0; y < d.getHeight(); ++y, at += (size_t) d.getWidth())
+        const auto d = r.getIntersection (view);
+        for (int y = d.getY(); y < d.getBottom(); ++y)
         {
-            auto* line = column.getLinePointer (y);
-            if (back)
-                std::memcpy (line, kept.data() + at, bytes);
-            else
-                std::memcpy (kept.data() + at, line, bytes);
+            auto* dest = reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (d.getX(), y));
+            const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (d.getX() + shift.x, y + shift.y));
+            if (groundOpaque)
+            {
+                std::memcpy (dest, source, (size_t) d.getWidth() * sizeof (juce::PixelARGB));
+                continue;
+            }
+            // A blit blends each pixel as this does (an opaque one replaces what is there).
+            for (int x = 0; x < d.getWidth(); ++x)
+                dest[x].blend (source[x]);
         }
     }
+    return true;
 }
 
 void LiveImage::draw (juce::Graphics& g) const
 {
+    if (copyInto (g))
+        return;
+
     const auto clip = g.getClipBounds().getIntersection ({ 0, 0, width, height });
     if (clip.isEmpty())
         return;

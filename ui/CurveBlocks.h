@@ -8,6 +8,47 @@
 
 namespace qor::ui
 {
+/** What a spectrum view's curves are painted on: fills of paths, each clipped to a rectangle of
+    the view, in order. A Graphics serves a direct or whole paint (GraphicsCurveCanvas); a
+    LiveImage being brought up to date serves the pixels of its moved area only, each given the
+    value the same fills give it in a whole paint.
+
+    Threads: message thread (painting). */
+class CurveCanvas
+{
+public:
+    virtual ~CurveCanvas() = default;
+
+    /** False when no fill clipped to area can change anything: the caller may skip building it. */
+    virtual bool reaches (juce::Rectangle<int> area) const = 0;
+    virtual void setColour (juce::Colour) = 0;
+    virtual void setGradient (const juce::ColourGradient&) = 0;
+    /** Fills path (the view's coordinates) with the colour or gradient set last, clipped to clip
+        as Graphics::reduceClipRegion (clip) then fillPath (path) would. */
+    virtual void fill (const juce::Path& path, juce::Rectangle<int> clip) = 0;
+    /** The physical pixels per unit, as a stroke's outline is made for. */
+    virtual float getPhysicalPixelScaleFactor() const = 0;
+
+    /** Strokes path as Graphics::strokePath does, clipped to clip. */
+    void stroke (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip);
+};
+
+/** A Graphics as a CurveCanvas. */
+class GraphicsCurveCanvas final : public CurveCanvas
+{
+public:
+    explicit GraphicsCurveCanvas (juce::Graphics& g) : graphics (g) {}
+
+    bool reaches (juce::Rectangle<int> area) const override { return graphics.clipRegionIntersects (area); }
+    void setColour (juce::Colour c) override { graphics.setColour (c); }
+    void setGradient (const juce::ColourGradient& gradient) override { graphics.setGradientFill (gradient); }
+    void fill (const juce::Path& path, juce::Rectangle<int> clip) override;
+    float getPhysicalPixelScaleFactor() const override { return graphics.getInternalContext().getPhysicalPixelScaleFactor(); }
+
+private:
+    juce::Graphics& graphics;
+};
+
 /** A spectrum view's curves (one y per pixel column, top down) painted and repainted in blocks
     of columns, so that a refresh costs what moved rather than the view's area.
 
@@ -44,12 +85,36 @@ constexpr int segmentReach = 2;
     columns [first, end). */
 void forEachBlock (juce::Graphics& g, int count, int height, int extra, const std::function<void (int first, int end)>& paintBlock);
 
+/** The same on a canvas: paintBlock (first, end, clip) with the block's clip (its columns and
+    extra columns beyond them, full height), for the blocks the canvas reaches. */
+void forEachBlock (CurveCanvas& canvas, int count, int height, int extra,
+                   const std::function<void (int first, int end, juce::Rectangle<int> clip)>& paintBlock);
+
+/** The area under the curve's count points, block by block (see body()). */
+void fillBody (CurveCanvas& canvas, const float* curve, int count, int height);
+/** The curve as separate 1-pixel segments from each point to the next, each clipped to a box
+    around it (so that its edge table spans the box, not the view), block by block. */
+void drawSegments (CurveCanvas& canvas, const float* curve, int count, int height);
+
+/** count columns of a spectrum view from powers (one per bin): each column the loudest of its
+    share of the bins (neighbouring columns share their border bin), fullScale x the number of
+    bins reaching the top edge, rangeDb from the top edge to the bottom one (height); silence,
+    values that are not numbers and the last column lie on the bottom edge. */
+void columnsFromPowers (const std::vector<float>& powers, double fullScale, double rangeDb, float* curve, int count, float height);
+
 /** The curve's points [first, end) widened by pathReach on either side (within [0, count)), as
     an open line from left to right. */
 juce::Path line (const float* curve, int count, int first, int end);
 /** The points [first, end] (the last within the curve) closed straight down to bottom: the block's
     share of the area under the curve; paint it with one extra column. */
 juce::Path body (const float* curve, int count, int first, int end, float bottom);
+
+/** Where curves went from before to after (same sizes, one per curve), column by column: each
+    column's rows from the highest to the lowest point within reach of it when one of those
+    moved, widened by reach (lineReach, or segmentReach for a line of segments); empty where none
+    did. rows gets one range per column (none when the sizes differ). */
+void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& before,
+                   const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 
 /** The areas where curves went from before to after (same sizes, one per curve), in runs of
     repaintWidth columns: each column's rows from the highest to the lowest point within reach
@@ -65,24 +130,26 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
     The picture is painted as a whole paint of the window or of an editor's snapshot paints the
     component: at the display's scale and at the component's place in its top-level component
     (a path's points are rounded after that offset is added, so the offset is part of the
-    pixels). Only whole scales are served, where that grid is whole. A moved area is painted
-    again in a clip one column wider on either side of each of its rectangles, and the pixels
-    outside the area are then put back as they were: JUCE's renderer moves the edges beyond a clip into the
-    clip's last column, and fills a clip's first column pixel by pixel where a whole paint
-    fills it as part of a run, which rounds a translucent colour differently. Every other pixel
-    then gets the value the whole picture gives it, provided the painters give a pixel the same
-    value under any clip that holds it, its row and a column either side (curve_blocks' blocks
-    and boxes do).
+    pixels). Only whole scales are served, where that grid is whole.
+
+    A moved area is brought up to date pixel by pixel: its pixels get the ground back, then each
+    fill of the curves is rasterised by JUCE's own edge table and fillers, built as the whole
+    paint builds them (the same path, transform and clip columns; only the rows the area needs,
+    which does not change a row) and applied to the area's pixels only. Each pixel then gets the
+    value the whole paint gives it: which of JUCE's per-pixel and per-run blends reaches a pixel
+    depends on the fill's whole row, which the area's edges would otherwise cut.
 
     Threads: message thread (painting). */
 class LiveImage
 {
 public:
     using Painter = std::function<void (juce::Graphics&)>;
+    using CurvePainter = std::function<void (CurveCanvas&)>;
 
     /** paintGround paints what changes only with the size or on invalidateGround(), paintCurves
         what lies over it; both the component's whole area in its own coordinates. */
-    LiveImage (Painter paintGround, Painter paintCurves);
+    LiveImage (Painter paintGround, CurvePainter paintCurves);
+    ~LiveImage();
 
     /** In paint: readies the picture for painting c with g (its size, scale and place). False
         when the picture cannot stand in for painting directly: not the software renderer, a
@@ -94,25 +161,40 @@ public:
     /** Brings the picture up to date after prepare(): whole where needed, else the area moved
         (the component's coordinates; what changed between the curves last painted and now). */
     void render (const juce::RectangleList<int>& moved);
-    /** Blits the picture where the clip of g reaches, in columns of a repaint's width. */
+    /** The same with the area moved as rows per column (movedColumns()). */
+    void render (const std::vector<juce::Range<int>>& moved);
+    /** Blits the picture where the clip of g reaches: into the software renderer's image pixel
+        by pixel, as JUCE's blit blends them, where the picture lands on whole pixels of it and
+        the clip is a list of rectangles; else through g in columns of a repaint's width. */
     void draw (juce::Graphics& g) const;
 
     void invalidateGround() noexcept { groundValid = curvesValid = false; }
     void invalidateCurves() noexcept { curvesValid = false; }
 
 private:
+    class AreaCanvas;
+
     /** A Graphics on image placed as the component is in its top-level one. */
     std::unique_ptr<juce::Graphics> placedOn (juce::Image& image) const;
     void copyGround (juce::Rectangle<int> area);
-    /** Keeps the pixels of sides (the component's coordinates), or puts them back. */
-    void keep (const juce::RectangleList<int>& sides, bool back);
+    /** The picture copied into the image g paints on, where g's clip reaches; false when g is
+        not a software renderer clipped to rectangles at whole pixels. */
+    bool copyInto (juce::Graphics& g) const;
+    /** The ground back in the pixels of rows (one row range per column, the image's pixels). */
+    void restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn);
 
-    Painter paintGround, paintCurves;
+    Painter paintGround;
+    CurvePainter paintCurves;
     /** Both images hold the component at offset (scaled), as it lies in its top-level one. */
     juce::Image ground, picture;
     juce::Point<int> offset;
     int width = 0, height = 0, scale = 0;
     bool groundValid = false, curvesValid = false;
-    std::vector<juce::PixelARGB> kept;
+    /** Every pixel of the ground is opaque, so every pixel of the picture is: copied, not blended. */
+    bool groundOpaque = false;
+    /** The moved area's rows in each of the picture's columns (kept to spare allocations). */
+    std::vector<juce::Range<int>> movedRows;
+    /** The moved rectangles as rows per column. */
+    std::vector<juce::Range<int>> columnsMoved;
 };
 } // namespace qor::ui

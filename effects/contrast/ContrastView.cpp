@@ -17,8 +17,8 @@ float unit (double v, float otherwise)
 ContrastView::ContrastView()
     : picture ([this] (juce::Graphics& g)
                { paintGround (g); },
-               [this] (juce::Graphics& g)
-               { paintCurves (g); })
+               [this] (qor::ui::CurveCanvas& canvas)
+               { paintCurves (canvas); })
 {
     setName ("ContrastView");
     setOpaque (true);
@@ -80,38 +80,16 @@ void ContrastView::repaintCurves()
     shownValid = true;
 }
 
-void ContrastView::computeCurve (const std::vector<float>& powers, std::vector<float>& curve, int W, float H)
-{
-    if (W < 1 || curve.size() < (size_t) W)
-        return;
-    const long n = (long) powers.size();
-    const float scale = n > 0 ? (float) (1.0 / (60.0 * (double) n)) : 0.0f;
-    const float nf = (float) n, wf = (float) W;
-    for (int i = 0; i < W; ++i)
-    {
-        float y = H;
-        // Neighbouring columns share their border bin; no column reads beyond the last bin.
-        const long first = (long) ((float) i * nf / wf);
-        const long last = juce::jmin (n - 1, (long) ((float) (i + 1) * nf / wf));
-        float m = 0.0f;
-        for (long k = first; k <= last; ++k)
-        {
-            const float a = std::abs (powers[(size_t) k] * scale);
-            if (a > m) // a value that is not a number is never the loudest
-                m = a;
-        }
-        if (m > 0.0f)
-            y = (float) (10.0 * std::log10 (1.0 / (double) m) * (double) H / rangeDb);
-        curve[(size_t) i] = juce::jlimit (0.0f, H, y);
-    }
-    curve[(size_t) W - 1] = H;
-}
-
 void ContrastView::computeCurves()
 {
     const float H = (float) juce::jmax (0, getHeight());
-    computeCurve (inputPowers, inputCurve, columns, H);
-    computeCurve (outputPowers, outputCurve, columns, H);
+    namespace blocks = qor::ui::curve_blocks;
+    // A power of 60 n reaches the top edge.
+    if (columns >= 1 && inputCurve.size() >= (size_t) columns && outputCurve.size() >= (size_t) columns)
+    {
+        blocks::columnsFromPowers (inputPowers, 60.0, rangeDb, inputCurve.data(), columns, H);
+        blocks::columnsFromPowers (outputPowers, 60.0, rangeDb, outputCurve.data(), columns, H);
+    }
 }
 
 void ContrastView::endHoldIfDue()
@@ -248,27 +226,25 @@ void ContrastView::paintGround (juce::Graphics& g)
         g.fillRect (0.0f, std::floor (h * (float) dB / 96.0f), w, 1.0f);
 }
 
-void ContrastView::paintCurves (juce::Graphics& g)
+void ContrastView::paintCurves (qor::ui::CurveCanvas& canvas)
 {
     const int count = juce::jmin (columns, (int) inputCurve.size(), (int) outputCurve.size());
     if (count < 2)
         return;
     namespace blocks = qor::ui::curve_blocks;
     const int H = getHeight();
-    const float h = (float) H;
     const float* in = inputCurve.data();
     const float* out = outputCurve.data();
     const juce::PathStrokeType stroke (1.0f);
     // A faint body under the output line, so that it reads as a surface.
-    g.setGradientFill (faintGradient);
-    blocks::forEachBlock (g, count, H, 1, [&] (int first, int last)
-                          { g.fillPath (blocks::body (out, count, first, last, h)); });
-    blocks::forEachBlock (g, count, H, 0, [&] (int first, int last)
+    canvas.setGradient (faintGradient);
+    blocks::fillBody (canvas, out, count, H);
+    blocks::forEachBlock (canvas, count, H, 0, [&] (int first, int last, juce::Rectangle<int> clip)
                           {
-                              g.setColour (palette.input);
-                              g.strokePath (blocks::line (in, count, first, last), stroke);
-                              g.setGradientFill (gradient);
-                              g.strokePath (blocks::line (out, count, first, last), stroke); });
+                              canvas.setColour (palette.input);
+                              canvas.stroke (blocks::line (in, count, first, last), stroke, clip);
+                              canvas.setGradient (gradient);
+                              canvas.stroke (blocks::line (out, count, first, last), stroke, clip); });
 }
 
 void ContrastView::paintLines (juce::Graphics& g)
@@ -305,10 +281,10 @@ void ContrastView::paint (juce::Graphics& g)
     {
         if (picturedInput.size() != inputCurve.size() || picturedOutput.size() != outputCurve.size())
             picture.invalidateCurves();
-        juce::RectangleList<int> moved;
+        movedRows.clear();
         if (! picture.needsWhole())
-            qor::ui::curve_blocks::addMoved (moved, { &picturedInput, &picturedOutput }, { &inputCurve, &outputCurve }, H);
-        picture.render (moved);
+            qor::ui::curve_blocks::movedColumns (movedRows, { &picturedInput, &picturedOutput }, { &inputCurve, &outputCurve }, H);
+        picture.render (movedRows);
         picturedInput = inputCurve;
         picturedOutput = outputCurve;
         picture.draw (g);
@@ -316,7 +292,8 @@ void ContrastView::paint (juce::Graphics& g)
     else
     {
         paintGround (g);
-        paintCurves (g);
+        qor::ui::GraphicsCurveCanvas canvas (g);
+        paintCurves (canvas);
     }
     paintLines (g);
 }

@@ -107,13 +107,12 @@ private:
     /** Repaints where the curves moved since the last call. */
     void repaintCurves();
     void computeCurves();
-    static void computeCurve (const std::vector<float>& powers, std::vector<float>& curve, int W, float H);
     void endHoldIfDue();
     void clampValues();
     /** The background and the level lines. */
     void paintGround (juce::Graphics&);
     /** The bodies and lines of the spectra. */
-    void paintCurves (juce::Graphics&);
+    void paintCurves (qor::ui::CurveCanvas&);
     /** The dimmed sides, the thresholds and the range. */
     void paintLines (juce::Graphics&);
 
@@ -135,6 +134,8 @@ private:
     qor::ui::LiveImage picture;
     /** The curves the picture holds. */
     std::vector<float> picturedInput, picturedOutput;
+    /** The rows where the curves moved since, column by column. */
+    std::vector<juce::Range<int>> movedRows;
     Line selected = Line::none;
     bool holding = false;
     juce::uint32 holdStart = 0;

@@ -9,8 +9,8 @@ SlidespecView::SlidespecView()
     : MyJuceSlider2D ("noName"),
       picture ([this] (juce::Graphics& g)
                { paintGround (g); },
-               [this] (juce::Graphics& g)
-               { paintCurve (g); })
+               [this] (qor::ui::CurveCanvas& canvas)
+               { paintCurve (canvas); })
 {
 }
 
@@ -73,35 +73,9 @@ void SlidespecView::setSpectrum (const float* spectrum, long numBins)
 
 void SlidespecView::computeCurve()
 {
-    const int W = columns;
-    const float H = (float) juce::jmax (0, getHeight());
-    if (W < 1)
+    if (columns < 1)
         return;
-
-    const long n = (long) spectrumCopy.size();
-    const float k = (float) (1.0 / ((double) n * 20.0));
-    const float nf = (float) n, wf = (float) W;
-    for (int i = 0; i < W; ++i)
-    {
-        float y = H;
-        // Neighbouring columns share their boundary bin; no column reads beyond the last bin.
-        const long first = (long) ((float) i * nf / wf);
-        const long last = juce::jmin (n - 1, (long) ((float) (i + 1) * nf / wf));
-        if (n > 0 && first <= last)
-        {
-            float m = 0.0f;
-            for (long j = first; j <= last; ++j)
-            {
-                const float a = std::abs (spectrumCopy[(size_t) j] * k);
-                if (a > m) // a value that is not a number is never the loudest
-                    m = a;
-            }
-            if (m > 0.0f)
-                y = (float) (std::log10 (1.0 / (double) m) * 10.0 * (double) H / rangeDb);
-        }
-        curve[(size_t) i] = juce::jlimit (0.0f, H, y);
-    }
-    curve[(size_t) W - 1] = H;
+    qor::ui::curve_blocks::columnsFromPowers (spectrumCopy, 20.0, rangeDb, curve.data(), columns, (float) juce::jmax (0, getHeight()));
 }
 
 bool SlidespecView::decay (double dB)
@@ -167,10 +141,10 @@ void SlidespecView::paint (juce::Graphics& g)
     }
     if (pictured.size() != curve.size())
         picture.invalidateCurves();
-    juce::RectangleList<int> moved;
+    movedRows.clear();
     if (! picture.needsWhole())
-        qor::ui::curve_blocks::addMoved (moved, { &pictured }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
-    picture.render (moved);
+        qor::ui::curve_blocks::movedColumns (movedRows, { &pictured }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
+    picture.render (movedRows);
     pictured = curve;
     picture.draw (g);
 
@@ -200,46 +174,21 @@ void SlidespecView::paint (juce::Graphics& g)
 
 void SlidespecView::paintUnderBall (juce::Graphics& g)
 {
-    if (! lineInPicture)
-        paintCurve (g);
+    if (lineInPicture)
+        return;
+    qor::ui::GraphicsCurveCanvas canvas (g);
+    paintCurve (canvas);
 }
 
-void SlidespecView::paintCurve (juce::Graphics& g)
+void SlidespecView::paintCurve (qor::ui::CurveCanvas& canvas)
 {
     const int W = juce::jmin (columns, (int) curve.size());
     if (W < 2)
         return;
-
-    // A faint body under the line, so that the spectrum reads as a surface.
     namespace blocks = qor::ui::curve_blocks;
-    const float H = (float) getHeight();
-    g.setColour (juce::Colour (lineColour).withAlpha (0.16f));
-    blocks::forEachBlock (g, W, getHeight(), 1, [&] (int first, int end)
-                          { g.fillPath (blocks::body (curve.data(), W, first, end, H)); });
-
-    g.setColour (juce::Colour (lineColour));
-    // Block by block, so that each segment's clip is cut from the block's share of the clip; a
-    // block's segments' boxes reach a column beyond it on either side.
-    for (int first = 0; first < W - 1; first += blocks::blockWidth)
-    {
-        const int end = juce::jmin (W - 1, first + blocks::blockWidth);
-        const juce::Rectangle<int> reach (first - 1, 0, end - first + 2, getHeight());
-        if (! g.clipRegionIntersects (reach))
-            continue;
-        const juce::Graphics::ScopedSaveState blockState (g);
-        g.reduceClipRegion (reach);
-        for (int i = first; i < end; ++i)
-        {
-            const float y0 = curve[(size_t) i], y1 = curve[(size_t) i + 1];
-            // Each segment clipped to a box around it: its edge table spans the box, not the pad,
-            // and no edge of it lies beyond the clip. Segments wholly outside are not drawn.
-            const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
-            const juce::Rectangle<int> box (i - 1, top, 3, bottom - top);
-            if (! g.clipRegionIntersects (box))
-                continue;
-            const juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (box);
-            g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
-        }
-    }
+    // A faint body under the line, so that the spectrum reads as a surface.
+    canvas.setColour (juce::Colour (lineColour).withAlpha (0.16f));
+    blocks::fillBody (canvas, curve.data(), W, getHeight());
+    canvas.setColour (juce::Colour (lineColour));
+    blocks::drawSegments (canvas, curve.data(), W, getHeight());
 }

@@ -62,7 +62,7 @@ private:
     /** The pad's ground: black, its background picture, the grid. */
     void paintGround (juce::Graphics&);
     /** The body under the line and the line. */
-    void paintCurve (juce::Graphics&);
+    void paintCurve (qor::ui::CurveCanvas&);
 
     int columns = 0;
     std::vector<float> curve;
@@ -75,6 +75,8 @@ private:
     qor::ui::LiveImage picture;
     /** The curve the picture holds. */
     std::vector<float> pictured;
+    /** The rows where the line moved since, column by column. */
+    std::vector<juce::Range<int>> movedRows;
     /** What the picture's ground was painted from: the background's pixels and the ball size. */
     const void* picturedBackground = nullptr;
     int picturedBall = 0;

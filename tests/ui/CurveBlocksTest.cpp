@@ -177,12 +177,19 @@ TEST_P (CurveBlocksMoved, AreaCoversEveryChangedPixel)
                            { paintWhole (g, before, H); });
     const auto b = render (W, H, 1, all, [&] (juce::Graphics& g)
                            { paintWhole (g, after, H); });
-    int outside = 0;
+    std::vector<juce::Range<int>> columns;
+    blocks::movedColumns (columns, { &before }, { &after }, H);
+    ASSERT_EQ ((int) columns.size(), W);
+    int outside = 0, outsideColumns = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && ! area.containsPoint ({ x, y }))
-                ++outside;
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+            {
+                outside += area.containsPoint ({ x, y }) ? 0 : 1;
+                outsideColumns += columns[(size_t) x].contains (y) ? 0 : 1;
+            }
     EXPECT_EQ (outside, 0);
+    EXPECT_EQ (outsideColumns, 0);
 }
 
 const MovedCase movedCases[] = {
@@ -206,14 +213,14 @@ namespace
 class PicturedView : public juce::Component
 {
 public:
-    explicit PicturedView (bool strokedLine)
-        : stroked (strokedLine),
+    PicturedView (bool strokedLine, bool translucentGround)
+        : stroked (strokedLine), translucent (translucentGround),
           picture ([this] (juce::Graphics& g)
                    { paintGround (g); },
-                   [this] (juce::Graphics& g)
-                   { paintCurve (g); })
+                   [this] (qor::ui::CurveCanvas& canvas)
+                   { paintCurve (canvas); })
     {
-        setOpaque (true);
+        setOpaque (! translucent);
     }
 
     void paint (juce::Graphics& g) override
@@ -231,7 +238,8 @@ public:
             return;
         }
         paintGround (g);
-        paintCurve (g);
+        qor::ui::GraphicsCurveCanvas canvas (g);
+        paintCurve (canvas);
     }
 
     std::vector<float> curve;
@@ -241,39 +249,30 @@ public:
 private:
     void paintGround (juce::Graphics& g)
     {
-        g.fillAll (juce::Colour (0xff102040));
+        g.fillAll (juce::Colour (translucent ? 0x90102040 : 0xff102040));
         g.setColour (juce::Colours::white.withAlpha (0.1f));
         for (int y = 7; y < getHeight(); y += 19)
             g.fillRect (0.0f, (float) y + 0.5f, (float) getWidth(), 1.0f);
     }
 
-    void paintCurve (juce::Graphics& g)
+    void paintCurve (qor::ui::CurveCanvas& canvas)
     {
         const int W = (int) curve.size(), H = getHeight();
-        g.setColour (juce::Colours::cyan.withAlpha (0.2f));
-        blocks::forEachBlock (g, W, H, 1, [&] (int first, int end)
-                              { g.fillPath (blocks::body (curve.data(), W, first, end, (float) H)); });
-        g.setColour (juce::Colours::yellow);
-        if (stroked)
+        canvas.setColour (juce::Colours::cyan.withAlpha (0.2f));
+        blocks::fillBody (canvas, curve.data(), W, H);
+        if (! stroked)
         {
-            blocks::forEachBlock (g, W, H, 0, [&] (int first, int end)
-                                  { g.strokePath (blocks::line (curve.data(), W, first, end), juce::PathStrokeType (1.0f)); });
+            canvas.setColour (juce::Colours::yellow);
+            blocks::drawSegments (canvas, curve.data(), W, H);
             return;
         }
-        for (int i = 0; i < W - 1; ++i)
-        {
-            const float y0 = curve[(size_t) i], y1 = curve[(size_t) i + 1];
-            const int top = (int) std::floor (juce::jmin (y0, y1)) - 2, bottom = (int) std::ceil (juce::jmax (y0, y1)) + 2;
-            const juce::Rectangle<int> box (i - 1, top, 3, bottom - top);
-            if (! g.clipRegionIntersects (box))
-                continue;
-            const juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (box);
-            g.drawLine ((float) i, y0, (float) (i + 1), y1, 1.0f);
-        }
+        // A gradient over the stroke, as Contrast's output line.
+        canvas.setGradient (juce::ColourGradient (juce::Colours::yellow, 0.0f, (float) H, juce::Colours::red, 0.0f, 0.0f, false));
+        blocks::forEachBlock (canvas, W, H, 0, [&] (int first, int end, juce::Rectangle<int> clip)
+                              { canvas.stroke (blocks::line (curve.data(), W, first, end), juce::PathStrokeType (1.0f), clip); });
     }
 
-    const bool stroked;
+    const bool stroked, translucent;
     qor::ui::LiveImage picture;
     std::vector<float> pictured;
 };
@@ -281,21 +280,32 @@ private:
 struct PictureCase
 {
     const char* name;
-    int width, height, scale;
+    int width, height;
+    /** The display's scale: a fractional one puts the view at a fractional pixel. */
+    float scale;
     juce::Point<int> place;
     bool stroked;
     float jump;
+    /** A ground that lets what is under the view show through (the window's cleared pixels). */
+    bool translucent = false;
 };
 
 class LiveImageTable : public ::testing::TestWithParam<PictureCase>
 {
 };
 
+/** An image for c at scale, cleared. */
+juce::Image imageFor (const juce::Component& c, float scale)
+{
+    return juce::Image (juce::Image::ARGB, (int) std::ceil ((float) c.getWidth() * scale), (int) std::ceil ((float) c.getHeight() * scale), true,
+                        juce::SoftwareImageType());
+}
+
 /** The parent painted into image at scale, clipped to area (the parent's coordinates). */
-void paintParent (juce::Component& parent, juce::Image& image, int scale, const juce::RectangleList<int>& area)
+void paintParent (juce::Component& parent, juce::Image& image, float scale, const juce::RectangleList<int>& area)
 {
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    g.addTransform (juce::AffineTransform::scale (scale));
     g.reduceClipRegion (area);
     parent.paintEntireComponent (g, true);
 }
@@ -305,14 +315,14 @@ TEST_P (LiveImageTable, RefreshAndWholePaintGiveTheDirectPaintsPixels)
     const auto& p = GetParam();
     juce::Component parent;
     parent.setBounds (0, 0, p.place.x + p.width + 5, p.place.y + p.height + 3);
-    PicturedView view (p.stroked);
+    PicturedView view (p.stroked, p.translucent);
     parent.addAndMakeVisible (view);
     view.setBounds (p.place.x, p.place.y, p.width, p.height);
     const juce::RectangleList<int> whole (parent.getLocalBounds());
     const auto direct = [&]
     {
         view.fromPicture = false;
-        juce::Image image (juce::Image::ARGB, parent.getWidth() * p.scale, parent.getHeight() * p.scale, true, juce::SoftwareImageType());
+        auto image = imageFor (parent, p.scale);
         paintParent (parent, image, p.scale, whole);
         view.fromPicture = true;
         return image;
@@ -320,9 +330,13 @@ TEST_P (LiveImageTable, RefreshAndWholePaintGiveTheDirectPaintsPixels)
 
     std::mt19937 random (5);
     view.curve = curveOf (p.width, p.height, 1, p.jump);
-    juce::Image screen (juce::Image::ARGB, parent.getWidth() * p.scale, parent.getHeight() * p.scale, true, juce::SoftwareImageType());
+    auto screen = imageFor (parent, p.scale);
     paintParent (parent, screen, p.scale, whole);
     EXPECT_EQ (largestDifference (screen, direct()), 0) << "first paint";
+    // At a fractional scale a refresh is what JUCE's own repaint of the same area gives (its
+    // clips' edges change a path's pixels beside them, which a whole paint does not have).
+    const bool wholeScale = p.scale == std::round (p.scale);
+    auto screenDirect = screen.createCopy();
 
     for (int step = 1; step <= 6; ++step)
     {
@@ -342,11 +356,32 @@ TEST_P (LiveImageTable, RefreshAndWholePaintGiveTheDirectPaintsPixels)
         juce::RectangleList<int> moved;
         blocks::addMoved (moved, { &before }, { &view.curve }, p.height, view.reach());
         moved.offsetAll (p.place.x, p.place.y);
-        paintParent (parent, screen, p.scale, moved);
+        const auto refresh = [&] (juce::Image& image)
+        {
+            if (p.translucent)
+            {
+                // The window clears what it repaints (its pixels at the scale, whole ones around
+                // a fractional rectangle), as JUCE's Linux peer does.
+                for (const auto& r : moved)
+                    image.clear (r.toFloat().transformedBy (juce::AffineTransform::scale (p.scale)).getSmallestIntegerContainer());
+            }
+            paintParent (parent, image, p.scale, moved);
+        };
+        refresh (screen);
         const auto expected = direct();
-        EXPECT_EQ (largestDifference (screen, expected), 0) << "refresh " << step;
+        if (wholeScale)
+        {
+            EXPECT_EQ (largestDifference (screen, expected), 0) << "refresh " << step;
+        }
+        else
+        {
+            view.fromPicture = false;
+            refresh (screenDirect);
+            view.fromPicture = true;
+            EXPECT_EQ (largestDifference (screen, screenDirect), 0) << "refresh " << step;
+        }
 
-        juce::Image again (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true, juce::SoftwareImageType());
+        auto again = imageFor (parent, p.scale);
         paintParent (parent, again, p.scale, whole);
         EXPECT_EQ (largestDifference (again, expected), 0) << "whole paint " << step;
     }
@@ -360,6 +395,13 @@ const PictureCase pictureCases[] = {
     { "StrokesPlaced", 300, 120, 1, { 41, 130 }, true, 60.0f },
     { "StrokesPlacedTwice", 200, 90, 2, { 13, 29 }, true, 40.0f },
     { "StrokesSmooth", 300, 120, 1, { 3, 77 }, true, 3.0f },
+    { "StrokesPlacedThrice", 150, 70, 3, { 7, 11 }, true, 30.0f },
+    { "SegmentsTranslucentGround", 300, 120, 1, { 21, 8 }, false, 60.0f, true },
+    { "StrokesTranslucentGroundTwice", 200, 90, 2, { 13, 29 }, true, 40.0f, true },
+    // Fractional scales: the view lies at fractional pixels, so the picture stands aside.
+    { "SegmentsAtOneAndAHalf", 200, 90, 1.5f, { 13, 29 }, false, 40.0f },
+    { "StrokesAtOneAndAHalf", 200, 90, 1.5f, { 13, 29 }, true, 40.0f },
+    { "StrokesAtOneAndAQuarterOrigin", 200, 90, 1.25f, { 0, 0 }, true, 40.0f },
 };
 
 INSTANTIATE_TEST_SUITE_P (Curves, LiveImageTable, ::testing::ValuesIn (pictureCases),
