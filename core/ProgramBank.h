@@ -193,16 +193,37 @@ public:
 protected:
     using Base::Base;
 
-    /** The end of every setAllParameter: the agitation group shown before is kept, and the
+    /** Spans a setAllParameter: at its end the agitation group shown before is kept, and the
         editor hears of every value at once rather than of each set. */
-    void finishSetAll (int agitationGroup)
+    class SettingAll
     {
-        this->setLastAgitationGroup (agitationGroup);
-        this->setAgitationControlsChanged (true);
-        this->updateEditor();
-        this->settingAllParameters = false;
-        this->initAllParameterChanged (true);
-        this->updateEditor();
+    public:
+        explicit SettingAll (ProgramBank& b) : bank (b), agitationGroup (b.getLastAgitationGroup()) { bank.settingAllParameters = true; }
+
+        ~SettingAll()
+        {
+            bank.setLastAgitationGroup (agitationGroup);
+            bank.setAgitationControlsChanged (true);
+            bank.updateEditor();
+            bank.settingAllParameters = false;
+            bank.initAllParameterChanged (true);
+            bank.updateEditor();
+        }
+
+        SettingAll (const SettingAll&) = delete;
+        SettingAll& operator= (const SettingAll&) = delete;
+
+    private:
+        ProgramBank& bank;
+        const int agitationGroup;
+    };
+
+    /** Morph values first .. end - 1 through the setter, each to its parameter, in the morph
+        order (the agitation settings every effect's values end with are applied this way). */
+    void setEach (const MorphValues& v, size_t first, size_t end = size_t (numMorphValues))
+    {
+        for (size_t i = first; i < end; ++i)
+            this->setIndexedParameter (Desc::morphParameters[i], v[i]);
     }
 
     /** The effect's part of applying a program, after the common steps (presets, super-slider

@@ -26,6 +26,18 @@ namespace qor::records
 /** The presets a program record holds. */
 constexpr int presetsPerProgram = 16;
 
+/** A factory value as it has always been typed, read by parse (a converter's text reader,
+    which may write into the text). */
+template <typename Parse>
+float converted (Parse&& parse, const char* text)
+{
+    char buffer[16] {};
+    std::strncpy (buffer, text, sizeof (buffer) - 1);
+    float v = 0.0f;
+    parse (buffer, &v);
+    return v;
+}
+
 inline void swapFloat (float& v) noexcept { v = qor::SwapFloatToBig (v); }
 inline void swapInt (int32_t& v) noexcept { v = int32_t (qor::SwapLongToBig (uint32_t (v))); }
 
@@ -347,20 +359,83 @@ void limitEditorSize (Program& p) noexcept
     p.editorWidth = juce::jlimit (0, 8192, int (p.editorWidth));
     p.editorHeight = juce::jlimit (0, 8192, int (p.editorHeight));
 }
+
+//==============================================================================
+/** The rules an effect's records follow, over its lists of their fields. Fields gives, for a
+    program or a preset record r: values (r), the values the previous format holds too;
+    agitation (r), the agitation settings it lacks; stateOnly (r), what else a state stores
+    big-endian. numParameters: the sync records in use. */
+template <typename Fields, int numParameters>
+struct FieldRules
+{
+    /** Every field a state stores big-endian, reversed (either way). */
+    template <typename Record>
+    static void swap (Record& r) noexcept
+    {
+        swapFields (std::tuple_cat (Fields::values (r), Fields::agitation (r), Fields::stateOnly (r)));
+    }
+
+    /** Every value the effect reads, held to 0..1; false when any was NaN. */
+    template <typename Record>
+    static bool limitValues (Record& r) noexcept
+    {
+        return limitFields (std::tuple_cat (Fields::values (r), Fields::agitation (r)));
+    }
+
+    /** A preset from outside: its state, its sync records and its values. */
+    template <typename Preset>
+    static bool limitPreset (Preset& p) noexcept
+    {
+        limitState (p.state);
+        limitSync (p.sync, numParameters);
+        return limitValues (p);
+    }
+
+    template <typename Program>
+    static void programToBig (Program& p) noexcept
+    {
+        using Preset = std::remove_extent_t<decltype (Program::presets)>;
+        records::programToBig<numParameters> (p, swap<Program>, swap<Preset>);
+    }
+
+    template <typename Program>
+    static void programToHost (Program& p) noexcept
+    {
+        using Preset = std::remove_extent_t<decltype (Program::presets)>;
+        records::programToHost<numParameters> (p, swap<Program>, swap<Preset>);
+    }
+
+    /** A previous-format program (big-endian) into target: the frame, the values converted,
+        the agitation settings zero; oldSync sync records taken over. */
+    template <int oldSync, typename Program, typename Old>
+    static void convertProgram (Program& target, const Old& old) noexcept
+    {
+        records::convertProgram<numParameters, oldSync> (target, old, [] (auto& to, const auto& from)
+                                                         {
+                                                             copyFieldsFromBig (Fields::values (to), Fields::values (from));
+                                                             clearFields (Fields::agitation (to)); });
+    }
+};
 } // namespace qor::records
 
 namespace qor
 {
 /** What most effects' program rules are (see ProgramBank's Desc): an effect's description
-    derives from it with its records, their count of parameters and their factory and clamp
-    functions, and states only the rules in which it differs. */
-template <typename ProgramRecord, typename PresetRecord, int parameterCount, void (*initProgramRecord) (ProgramRecord&),
+    derives from it with its records, its parameter indices (a qor::EffectParameters) and its
+    factory and clamp functions, and states only the rules in which it differs. */
+template <typename ProgramRecord, typename PresetRecord, typename Indices, void (*initProgramRecord) (ProgramRecord&),
           void (*initPresetRecord) (PresetRecord&, int), bool (*limitPresetRecord) (PresetRecord&) noexcept>
 struct ProgramRules
 {
     using Program = ProgramRecord;
     using Preset = PresetRecord;
-    static constexpr int numParameters = parameterCount;
+    static constexpr int numParameters = Indices::numParameters;
+
+    /** InterSpeed and the four agitation speeds follow the tempo. */
+    static constexpr std::array<int, 5> syncedParameters { Indices::pInterSpeed, Indices::pAgitation1Speed, Indices::pAgitation2Speed,
+                                                           Indices::pAgitation3Speed, Indices::pAgitation4Speed };
+    static constexpr std::array<int, 4> speedParameters { Indices::pAgitation1Speed, Indices::pAgitation2Speed, Indices::pAgitation3Speed,
+                                                          Indices::pAgitation4Speed };
 
     static constexpr int linkEntry = -1;
     /** A super-slider move ends a glide, the step's values not applied. */
@@ -374,14 +449,7 @@ struct ProgramRules
     static void initPreset (Preset& preset, int slot) { initPresetRecord (preset, slot); }
     static bool limitPreset (Preset& preset) noexcept { return limitPresetRecord (preset); }
 
-    /** The agitation speeds among the tempo-following parameters: all but InterSpeed, first. */
-    template <size_t n>
-    static constexpr std::array<int, n - 1> speedsAmong (const std::array<int, n>& synced) noexcept
-    {
-        std::array<int, n - 1> speeds {};
-        for (size_t i = 1; i < n; ++i)
-            speeds[i - 1] = synced[i];
-        return speeds;
-    }
+    /** A record written before agitations 2 to 4 existed (state version 102), brought up to date. */
+    static void upgradeFrom102 (Program& program) noexcept { records::upgradeFrom102<numParameters> (program, speedParameters); }
 };
 } // namespace qor

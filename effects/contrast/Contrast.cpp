@@ -178,8 +178,7 @@ const Contrast::Row* Contrast::rowTable()
 }
 
 Contrast::Contrast (const qor::Deliverable& d)
-    : Values (sameBusesFor (d), d),
-      engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
+    : SpectralEffect (d, minFftOrder, maxFftOrder, analysisWindow)
 {
     useStateChunks (makeStateChunks());
     // The base starts stopped; processing starts at the end of construction.
@@ -196,12 +195,7 @@ Contrast::Contrast (const qor::Deliverable& d)
     setUpValues (rowTable(), qor::NanRule::refuse);
     linearGain = gainOf (values[pGain]);
     startAtFirstProgram();
-
-    // Nothing processes yet: this thread stands in for the audio thread.
-    followSettings();
-    engine.reset();
-    updateLatency (engine.getLatency());
-    completeConstruction();
+    startProcessing();
 }
 
 juce::AudioProcessorEditor* Contrast::createEditor()
@@ -218,18 +212,6 @@ juce::Point<int> Contrast::getEditorOpeningSize() const noexcept
 }
 
 //==============================================================================
-void Contrast::prepareEffect (double sampleRate, int)
-{
-    SetUtilSampleRate (sampleRate < 22000.0 ? 44100 : long (sampleRate));
-
-    // No block runs during preparation: this thread acts as the audio thread, so the latency
-    // the host reads next is the delay it gets.
-    followSettings();
-    resetPending = false;
-    engine.reset();
-    updateLatency (engine.getLatency());
-}
-
 void Contrast::followSettings() noexcept
 {
     const int order = fftOrder.load();
@@ -248,18 +230,9 @@ void Contrast::framingRestarted (bool) noexcept
     }
 }
 
-void Contrast::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void Contrast::blockSettings() noexcept
 {
-    const int n = buffer.getNumSamples();
-    const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), isStereo() ? 2 : 1));
-    if (n <= 0 || channels == 0)
-        return;
-
     const auto& table = transfer.read();
-    followSettings();
-    if (resetPending.exchange (false))
-        engine.reset();
-
     const int fftSize = engine.getFftSize();
     frame.fftSize = fftSize;
     frame.binsPerBand = bandBins.load();
@@ -269,10 +242,6 @@ void Contrast::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     frame.firstBin = contrast::rangeBin (values[pBegin].load(), fftSize);
     frame.endBin = contrast::rangeBin (values[pEnd].load(), fftSize);
     frame.table = table.gain.data();
-
-    float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
-    engine.process (io, channels, n);
-    updateLatency (engine.getLatency());
 }
 
 void Contrast::processFrame (float* const* in, float* const* out, int numChannels) noexcept
@@ -283,20 +252,20 @@ void Contrast::processFrame (float* const* in, float* const* out, int numChannel
         TraitementMono (in, out);
 
     const int bins = frame.fftSize / 2;
-    auto& shown = spectra.write();
+    auto& shown = spectra.write().values;
+    auto& input = shown[inputSpectrum];
+    auto& output = shown[outputSpectrum];
     if (numChannels > 1)
     {
-        qor::vec::addThenScale (channelState[0].inPower.data(), channelState[1].inPower.data(), 0.5f, shown.input.data(), bins);
-        qor::vec::addThenScale (channelState[0].outPower.data(), channelState[1].outPower.data(), 0.5f, shown.output.data(), bins);
+        qor::vec::addThenScale (channelState[0].inPower.data(), channelState[1].inPower.data(), 0.5f, input.data(), bins);
+        qor::vec::addThenScale (channelState[0].outPower.data(), channelState[1].outPower.data(), 0.5f, output.data(), bins);
     }
     else
     {
-        std::copy (channelState[0].inPower.begin(), channelState[0].inPower.begin() + bins, shown.input.begin());
-        std::copy (channelState[0].outPower.begin(), channelState[0].outPower.begin() + bins, shown.output.begin());
+        std::copy (channelState[0].inPower.begin(), channelState[0].inPower.begin() + bins, input.begin());
+        std::copy (channelState[0].outPower.begin(), channelState[0].outPower.begin() + bins, output.begin());
     }
-    shown.fftSize = frame.fftSize;
-    shown.frames = ++framesHandedOver;
-    spectra.publish();
+    spectra.publish (frame.fftSize);
 }
 
 void Contrast::TraitementMono (float* const* in, float* const* out) noexcept
@@ -334,16 +303,17 @@ std::array<float, contrast::tableSize> Contrast::getTransferTable()
 
 void Contrast::takeSpectra()
 {
-    if (displayFftSize != 0 && ! spectra.hasNews())
+    const auto* news = spectra.takeNews();
+    if (news == nullptr)
         return;
-    const auto& shown = spectra.read();
+    const auto& shown = *news;
     displayFftSize = shown.fftSize > 0 ? juce::jlimit (1 << minFftOrder, maxFftSize, shown.fftSize) : getFftSize();
     displayFrames = shown.frames;
     const int bins = displayFftSize / 2;
     for (int k = 0; k < bins; ++k)
     {
-        inputDisplay[(size_t) (2 * k)] = shown.input[(size_t) k];
-        outputDisplay[(size_t) (2 * k)] = shown.output[(size_t) k];
+        inputDisplay[(size_t) (2 * k)] = shown.values[inputSpectrum][(size_t) k];
+        outputDisplay[(size_t) (2 * k)] = shown.values[outputSpectrum][(size_t) k];
     }
 }
 
@@ -370,12 +340,6 @@ int64_t Contrast::getSpectrumFrameCount() noexcept
 }
 
 //==============================================================================
-void Contrast::interpolTask()
-{
-    if (alfa.load() < 1.0f)
-        DoInterpolation();
-}
-
 float Contrast::getIndexedParameter (int index)
 {
     return index == pFftSize ? fftSizeValue.load() : Values::getIndexedParameter (index);

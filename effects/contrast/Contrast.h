@@ -1,9 +1,7 @@
 #pragma once
 
 #include "core/EffectRows.h"
-#include "core/MyEffect.h"
-#include "dsp/Handover.h"
-#include "dsp/SpectralEngine.h"
+#include "core/SpectralEffect.h"
 #include "effects/contrast/ContrastBands.h"
 #include "effects/contrast/ContrastRecords.h"
 
@@ -23,45 +21,9 @@
     message thread the same way. Everything else (programs, presets, recall) belongs to the
     control side (MyEffect::ScopedControl).
 */
-class Contrast : public qor::ParameterValues<Contrast, ContrastPrograms>,
-                 private qor::SpectralEngine::FrameWork
+class Contrast : public qor::SpectralEffect<Contrast, ContrastPrograms, ContrastParameter>
 {
 public:
-    enum Parameter
-    {
-        pPreset,
-        pSuperSlider,
-        pInterSpeed,
-        pLoadSpeed,
-        pWeak,
-        pMedium,
-        pStrong,
-        pThreshold1,
-        pThreshold2,
-        pSmooth,
-        pGain,
-        pMix,
-        pBands,
-        pBegin,
-        pEnd,
-        pAgitation1Ampl,
-        pAgitation1Speed,
-        pAgitation,
-        pWeakAgit,
-        pMediumAgit,
-        pStrongAgit,
-        pSmoothAgit,
-        pMixAgit,
-        pGainAgit,
-        pAgitation2Ampl,
-        pAgitation3Ampl,
-        pAgitation4Ampl,
-        pAgitation2Speed,
-        pAgitation3Speed,
-        pAgitation4Speed,
-        numParameters
-    };
-
     /** The hidden FFT-size value: not a host parameter, set through setIndexedParameter only.
         Its value v selects the size 2^(h + 7), h = FloatToIndexPopup (v, 8) from 1 to 7 (h = 0
         keeps the size); every program change sets it to 0.5 (2048 points). */
@@ -80,7 +42,6 @@ public:
     {
         return aaxIdFor (mainInput, idForAudioSuite, "ctrM", "ctAm", "ctrS", "ctAs");
     }
-    void releaseResources() override {}
     juce::AudioProcessorEditor* createEditor() override;
 
     //==============================================================================
@@ -88,7 +49,6 @@ public:
 
     // Programs and presets are the shared machinery's (qor::ProgramBank); the values, their
     // getter, setter and texts are the rows' (qor::ParameterValues), NaN refused.
-    using Values = qor::ParameterValues<Contrast, ContrastPrograms>;
 
     //==============================================================================
     // State chunks: the base's, over the rules in ContrastState.cpp.
@@ -123,8 +83,6 @@ public:
     bool getIndexedParameterStat (int index) override;
     bool isMetaIndexedParameter (int index) const override { return index == pPreset || index == pSuperSlider; }
 
-    void interpolTask() override;
-
     //==============================================================================
     // The transfer table and the display spectra.
 
@@ -148,16 +106,11 @@ public:
     int getBinsPerBand() const noexcept { return bandBins.load(); }
     float getLinearGain() const noexcept { return linearGain.load(); }
 
-    /** Any thread: the frames and rings start again at the audio thread's next block. */
-    void ResetProcess() noexcept { resetPending = true; }
-
 private:
-    void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void processEffectBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void followSettings() noexcept override;
+    void blockSettings() noexcept override;
     void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
     void framingRestarted (bool sizeChanged) noexcept override;
-    /** Audio thread (or any thread while no block runs): the engine follows the FFT size. */
-    void followSettings() noexcept;
     /** Audio thread: one channel, or two treated alike and independently. */
     void TraitementMono (float* const* in, float* const* out) noexcept;
     void TraitementStereo (float* const* in, float* const* out) noexcept;
@@ -193,13 +146,10 @@ private:
     std::atomic<int> fftOrder { 11 };
     std::atomic<int> bandBins { 32 };
     std::atomic<float> linearGain { 1.0f };
-    std::atomic<bool> resetPending { false };
 
     std::array<float, contrast::tableSize> rawTable {}; // control side
     std::array<float, contrast::tableSize> tableInForce {};
     qor::TripleBuffer<contrast::TransferTable> transfer; // control side to audio thread
-
-    qor::SpectralEngine engine;
 
     // Audio thread: per channel, each bin's smoothed gain and its powers before and after.
     struct ChannelState
@@ -210,14 +160,12 @@ private:
     std::vector<float> factors;
     contrast::FrameSettings frame {}; // this block's settings
 
-    struct Spectra
+    enum Spectrum
     {
-        int fftSize = 0;
-        int64_t frames = 0;
-        std::array<float, maxBins> input {}, output {};
+        inputSpectrum,
+        outputSpectrum
     };
-    qor::TripleBuffer<Spectra> spectra; // audio thread to message thread
-    int64_t framesHandedOver = 0;       // audio thread
+    qor::SpectrumHandover<maxBins, 2> spectra; // audio thread to message thread
     // Message thread: the shown spectra, bin k at 2k.
     std::vector<float> inputDisplay, outputDisplay;
     int displayFftSize = 0;

@@ -78,8 +78,7 @@ void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int 
 void Contrast::setAllParameter (const MorphValues& v)
 {
     const ScopedControl control (*this);
-    settingAllParameters = true;
-    const int group = getLastAgitationGroup();
+    const SettingAll all (*this);
     const int current = currentParameter.load();
     auto& program = currentRecord();
 
@@ -100,16 +99,10 @@ void Contrast::setAllParameter (const MorphValues& v)
     program.end = values[pEnd] = juce::jmin (juce::jmax (end, begin + minimumGap), highestRangeEdge);
     setBands (v[mBands]);
 
-    static constexpr int order[] = { pAgitation1Ampl, pAgitation2Ampl, pAgitation3Ampl, pAgitation4Ampl,
-                                     pAgitation1Speed, pAgitation2Speed, pAgitation3Speed, pAgitation4Speed,
-                                     pAgitation, pWeakAgit, pMediumAgit, pStrongAgit, pSmoothAgit, pMixAgit, pGainAgit };
-    static_assert (std::size (order) == contrast::numMorphValues - mFirstSet, "every value set");
-    for (size_t i = 0; i < std::size (order); ++i)
-        setIndexedParameter (order[i], v[mFirstSet + i]);
+    setEach (v, mFirstSet);
 
     ComputeTransfertFunction();
     agitationOn = agitationSwitch.load() > 0.5f;
 
     currentParameter = current;
-    finishSetAll (group);
 }

@@ -37,30 +37,30 @@ const char* const presetString[qor::records::presetsPerProgram][11] = {
 
 constexpr float defaultInterSpeed = 1.0f / 15.0f;
 
-float converted (void (*parse) (char*, float*), const char* text)
-{
-    char buffer[16] {};
-    std::strncpy (buffer, text, sizeof (buffer) - 1);
-    float v = 0.0f;
-    parse (buffer, &v);
-    return v;
-}
+using qor::records::converted;
 
 // Each record's fields, listed once: byte order, clamps, factory values and the previous format
 // walk these lists.
-/** The knob values and InterSpeed, which both formats and both records hold. */
-template <typename Record>
-auto valueFields (Record& r)
+struct Fields
 {
-    return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end, r.interSpeed);
-}
+    /** The knob values and InterSpeed, which both formats and both records hold. */
+    template <typename Record>
+    static auto values (Record& r)
+    {
+        return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end, r.interSpeed);
+    }
 
-/** The agitation settings: the groups, the switch and the choices. */
-template <typename Record>
-auto agitationFields (Record& r)
-{
-    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitChoice);
-}
+    /** The agitation settings: the groups, the switch and the choices. */
+    template <typename Record>
+    static auto agitation (Record& r)
+    {
+        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitChoice);
+    }
+
+    static auto stateOnly (ContrastPreset& p) { return std::tie (p.state, p.reserved0); }
+    static auto stateOnly (ContrastProgram& p) { return std::tie (p.superSlider, p.fftSize, p.editorWidth, p.editorHeight); }
+};
+using Rules = qor::records::FieldRules<Fields, contrastNumParameters>;
 
 /** The knob values of a factory row, in FactoryValues' order. */
 template <typename Record>
@@ -75,19 +75,6 @@ void setFactoryValues (Record& r, int row)
     auto v = factoryValues (row);
     qor::records::forEachFieldPair (factoryFields (r), factoryFields (v), [] (float& to, float from)
                                     { to = from; });
-}
-
-/** What a state stores big-endian beyond the shared frame. */
-auto swappedFields (ContrastPreset& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.state, p.reserved0)); }
-auto swappedFields (ContrastProgram& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.superSlider, p.fftSize, p.editorWidth, p.editorHeight)); }
-const auto swapRecord = [] (auto& r) noexcept
-{ qor::records::swapFields (swappedFields (r)); };
-
-/** Every value the effect reads, held to 0..1; false when any was NaN. */
-template <typename Record>
-bool limitValues (Record& r) noexcept
-{
-    return qor::records::limitFields (std::tuple_cat (valueFields (r), agitationFields (r)));
 }
 } // namespace
 
@@ -125,29 +112,19 @@ void initProgram (ContrastProgram& program)
 }
 
 //==============================================================================
-void upgradeFrom102 (ContrastProgram& program) noexcept
-{
-    qor::records::upgradeFrom102<contrastNumParameters> (program, ContrastPrograms::speedParameters);
-}
-
 void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* old) noexcept
 {
     if (target == nullptr || old == nullptr)
         return;
 
-    qor::records::convertProgram<contrastNumParameters, contrastOldSyncRecords> (*target, *old, [] (auto& to, const auto& from)
-                                                                                 {
-                                                                                       qor::records::copyFieldsFromBig (valueFields (to), valueFields (from));
-                                                                                       qor::records::clearFields (agitationFields (to)); });
+    Rules::convertProgram<contrastOldSyncRecords> (*target, *old);
     target->fftSize = qor::records::fromBig (old->fftSize);
 }
 
 //==============================================================================
 bool limitPreset (ContrastPreset& p) noexcept
 {
-    qor::records::limitState (p.state);
-    qor::records::limitSync (p.sync, contrastNumParameters);
-    return limitValues (p);
+    return Rules::limitPreset (p);
 }
 
 bool limitProgram (ContrastProgram& p) noexcept
@@ -161,7 +138,7 @@ bool limitProgram (ContrastProgram& p) noexcept
     for (auto* f : { &p.superSlider, &p.fftSize })
         *f = std::isnan (*f) ? 0.0f : juce::jlimit (0.0f, 1.0f, *f);
 
-    bool ok = limitValues (p);
+    bool ok = Rules::limitValues (p);
     return qor::records::limitEach (p.presets, limitPreset) && ok;
 }
 } // namespace contrast
@@ -169,10 +146,10 @@ bool limitProgram (ContrastProgram& p) noexcept
 //==============================================================================
 void ContrastProgram::SwapToBig() noexcept
 {
-    qor::records::programToBig<contrastNumParameters> (*this, contrast::swapRecord, contrast::swapRecord);
+    contrast::Rules::programToBig (*this);
 }
 
 void ContrastProgram::SwapToHost() noexcept
 {
-    qor::records::programToHost<contrastNumParameters> (*this, contrast::swapRecord, contrast::swapRecord);
+    contrast::Rules::programToHost (*this);
 }

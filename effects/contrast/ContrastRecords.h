@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EffectParameters.h"
 #include "core/MorphMix.h"
 #include "core/ProgramRecords.h"
 #include "core/SyncControl.h"
@@ -160,9 +161,6 @@ void InitPreset (ContrastPreset& preset, int row);
 /** A new program: the default values, the factory presets, the name "Init Contrast". */
 void initProgram (ContrastProgram& program);
 
-/** A record written before agitations 2 to 4 existed (state version 102), brought up to date. */
-void upgradeFrom102 (ContrastProgram& program) noexcept;
-
 /** Reads a record of the previous format into target (host order): the fields both formats
     have, converted from big-endian; tempo sync beyond the old 15 records and agitation get their
     defaults; the header word, the name, the reserved areas and the editor size keep target's
@@ -177,8 +175,35 @@ bool limitPreset (ContrastPreset& preset) noexcept;
 bool limitProgram (ContrastProgram& program) noexcept;
 } // namespace contrast
 
+/** Contrast's parameter indices: its own and its agitation selectors among the shared ones. */
+struct ContrastParameter : qor::EffectParameters<11, 6>
+{
+    enum : int
+    {
+        pWeak = firstOwn,
+        pMedium,
+        pStrong,
+        pThreshold1,
+        pThreshold2,
+        pSmooth,
+        pGain,
+        pMix,
+        pBands,
+        pBegin,
+        pEnd,
+        pWeakAgit = firstSelector,
+        pMediumAgit,
+        pStrongAgit,
+        pSmoothAgit,
+        pMixAgit,
+        pGainAgit
+    };
+    static_assert (pEnd + 1 == pAgitation1Ampl && pGainAgit + 1 == pAgitation2Ampl && numParameters == contrastNumParameters,
+                   "the parameter list");
+};
+
 /** The records and rules the shared program machinery runs Contrast's programs with. */
-struct ContrastPrograms : qor::ProgramRules<ContrastProgram, ContrastPreset, contrastNumParameters, contrast::initProgram, contrast::InitPreset, contrast::limitPreset>
+struct ContrastPrograms : qor::ProgramRules<ContrastProgram, ContrastPreset, ContrastParameter, contrast::initProgram, contrast::InitPreset, contrast::limitPreset>
 {
     static constexpr int numMorphValues = contrast::numMorphValues;
     static constexpr std::array<int, numMorphValues> morphParameters = contrast::morphParameters;
@@ -187,9 +212,6 @@ struct ContrastPrograms : qor::ProgramRules<ContrastProgram, ContrastPreset, con
     static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 2> {
         { { 0, qor::MorphMix::inFloat }, { (size_t) contrast::firstSwitchedValue, qor::MorphMix::switchAtHalf } } });
 
-    /** InterSpeed and the four agitation speeds follow the tempo. */
-    static constexpr std::array<int, 5> syncedParameters { 2, 16, 27, 28, 29 };
-    static constexpr auto speedParameters = speedsAmong (syncedParameters);
     /** A program's able flags stay its own when a sync setting is stored. */
     static constexpr bool programKeepsSyncAble = true;
 };

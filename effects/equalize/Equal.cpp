@@ -422,8 +422,7 @@ void Equal::setAllParameter (const Vector& v)
 
 void Equal::applyVector (const Vector& v, bool linkCopiesLeft)
 {
-    settingAllParameters = true;
-    const int group = getLastAgitationGroup();
+    const SettingAll all (*this);
     auto& program = currentRecord();
 
     for (int c = 0; c < 2; ++c)
@@ -439,16 +438,10 @@ void Equal::applyVector (const Vector& v, bool linkCopiesLeft)
     for (int b = 0; b < numBands; ++b)
         setBandValue (1, b, copyLeft ? values[(size_t) (pLeftBand1 + b)].load() : v[(size_t) (33 + b)]);
 
-    const int through[] = { pAgitation1Ampl, pAgitation2Ampl, pAgitation3Ampl, pAgitation4Ampl, pAgitation1Speed,
-                            pAgitation2Speed, pAgitation3Speed, pAgitation4Speed, pAgitation, pLeftGainsAgit,
-                            pRightGainsAgit, pLeftLevelAgit, pRightLevelAgit };
-    for (size_t i = 0; i < std::size (through); ++i)
-        setIndexedParameter (through[i], v[64 + i]);
+    setEach (v, 64, EqualStereoLayout::linkEntry);
 
-    link = v[77] >= 0.5f;
+    link = v[EqualStereoLayout::linkEntry] >= 0.5f;
     program.link = link ? 1 : 0;
-
-    finishSetAll (group);
 }
 
 void Equal::applyProgramValues (const EqualProgram& program)

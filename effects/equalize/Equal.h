@@ -59,7 +59,7 @@ class Equal : public EqualProcessor<EqualStereoLayout>
 public:
     enum Parameter
     {
-        pCopyLeftToRight = 5,
+        pCopyLeftToRight = pFftSize + 1,
         pCopyRightToLeft,
         pFlip,
         pLink,
@@ -71,22 +71,13 @@ public:
         pRightBand,
         pLeftBand1,
         pRightBand1 = pLeftBand1 + numBands,
-        pAgitation1Ampl = pRightBand1 + numBands,
-        pAgitation1Speed,
-        pAgitation,
-        pLeftGainsAgit,
+        pLeftGainsAgit = firstSelector,
         pRightGainsAgit,
         pLeftLevelAgit,
-        pRightLevelAgit,
-        pAgitation2Ampl,
-        pAgitation3Ampl,
-        pAgitation4Ampl,
-        pAgitation2Speed,
-        pAgitation3Speed,
-        pAgitation4Speed,
-        numStereoParameters
+        pRightLevelAgit
     };
-    static_assert (numStereoParameters == equalStereoParameters && pAgitation1Ampl == 77, "the parameter table");
+    static_assert (pRightBand1 + numBands == pAgitation1Ampl && pRightLevelAgit + 1 == pAgitation2Ampl && pAgitation1Ampl == 77,
+                   "the parameter table");
 
     /** acceptMono: the describing instance of a build that offers both layouts (AAX) also
         accepts mono in and out; other builds accept stereo only. */

@@ -259,8 +259,7 @@ void EqualMono::levelNow (int, float v) noexcept
 //==============================================================================
 void EqualMono::setAllParameter (const Vector& v)
 {
-    settingAllParameters = true;
-    const int group = getLastAgitationGroup();
+    const SettingAll all (*this);
     auto& program = currentRecord();
 
     values[pLevel] = v[0];
@@ -269,12 +268,7 @@ void EqualMono::setAllParameter (const Vector& v)
     for (int b = 0; b < numBands; ++b)
         setBandValue (b, v[(size_t) (1 + b)]);
 
-    const int through[] = { pAgitation1Ampl, pAgitation2Ampl, pAgitation3Ampl, pAgitation4Ampl, pAgitation1Speed,
-                            pAgitation2Speed, pAgitation3Speed, pAgitation4Speed, pAgitation, pGainsAgit, pLevelAgit };
-    for (size_t i = 0; i < std::size (through); ++i)
-        setIndexedParameter (through[i], v[32 + i]);
-
-    finishSetAll (group);
+    setEach (v, 32);
 }
 
 void EqualMono::applyProgramValues (const EqualMonoProgram& program)
@@ -291,8 +285,5 @@ void EqualMono::applyProgramValues (const EqualMonoProgram& program)
     setIndexedParameter (pLoadSpeed, load);
     for (int b = 0; b < numBands; ++b)
         setIndexedParameter (pBand1 + b, stored[(size_t) (1 + b)]);
-    const int order[] = { pAgitation1Ampl, pAgitation2Ampl, pAgitation3Ampl, pAgitation4Ampl, pAgitation1Speed,
-                          pAgitation2Speed, pAgitation3Speed, pAgitation4Speed, pAgitation, pGainsAgit, pLevelAgit };
-    for (size_t i = 0; i < std::size (order); ++i)
-        setIndexedParameter (order[i], stored[32 + i]);
+    setEach (stored, 32);
 }

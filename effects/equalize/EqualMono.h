@@ -53,24 +53,15 @@ class EqualMono : public EqualProcessor<EqualMonoLayout>
 public:
     enum Parameter
     {
-        pGain = 5,
+        pGain = pFftSize + 1,
         pLevel,
         pBand,
         pBand1,
-        pAgitation1Ampl = pBand1 + numBands,
-        pAgitation1Speed,
-        pAgitation,
-        pGainsAgit,
-        pLevelAgit,
-        pAgitation2Ampl,
-        pAgitation3Ampl,
-        pAgitation4Ampl,
-        pAgitation2Speed,
-        pAgitation3Speed,
-        pAgitation4Speed,
-        numMonoParameters
+        pGainsAgit = firstSelector,
+        pLevelAgit
     };
-    static_assert (numMonoParameters == equalMonoParameters && pAgitation1Ampl == 39, "the parameter table");
+    static_assert (pBand1 + numBands == pAgitation1Ampl && pLevelAgit + 1 == pAgitation2Ampl && pAgitation1Ampl == 39,
+                   "the parameter table");
 
     explicit EqualMono (const qor::Deliverable& deliverable);
     ~EqualMono() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EffectParameters.h"
 #include "core/EffectRows.h"
 #include "core/ProgramBank.h"
 #include "effects/equalize/EqualBase.h"
@@ -56,8 +57,14 @@ struct EqualPrograms
     Threads: everything here is the control side (MyEffect::ScopedControl), except the getters of
     live values, which read atomics.
 */
+/** An equaliser's parameter indices: Layout's agitation groups fix how many are its own and how
+    many select agitations. */
 template <typename Layout>
-class EqualProcessor : public qor::ParameterValues<typename Layout::Effect, EqualPrograms<Layout>, EqualBase>
+using EqualIndices = qor::EffectParameters<Layout::amplitudeParameters[0] - 4, Layout::amplitudeParameters[1] - Layout::agitationSwitch - 1>;
+
+template <typename Layout>
+class EqualProcessor : public qor::ParameterValues<typename Layout::Effect, EqualPrograms<Layout>, EqualBase>,
+                       public EqualIndices<Layout>
 {
 public:
     using Values = qor::ParameterValues<typename Layout::Effect, EqualPrograms<Layout>, EqualBase>;
@@ -67,6 +74,7 @@ public:
     using Preset = typename Layout::Preset;
     using OldProgram = typename Layout::OldProgram;
     static constexpr int numParameters = Layout::numParameters;
+    static_assert (numParameters == EqualIndices<Layout>::numParameters, "the shared parameters last");
     static constexpr int numPresets = equalNumPresets;
     static constexpr int vectorSize = Layout::vectorSize;
     /** The values one glide step, super-slider position or program applies (Layout's order). */
@@ -102,14 +110,13 @@ public:
     using Values::getIndexedParameter;
     using Values::getIndexedParameterText;
 
-    enum CommonParameter
-    {
-        pPreset = 0,
-        pSuperSlider = 1,
-        pInterSpeed = 2,
-        pLoadSpeed = 3,
-        pFftSize = 4
-    };
+    using Indices = EqualIndices<Layout>;
+    using Indices::pInterSpeed;
+    using Indices::pLoadSpeed;
+    using Indices::pPreset;
+    using Indices::pSuperSlider;
+    /** The hidden FFT-size value, the first of the equalisers' own parameters. */
+    static constexpr int pFftSize = Indices::firstOwn;
 
     //==============================================================================
     // Programs and presets are the shared machinery's (qor::ProgramBank).

@@ -140,8 +140,7 @@ const Slidespec::Row* Slidespec::rowTable()
 }
 
 Slidespec::Slidespec (const qor::Deliverable& d)
-    : Values (sameBusesFor (d), d),
-      engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
+    : SpectralEffect (d, minFftOrder, maxFftOrder, analysisWindow)
 {
     useStateChunks (makeStateChunks());
     // The base starts stopped; processing starts at the end of construction.
@@ -157,12 +156,7 @@ Slidespec::Slidespec (const qor::Deliverable& d)
 
     SetUtilSampleRate (44100);
     startAtFirstProgram();
-
-    // Nothing processes yet: this thread stands in for the audio thread.
-    followSettings();
-    engine.reset();
-    updateLatency (engine.getLatency());
-    completeConstruction();
+    startProcessing();
 }
 
 juce::AudioProcessorEditor* Slidespec::createEditor()
@@ -173,18 +167,6 @@ juce::AudioProcessorEditor* Slidespec::createEditor()
 }
 
 //==============================================================================
-void Slidespec::prepareEffect (double sampleRate, int)
-{
-    SetUtilSampleRate (sampleRate < 22000.0 ? 44100 : long (sampleRate));
-
-    // No block runs during preparation: this thread acts as the audio thread, so the latency
-    // the host reads next is the delay it gets.
-    followSettings();
-    resetPending = false;
-    engine.reset();
-    updateLatency (engine.getLatency());
-}
-
 void Slidespec::followSettings() noexcept
 {
     const int order = fftOrder.load();
@@ -198,17 +180,8 @@ void Slidespec::framingRestarted (bool) noexcept
     phaseResetPending = true;
 }
 
-void Slidespec::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void Slidespec::blockSettings() noexcept
 {
-    const int n = buffer.getNumSamples();
-    const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), isStereo() ? 2 : 1));
-    if (n <= 0 || channels == 0)
-        return;
-
-    followSettings();
-    if (resetPending.exchange (false))
-        engine.reset();
-
     // At the neutral setting the output phases follow the input at the first frame of every
     // block, so that the output reproduces the input.
     if (std::abs (double (values[pFreqScale].load()) - 0.5) < neutralTolerance
@@ -218,33 +191,28 @@ void Slidespec::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     frame = SlidespecShift::Frame { engine.getFftSize(), getSampleRate(), ratio.load(), shiftHz.load(),
                                     values[pMix].load(), isBypassedBlock(), false, engine.getOverlapGain() };
     engine.setDryLevel (SlidespecShift::dryLevel (frame));
-
-    float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
-    engine.process (io, channels, n);
-    updateLatency (engine.getLatency());
 }
 
 void Slidespec::processFrame (float* const* in, float* const* out, int numChannels) noexcept
 {
     // Read once per frame: both channels of a frame take the same reset.
     frame.phaseReset = phaseResetPending.exchange (false);
-    auto& shown = display.write();
+    auto& shown = display.write().values[0];
     for (int c = 0; c < numChannels; ++c)
-        shifter.Traitement (in[c], out[c], c, frame, shown.spectrum.data());
-    shown.fftSize = frame.fftSize;
-    shown.frames = ++framesHandedOver;
-    display.publish();
+        shifter.Traitement (in[c], out[c], c, frame, shown.data());
+    display.publish (frame.fftSize);
 }
 
 //==============================================================================
 void Slidespec::takeSpectrum()
 {
-    if (shownFftSize != 0 && ! display.hasNews())
+    const auto* latest = display.takeNews();
+    if (latest == nullptr)
         return;
-    const auto& latest = display.read();
-    shownFftSize = latest.fftSize > 0 ? latest.fftSize : getFftSize();
-    shownFrames = latest.frames;
-    std::copy (latest.spectrum.begin(), latest.spectrum.begin() + shownFftSize, shownSpectrum.begin());
+    shownFftSize = latest->fftSize > 0 ? latest->fftSize : getFftSize();
+    shownFrames = latest->frames;
+    const auto& spectrum = latest->values[0];
+    std::copy (spectrum.begin(), spectrum.begin() + shownFftSize, shownSpectrum.begin());
 }
 
 const float* Slidespec::GetSpectrum (long* numBins)
@@ -262,12 +230,6 @@ int64_t Slidespec::getSpectrumFrameCount() noexcept
 }
 
 //==============================================================================
-void Slidespec::interpolTask()
-{
-    if (alfa.load() < 1.0f)
-        DoInterpolation();
-}
-
 juce::String Slidespec::scaleLockText (int)
 {
     return scaleLocked.load() ? lockedText : unlockedText;

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "core/EffectRows.h"
-#include "core/MyEffect.h"
-#include "dsp/Handover.h"
-#include "dsp/SpectralEngine.h"
+#include "core/SpectralEffect.h"
 #include "effects/slidespec/SlidespecRecords.h"
 #include "effects/slidespec/SlidespecShift.h"
 
@@ -21,37 +19,9 @@
     the display spectrum to the message thread through a triple buffer. Everything else
     (programs, presets, recall) belongs to the control side (MyEffect::ScopedControl).
 */
-class Slidespec : public qor::ParameterValues<Slidespec, SlidespecPrograms>,
-                  private qor::SpectralEngine::FrameWork
+class Slidespec : public qor::SpectralEffect<Slidespec, SlidespecPrograms, SlidespecParameter>
 {
 public:
-    enum Parameter
-    {
-        pPreset,
-        pSuperSlider,
-        pInterSpeed,
-        pLoadSpeed,
-        pBands,
-        pFreqShift,
-        pFreqScale,
-        pMix,
-        pLockScale,
-        pLockShift,
-        pAgitation1Ampl,
-        pAgitation1Speed,
-        pAgitation,
-        pScaleAgit,
-        pShiftAgit,
-        pMixAgit,
-        pAgitation2Ampl,
-        pAgitation3Ampl,
-        pAgitation4Ampl,
-        pAgitation2Speed,
-        pAgitation3Speed,
-        pAgitation4Speed,
-        numParameters
-    };
-
     static constexpr int minFftOrder = 8;
     static constexpr int maxFftOrder = 13;
 
@@ -63,7 +33,6 @@ public:
     {
         return aaxIdFor (mainInput, idForAudioSuite, "sd M", "sdAm", "sd S", "sdAs");
     }
-    void releaseResources() override {}
     juce::AudioProcessorEditor* createEditor() override;
 
     //==============================================================================
@@ -71,7 +40,6 @@ public:
 
     // Programs and presets are the shared machinery's (qor::ProgramBank); the values, their
     // getter, setter and texts are the rows' (qor::ParameterValues), NaN taking the default.
-    using Values = qor::ParameterValues<Slidespec, SlidespecPrograms>;
 
     bool isScaleLocked() const noexcept { return scaleLocked.load(); }
     bool isShiftLocked() const noexcept { return shiftLocked.load(); }
@@ -99,8 +67,6 @@ public:
     bool getIndexedParameterStat (int index) override { return index == pFreqShift || index == pFreqScale; }
     bool isMetaIndexedParameter (int index) const override { return index == pPreset || index == pSuperSlider; }
 
-    void interpolTask() override;
-
     //==============================================================================
     /** Message thread only (one reader): the newest output power spectrum the audio thread
         handed over, entry 2k for bin k (entry 0 holds 0); numBins receives N/2. Valid until the
@@ -114,16 +80,11 @@ public:
     float getRatio() const noexcept { return ratio.load(); }
     float getShiftHz() const noexcept { return shiftHz.load(); }
 
-    /** Any thread: the frames, rings and phases start again at the audio thread's next block. */
-    void ResetProcess() noexcept { resetPending = true; }
-
 private:
-    void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void processEffectBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void followSettings() noexcept override;
+    void blockSettings() noexcept override;
     void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
     void framingRestarted (bool sizeChanged) noexcept override;
-    /** Audio thread (or any thread while no block runs): the engine follows the FFT size asked for. */
-    void followSettings() noexcept;
     void takeSpectrum();
 
     void applyProgramValues (const SlidespecProgram& program) override;
@@ -148,21 +109,13 @@ private:
     std::atomic<bool> scaleLocked { false }, shiftLocked { false };
     std::atomic<float> ratio { 1.0f }, shiftHz { 0.0f };
     std::atomic<int> fftOrder { 11 };
-    std::atomic<bool> phaseResetPending { false }, resetPending { false };
+    std::atomic<bool> phaseResetPending { false };
 
     SlidespecShift shifter;
     SlidespecShift::Frame frame {}; // audio thread: this block's settings
-    qor::SpectralEngine engine;
 
-    struct Display
-    {
-        int fftSize = 0;
-        int64_t frames = 0;
-        std::array<float, SlidespecShift::maxFftSize> spectrum {};
-    };
-    qor::TripleBuffer<Display> display; // audio thread to message thread
-    int64_t framesHandedOver = 0;       // audio thread
-    std::vector<float> shownSpectrum;   // message thread
+    qor::SpectrumHandover<SlidespecShift::maxFftSize, 1> display; // audio thread to message thread
+    std::vector<float> shownSpectrum;                             // message thread
     int shownFftSize = 0;
     int64_t shownFrames = 0;
 };

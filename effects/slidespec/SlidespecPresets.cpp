@@ -56,8 +56,7 @@ void Slidespec::RandomizePreset (SlidespecPreset& target, const SlidespecPreset&
 void Slidespec::setAllParameter (const MorphValues& v)
 {
     const ScopedControl control (*this);
-    settingAllParameters = true;
-    const int group = getLastAgitationGroup();
+    const SettingAll all (*this);
     auto& program = currentRecord();
 
     // Straight into the values: recall and the super slider move locked values too, and reset
@@ -71,11 +70,7 @@ void Slidespec::setAllParameter (const MorphValues& v)
     if (! (v[bandsValue] == values[pBands].load()))
         setIndexedParameter (pBands, v[bandsValue]);
 
-    static constexpr int order[] = { pAgitation1Ampl, pAgitation2Ampl, pAgitation3Ampl, pAgitation4Ampl,
-                                     pAgitation1Speed, pAgitation2Speed, pAgitation3Speed, pAgitation4Speed,
-                                     pAgitation, pScaleAgit, pShiftAgit, pMixAgit };
-    for (size_t i = 0; i < std::size (order); ++i)
-        setIndexedParameter (order[i], v[bandsValue + 1 + i]);
+    setEach (v, bandsValue + 1);
 
     float r = 1.0f, hz = 0.0f;
     FloatToScaleT (values[pFreqScale], &r);
@@ -84,6 +79,4 @@ void Slidespec::setAllParameter (const MorphValues& v)
     shiftHz = hz;
     scaleLocked = values[pLockScale] > 0.5f;
     shiftLocked = values[pLockShift] > 0.5f;
-
-    finishSetAll (group);
 }

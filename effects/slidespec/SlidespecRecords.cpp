@@ -40,43 +40,29 @@ constexpr float defaultInterSpeed = 0.06666667f;
 // Sync records 0 .. 8 are all the previous format carries over.
 constexpr int oldSyncRecordsTaken = 9;
 
-template <typename Converter>
-float converted (Converter&& c, const char* text)
-{
-    char buffer[16] {};
-    std::strncpy (buffer, text, sizeof (buffer) - 1);
-    float v = 0.0f;
-    c (buffer, &v);
-    return v;
-}
+using qor::records::converted;
 
 // Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
-/** The values both formats and both records hold. */
-template <typename Record>
-auto valueFields (Record& r)
+struct Fields
 {
-    return std::tie (r.bands, r.mix, r.scale, r.shift, r.lockScale, r.lockShift, r.interSpeed);
-}
+    /** The values both formats and both records hold. */
+    template <typename Record>
+    static auto values (Record& r)
+    {
+        return std::tie (r.bands, r.mix, r.scale, r.shift, r.lockScale, r.lockShift, r.interSpeed);
+    }
 
-/** The agitation settings: the groups, the switch and the choices. */
-template <typename Record>
-auto agitationFields (Record& r)
-{
-    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.scaleAgit, r.shiftAgit, r.mixAgit, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4);
-}
+    /** The agitation settings: the groups, the switch and the choices. */
+    template <typename Record>
+    static auto agitation (Record& r)
+    {
+        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.scaleAgit, r.shiftAgit, r.mixAgit, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4);
+    }
 
-/** What a state stores big-endian beyond the shared frame. */
-auto swappedFields (SlidespecPreset& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.state)); }
-auto swappedFields (SlidespecProgram& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.superSlider, p.editorWidth, p.editorHeight)); }
-const auto swapRecord = [] (auto& r) noexcept
-{ qor::records::swapFields (swappedFields (r)); };
-
-/** Every value the effect reads, held to 0..1; false when any was NaN. */
-template <typename Record>
-bool limitValues (Record& r) noexcept
-{
-    return qor::records::limitFields (std::tuple_cat (valueFields (r), agitationFields (r)));
-}
+    static auto stateOnly (SlidespecPreset& p) { return std::tie (p.state); }
+    static auto stateOnly (SlidespecProgram& p) { return std::tie (p.superSlider, p.editorWidth, p.editorHeight); }
+};
+using Rules = qor::records::FieldRules<Fields, slidespecNumParameters>;
 } // namespace
 
 //==============================================================================
@@ -111,20 +97,12 @@ void initProgram (SlidespecProgram& program)
 }
 
 //==============================================================================
-void upgradeFrom102 (SlidespecProgram& program) noexcept
-{
-    qor::records::upgradeFrom102<slidespecNumParameters> (program, SlidespecPrograms::speedParameters);
-}
-
 void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram* old) noexcept
 {
     if (target == nullptr || old == nullptr)
         return;
 
-    qor::records::convertProgram<slidespecNumParameters, oldSyncRecordsTaken> (*target, *old, [] (auto& to, const auto& from)
-                                                                               {
-                                                                                     qor::records::copyFieldsFromBig (valueFields (to), valueFields (from));
-                                                                                     qor::records::clearFields (agitationFields (to)); });
+    Rules::convertProgram<oldSyncRecordsTaken> (*target, *old);
     target->editorWidth = 0;
     target->editorHeight = 0;
 }
@@ -132,9 +110,7 @@ void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram*
 //==============================================================================
 bool limitPreset (SlidespecPreset& p) noexcept
 {
-    qor::records::limitState (p.state);
-    qor::records::limitSync (p.sync, slidespecNumParameters);
-    return limitValues (p);
+    return Rules::limitPreset (p);
 }
 
 bool limitProgram (SlidespecProgram& p) noexcept
@@ -143,7 +119,7 @@ bool limitProgram (SlidespecProgram& p) noexcept
     qor::records::limitEditorSize (p);
 
     const bool superSliderOk = qor::records::limitValue (p.superSlider);
-    const bool ok = limitValues (p) && superSliderOk;
+    const bool ok = Rules::limitValues (p) && superSliderOk;
     return qor::records::limitEach (p.presets, limitPreset) && ok;
 }
 } // namespace slidespec
@@ -151,10 +127,10 @@ bool limitProgram (SlidespecProgram& p) noexcept
 //==============================================================================
 void SlidespecProgram::SwapToBig() noexcept
 {
-    qor::records::programToBig<slidespecNumParameters> (*this, slidespec::swapRecord, slidespec::swapRecord);
+    slidespec::Rules::programToBig (*this);
 }
 
 void SlidespecProgram::SwapToHost() noexcept
 {
-    qor::records::programToHost<slidespecNumParameters> (*this, slidespec::swapRecord, slidespec::swapRecord);
+    slidespec::Rules::programToHost (*this);
 }

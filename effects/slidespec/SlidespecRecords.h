@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EffectParameters.h"
 #include "core/MorphMix.h"
 #include "core/ProgramRecords.h"
 #include "core/SyncControl.h"
@@ -114,9 +115,6 @@ void InitPreset (SlidespecPreset& preset, int index);
 /** A new program: the constructor values, the factory presets, the name "Init Slidespec". */
 void initProgram (SlidespecProgram& program);
 
-/** A record written before agitations 2 to 4 existed (state version 102), brought up to date. */
-void upgradeFrom102 (SlidespecProgram& program) noexcept;
-
 /** Reads a record of the previous format into target (host order): the fields both formats
     have, converted from big-endian; tempo sync beyond the old nine records, agitation and the
     editor size get their defaults; the header word, the name and the reserved bytes keep
@@ -131,8 +129,27 @@ bool limitPreset (SlidespecPreset& preset) noexcept;
 bool limitProgram (SlidespecProgram& program) noexcept;
 } // namespace slidespec
 
+/** Slidespec's parameter indices: its own and its agitation selectors among the shared ones. */
+struct SlidespecParameter : qor::EffectParameters<6, 3>
+{
+    enum : int
+    {
+        pBands = firstOwn,
+        pFreqShift,
+        pFreqScale,
+        pMix,
+        pLockScale,
+        pLockShift,
+        pScaleAgit = firstSelector,
+        pShiftAgit,
+        pMixAgit
+    };
+    static_assert (pLockShift + 1 == pAgitation1Ampl && pMixAgit + 1 == pAgitation2Ampl && numParameters == slidespecNumParameters,
+                   "the parameter list");
+};
+
 /** The records and rules the shared program machinery runs Slidespec's programs with. */
-struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecPreset, slidespecNumParameters, slidespec::initProgram, slidespec::InitPreset, slidespec::limitPreset>
+struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecPreset, SlidespecParameter, slidespec::initProgram, slidespec::InitPreset, slidespec::limitPreset>
 {
     /** Mix, Freq Scale, Freq Shift, the two locks, Bands, the agitation amplitudes 1 to 4 and
         speeds 1 to 4, Agitation and the Scale, Shift and Mix agitation choices. */
@@ -143,8 +160,4 @@ struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecPreset, 
         once past the middle, the agitation choices at it. */
     static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 4> {
         { { 0, qor::MorphMix::inDouble }, { 5, qor::MorphMix::switchPastHalf }, { 6, qor::MorphMix::inFloat }, { 15, qor::MorphMix::switchAtHalf } } });
-
-    /** InterSpeed and the four agitation speeds follow the tempo. */
-    static constexpr std::array<int, 5> syncedParameters { 2, 11, 19, 20, 21 };
-    static constexpr auto speedParameters = speedsAmong (syncedParameters);
 };

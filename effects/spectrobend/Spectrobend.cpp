@@ -120,8 +120,7 @@ const Spectrobend::Row* Spectrobend::rowTable()
 }
 
 Spectrobend::Spectrobend (const qor::Deliverable& d)
-    : Values (sameBusesFor (d), d),
-      engine (*this, minFftOrder, maxFftOrder, analysisWindow, maxSubBlock)
+    : SpectralEffect (d, minFftOrder, maxFftOrder, analysisWindow)
 {
     useStateChunks (makeStateChunks());
     // The base starts stopped; processing starts at the end of construction.
@@ -144,12 +143,8 @@ Spectrobend::Spectrobend (const qor::Deliverable& d)
         ComputeTransfert();
     }
 
-    // Nothing processes yet: this thread stands in for the audio thread.
-    followSettings (curve.acquire());
-    engine.reset();
     vocoder.requestPhaseReset();
-    updateLatency (engine.getLatency());
-    completeConstruction();
+    startProcessing();
 }
 
 juce::AudioProcessorEditor* Spectrobend::createEditor()
@@ -158,30 +153,11 @@ juce::AudioProcessorEditor* Spectrobend::createEditor()
 }
 
 //==============================================================================
-void Spectrobend::prepareEffect (double sampleRate, int)
-{
-    SetUtilSampleRate (sampleRate < 22000.0 ? 44100 : long (sampleRate));
-
-    // A state restored just before takes effect now, so that the latency the host reads next is
-    // the one it gets. No block runs during preparation: this thread acts as the audio thread.
-    applyFftSettings();
-    if (curveDirty.exchange (false))
-        ComputeTransfert();
-    followSettings (curve.acquire());
-    resetPending = false;
-    engine.reset();
-    updateLatency (engine.getLatency());
-}
-
-void Spectrobend::ResetProcess() noexcept
-{
-    resetPending = true;
-}
-
-void Spectrobend::followSettings (const ZizuCurve::Tables& tables) noexcept
+void Spectrobend::followSettings() noexcept
 {
     // The tables carry the size they were built for, so a frame never mixes sizes.
-    const int n = tables.fftSize > 0 ? tables.fftSize : fftSize.load();
+    blockTables = &curve.acquire();
+    const int n = blockTables->fftSize > 0 ? blockTables->fftSize : fftSize.load();
     const int order = juce::jlimit (minFftOrder, maxFftOrder, juce::findHighestSetBit (uint32_t (juce::jmax (n, 1))));
     engine.configure (order, (1 << order) / juce::jmax (1, overlapCount.load()));
 }
@@ -194,12 +170,8 @@ void Spectrobend::framingRestarted (bool sizeChanged) noexcept
 }
 
 //==============================================================================
-void Spectrobend::interpolTask()
+void Spectrobend::applyPendingSettings()
 {
-    if (alfa.load() < 1.0f)
-        DoInterpolation();
-
-    // A glide or the super slider may have moved Bands or Quality.
     applyFftSettings();
     if (curveDirty.exchange (false))
         ComputeTransfert();
@@ -233,36 +205,21 @@ void Spectrobend::applyFftSettings()
 }
 
 //==============================================================================
-void Spectrobend::processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void Spectrobend::blockSettings() noexcept
 {
-    const int n = buffer.getNumSamples();
-    const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), isStereo() ? 2 : 1));
-    if (n <= 0 || channels == 0)
-        return;
-
-    const auto& tables = curve.acquire();
-    followSettings (tables);
-    if (resetPending.exchange (false))
-        engine.reset();
-
+    const auto& tables = *blockTables;
     frame = ZizuVocoder::Frame { engine.getFftSize(), engine.getFftSize() / engine.getHop(), getSampleRate(),
                                  values[pMix].load(), values[pSmooth].load(), linearGain.load(),
                                  isBypassedBlock(), tables.curve.data(), tables.transfer.data(), engine.getOverlapGain() };
     engine.setDryLevel (ZizuVocoder::dryLevel (frame));
-
-    float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
-    engine.process (io, channels, n);
-    updateLatency (engine.getLatency());
 }
 
 void Spectrobend::processFrame (float* const* in, float* const* out, int numChannels) noexcept
 {
-    auto& shown = spectra.write();
+    auto& shown = spectra.write().values;
     for (int c = 0; c < numChannels; ++c)
-        vocoder.process (in[c], out[c], c, frame, shown.input.data(), shown.output.data());
-    shown.fftSize = frame.fftSize;
-    shown.frames = ++framesHandedOver;
-    spectra.publish();
+        vocoder.process (in[c], out[c], c, frame, shown[inputSpectrum].data(), shown[outputSpectrum].data());
+    spectra.publish (frame.fftSize);
 }
 
 //==============================================================================
@@ -364,14 +321,17 @@ const float* displayOnScale (std::vector<float>& display, int h, int scale)
 
 void Spectrobend::takeSpectra()
 {
-    if (displayFftSize != 0 && ! spectra.hasNews())
+    const auto* news = spectra.takeNews();
+    if (news == nullptr)
         return;
-    const auto& shown = spectra.read();
+    const auto& shown = *news;
     const int h = juce::jlimit (0, ZizuVocoder::maxBins, shown.fftSize / 2);
     displayFftSize = shown.fftSize > 0 ? shown.fftSize : fftSize.load();
     displayFrames = shown.frames;
-    std::copy (shown.input.begin(), shown.input.begin() + h, inputDisplay.begin());
-    std::copy (shown.output.begin(), shown.output.begin() + h, outputDisplay.begin());
+    const auto& input = shown.values[inputSpectrum];
+    const auto& output = shown.values[outputSpectrum];
+    std::copy (input.begin(), input.begin() + h, inputDisplay.begin());
+    std::copy (output.begin(), output.begin() + h, outputDisplay.begin());
 }
 
 int64_t Spectrobend::getSpectrumFrameCount() noexcept

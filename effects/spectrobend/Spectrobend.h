@@ -1,9 +1,7 @@
 #pragma once
 
 #include "core/EffectRows.h"
-#include "core/MyEffect.h"
-#include "dsp/Handover.h"
-#include "dsp/SpectralEngine.h"
+#include "core/SpectralEffect.h"
 #include "effects/spectrobend/SpectrobendRecords.h"
 #include "effects/spectrobend/ZizuCurve.h"
 #include "effects/spectrobend/ZizuVocoder.h"
@@ -21,42 +19,9 @@
     hands the display spectra back the same way. Everything else (programs, presets, the curve's
     points) belongs to the control side (MyEffect::ScopedControl).
 */
-class Spectrobend : public qor::ParameterValues<Spectrobend, SpectrobendPrograms>,
-                    private qor::SpectralEngine::FrameWork
+class Spectrobend : public qor::SpectralEffect<Spectrobend, SpectrobendPrograms, SpectrobendParameter>
 {
 public:
-    enum Parameter
-    {
-        pPreset,
-        pSuperSlider,
-        pInterSpeed,
-        pLoadSpeed,
-        pBands,
-        pMix,
-        pGain,
-        pSmooth,
-        pScale,
-        pQuality,
-        pInterpolation,
-        pInputFrequency,
-        pOutputFrequency,
-        pNotUsed,
-        pAgitation1Ampl,
-        pAgitation1Speed,
-        pAgitation,
-        pGainAgit,
-        pMixAgit,
-        pSmoothAgit,
-        pCurveAgit,
-        pAgitation2Ampl,
-        pAgitation3Ampl,
-        pAgitation4Ampl,
-        pAgitation2Speed,
-        pAgitation3Speed,
-        pAgitation4Speed,
-        numParameters
-    };
-
     static constexpr int minFftOrder = 8;
     static constexpr int maxFftOrder = 13;
     static constexpr int maxFftSize = 1 << maxFftOrder;
@@ -65,7 +30,6 @@ public:
     ~Spectrobend() override { stopBeforeMembersGo(); }
 
     //==============================================================================
-    void releaseResources() override {}
     juce::AudioProcessorEditor* createEditor() override;
 
     //==============================================================================
@@ -73,7 +37,6 @@ public:
 
     // Programs and presets are the shared machinery's (qor::ProgramBank); the values, their
     // getter, setter and texts are the rows' (qor::ParameterValues).
-    using Values = qor::ParameterValues<Spectrobend, SpectrobendPrograms>;
 
     int getSelectedPoint() const noexcept { return selectedPoint; }
 
@@ -105,8 +68,6 @@ public:
 
     /** The frequency text of a curve position (the selected point's parameters). */
     juce::String frequencyText (float position);
-
-    void interpolTask() override;
 
     //==============================================================================
     // The curve.
@@ -143,14 +104,12 @@ public:
     int getOverlapCount() const noexcept { return overlapCount.load(); }
     int getScaleIndex() const noexcept { return scaleIndex.load(); }
 
-    /** Any thread: the frames, rings and phases start again at the audio thread's next block. */
-    void ResetProcess() noexcept;
-
 private:
-    void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void processEffectBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    /** Audio thread: the spectral engine follows the newest tables' size and the overlap count. */
-    void followSettings (const ZizuCurve::Tables& tables) noexcept;
+    /** The spectral engine follows the newest tables' size and the overlap count. */
+    void followSettings() noexcept override;
+    void blockSettings() noexcept override;
+    /** Bands, Quality and the curve as a glide or a restored state left them. */
+    void applyPendingSettings() override;
     void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
     void framingRestarted (bool sizeChanged) noexcept override;
     /** Message thread: the newest handed-over spectra into the display copies. */
@@ -202,18 +161,16 @@ private:
 
     ZizuCurve curve;
     ZizuVocoder vocoder;
-    ZizuVocoder::Frame frame {}; // audio thread: this block's settings
-    qor::SpectralEngine engine;
-    std::atomic<bool> resetPending { false };
+    // Audio thread: this block's tables and settings.
+    const ZizuCurve::Tables* blockTables = nullptr;
+    ZizuVocoder::Frame frame {};
 
-    struct Spectra
+    enum Spectrum
     {
-        int fftSize = 0;
-        int64_t frames = 0;
-        std::array<float, ZizuVocoder::maxBins> input {}, output {};
+        inputSpectrum,
+        outputSpectrum
     };
-    qor::TripleBuffer<Spectra> spectra; // audio thread to message thread
-    int64_t framesHandedOver = 0;       // audio thread
+    qor::SpectrumHandover<ZizuVocoder::maxBins, 2> spectra; // audio thread to message thread
     // Message thread: the display copies, resampled onto the scale behind the spectrum.
     std::vector<float> inputDisplay, outputDisplay;
     int displayFftSize = 0;

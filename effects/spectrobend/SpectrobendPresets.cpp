@@ -101,8 +101,7 @@ void Spectrobend::RandomizePreset (SpectrobendPreset& target, const SpectrobendP
 
 void Spectrobend::setAllParameter (const MorphValues& v)
 {
-    settingAllParameters = true;
-    const int group = getLastAgitationGroup();
+    const SettingAll all (*this);
     auto& program = currentRecord();
 
     program.smooth = values[pSmooth] = v[0];
@@ -120,10 +119,7 @@ void Spectrobend::setAllParameter (const MorphValues& v)
     if (FloatToIndexPopup (v[5], 6) != FloatToIndexPopup (values[pBands], 6))
         program.bands = values[pBands] = v[5];
 
-    for (size_t i = 6; i < v.size(); ++i)
-        setIndexedParameter (SpectrobendPrograms::morphParameters[i], v[i]);
-
-    finishSetAll (group);
+    setEach (v, 6);
 }
 
 void Spectrobend::InterpolPoints (const SpectrobendPreset& from, const SpectrobendPreset& to, float t)

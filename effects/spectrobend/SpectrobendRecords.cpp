@@ -41,15 +41,7 @@ PresetRow presetString[qor::records::presetsPerProgram] = {
     { "  4", "100", "  0", "  0", "  1", "  1", "  2", "  0", "  0", "  1", "  1" },
 };
 
-template <typename Converter>
-float converted (Converter&& c, const char* text)
-{
-    char buffer[16] {};
-    std::strncpy (buffer, text, sizeof (buffer) - 1);
-    float v = 0.0f;
-    c (buffer, &v);
-    return v;
-}
+using qor::records::converted;
 
 float readNumber (const char* text)
 {
@@ -59,36 +51,34 @@ float readNumber (const char* text)
 }
 
 // Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
-/** The values both formats and both records hold. */
-template <typename Record>
-auto valueFields (Record& r)
+struct Fields
 {
-    return std::tie (r.bands, r.smooth, r.gain, r.mix, r.interSpeed, r.scale, r.interpolation, r.quality);
-}
+    /** The values both formats and both records hold. */
+    template <typename Record>
+    static auto values (Record& r)
+    {
+        return std::tie (r.bands, r.smooth, r.gain, r.mix, r.interSpeed, r.scale, r.interpolation, r.quality);
+    }
 
-/** The agitation settings: the groups, the switch and the selectors. */
-template <typename Record>
-auto agitationFields (Record& r)
-{
-    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation, r.agitSelect);
-}
+    /** The agitation settings: the groups, the switch and the selectors. */
+    template <typename Record>
+    static auto agitation (Record& r)
+    {
+        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation, r.agitSelect);
+    }
 
-/** What a state stores big-endian beyond the shared frame (the points' positions apart). */
-auto swappedFields (SpectrobendPreset& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.state, p.numPoints)); }
-auto swappedFields (SpectrobendProgram& p) { return std::tuple_cat (valueFields (p), agitationFields (p), std::tie (p.superSlider, p.numPoints, p.editorWidth, p.editorHeight)); }
+    /** The points' positions apart. */
+    static auto stateOnly (SpectrobendPreset& p) { return std::tie (p.state, p.numPoints); }
+    static auto stateOnly (SpectrobendProgram& p) { return std::tie (p.superSlider, p.numPoints, p.editorWidth, p.editorHeight); }
+};
+using Rules = qor::records::FieldRules<Fields, spectrobendNumParameters>;
+
 const auto swapRecord = [] (auto& r) noexcept
 {
-    qor::records::swapFields (swappedFields (r));
+    Rules::swap (r);
     for (auto& point : r.points)
         qor::records::swapFields (std::tie (point.y, point.x));
 };
-
-/** Every value the effect reads, held to 0..1; false when any was NaN. */
-template <typename Record>
-bool limitValues (Record& r) noexcept
-{
-    return qor::records::limitFields (std::tuple_cat (valueFields (r), agitationFields (r)));
-}
 
 bool limitPoints (PointF* points, int used) noexcept
 {
@@ -162,11 +152,6 @@ void initProgram (SpectrobendProgram& program)
 }
 
 //==============================================================================
-void upgradeFrom102 (SpectrobendProgram& program) noexcept
-{
-    qor::records::upgradeFrom102<spectrobendNumParameters> (program, SpectrobendPrograms::speedParameters);
-}
-
 void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProgram* old, int editorWidth, int editorHeight) noexcept
 {
     if (target == nullptr || old == nullptr)
@@ -175,7 +160,7 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
     // The previous format had agitation group 1 only: groups 2 to 4 keep target's values.
     qor::records::convertProgram<spectrobendNumParameters, 10> (*target, *old, [] (auto& to, const auto& from)
                                                                 {
-                                                                     qor::records::copyFieldsFromBig (valueFields (to), valueFields (from));
+                                                                     qor::records::copyFieldsFromBig (Fields::values (to), Fields::values (from));
                                                                      to.numPoints = qor::records::fromBig (from.numPoints);
                                                                      for (int i = 0; i < ZizuCurve::maxPoints; ++i)
                                                                      {
@@ -190,12 +175,9 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
 //==============================================================================
 bool limitPreset (SpectrobendPreset& p) noexcept
 {
-    qor::records::limitState (p.state);
     p.numPoints = clampPointCount (p.numPoints);
-    qor::records::limitSync (p.sync, spectrobendNumParameters);
-
     const bool ok = limitPoints (p.points, p.numPoints);
-    return limitValues (p) && ok;
+    return Rules::limitPreset (p) && ok;
 }
 
 bool limitProgram (SpectrobendProgram& p) noexcept
@@ -211,7 +193,7 @@ bool limitProgram (SpectrobendProgram& p) noexcept
 
     const bool pointsOk = limitPoints (p.points, p.numPoints);
     const bool superSliderOk = qor::records::limitValue (p.superSlider);
-    const bool ok = limitValues (p) && superSliderOk && pointsOk;
+    const bool ok = Rules::limitValues (p) && superSliderOk && pointsOk;
     return qor::records::limitEach (p.presets, limitPreset) && ok;
 }
 } // namespace spectrobend

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EffectParameters.h"
 #include "core/MorphMix.h"
 #include "core/ProgramRecords.h"
 #include "core/SyncControl.h"
@@ -131,9 +132,6 @@ void InitPreset (SpectrobendPreset& preset, int index);
 /** A new program: the constructor values, the factory presets, the name "Init Spectrobend". */
 void initProgram (SpectrobendProgram& program);
 
-/** A record written before agitations 2 to 4 existed (state version 102), brought up to date. */
-void upgradeFrom102 (SpectrobendProgram& program) noexcept;
-
 /** Reads an old record into target: the fields both formats have, converted from big-endian;
     the fields the old format lacks get their defaults (see the .cpp); header, name,
     selectedPointValue, agitations 2 to 4 and reserved bytes keep target's values. */
@@ -151,8 +149,32 @@ bool limitProgram (SpectrobendProgram& program) noexcept;
 int clampPointCount (int32_t n) noexcept;
 } // namespace spectrobend
 
+/** Spectrobend's parameter indices: its own and its agitation selectors among the shared ones. */
+struct SpectrobendParameter : qor::EffectParameters<10, 4>
+{
+    enum : int
+    {
+        pBands = firstOwn,
+        pMix,
+        pGain,
+        pSmooth,
+        pScale,
+        pQuality,
+        pInterpolation,
+        pInputFrequency,
+        pOutputFrequency,
+        pNotUsed,
+        pGainAgit = firstSelector,
+        pMixAgit,
+        pSmoothAgit,
+        pCurveAgit
+    };
+    static_assert (pNotUsed + 1 == pAgitation1Ampl && pCurveAgit + 1 == pAgitation2Ampl && numParameters == spectrobendNumParameters,
+                   "the parameter list");
+};
+
 /** The records and rules the shared program machinery runs Spectrobend's programs with. */
-struct SpectrobendPrograms : qor::ProgramRules<SpectrobendProgram, SpectrobendPreset, spectrobendNumParameters, spectrobend::initProgram, spectrobend::InitPreset, spectrobend::limitPreset>
+struct SpectrobendPrograms : qor::ProgramRules<SpectrobendProgram, SpectrobendPreset, SpectrobendParameter, spectrobend::initProgram, spectrobend::InitPreset, spectrobend::limitPreset>
 {
     /** Smooth, Gain, Mix, Scale, Interpolation, Bands, the agitation amplitudes 1 to 4 and
         speeds 1 to 4, Agitation and the selectors of Gain, Mix, Smooth and the curve. */
@@ -161,9 +183,6 @@ struct SpectrobendPrograms : qor::ProgramRules<SpectrobendProgram, SpectrobendPr
     static std::array<float, numMorphValues> morphValuesOf (const Preset& preset) noexcept;
     static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 1> { { { 0, qor::MorphMix::inDoubleFloatStep } } });
 
-    /** InterSpeed and the four agitation speeds follow the tempo. */
-    static constexpr std::array<int, 5> syncedParameters { 2, 15, 24, 25, 26 };
-    static constexpr auto speedParameters = speedsAmong (syncedParameters);
     /** The super slider and the selected point's frequencies: a curve edit ends a glide too. */
     static constexpr std::array<int, 3> glideEnders { 1, 11, 12 };
     /** The curve's point travels beside the values: the host hears of its frequencies. */

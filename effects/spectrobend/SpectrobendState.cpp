@@ -25,7 +25,7 @@ bool sameCurve (const SpectrobendProgram& a, const SpectrobendProgram& b) noexce
 
 // Full states are read from version 101 on, a single program's from 102.
 constexpr qor::StateRules<SpectrobendProgram, SpectrobendOldProgram> stateRules {
-    { qor::fourCC ("Sb Q"), qor::fourCC ("QoWs"), qor::fourCC ("QoWa") }, &spectrobend::limitProgram, &spectrobend::upgradeFrom102, &convertOld, &sameCurve, 101, 102
+    { qor::fourCC ("Sb Q"), qor::fourCC ("QoWs"), qor::fourCC ("QoWa") }, &spectrobend::limitProgram, &SpectrobendPrograms::upgradeFrom102, &convertOld, &sameCurve, 101, 102
 };
 } // namespace
 

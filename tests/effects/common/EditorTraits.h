@@ -772,7 +772,7 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest
     static void dressForPictures (Open& e)
     {
         auto& fx = *e.effect;
-        for (auto [index, value] : { std::pair { Effect::pWeak, 0.05f }, { Effect::pStrong, 1.0f }, { Effect::pThreshold1, 0.4f }, { Effect::pThreshold2, 0.75f }, { Effect::pBegin, 0.02f }, { Effect::pEnd, 0.6f }, { Effect::pMix, 0.8f }, { Effect::pGainAgit, 1.0f }, { Effect::pAgitation, 1.0f } })
+        for (auto [index, value] : { std::pair<int, float> { Effect::pWeak, 0.05f }, { Effect::pStrong, 1.0f }, { Effect::pThreshold1, 0.4f }, { Effect::pThreshold2, 0.75f }, { Effect::pBegin, 0.02f }, { Effect::pEnd, 0.6f }, { Effect::pMix, 0.8f }, { Effect::pGainAgit, 1.0f }, { Effect::pAgitation, 1.0f } })
             fx.setParameterNotifyingHost (index, value);
         fx.setPlayConfigDetails (2, 2, 44100.0, 512);
         fx.prepareToPlay (44100.0, 512);

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/ParameterValues.h"
+#include "core/Utilities.h"
+#include "dsp/Handover.h"
+#include "dsp/SpectralEngine.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace qor
+{
+/** Spectra the audio thread hands to the message thread, the newest winning: count spectra of
+    size values each, with the FFT size they came from and the number of frames handed over.
+
+    Threads: write() and publish() on the audio thread; takeNews() on the message thread (one
+    reader). */
+template <size_t size, size_t count>
+class SpectrumHandover
+{
+public:
+    struct Spectra
+    {
+        int fftSize = 0;
+        int64_t frames = 0;
+        std::array<std::array<float, size>, count> values {};
+    };
+
+    /** Audio thread: the spectra to fill before publish(). */
+    Spectra& write() noexcept { return buffer.write(); }
+
+    /** Audio thread: hands the filled spectra over, from a frame of fftSize points. */
+    void publish (int fftSize) noexcept
+    {
+        auto& spectra = buffer.write();
+        spectra.fftSize = fftSize;
+        spectra.frames = ++framesHandedOver;
+        buffer.publish();
+    }
+
+    /** Message thread: the newest spectra at the first call and whenever new ones arrived since
+        the last call, else nullptr. Valid until the next call. */
+    const Spectra* takeNews() noexcept
+    {
+        if (taken && ! buffer.hasNews())
+            return nullptr;
+        taken = true;
+        return &buffer.read();
+    }
+
+private:
+    TripleBuffer<Spectra> buffer;
+    int64_t framesHandedOver = 0; // audio thread
+    bool taken = false;           // message thread
+};
+
+/** The processor of an effect that works on spectral frames (qor::SpectralEngine): the
+    preparation, the block path up to the engine, the reset request and the housekeeping step are
+    here; the effect gives its parameter indices (Indices, a qor::EffectParameters), its frames'
+    work (processFrame, framingRestarted) and three hooks.
+
+    Threads: followSettings and blockSettings run on the audio thread, or on the one thread that
+    constructs or prepares while no block runs; applyPendingSettings on the control side. */
+template <typename Effect, typename Desc, typename Indices>
+class SpectralEffect : public ParameterValues<Effect, Desc>,
+                       public Indices,
+                       private SpectralEngine::FrameWork
+{
+public:
+    using Values = ParameterValues<Effect, Desc>;
+    using Parameter = Indices;
+    using Indices::numParameters;
+    static_assert (numParameters == Desc::numParameters, "a record field and a sync record per parameter");
+
+    void releaseResources() override {}
+
+    /** Any thread: the frames, rings and phases start again at the audio thread's next block. */
+    void ResetProcess() noexcept { resetPending = true; }
+
+    /** A glide step, then what it changed that takes more than a value. */
+    void interpolTask() override
+    {
+        if (this->alfa.load() < 1.0f)
+            this->DoInterpolation();
+        applyPendingSettings();
+    }
+
+protected:
+    SpectralEffect (const Deliverable& d, int minOrder, int maxOrder, SpectralEngine::WindowFunction window)
+        : Values (MyEffect::sameBusesFor (d), d),
+          engine (*this, minOrder, maxOrder, window, MyEffect::maxSubBlock)
+    {
+    }
+
+    /** The engine follows the FFT size and hop the settings ask for. */
+    virtual void followSettings() noexcept = 0;
+    /** This block's settings for the frames, after the engine followed and any reset ran. */
+    virtual void blockSettings() noexcept = 0;
+    /** Control side: settings that a glide or a restored state changed and that take more than
+        a value (tables, sizes) take effect. */
+    virtual void applyPendingSettings() {}
+
+    /** The end of the effect's construction: nothing processes yet, so this thread stands in for
+        the audio thread; then processing starts. */
+    void startProcessing()
+    {
+        followSettings();
+        engine.reset();
+        this->updateLatency (engine.getLatency());
+        this->completeConstruction();
+    }
+
+    void prepareEffect (double sampleRate, int) override
+    {
+        SetUtilSampleRate (sampleRate < 22000.0 ? 44100 : long (sampleRate));
+
+        // No block runs during preparation: this thread acts as the audio thread, so that what a
+        // state restored just before asks for, and the latency the host reads next, are what it
+        // gets.
+        applyPendingSettings();
+        followSettings();
+        resetPending = false;
+        engine.reset();
+        this->updateLatency (engine.getLatency());
+    }
+
+    void processEffectBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        const int n = buffer.getNumSamples();
+        const int channels = juce::jlimit (0, 2, juce::jmin (buffer.getNumChannels(), this->isStereo() ? 2 : 1));
+        if (n <= 0 || channels == 0)
+            return;
+
+        followSettings();
+        if (resetPending.exchange (false))
+            engine.reset();
+        blockSettings();
+
+        float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
+        engine.process (io, channels, n);
+        this->updateLatency (engine.getLatency());
+    }
+
+    SpectralEngine engine;
+
+private:
+    std::atomic<bool> resetPending { false };
+};
+} // namespace qor
