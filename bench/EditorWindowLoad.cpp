@@ -7,8 +7,10 @@
 // Not a test: nothing here passes or fails on time. Run it through bench/run-editor-window.sh.
 #include "HostSupport.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <pthread.h>
 #include <sys/select.h>
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -43,15 +46,17 @@ struct Options
     double warmupSeconds = 3.0;
     int resizeWidth = 0; // 0: no resize measured
     bool bareServer = false;
+    int refreshHz = 60; // the rate a bare server's screen announces; 0: none, as Xvfb has
 };
 
 void usage()
 {
     std::cerr << "usage: qor_editor_window --plugin PATH [--size design|2x|WIDTH] [--seconds S]\n"
-                 "                         [--warmup S] [--resize-to WIDTH] [--bare-server]\n"
+                 "                         [--warmup S] [--resize-to WIDTH] [--bare-server [--refresh-hz HZ]]\n"
                  "  PATH: a .vst3 bundle (VST3) or a .so library (VST2)\n"
                  "  --bare-server: the X server has no window manager (a fresh Xvfb): create the\n"
-                 "                 window-manager atoms JUCE asks for first\n";
+                 "                 window-manager atoms JUCE asks for first, and give its screen a\n"
+                 "                 refresh rate as a monitor does (60 Hz; --refresh-hz 0: none)\n";
 }
 
 bool parse (int argc, char** argv, Options& o)
@@ -72,11 +77,14 @@ bool parse (int argc, char** argv, Options& o)
             o.resizeWidth = juce::String (argv[++i]).getIntValue();
         else if (a == "--bare-server")
             o.bareServer = true;
+        else if (a == "--refresh-hz" && hasValue)
+            o.refreshHz = juce::String (argv[++i]).getIntValue();
         else
             return false;
     }
     const bool sizeOk = o.size == "design" || o.size == "2x" || o.size.getIntValue() > 0;
-    return o.path.isNotEmpty() && sizeOk && o.seconds > 0.0 && o.warmupSeconds >= 0.0 && o.resizeWidth >= 0;
+    return o.path.isNotEmpty() && sizeOk && o.seconds > 0.0 && o.warmupSeconds >= 0.0 && o.resizeWidth >= 0
+           && o.refreshHz >= 0;
 }
 
 int currentThreadId()
@@ -328,6 +336,7 @@ public:
                     if (it == windows.end())
                         continue;
                     it->second.size = { e.xconfigure.width, e.xconfigure.height };
+                    if (getenv ("QOR_DEBUG_WATCH")) fprintf (stderr, "%.1f configure %lx %dx%d at %d,%d leaf %d\n", nowMs() - startMs, e.xconfigure.window, e.xconfigure.width, e.xconfigure.height, e.xconfigure.x, e.xconfigure.y, (int) it->second.leaf);
                     it->second.painted.clear();
                     if (it->second.leaf && it->second.size == juce::Point<int> (width, height) && r.configuredMs < 0.0)
                         r.configuredMs = nowMs() - startMs;
@@ -339,6 +348,7 @@ public:
                     if (it == windows.end())
                         continue;
                     it->second.painted.add ({ d.area.x, d.area.y, d.area.width, d.area.height });
+                    if (getenv ("QOR_DEBUG_WATCH")) fprintf (stderr, "%.1f damage %lx %d,%d %dx%d\n", nowMs() - startMs, d.drawable, d.area.x, d.area.y, d.area.width, d.area.height);
                     if (it->second.leaf && it->second.size == juce::Point<int> (width, height) && it->second.painted.containsRectangle (wanted))
                     {
                         r.paintedMs = nowMs() - startMs;
@@ -388,9 +398,49 @@ private:
     std::map<::Window, Watched> windows;
 };
 
+/** Xvfb's one screen mode has no timing, so its refresh rate reads as none and JUCE's windows
+    fall back to 100 Hz repaint timers. A monitor gives its rate: the screen gets a mode of its
+    size at hz, as a monitor of that rate would announce it. */
+void giveScreenRefreshRate (Display* d, int hz)
+{
+    int eventBase = 0, errorBase = 0;
+    if (! XRRQueryExtension (d, &eventBase, &errorBase))
+        return;
+    const auto root = DefaultRootWindow (d);
+    auto* screens = XRRGetScreenResources (d, root);
+    if (screens == nullptr)
+        return;
+    if (screens->noutput > 0)
+        if (auto* output = XRRGetOutputInfo (d, screens, screens->outputs[0]))
+        {
+            if (output->crtc != 0)
+                if (auto* crtc = XRRGetCrtcInfo (d, screens, output->crtc))
+                {
+                    char name[64] {};
+                    std::snprintf (name, sizeof (name), "%ux%u_%d", crtc->width, crtc->height, hz);
+                    XRRModeInfo mode {};
+                    mode.width = crtc->width;
+                    mode.height = crtc->height;
+                    // Blanking as a monitor has some; the rate is dotClock / (hTotal * vTotal).
+                    mode.hTotal = crtc->width + 160;
+                    mode.vTotal = crtc->height + 40;
+                    mode.dotClock = (unsigned long) mode.hTotal * mode.vTotal * (unsigned long) hz;
+                    mode.name = name;
+                    mode.nameLength = (unsigned int) std::strlen (name);
+                    const auto id = XRRCreateMode (d, root, &mode);
+                    XRRAddOutputMode (d, screens->outputs[0], id);
+                    XRRSetCrtcConfig (d, screens, output->crtc, CurrentTime, crtc->x, crtc->y, id, crtc->rotation,
+                                      &screens->outputs[0], 1);
+                    XRRFreeCrtcInfo (crtc);
+                }
+            XRRFreeOutputInfo (output);
+        }
+    XRRFreeScreenResources (screens);
+}
+
 /** A fresh Xvfb has no window manager, and JUCE fails with BadAtom on the atoms one would have
     made: make them, as the windowed tests' script does. */
-void prepareBareServer()
+void prepareBareServer (int refreshHz)
 {
     auto* d = XOpenDisplay (nullptr);
     if (d == nullptr)
@@ -413,6 +463,13 @@ void prepareBareServer()
         const unsigned char x[] = "x";
         XChangeProperty (d, DefaultRootWindow (d), atom, utf8, 8, PropModeReplace, x, 1);
     }
+    // A window manager gives the work area as four numbers; JUCE reads the screens' modes (and
+    // their refresh rate) only when it finds them.
+    const long workArea[] = { 0, 0, DisplayWidth (d, DefaultScreen (d)), DisplayHeight (d, DefaultScreen (d)) };
+    XChangeProperty (d, DefaultRootWindow (d), XInternAtom (d, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (workArea), 4);
+    if (refreshHz > 0)
+        giveScreenRefreshRate (d, refreshHz);
     XSync (d, False);
     XCloseDisplay (d);
 }
@@ -664,7 +721,7 @@ int main (int argc, char** argv)
         return 2;
     }
     if (options.bareServer)
-        prepareBareServer();
+        prepareBareServer (options.refreshHz);
 
     QuietLogger logger;
     juce::Logger::setCurrentLogger (&logger);
