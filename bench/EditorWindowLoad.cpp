@@ -46,14 +46,17 @@ struct Options
     double warmupSeconds = 3.0;
     int resizeWidth = 0; // 0: no resize measured
     bool bareServer = false;
+    bool traceResize = false;
     int refreshHz = 60; // the rate a bare server's screen announces; 0: none, as Xvfb has
 };
 
 void usage()
 {
     std::cerr << "usage: qor_editor_window --plugin PATH [--size design|2x|WIDTH] [--seconds S]\n"
-                 "                         [--warmup S] [--resize-to WIDTH] [--bare-server [--refresh-hz HZ]]\n"
+                 "                         [--warmup S] [--resize-to WIDTH [--trace-resize]]\n"
+                 "                         [--bare-server [--refresh-hz HZ]]\n"
                  "  PATH: a .vst3 bundle (VST3) or a .so library (VST2)\n"
+                 "  --trace-resize: print each size and damage the resize's watch sees\n"
                  "  --bare-server: the X server has no window manager (a fresh Xvfb): create the\n"
                  "                 window-manager atoms JUCE asks for first, and give its screen a\n"
                  "                 refresh rate as a monitor does (60 Hz; --refresh-hz 0: none)\n";
@@ -77,6 +80,8 @@ bool parse (int argc, char** argv, Options& o)
             o.resizeWidth = juce::String (argv[++i]).getIntValue();
         else if (a == "--bare-server")
             o.bareServer = true;
+        else if (a == "--trace-resize")
+            o.traceResize = true;
         else if (a == "--refresh-hz" && hasValue)
             o.refreshHz = juce::String (argv[++i]).getIntValue();
         else
@@ -290,6 +295,9 @@ class PaintWatch
 {
 public:
     PaintWatch() : display (XOpenDisplay (nullptr)) {}
+
+    /** Each size taken and each damage reported while waiting, on stderr. */
+    bool trace = false;
     ~PaintWatch()
     {
         if (display != nullptr)
@@ -336,7 +344,9 @@ public:
                     if (it == windows.end())
                         continue;
                     it->second.size = { e.xconfigure.width, e.xconfigure.height };
-                    if (getenv ("QOR_DEBUG_WATCH")) fprintf (stderr, "%.1f configure %lx %dx%d at %d,%d leaf %d\n", nowMs() - startMs, e.xconfigure.window, e.xconfigure.width, e.xconfigure.height, e.xconfigure.x, e.xconfigure.y, (int) it->second.leaf);
+                    if (trace)
+                        std::fprintf (stderr, "%.1f ms: window %lx takes %dx%d\n", nowMs() - startMs, e.xconfigure.window,
+                                      e.xconfigure.width, e.xconfigure.height);
                     it->second.painted.clear();
                     if (it->second.leaf && it->second.size == juce::Point<int> (width, height) && r.configuredMs < 0.0)
                         r.configuredMs = nowMs() - startMs;
@@ -348,7 +358,9 @@ public:
                     if (it == windows.end())
                         continue;
                     it->second.painted.add ({ d.area.x, d.area.y, d.area.width, d.area.height });
-                    if (getenv ("QOR_DEBUG_WATCH")) fprintf (stderr, "%.1f damage %lx %d,%d %dx%d\n", nowMs() - startMs, d.drawable, d.area.x, d.area.y, d.area.width, d.area.height);
+                    if (trace)
+                        std::fprintf (stderr, "%.1f ms: window %lx painted at %d,%d %dx%d\n", nowMs() - startMs, d.drawable,
+                                      d.area.x, d.area.y, d.area.width, d.area.height);
                     if (it->second.leaf && it->second.size == juce::Point<int> (width, height) && it->second.painted.containsRectangle (wanted))
                     {
                         r.paintedMs = nowMs() - startMs;
@@ -644,6 +656,7 @@ private:
         }
         // The watch waits on a thread of its own: the host's message thread keeps running, as
         // the plug-in's messages may be the host's to dispatch.
+        watch.trace = options.traceResize;
         resizeStartTimes = readThreadTimes ("/proc/self");
         xServerStart = xServer > 0 ? processTicks (xServer) : 0;
         const double requested = nowMs();

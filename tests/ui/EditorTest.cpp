@@ -275,12 +275,12 @@ TEST (Editor, HasATooltipWindowOnlyWhileThePointerIsOverIt)
     auto& slider = editor->panel.slider;
     const auto inside = slider.getLocalPoint (editor.get(), editor->getLocalBounds().getCentre().toFloat());
     const Step steps[] = {
-        { true, 2.0f, 2.0f, true },             // onto a control
-        { false, inside.x, inside.y, true },    // to another place of the editor
-        { false, -5000.0f, -5000.0f, false },   // out of the window
-        { false, -5000.0f, -5000.0f, false },   // again: nothing to drop
-        { true, 2.0f, 2.0f, true },             // back in
-        { true, 3.0f, 3.0f, true },             // onto another control: the same window
+        { true, 2.0f, 2.0f, true },           // onto a control
+        { false, inside.x, inside.y, true },  // to another place of the editor
+        { false, -5000.0f, -5000.0f, false }, // out of the window
+        { false, -5000.0f, -5000.0f, false }, // again: nothing to drop
+        { true, 2.0f, 2.0f, true },           // back in
+        { true, 3.0f, 3.0f, true },           // onto another control: the same window
     };
     const juce::TooltipWindow* previous = nullptr;
     for (const auto& step : steps)
