@@ -34,6 +34,15 @@
 #include <thread>
 #include <vector>
 
+namespace qorbench
+{
+// Vst2EditorOpening.cpp: a VST2 plug-in's editor opened into a window of the host's, idled and
+// closed through the plug-in's own interface. False when the plug-in has no editor.
+bool openVst2Editor (juce::AudioPluginInstance&, void* parentWindow);
+void idleVst2Editor (juce::AudioPluginInstance&);
+void closeVst2Editor (juce::AudioPluginInstance&);
+} // namespace qorbench
+
 namespace
 {
 using namespace qorhost;
@@ -47,15 +56,18 @@ struct Options
     int resizeWidth = 0; // 0: no resize measured
     bool bareServer = false;
     bool traceResize = false;
-    int refreshHz = 60; // the rate a bare server's screen announces; 0: none, as Xvfb has
+    bool juceVst2Window = false; // a VST2 editor in JUCE's hosting window rather than the tool's
+    int refreshHz = 60;          // the rate a bare server's screen announces; 0: none, as Xvfb has
 };
 
 void usage()
 {
     std::cerr << "usage: qor_editor_window --plugin PATH [--size design|2x|WIDTH] [--seconds S]\n"
                  "                         [--warmup S] [--resize-to WIDTH [--trace-resize]]\n"
-                 "                         [--bare-server [--refresh-hz HZ]]\n"
+                 "                         [--bare-server [--refresh-hz HZ]] [--juce-vst2-window]\n"
                  "  PATH: a .vst3 bundle (VST3) or a .so library (VST2)\n"
+                 "  --juce-vst2-window: a VST2 editor in JUCE's hosting window, which asks the X\n"
+                 "                 server for its window's state at every idle tick\n"
                  "  --trace-resize: print each size and damage the resize's watch sees\n"
                  "  --bare-server: the X server has no window manager (a fresh Xvfb): create the\n"
                  "                 window-manager atoms JUCE asks for first, and give its screen a\n"
@@ -80,6 +92,8 @@ bool parse (int argc, char** argv, Options& o)
             o.resizeWidth = juce::String (argv[++i]).getIntValue();
         else if (a == "--bare-server")
             o.bareServer = true;
+        else if (a == "--juce-vst2-window")
+            o.juceVst2Window = true;
         else if (a == "--trace-resize")
             o.traceResize = true;
         else if (a == "--refresh-hz" && hasValue)
@@ -496,6 +510,73 @@ int xErrorHandler (Display* display, XErrorEvent* event)
 }
 
 //==============================================================================
+/** The host's window around a VST2 editor, driven as hosts drive one: the plug-in's editor
+    opens into this window's X window and gets effEditIdle every 20 ms (as from JUCE's window);
+    a resize sizes the plug-in's child window too. Unlike JUCE's VST2 window, it asks the X server
+    nothing at an idle tick: JUCE's asks isShowing(), a round trip for the window's WM_STATE,
+    which costs the X server and the host's message thread a wake-up each. */
+class Vst2Frame : public juce::Component,
+                  private juce::Timer
+{
+public:
+    explicit Vst2Frame (juce::AudioPluginInstance& p) : plugin (p), display (XOpenDisplay (nullptr))
+    {
+        // Opaque, as JUCE's hosting window is: a see-through top-level window held each resize of
+        // the host's window for a second or more here.
+        setOpaque (true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    ~Vst2Frame() override
+    {
+        stopTimer();
+        if (opened)
+            qorbench::closeVst2Editor (plugin);
+        removeFromDesktop();
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool open()
+    {
+        const auto rect = rawVst2EditorRect (plugin);
+        setBounds (0, 0, juce::jmax (32, rect.getWidth()), juce::jmax (32, rect.getHeight()));
+        addToDesktop (0);
+        setVisible (true);
+        auto* peer = getPeer();
+        if (display == nullptr || peer == nullptr || ! qorbench::openVst2Editor (plugin, peer->getNativeHandle()))
+            return false;
+        opened = true;
+        // The plug-in's window is the one child of the host's.
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, (::Window) peer->getNativeHandle(), &root, &parent, &children, &count) != 0 && count > 0)
+            pluginWindow = children[0];
+        if (children != nullptr)
+            XFree (children);
+        startTimer (20);
+        return true;
+    }
+
+    void resized() override
+    {
+        if (pluginWindow == 0)
+            return;
+        XResizeWindow (display, pluginWindow, (unsigned int) getWidth(), (unsigned int) getHeight());
+        XFlush (display);
+    }
+
+private:
+    void timerCallback() override { qorbench::idleVst2Editor (plugin); }
+
+    juce::AudioPluginInstance& plugin;
+    Display* display;
+    ::Window pluginWindow = 0;
+    bool opened = false;
+};
+
+//==============================================================================
 /** The run: a chain of one-shot steps on the host's message thread, so that the host itself
     ticks no timer of its own while the editor is measured. */
 class Run
@@ -518,12 +599,24 @@ public:
         audio = std::make_unique<AudioDriver> (*plugin, sampleRate, blockSize);
         audio->start();
 
-        window.reset (plugin->createEditorIfNeeded());
-        if (window == nullptr)
-            return fail ("the plug-in has no editor");
-        window->setTopLeftPosition (0, 0);
-        window->addToDesktop (0);
-        window->setVisible (true);
+        if (format == Format::vst2 && ! options.juceVst2Window)
+        {
+            auto frame = std::make_unique<Vst2Frame> (*plugin);
+            if (! frame->open())
+                return fail ("the plug-in has no editor");
+            window = std::move (frame);
+            formatName << ", the tool's window";
+        }
+        else
+        {
+            window.reset (plugin->createEditorIfNeeded());
+            if (window == nullptr)
+                return fail ("the plug-in has no editor");
+            window->setTopLeftPosition (0, 0);
+            window->addToDesktop (0);
+            window->setVisible (true);
+            formatName << ", JUCE's window";
+        }
         design = window->getLocalBounds();
         after (options.warmupSeconds * 0.5, [this]
                { sizeWindow(); });
@@ -701,7 +794,7 @@ private:
     juce::String formatName;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<AudioDriver> audio;
-    std::unique_ptr<juce::AudioProcessorEditor> window;
+    std::unique_ptr<juce::Component> window;
     juce::Rectangle<int> design, holdSize;
     std::map<int, ThreadTime> startTimes, resizeStartTimes;
     int xServer = 0;
