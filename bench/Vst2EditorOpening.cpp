@@ -16,14 +16,9 @@ namespace
 {
 qorvst2::AEffect* effectOf (juce::AudioPluginInstance& instance)
 {
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
-        ::AEffect* effect = nullptr;
-    };
-    Visitor visitor;
-    instance.getExtensions (visitor);
-    return reinterpret_cast<qorvst2::AEffect*> (visitor.effect);
+    // JUCE's VST2 hosting hands out the plug-in's AEffect as its platform data; only a VST2
+    // instance gets here (the tool opens its own window for VST2 plug-ins only).
+    return static_cast<qorvst2::AEffect*> (instance.getPlatformSpecificData());
 }
 
 juce::pointer_sized_int dispatch (juce::AudioPluginInstance& instance, int opcode, void* ptr)
