@@ -7,8 +7,10 @@
 // Not a test: nothing here passes or fails on time. Run it through bench/run-editor-window.sh.
 #include "HostSupport.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <pthread.h>
 #include <sys/select.h>
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -30,6 +33,15 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace qorbench
+{
+// Vst2EditorOpening.cpp: a VST2 plug-in's editor opened into a window of the host's, idled and
+// closed through the plug-in's own interface. False when the plug-in has no editor.
+bool openVst2Editor (juce::AudioPluginInstance&, void* parentWindow);
+void idleVst2Editor (juce::AudioPluginInstance&);
+void closeVst2Editor (juce::AudioPluginInstance&);
+} // namespace qorbench
 
 namespace
 {
@@ -43,15 +55,23 @@ struct Options
     double warmupSeconds = 3.0;
     int resizeWidth = 0; // 0: no resize measured
     bool bareServer = false;
+    bool traceResize = false;
+    bool juceVst2Window = false; // a VST2 editor in JUCE's hosting window rather than the tool's
+    int refreshHz = 60;          // the rate a bare server's screen announces; 0: none, as Xvfb has
 };
 
 void usage()
 {
     std::cerr << "usage: qor_editor_window --plugin PATH [--size design|2x|WIDTH] [--seconds S]\n"
-                 "                         [--warmup S] [--resize-to WIDTH] [--bare-server]\n"
+                 "                         [--warmup S] [--resize-to WIDTH [--trace-resize]]\n"
+                 "                         [--bare-server [--refresh-hz HZ]] [--juce-vst2-window]\n"
                  "  PATH: a .vst3 bundle (VST3) or a .so library (VST2)\n"
+                 "  --juce-vst2-window: a VST2 editor in JUCE's hosting window, which asks the X\n"
+                 "                 server for its window's state at every idle tick\n"
+                 "  --trace-resize: print each size and damage the resize's watch sees\n"
                  "  --bare-server: the X server has no window manager (a fresh Xvfb): create the\n"
-                 "                 window-manager atoms JUCE asks for first\n";
+                 "                 window-manager atoms JUCE asks for first, and give its screen a\n"
+                 "                 refresh rate as a monitor does (60 Hz; --refresh-hz 0: none)\n";
 }
 
 bool parse (int argc, char** argv, Options& o)
@@ -72,11 +92,18 @@ bool parse (int argc, char** argv, Options& o)
             o.resizeWidth = juce::String (argv[++i]).getIntValue();
         else if (a == "--bare-server")
             o.bareServer = true;
+        else if (a == "--juce-vst2-window")
+            o.juceVst2Window = true;
+        else if (a == "--trace-resize")
+            o.traceResize = true;
+        else if (a == "--refresh-hz" && hasValue)
+            o.refreshHz = juce::String (argv[++i]).getIntValue();
         else
             return false;
     }
     const bool sizeOk = o.size == "design" || o.size == "2x" || o.size.getIntValue() > 0;
-    return o.path.isNotEmpty() && sizeOk && o.seconds > 0.0 && o.warmupSeconds >= 0.0 && o.resizeWidth >= 0;
+    return o.path.isNotEmpty() && sizeOk && o.seconds > 0.0 && o.warmupSeconds >= 0.0 && o.resizeWidth >= 0
+           && o.refreshHz >= 0;
 }
 
 int currentThreadId()
@@ -282,6 +309,9 @@ class PaintWatch
 {
 public:
     PaintWatch() : display (XOpenDisplay (nullptr)) {}
+
+    /** Each size taken and each damage reported while waiting, on stderr. */
+    bool trace = false;
     ~PaintWatch()
     {
         if (display != nullptr)
@@ -328,6 +358,9 @@ public:
                     if (it == windows.end())
                         continue;
                     it->second.size = { e.xconfigure.width, e.xconfigure.height };
+                    if (trace)
+                        std::fprintf (stderr, "%.1f ms: window %lx takes %dx%d\n", nowMs() - startMs, e.xconfigure.window,
+                                      e.xconfigure.width, e.xconfigure.height);
                     it->second.painted.clear();
                     if (it->second.leaf && it->second.size == juce::Point<int> (width, height) && r.configuredMs < 0.0)
                         r.configuredMs = nowMs() - startMs;
@@ -339,6 +372,9 @@ public:
                     if (it == windows.end())
                         continue;
                     it->second.painted.add ({ d.area.x, d.area.y, d.area.width, d.area.height });
+                    if (trace)
+                        std::fprintf (stderr, "%.1f ms: window %lx painted at %d,%d %dx%d\n", nowMs() - startMs, d.drawable,
+                                      d.area.x, d.area.y, d.area.width, d.area.height);
                     if (it->second.leaf && it->second.size == juce::Point<int> (width, height) && it->second.painted.containsRectangle (wanted))
                     {
                         r.paintedMs = nowMs() - startMs;
@@ -388,9 +424,49 @@ private:
     std::map<::Window, Watched> windows;
 };
 
+/** Xvfb's one screen mode has no timing, so its refresh rate reads as none and JUCE's windows
+    fall back to 100 Hz repaint timers. A monitor gives its rate: the screen gets a mode of its
+    size at hz, as a monitor of that rate would announce it. */
+void giveScreenRefreshRate (Display* d, int hz)
+{
+    int eventBase = 0, errorBase = 0;
+    if (! XRRQueryExtension (d, &eventBase, &errorBase))
+        return;
+    const auto root = DefaultRootWindow (d);
+    auto* screens = XRRGetScreenResources (d, root);
+    if (screens == nullptr)
+        return;
+    if (screens->noutput > 0)
+        if (auto* output = XRRGetOutputInfo (d, screens, screens->outputs[0]))
+        {
+            if (output->crtc != 0)
+                if (auto* crtc = XRRGetCrtcInfo (d, screens, output->crtc))
+                {
+                    char name[64] {};
+                    std::snprintf (name, sizeof (name), "%ux%u_%d", crtc->width, crtc->height, hz);
+                    XRRModeInfo mode {};
+                    mode.width = crtc->width;
+                    mode.height = crtc->height;
+                    // Blanking as a monitor has some; the rate is dotClock / (hTotal * vTotal).
+                    mode.hTotal = crtc->width + 160;
+                    mode.vTotal = crtc->height + 40;
+                    mode.dotClock = (unsigned long) mode.hTotal * mode.vTotal * (unsigned long) hz;
+                    mode.name = name;
+                    mode.nameLength = (unsigned int) std::strlen (name);
+                    const auto id = XRRCreateMode (d, root, &mode);
+                    XRRAddOutputMode (d, screens->outputs[0], id);
+                    XRRSetCrtcConfig (d, screens, output->crtc, CurrentTime, crtc->x, crtc->y, id, crtc->rotation,
+                                      &screens->outputs[0], 1);
+                    XRRFreeCrtcInfo (crtc);
+                }
+            XRRFreeOutputInfo (output);
+        }
+    XRRFreeScreenResources (screens);
+}
+
 /** A fresh Xvfb has no window manager, and JUCE fails with BadAtom on the atoms one would have
     made: make them, as the windowed tests' script does. */
-void prepareBareServer()
+void prepareBareServer (int refreshHz)
 {
     auto* d = XOpenDisplay (nullptr);
     if (d == nullptr)
@@ -413,6 +489,13 @@ void prepareBareServer()
         const unsigned char x[] = "x";
         XChangeProperty (d, DefaultRootWindow (d), atom, utf8, 8, PropModeReplace, x, 1);
     }
+    // A window manager gives the work area as four numbers; JUCE reads the screens' modes (and
+    // their refresh rate) only when it finds them.
+    const long workArea[] = { 0, 0, DisplayWidth (d, DefaultScreen (d)), DisplayHeight (d, DefaultScreen (d)) };
+    XChangeProperty (d, DefaultRootWindow (d), XInternAtom (d, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (workArea), 4);
+    if (refreshHz > 0)
+        giveScreenRefreshRate (d, refreshHz);
     XSync (d, False);
     XCloseDisplay (d);
 }
@@ -425,6 +508,73 @@ int xErrorHandler (Display* display, XErrorEvent* event)
     std::cerr << "X error on request " << int (event->request_code) << ": " << text << std::endl;
     return 0;
 }
+
+//==============================================================================
+/** The host's window around a VST2 editor, driven as hosts drive one: the plug-in's editor
+    opens into this window's X window and gets effEditIdle every 20 ms (as from JUCE's window);
+    a resize sizes the plug-in's child window too. Unlike JUCE's VST2 window, it asks the X server
+    nothing at an idle tick: JUCE's asks isShowing(), a round trip for the window's WM_STATE,
+    which costs the X server and the host's message thread a wake-up each. */
+class Vst2Frame : public juce::Component,
+                  private juce::Timer
+{
+public:
+    explicit Vst2Frame (juce::AudioPluginInstance& p) : plugin (p), display (XOpenDisplay (nullptr))
+    {
+        // Opaque, as JUCE's hosting window is: a see-through top-level window held each resize of
+        // the host's window for a second or more here.
+        setOpaque (true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    ~Vst2Frame() override
+    {
+        stopTimer();
+        if (opened)
+            qorbench::closeVst2Editor (plugin);
+        removeFromDesktop();
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool open()
+    {
+        const auto rect = rawVst2EditorRect (plugin);
+        setBounds (0, 0, juce::jmax (32, rect.getWidth()), juce::jmax (32, rect.getHeight()));
+        addToDesktop (0);
+        setVisible (true);
+        auto* peer = getPeer();
+        if (display == nullptr || peer == nullptr || ! qorbench::openVst2Editor (plugin, peer->getNativeHandle()))
+            return false;
+        opened = true;
+        // The plug-in's window is the one child of the host's.
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, (::Window) peer->getNativeHandle(), &root, &parent, &children, &count) != 0 && count > 0)
+            pluginWindow = children[0];
+        if (children != nullptr)
+            XFree (children);
+        startTimer (20);
+        return true;
+    }
+
+    void resized() override
+    {
+        if (pluginWindow == 0)
+            return;
+        XResizeWindow (display, pluginWindow, (unsigned int) getWidth(), (unsigned int) getHeight());
+        XFlush (display);
+    }
+
+private:
+    void timerCallback() override { qorbench::idleVst2Editor (plugin); }
+
+    juce::AudioPluginInstance& plugin;
+    Display* display;
+    ::Window pluginWindow = 0;
+    bool opened = false;
+};
 
 //==============================================================================
 /** The run: a chain of one-shot steps on the host's message thread, so that the host itself
@@ -449,12 +599,24 @@ public:
         audio = std::make_unique<AudioDriver> (*plugin, sampleRate, blockSize);
         audio->start();
 
-        window.reset (plugin->createEditorIfNeeded());
-        if (window == nullptr)
-            return fail ("the plug-in has no editor");
-        window->setTopLeftPosition (0, 0);
-        window->addToDesktop (0);
-        window->setVisible (true);
+        if (format == Format::vst2 && ! options.juceVst2Window)
+        {
+            auto frame = std::make_unique<Vst2Frame> (*plugin);
+            if (! frame->open())
+                return fail ("the plug-in has no editor");
+            window = std::move (frame);
+            formatName << ", the tool's window";
+        }
+        else
+        {
+            window.reset (plugin->createEditorIfNeeded());
+            if (window == nullptr)
+                return fail ("the plug-in has no editor");
+            window->setTopLeftPosition (0, 0);
+            window->addToDesktop (0);
+            window->setVisible (true);
+            formatName << ", JUCE's window";
+        }
         design = window->getLocalBounds();
         after (options.warmupSeconds * 0.5, [this]
                { sizeWindow(); });
@@ -587,6 +749,7 @@ private:
         }
         // The watch waits on a thread of its own: the host's message thread keeps running, as
         // the plug-in's messages may be the host's to dispatch.
+        watch.trace = options.traceResize;
         resizeStartTimes = readThreadTimes ("/proc/self");
         xServerStart = xServer > 0 ? processTicks (xServer) : 0;
         const double requested = nowMs();
@@ -631,7 +794,7 @@ private:
     juce::String formatName;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<AudioDriver> audio;
-    std::unique_ptr<juce::AudioProcessorEditor> window;
+    std::unique_ptr<juce::Component> window;
     juce::Rectangle<int> design, holdSize;
     std::map<int, ThreadTime> startTimes, resizeStartTimes;
     int xServer = 0;
@@ -664,7 +827,7 @@ int main (int argc, char** argv)
         return 2;
     }
     if (options.bareServer)
-        prepareBareServer();
+        prepareBareServer (options.refreshHz);
 
     QuietLogger logger;
     juce::Logger::setCurrentLogger (&logger);

@@ -57,7 +57,8 @@ MyEditor::MyEditor (MyEffect* effectToEdit)
     lookAndFeel = std::make_unique<MyArialLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     effect.addChangeListener (this);
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 5000);
+    // Enter and exit of every control too: the pointer over any of them is over the editor.
+    addMouseListener (this, true);
     scale = (float) juce::Desktop::getInstance().getGlobalScaleFactor();
     if (! (scale > 0.0f))
         scale = 1.0f;
@@ -66,6 +67,7 @@ MyEditor::MyEditor (MyEffect* effectToEdit)
 
 MyEditor::~MyEditor()
 {
+    removeMouseListener (this);
     effect.removeChangeListener (this);
     setConstrainer (nullptr);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
@@ -139,6 +141,20 @@ void MyEditor::applySize (int width, int height)
     else if (width <= 0 || height <= 0 || width > maxStoredWidth || height > maxStoredHeight)
         return;
     juce::Component::setSize (size.x, size.y);
+}
+
+void MyEditor::mouseEnter (const juce::MouseEvent&)
+{
+    if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 5000);
+}
+
+void MyEditor::mouseExit (const juce::MouseEvent& e)
+{
+    // Leaving one control for another keeps the window; leaving the editor drops it. The event
+    // gives where the pointer went.
+    if (! getLocalBounds().contains (e.getEventRelativeTo (this).getPosition()))
+        tooltipWindow.reset();
 }
 
 void MyEditor::changeListenerCallback (juce::ChangeBroadcaster*)

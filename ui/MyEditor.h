@@ -34,7 +34,8 @@ public:
 };
 
 /** The base of every effect's editor window. It holds one effect panel (setPanel), keeps it
-    filling the window, owns the resize corner and its constrainer, the tooltip window and the
+    filling the window, owns the resize corner and its constrainer, the tooltip window (while the
+    pointer is over the editor) and the
     editors' default look, records the window size in the processor, and turns the processor's
     change messages into updateParametersFromFilter().
 
@@ -87,7 +88,13 @@ public:
     /** The size a window opens at for a stored size, given the panel's design size. */
     static juce::Point<int> openingSize (int storedWidth, int storedHeight, juce::Point<int> designSize) noexcept;
 
+    // Message thread: the pointer entering or leaving the editor or any of its controls.
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
     juce::ResizableCornerComponent* getCorner() const noexcept { return corner.get(); }
+    /** The tooltip window, which exists only while the pointer is over the editor. */
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
     MyBoundsConstrainer& getBoundsConstrainer() noexcept { return constrainer; }
     float getScale() const noexcept { return scale; }
 
@@ -98,6 +105,8 @@ protected:
 
     std::unique_ptr<juce::ResizableCornerComponent> corner;
     MyBoundsConstrainer constrainer;
+    // Polls the pointer several times a second: made when the pointer enters, dropped when it
+    // leaves, so that an editor nobody points at wakes nothing for its tips.
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     float scale = 1.0f;
     std::unique_ptr<juce::LookAndFeel_V3> lookAndFeel;

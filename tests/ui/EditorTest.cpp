@@ -259,6 +259,46 @@ TEST (Editor, ChangeMessagesRefreshOnceAndStartWithEveryParameterChanged)
     EXPECT_EQ (editor->refreshCount, before + 1);
 }
 
+TEST (Editor, HasATooltipWindowOnlyWhileThePointerIsOverIt)
+{
+    UiEffect effect;
+    auto editor = openEditor (effect);
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr) << "nobody points at a fresh editor";
+
+    // The editor hears every control's enter and exit; an exit says where the pointer went.
+    struct Step
+    {
+        bool enter;
+        float x, y; // in the slider's coordinates
+        bool windowAfter;
+    };
+    auto& slider = editor->panel.slider;
+    const auto inside = slider.getLocalPoint (editor.get(), editor->getLocalBounds().getCentre().toFloat());
+    const Step steps[] = {
+        { true, 2.0f, 2.0f, true },           // onto a control
+        { false, inside.x, inside.y, true },  // to another place of the editor
+        { false, -5000.0f, -5000.0f, false }, // out of the window
+        { false, -5000.0f, -5000.0f, false }, // again: nothing to drop
+        { true, 2.0f, 2.0f, true },           // back in
+        { true, 3.0f, 3.0f, true },           // onto another control: the same window
+    };
+    const juce::TooltipWindow* previous = nullptr;
+    for (const auto& step : steps)
+    {
+        const auto e = mouseEvent (slider, step.x, step.y, {});
+        if (step.enter)
+            editor->mouseEnter (e);
+        else
+            editor->mouseExit (e);
+        EXPECT_EQ (editor->getTooltipWindow() != nullptr, step.windowAfter) << step.enter << " " << step.x;
+        if (step.enter && previous != nullptr)
+        {
+            EXPECT_EQ (editor->getTooltipWindow(), previous) << "entering another control keeps the window";
+        }
+        previous = editor->getTooltipWindow();
+    }
+}
+
 TEST (Editor, TheHostsHighlightColoursMapToTheFourIndices)
 {
     UiEffect effect;
