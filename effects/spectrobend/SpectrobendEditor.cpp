@@ -9,11 +9,10 @@
 namespace
 {
 using P = Spectrobend::Parameter;
-/** The shared controls' parameters. */
-const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Spectrobend>();
 
 namespace art = spectrobend::artwork;
 const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 38 };
+constexpr PanelBuilder::FooterPlaces footerPlaces { 127, 80, 115 };
 
 /** A row of the parameter column: round ((H - 96) f), ties to even, in single precision. */
 int rowOf (int height, float fraction)
@@ -25,7 +24,7 @@ int rowOf (int height, float fraction)
 
 //==============================================================================
 SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
-    : PanelBuilder (ownerEditor, commonParameters, ground, Spectrobend::numParameters)
+    : EffectPanel (ownerEditor, ground, 0, footerPlaces)
 {
     setName ("SpectrobendComponent");
     constexpr auto right = juce::Justification::centredRight;
@@ -61,10 +60,7 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
     caption (freqInCaption, "freq in", right);
     caption (freqOutCaption, "freq out", right);
     agitationControls();
-    agitSelector (gainAgitButton, P::pGainAgit);
-    agitSelector (mixAgitButton, P::pMixAgit);
-    agitSelector (smoothAgitButton, P::pSmoothAgit);
-    agitSelector (curveAgitButton, P::pCurveAgit);
+    agitSelectors ({ { gainAgitButton, P::pGainAgit }, { mixAgitButton, P::pMixAgit }, { smoothAgitButton, P::pSmoothAgit }, { curveAgitButton, P::pCurveAgit } });
     add (inputView, std::make_unique<SpectrobendView>())->setName ("spectrobendViewH");
     footer (false);
     textSteps ({ P::pMix, P::pSmooth }, percentSteps);
@@ -74,23 +70,14 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
     // The curve follows the selected point's frequencies and the interpolation.
     for (juce::Component* c : std::initializer_list<juce::Component*> { freqInLabel.get(), freqOutLabel.get(), interpolationPopup.get() })
         refreshedByPanel (*c);
+    lightFrames ({ cadreValeurs.get(), cadreDisplay.get() });
+    wells (juce::Colours::black, { cadreLabels.get(), outputView.get(), inputView.get() });
 
     placeAtDesignSize (designWidth, designHeight);
     curveBackground = art::makeCurveBackground();
     curveControl->setBackground (curveBackground);
-    curveControl->addChangeListener (this);
+    listenTo (*curveControl);
     finishBuild();
-}
-
-SpectrobendComponent::~SpectrobendComponent()
-{
-    closePanel();
-    curveControl->removeChangeListener (this);
-}
-
-Spectrobend& SpectrobendComponent::effect() const
-{
-    return static_cast<Spectrobend&> (fx());
 }
 
 bool SpectrobendComponent::stepOwnText (int i, bool up, char* text, bool large, float& value)
@@ -104,10 +91,8 @@ bool SpectrobendComponent::stepOwnText (int i, bool up, char* text, bool large, 
 }
 
 //==============================================================================
-void SpectrobendComponent::resized()
+void SpectrobendComponent::placeOwnControls (int W, int H)
 {
-    placeSharedControls();
-    const int W = getWidth(), H = getHeight();
     const auto y = [H] (float f)
     { return rowOf (H, f) + 1; };
     const auto c = [H] (float f)
@@ -146,21 +131,6 @@ void SpectrobendComponent::resized()
     smoothAgitButton->setBounds (W - 99, y (f3), 8, 14);
     curveAgitButton->setBounds (6, H - 112, 12, 12);
     inputView->setBounds (20, H - 112, W - 292, 12);
-    newVersionLink->setBounds ((int) std::nearbyint ((float) W * 0.5f) - 100, H - 14, 200, 17);
-    midiPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
-    oscPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
-    undoButton->setBounds (W - 80, H - 115, 36, 14);
-    redoButton->setBounds (W - 42, H - 115, 36, 14);
-}
-
-void SpectrobendComponent::paintOwnGround (juce::Graphics& g)
-{
-    g.setColour (juce::Colour (0xffededed));
-    for (const auto* frame : { cadreValeurs.get(), cadreDisplay.get() })
-        fillFrame (g, *frame);
-    g.setColour (juce::Colours::black);
-    for (auto* frame : { cadreLabels.get(), static_cast<juce::Component*> (outputView.get()), static_cast<juce::Component*> (inputView.get()) })
-        g.fillRect (frame->getBounds());
 }
 
 //==============================================================================
@@ -226,21 +196,19 @@ void SpectrobendComponent::refreshOwnControls()
     refreshCurve();
 }
 
-void SpectrobendComponent::updateView()
+void SpectrobendComponent::showSpectra()
 {
     auto& fx = effect();
-    // Once the audio has stopped, what the strips show fades out instead of standing still.
-    paceView (
-        pacing, fx.getSpectrumFrameCount(), [&]
-        {
-            long count = 0;
-            const float* in = fx.GetInputSpectrum (&count);
-            inputView->setSpectrum (in, count);
-            const float* out = fx.GetOutputSpectrum (&count);
-            outputView->setSpectrum (out, count); },
-        [this]
-        {
-            constexpr float fadePerTick = 32.0f;
-            const bool inputLit = inputView->decay (fadePerTick);
-            return outputView->decay (fadePerTick) || inputLit; });
+    long count = 0;
+    const float* in = fx.GetInputSpectrum (&count);
+    inputView->setSpectrum (in, count);
+    const float* out = fx.GetOutputSpectrum (&count);
+    outputView->setSpectrum (out, count);
+}
+
+bool SpectrobendComponent::fadeSpectra()
+{
+    constexpr float fadePerTick = 32.0f;
+    const bool inputLit = inputView->decay (fadePerTick);
+    return outputView->decay (fadePerTick) || inputLit;
 }
