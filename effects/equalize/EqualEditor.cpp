@@ -1,13 +1,8 @@
 #include "effects/equalize/EqualEditor.h"
 
-namespace
-{
-constexpr PanelBuilder::FooterPlaces footerPlaces { 127, 80, 113 };
-} // namespace
-
 //==============================================================================
 EqualComponent::EqualComponent (MyEditor* ownerEditor)
-    : EqualPanelOf (ownerEditor, footerPlaces)
+    : EqualPanelOf (ownerEditor, { 127, 80, 113 }) // the remote panels, undo and redo
 {
     setName ("EqualComponent");
     auto& fx = equal();

@@ -16,6 +16,8 @@ class EqualComponent : public EqualPanelOf<EqualStereoLayout, 560, 458>
 public:
     explicit EqualComponent (MyEditor* editor);
 
+    /** The frames of the right curve, of both curves and of the left curve; the ground lights
+        the left and the right one. */
     std::unique_ptr<juce::Component> cadreRight, cadre, cadreLeft;
     std::unique_ptr<MyJuceSimpleTextButton> copyLeftToRightButton, copyRightToLeftButton, flipButton, linkButton;
     std::unique_ptr<juce::Label> leftName, rightName;

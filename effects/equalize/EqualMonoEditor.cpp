@@ -1,13 +1,8 @@
 #include "effects/equalize/EqualMonoEditor.h"
 
-namespace
-{
-constexpr PanelBuilder::FooterPlaces footerPlaces { 126, 80, 114 };
-} // namespace
-
 //==============================================================================
 EqualMonoComponent::EqualMonoComponent (MyEditor* ownerEditor)
-    : EqualPanelOf (ownerEditor, footerPlaces)
+    : EqualPanelOf (ownerEditor, { 126, 80, 114 }) // the remote panels, undo and redo
 {
     setName ("EqualMonoComponent");
     frame (cadreLeft, "cadreLeft")->toBack();
