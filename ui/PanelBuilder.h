@@ -23,8 +23,9 @@ PanelCommon::SharedParameters sharedParametersOf()
     each with the parameter it stands for; the builder creates them in the house style, listens
     to them, turns their reports into parameter changes inside host gestures, writes values back
     into them from updateParametersFromFilter(), lights them for the host, names their parameters
-    and sizes the panel at its design. The panel keeps its own views, its special controls, its
-    layout and its ground, and hears about them through the hooks below.
+    and sizes the panel at its design. It places the shared controls and paints the ground the
+    panel declares (its lit frames and its wells); the panel keeps its own views, its special
+    controls and the places of its own, and hears about them through the hooks below.
 
     Gestures are keyed by the control that opened them: a knob ends the parameter it began even
     when the agitation group changed meanwhile, a second begin from the same control is not

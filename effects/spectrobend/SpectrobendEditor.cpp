@@ -95,42 +95,52 @@ void SpectrobendComponent::placeOwnControls (int W, int H)
 {
     const auto y = [H] (float f)
     { return rowOf (H, f) + 1; };
-    const auto c = [H] (float f)
-    { return rowOf (H, f) - 10; };
-    constexpr float f1 = 0.0563f, f2 = 0.1796f, f3 = 0.2993f, f4 = 0.4049f, f5 = 0.5035f, f6 = 0.5986f, f7 = 0.7007f,
-                    f8 = 0.7922f, f9 = 0.8909f;
 
     cadreValeurs->setBounds (W - 266, 1, 180, H - 96);
     cadreLabels->setBounds (W - 148, 8, 58, H - 110);
     cadreDisplay->setBounds (1, 1, W - 267, H - 96);
-    gainSlider->setBounds (W - 258, y (f1), 104, 14);
-    mixSlider->setBounds (W - 259, y (f2), 104, 14);
-    smoothSlider->setBounds (W - 260, y (f3), 104, 14);
-    bandsPopup->setBounds (W - 147, y (f4), 56, 14);
-    scalePopup->setBounds (W - 147, y (f5), 56, 14);
-    interpolationPopup->setBounds (W - 147, y (f6), 56, 14);
-    qualityPopup->setBounds (W - 147, y (f7), 56, 14);
-    freqInLabel->setBounds (W - 147, y (f8), 56, 14);
-    freqOutLabel->setBounds (W - 147, y (f9), 56, 14);
-    gainLabel->setBounds (W - 147, y (f1), 48, 14);
-    mixLabel->setBounds (W - 147, y (f2), 48, 14);
-    smoothLabel->setBounds (W - 147, y (f3), 48, 14);
     outputView->setBounds (6, 5, 12, H - 119);
     curveControl->setBounds (20, 5, W - 292, H - 119);
-    gainCaption->setBounds (W - 251, c (f1), 47, 14);
-    mixCaption->setBounds (W - 251, c (f2), 47, 14);
-    smoothCaption->setBounds (W - 251, c (f3), 47, 14);
-    bandsCaption->setBounds (W - 215, y (f4), 59, 14);
-    scaleCaption->setBounds (W - 215, y (f5), 59, 14);
-    interpolationCaption->setBounds (W - 226, y (f6), 70, 14);
-    qualityCaption->setBounds (W - 215, y (f7), 59, 14);
-    freqInCaption->setBounds (W - 215, y (f8), 59, 14);
-    freqOutCaption->setBounds (W - 215, y (f9), 59, 14);
-    gainAgitButton->setBounds (W - 99, y (f1), 8, 14);
-    mixAgitButton->setBounds (W - 99, y (f2), 8, 14);
-    smoothAgitButton->setBounds (W - 99, y (f3), 8, 14);
     curveAgitButton->setBounds (6, H - 112, 12, 12);
     inputView->setBounds (20, H - 112, W - 292, 12);
+
+    // The parameter column, a row at each fraction of its height. The upper rows: a slider
+    // (each a pixel left of the one above) under its caption, its value and its agitation switch.
+    struct SliderRow
+    {
+        juce::Component *slider, *value, *caption, *agitation;
+        int sliderLeft;
+        float f;
+    };
+    const SliderRow sliderRows[] = { { gainSlider.get(), gainLabel.get(), gainCaption.get(), gainAgitButton.get(), 258, 0.0563f },
+                                     { mixSlider.get(), mixLabel.get(), mixCaption.get(), mixAgitButton.get(), 259, 0.1796f },
+                                     { smoothSlider.get(), smoothLabel.get(), smoothCaption.get(), smoothAgitButton.get(), 260, 0.2993f } };
+    for (const auto& r : sliderRows)
+    {
+        r.slider->setBounds (W - r.sliderLeft, y (r.f), 104, 14);
+        r.value->setBounds (W - 147, y (r.f), 48, 14);
+        r.caption->setBounds (W - 251, rowOf (H, r.f) - 10, 47, 14);
+        r.agitation->setBounds (W - 99, y (r.f), 8, 14);
+    }
+
+    // The lower rows: a value, its caption ending just before it.
+    struct ValueRow
+    {
+        juce::Component *value, *caption;
+        int captionWidth;
+        float f;
+    };
+    const ValueRow valueRows[] = { { bandsPopup.get(), bandsCaption.get(), 59, 0.4049f },
+                                   { scalePopup.get(), scaleCaption.get(), 59, 0.5035f },
+                                   { interpolationPopup.get(), interpolationCaption.get(), 70, 0.5986f },
+                                   { qualityPopup.get(), qualityCaption.get(), 59, 0.7007f },
+                                   { freqInLabel.get(), freqInCaption.get(), 59, 0.7922f },
+                                   { freqOutLabel.get(), freqOutCaption.get(), 59, 0.8909f } };
+    for (const auto& r : valueRows)
+    {
+        r.value->setBounds (W - 147, y (r.f), 56, 14);
+        r.caption->setBounds (W - 156 - r.captionWidth, y (r.f), r.captionWidth, 14);
+    }
 }
 
 //==============================================================================
