@@ -97,6 +97,14 @@ void drawAboutPicture (juce::Graphics& g, juce::Rectangle<float> area)
     g.fillRect (box (163, 89, 340, 89).withHeight (juce::jmax (1.0f, sy)));
 }
 
+void drawEffectTitle (juce::Graphics& g, juce::Rectangle<float> area, const char* name)
+{
+    const float h = area.getHeight();
+    g.setColour (nameAmber);
+    g.setFont (MyArialFont::sShared.getArialFont (h * 0.6f, true));
+    g.drawText (name, area.withHeight (h * 0.74f), juce::Justification::centred, false);
+}
+
 void drawFamilyEmblem (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto r = area.reduced (area.getWidth() * 0.03f);

@@ -42,6 +42,10 @@ juce::Image render (int width, int height, float oversampling,
 inline const juce::Colour nameAmber { 0xffffd79d };
 inline const juce::Colour nameIce { 0xff9dd1ff };
 
+/** An effect's name as the panels show it over its mark: amber, bold, centred in the top three
+    quarters of area; the mark goes in the quarter below. */
+void drawEffectTitle (juce::Graphics& g, juce::Rectangle<float> area, const char* name);
+
 /** A picture of width x height as a panel shows it, rendered at oversampling times that size. */
 juce::Image renderAt (int width, int height, float oversampling, void (*draw) (juce::Graphics&, juce::Rectangle<float>));
 

@@ -20,6 +20,12 @@ public:
     {
     }
 
+    ~EffectEditor() override
+    {
+        // The panel ends its gestures while its controls still exist.
+        this->panel.closePanel();
+    }
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectEditor)
 };

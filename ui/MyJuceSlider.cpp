@@ -47,8 +47,50 @@ void MySliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
 }
 
 //==============================================================================
+void MyReportingSlider::addListener (juce::Slider::Listener* listener)
+{
+    if (listener != nullptr)
+        listeners.add (listener);
+}
+
+void MyReportingSlider::removeListener (juce::Slider::Listener* listener)
+{
+    listeners.remove (listener);
+}
+
+void MyReportingSlider::handleAsyncUpdate()
+{
+    cancelPendingUpdate();
+    juce::Component::BailOutChecker checker (this);
+    listeners.callChecked (checker, [this] (juce::Slider::Listener& l)
+                           { l.sliderValueChanged (this); });
+}
+
+void MyReportingSlider::sendDragStart()
+{
+    if (dragging)
+        return;
+    startedDragging();
+    dragging = true;
+    juce::Component::BailOutChecker checker (this);
+    listeners.callChecked (checker, [this] (juce::Slider::Listener& l)
+                           { l.sliderDragStarted (this); });
+}
+
+void MyReportingSlider::sendDragEnd()
+{
+    if (! dragging)
+        return;
+    stoppedDragging();
+    dragging = false;
+    juce::Component::BailOutChecker checker (this);
+    listeners.callChecked (checker, [this] (juce::Slider::Listener& l)
+                           { l.sliderDragEnded (this); });
+}
+
+//==============================================================================
 MyJuceSlider::MyJuceSlider (const juce::String& name)
-    : juce::Slider (name)
+    : MyReportingSlider (name)
 {
     setWantsKeyboardFocus (false);
     setLookAndFeel (&lookAndFeel);
@@ -57,17 +99,6 @@ MyJuceSlider::MyJuceSlider (const juce::String& name)
 MyJuceSlider::~MyJuceSlider()
 {
     setLookAndFeel (nullptr);
-}
-
-void MyJuceSlider::addListener (juce::Slider::Listener* listener)
-{
-    if (listener != nullptr)
-        listeners.add (listener);
-}
-
-void MyJuceSlider::removeListener (juce::Slider::Listener* listener)
-{
-    listeners.remove (listener);
 }
 
 void MyJuceSlider::setValue (double value, bool notify, bool synchronous)
@@ -87,36 +118,6 @@ void MyJuceSlider::SetControlHighliteInfo (bool on, short colourIndex)
 {
     lookAndFeel.highlightColour = qor::ui::highlightColourFor (on, colourIndex, lookAndFeel.highlightColour);
     repaint();
-}
-
-void MyJuceSlider::handleAsyncUpdate()
-{
-    cancelPendingUpdate();
-    juce::Component::BailOutChecker checker (this);
-    listeners.callChecked (checker, [this] (juce::Slider::Listener& l)
-                           { l.sliderValueChanged (this); });
-}
-
-void MyJuceSlider::sendDragStart()
-{
-    if (dragging)
-        return;
-    startedDragging();
-    dragging = true;
-    juce::Component::BailOutChecker checker (this);
-    listeners.callChecked (checker, [this] (juce::Slider::Listener& l)
-                           { l.sliderDragStarted (this); });
-}
-
-void MyJuceSlider::sendDragEnd()
-{
-    if (! dragging)
-        return;
-    stoppedDragging();
-    dragging = false;
-    juce::Component::BailOutChecker checker (this);
-    listeners.callChecked (checker, [this] (juce::Slider::Listener& l)
-                           { l.sliderDragEnded (this); });
 }
 
 void MyJuceSlider::setValueAndNotify (double value)

@@ -25,32 +25,52 @@ public:
     juce::Colour highlightColour { juce::Colours::transparentBlack };
 };
 
+/** A slider that reports to its own listener list rather than JUCE's, which its mouse handling
+    leaves alone: value changes (at once, or later on the message thread), drag start and drag
+    end, every start with its end. The linear slider and the pad are both this.
+
+    Threads: message thread. */
+class MyReportingSlider : public juce::Slider,
+                          public juce::AsyncUpdater
+{
+public:
+    explicit MyReportingSlider (const juce::String& name) : juce::Slider (name) {}
+
+    void addListener (juce::Slider::Listener* listener);
+    void removeListener (juce::Slider::Listener* listener);
+
+    void sendDragStart();
+    void sendDragEnd();
+    bool isDragging() const noexcept { return dragging; }
+
+    /** Message thread: tells the listeners of a value change. */
+    void handleAsyncUpdate() override;
+
+private:
+    bool dragging = false;
+    juce::ListenerList<juce::Slider::Listener> listeners;
+};
+
 /** The linear value control of every panel: a thin track showing a value 0..1. Drag, wheel
     (Command: a tenth of the step), Alt-click (back to defaultValue) and Command-drag (elastic: the
     value glides towards the pointer, the owner draws a rubber band with DrawElas). It reports to
     its own listener list: value changes, drag start and drag end, every start with its end.
 
     Threads: message thread (mouse, timer, notifications). */
-class MyJuceSlider : public juce::Slider,
-                     public juce::Timer,
-                     public juce::AsyncUpdater
+class MyJuceSlider : public MyReportingSlider,
+                     public juce::Timer
 {
 public:
     explicit MyJuceSlider (const juce::String& name);
     ~MyJuceSlider() override;
 
     void setSliderStyle (juce::Slider::SliderStyle style) { juce::Slider::setSliderStyle (style); }
-    void addListener (juce::Slider::Listener* listener);
-    void removeListener (juce::Slider::Listener* listener);
     /** Does nothing for the current value; otherwise sets it and, with notify, tells the listeners
         at once (synchronous) or later on the message thread. */
     void setValue (double value, bool notify, bool synchronous = true);
     void SetControlHighliteInfo (bool on, short colourIndex);
     juce::Colour getHighlightColour() const noexcept { return lookAndFeel.highlightColour; }
 
-    void sendDragStart();
-    void sendDragEnd();
-    bool isDragging() const noexcept { return dragging; }
     bool isElastic() const noexcept { return elasticOn; }
     bool isWheelGestureOpen() const noexcept { return wheelOn; }
 
@@ -65,8 +85,6 @@ public:
     bool keyPressed (const juce::KeyPress&) override { return false; }
     /** Message thread, every 50 ms while a wheel gesture or an elastic drag runs. */
     void timerCallback() override;
-    /** Message thread: tells the listeners of a value change. */
-    void handleAsyncUpdate() override;
 
     /** Restored by Alt-click; written by the owner. */
     float defaultValue = 0.0f;
@@ -84,11 +102,9 @@ private:
     juce::uint32 wheelTime = 0;
     float thumbPosX = 0.0f, thumbPosY = 0.0f;
     bool hostClick = false;
-    bool dragging = false;
     bool buttonHeld = false; // a press on this slider, until its release
     MySliderLookAndFeel lookAndFeel;
     float pointerX = 0.0f, pointerY = 0.0f;
-    juce::ListenerList<juce::Slider::Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyJuceSlider)
 };

@@ -97,7 +97,7 @@ struct MyJuceSlider2D::GLAttachment
 #endif
 
 MyJuceSlider2D::MyJuceSlider2D (const juce::String& name)
-    : juce::Slider (name), lookAndFeel (std::make_unique<MySlider2DLookAndFeel>())
+    : MyReportingSlider (name), lookAndFeel (std::make_unique<MySlider2DLookAndFeel>())
 {
     // Black under the background: every pixel is the pad's own.
     setOpaque (true);
@@ -123,17 +123,6 @@ MyJuceSlider2D::~MyJuceSlider2D()
 bool MyJuceSlider2D::isUsingOpenGL() const noexcept
 {
     return openGL != nullptr && openGL->isActive();
-}
-
-void MyJuceSlider2D::addListener (juce::Slider::Listener* listener)
-{
-    if (listener != nullptr)
-        listeners.add (listener);
-}
-
-void MyJuceSlider2D::removeListener (juce::Slider::Listener* listener)
-{
-    listeners.remove (listener);
 }
 
 void MyJuceSlider2D::rescaleBackground()
@@ -197,36 +186,6 @@ void MyJuceSlider2D::setXValue (float value)
 void MyJuceSlider2D::setYValue (float value)
 {
     storeAxis (yValue, (double) value);
-}
-
-void MyJuceSlider2D::handleAsyncUpdate()
-{
-    cancelPendingUpdate();
-    juce::Component::BailOutChecker checker (this);
-    listeners.callChecked (checker, [this] (juce::Slider::Listener& l)
-                           { l.sliderValueChanged (this); });
-}
-
-void MyJuceSlider2D::sendDragStart()
-{
-    if (dragging)
-        return;
-    startedDragging();
-    dragging = true;
-    juce::Component::BailOutChecker checker (this);
-    listeners.callChecked (checker, [this] (juce::Slider::Listener& l)
-                           { l.sliderDragStarted (this); });
-}
-
-void MyJuceSlider2D::sendDragEnd()
-{
-    if (! dragging)
-        return;
-    stoppedDragging();
-    dragging = false;
-    juce::Component::BailOutChecker checker (this);
-    listeners.callChecked (checker, [this] (juce::Slider::Listener& l)
-                           { l.sliderDragEnded (this); });
 }
 
 void MyJuceSlider2D::mouseDown (const juce::MouseEvent& e)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/LayerCache.h"
+#include "ui/MyJuceSlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,16 +39,12 @@ public:
 
     Threads: message thread. Painting is software unless an OpenGL context could be attached
     (builds with QOR_UI_OPENGL on a display that offers one); both look the same. */
-class MyJuceSlider2D : public juce::Slider,
-                       public juce::Timer,
-                       public juce::AsyncUpdater
+class MyJuceSlider2D : public MyReportingSlider,
+                       public juce::Timer
 {
 public:
     explicit MyJuceSlider2D (const juce::String& name);
     ~MyJuceSlider2D() override;
-
-    void addListener (juce::Slider::Listener* listener);
-    void removeListener (juce::Slider::Listener* listener);
 
     /** Places the pad and fits the ball travel and the background to its size. */
     void setBounds (int x, int y, int w, int h);
@@ -62,9 +59,6 @@ public:
     void SetControlHighliteInfo (bool on, short colourIndex);
     juce::Colour getHighlightColour() const noexcept { return highlightColour; }
 
-    void sendDragStart();
-    void sendDragEnd();
-    bool isDragging() const noexcept { return dragging; }
     bool isElastic() const noexcept { return elasticOn; }
     int getAxisLock() const noexcept { return axisLock; }
     bool isUsingOpenGL() const noexcept;
@@ -90,8 +84,6 @@ public:
     bool keyPressed (const juce::KeyPress&) override { return false; }
     /** Message thread, every 50 ms while a wheel gesture or an elastic drag runs. */
     void timerCallback() override;
-    /** Message thread: tells the listeners of a value change. */
-    void handleAsyncUpdate() override;
 
     float defaultX = 0.5f, defaultY = 0.5f;
     double yValue = 0.0, xValue = 0.0;
@@ -108,7 +100,6 @@ private:
     bool wheelOn = false;
     juce::uint32 wheelTime = 0;
     float ballX = 0.0f, ballY = 0.0f;
-    bool dragging = false;
     bool buttonHeld = false;
     int32_t axisLock = 0;
     std::unique_ptr<MySlider2DLookAndFeel> lookAndFeel;
@@ -118,7 +109,6 @@ private:
     float pointerX = 0.0f, pointerY = 0.0f;
     bool hostClick = false;
     juce::Colour highlightColour { juce::Colours::transparentBlack };
-    juce::ListenerList<juce::Slider::Listener> listeners;
     struct GLAttachment;
     std::unique_ptr<GLAttachment> openGL;
 

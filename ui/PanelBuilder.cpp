@@ -29,12 +29,14 @@ constexpr int agitAmplitudeParameter = -2, agitSpeedParameter = -3;
 } // namespace
 
 //==============================================================================
-PanelBuilder::PanelBuilder (MyEditor* ownerEditor, const SharedParameters& parameters, const Artwork& art, int parameterCount)
+PanelBuilder::PanelBuilder (MyEditor* ownerEditor, const SharedParameters& parameters, const Artwork& art, int parameterCount,
+                            const FooterPlaces& footer)
     : PanelCommon (*this, *ownerEditor, parameters),
       editor (ownerEditor),
       effectRef (ownerEditor->getEffect()),
       artwork (art),
-      numParameters (parameterCount)
+      numParameters (parameterCount),
+      footerLayout (footer)
 {
 }
 
@@ -51,6 +53,49 @@ void PanelBuilder::closePanel()
     for (const auto& [control, index] : openGestures)
         effectRef.endParameterChangeGesture (index);
     openGestures.clear();
+    // A control already gone took its listeners with it.
+    for (auto& [control, detach] : detachments)
+        if (control != nullptr)
+            detach();
+    detachments.clear();
+}
+
+void PanelBuilder::detachOnClose (juce::Component* control, std::function<void()> detach)
+{
+    jassert (control != nullptr);
+    detachments.push_back ({ control, std::move (detach) });
+}
+
+void PanelBuilder::listenTo (juce::ChangeBroadcaster& control)
+{
+    control.addChangeListener (this);
+    detachOnClose (dynamic_cast<juce::Component*> (&control), [this, &control]
+                   { control.removeChangeListener (this); });
+}
+
+void PanelBuilder::listenTo (juce::ActionBroadcaster& control)
+{
+    control.addActionListener (this);
+    detachOnClose (dynamic_cast<juce::Component*> (&control), [this, &control]
+                   { control.removeActionListener (this); });
+}
+
+void PanelBuilder::listenTo (MyReportingSlider& control)
+{
+    control.addListener (this);
+    detachOnClose (&control, [this, &control]
+                   { control.removeListener (this); });
+}
+
+void PanelBuilder::lightFrames (std::initializer_list<const juce::Component*> frames)
+{
+    litFrames.insert (litFrames.end(), frames);
+}
+
+void PanelBuilder::wells (juce::Colour colour, std::initializer_list<const juce::Component*> components)
+{
+    for (const auto* c : components)
+        wellGrounds.emplace_back (colour, c);
 }
 
 //==============================================================================
@@ -211,6 +256,12 @@ MySelectAgitButton* PanelBuilder::agitSelector (std::unique_ptr<MySelectAgitButt
     return b;
 }
 
+void PanelBuilder::agitSelectors (std::initializer_list<AgitSelectorRow> rows)
+{
+    for (const auto& row : rows)
+        agitSelector (row.field, row.parameter);
+}
+
 void PanelBuilder::names (juce::Component& control, int parameter)
 {
     declare (control, Kind::named, parameter, nullptr);
@@ -366,6 +417,19 @@ void PanelBuilder::placeSharedControls()
     midiButton->setBounds (W - 120, H - 16, 31, 14);
     oscButton->setBounds (W - 87, H - 16, 31, 14);
     docButton->setBounds (0, H - 46, 158, 46);
+    newVersionLink->setBounds (juce::roundToInt ((float) W * 0.5f) - 100, H - 14, 200, 17);
+    const int remoteX = W / 2 - footerLayout.remotePanelsLeft;
+    midiPanel->setBounds (remoteX, H - 52, 274, 52);
+    oscPanel->setBounds (remoteX, H - 52, 274, 52);
+    const int undoX = W - footerLayout.undoLeft, undoY = H - footerLayout.undoTop;
+    undoButton->setBounds (undoX, undoY, 36, 14);
+    redoButton->setBounds (undoX + 38, undoY, 36, 14);
+}
+
+void PanelBuilder::resized()
+{
+    placeSharedControls();
+    placeOwnControls (getWidth(), getHeight());
 }
 
 void PanelBuilder::placeAtDesignSize (int width, int height)
@@ -409,7 +473,14 @@ void PanelBuilder::paint (juce::Graphics& g)
     const int W = getWidth(), H = getHeight();
     const juce::Rectangle<int> nameArea (W / 2 - artwork.width / 2, H - artwork.top, artwork.width, artwork.height);
     paintSharedGround (g, W, H, familyNameImage, effectNameImage, nameArea, makerLogoImage, signatureImage);
-    paintOwnGround (g);
+    g.setColour (juce::Colour (0xffededed));
+    for (const auto* frame : litFrames)
+        fillFrame (g, *frame);
+    for (const auto& [colour, well] : wellGrounds)
+    {
+        g.setColour (colour);
+        g.fillRect (well->getBounds());
+    }
 }
 
 void PanelBuilder::paintOverChildren (juce::Graphics& g)

@@ -5,6 +5,7 @@
 #include "ui/PanelCommon.h"
 #include "ui/RefreshPacing.h"
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -22,8 +23,9 @@ PanelCommon::SharedParameters sharedParametersOf()
     each with the parameter it stands for; the builder creates them in the house style, listens
     to them, turns their reports into parameter changes inside host gestures, writes values back
     into them from updateParametersFromFilter(), lights them for the host, names their parameters
-    and sizes the panel at its design. The panel keeps its own views, its special controls, its
-    layout and its ground, and hears about them through the hooks below.
+    and sizes the panel at its design. It places the shared controls and paints the ground the
+    panel declares (its lit frames and its wells); the panel keeps its own views, its special
+    controls and the places of its own, and hears about them through the hooks below.
 
     Gestures are keyed by the control that opened them: a knob ends the parameter it began even
     when the agitation group changed meanwhile, a second begin from the same control is not
@@ -61,9 +63,21 @@ public:
     static constexpr TextSteps percentSteps { IncPerCent, DecPerCent, PerCentStrToFloat };
     static constexpr TextSteps gainSteps { IncGainAC, DecGainAC, GainACStrToFloat };
 
+    /** Where a panel's footer has its remote panels and its undo buttons: each panel has them a
+        pixel or more its own way. */
+    struct FooterPlaces
+    {
+        /** The remote panels' left edge, left of the panel's centre. */
+        int remotePanelsLeft;
+        /** Undo's left edge from the panel's right (redo lies 38 further right), and the
+            buttons' top from the panel's bottom. */
+        int undoLeft, undoTop;
+    };
+
     ~PanelBuilder() override;
 
-    // Message thread: painting and keys (every key goes on to the window and host).
+    // Message thread: layout, painting and keys (every key goes on to the window and host).
+    void resized() override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override { return false; }
@@ -88,6 +102,9 @@ public:
     void initDefaultValues();
     /** Parameters whose gesture the panel opened and has not ended yet. */
     std::vector<int> openGestureParameters() const;
+    /** Ends every gesture still open and stops hearing the controls listenTo() named; the
+        editor calls it before the panel goes, while the panel's controls still exist. */
+    void closePanel();
 
     /** Message thread, on the editor's tick: the panel's live views (spectra, levels). */
     virtual void updateView() {}
@@ -102,7 +119,8 @@ public:
 
 protected:
     /** numParameters: the effect's parameter count. */
-    PanelBuilder (MyEditor* editor, const SharedParameters& parameters, const Artwork& artwork, int numParameters);
+    PanelBuilder (MyEditor* editor, const SharedParameters& parameters, const Artwork& artwork, int numParameters,
+                  const FooterPlaces& footerPlaces);
 
     //==============================================================================
     // Declarations: each creates its control, adds it on top of the others and styles it.
@@ -137,6 +155,13 @@ protected:
                                         const char* text, int firstChanged, int numChanged);
     /** The agitation selector of a parameter. */
     MySelectAgitButton* agitSelector (std::unique_ptr<MySelectAgitButton>& field, int parameter);
+    /** Agitation selectors, each of its parameter, in the order they stack. */
+    struct AgitSelectorRow
+    {
+        std::unique_ptr<MySelectAgitButton>& field;
+        int parameter;
+    };
+    void agitSelectors (std::initializer_list<AgitSelectorRow> rows);
     /** A control of the panel's own that stands for parameter (for the host's menus). */
     void names (juce::Component& control, int parameter);
     /** A declared control that names no parameter to the host's menus. */
@@ -159,23 +184,32 @@ protected:
     void agitationControls();
     void footer (bool remotePanelOnTop);
 
-    /** The places every panel gives the shared controls alike (the right column, the super
-        slider and the footer's buttons); the panel's resized() starts with it. */
+    /** The places of the shared controls (the right column, the super slider and the footer,
+        the new-version link centred), before the panel places its own. */
     void placeSharedControls();
     /** Makes the ground's pictures and sets the design size (the first layout). */
     void placeAtDesignSize (int width, int height);
     /** The end of the construction: the shared controls' wiring, the defaults, the first
         refresh; the remote panels hidden. */
     void finishBuild();
-    /** Ends every gesture still open; the derived panel calls it first when it closes, while
-        its controls still exist. */
-    void closePanel();
+
+    /** A control of the panel's own whose reports come to the hooks below, until the panel
+        closes. */
+    void listenTo (juce::ChangeBroadcaster& control);
+    void listenTo (juce::ActionBroadcaster& control);
+    void listenTo (MyReportingSlider& control);
+
+    /** The panel's own ground, painted over the shared one: the light inside of its value
+        frames, then wells of a colour under its views, each in the order declared. */
+    void lightFrames (std::initializer_list<const juce::Component*> frames);
+    void wells (juce::Colour colour, std::initializer_list<const juce::Component*> components);
 
     //==============================================================================
     // Hooks for the panel's own views and controls.
 
-    /** Paints the panel's own frames over the shared ground. */
-    virtual void paintOwnGround (juce::Graphics&) {}
+    /** Places the panel's own controls in a panel of W x H, after the shared ones. */
+    virtual void placeOwnControls (int W, int H) = 0;
+    /** Paints the panel's own marks over its controls. */
     virtual void paintOwnOverChildren (juce::Graphics&) {}
     /** The refresh of the panel's own controls, the control lock held; changed() reads the
         flags the builder has read already. */
@@ -193,19 +227,6 @@ protected:
     virtual bool highlightOwnControl (long, bool, short) { return false; }
     /** The parameter of a control of the panel's own, -1 for none. */
     virtual int ownControlParameter (juce::Component&) { return -1; }
-
-    /** One tick of a live view paced by pacing, frameCount the spectra the processor has
-        published so far: show() the new ones; once the audio has stopped, fade() them, one step
-        a tick, until it answers that nothing is lit any more. */
-    template <typename Show, typename Fade>
-    static void paceView (qor::ui::RefreshPacing& pacing, std::int64_t frameCount, Show&& show, Fade&& fade)
-    {
-        const auto step = pacing.next (frameCount, juce::Time::getMillisecondCounter());
-        if (step == qor::ui::RefreshPacing::Step::frame)
-            show();
-        else if (step == qor::ui::RefreshPacing::Step::fade)
-            pacing.fadeDone (fade());
-    }
 
     /** Whether a parameter changed since the last refresh: the builder's read of the flag when
         a declared control stands for it, the processor's otherwise (which clears it). */
@@ -276,12 +297,67 @@ private:
     MyEffect& effectRef;
     const Artwork artwork;
     const int numParameters;
+    const FooterPlaces footerLayout;
     std::vector<Control> controls;
     std::vector<std::pair<const void*, int>> openGestures;
+    /** What closePanel() does to stop hearing a control of the panel's own, while it lives. */
+    struct Detachment
+    {
+        juce::Component::SafePointer<juce::Component> control;
+        std::function<void()> detach;
+    };
+    void detachOnClose (juce::Component* control, std::function<void()> detach);
+    std::vector<Detachment> detachments;
+    std::vector<const juce::Component*> litFrames;
+    std::vector<std::pair<juce::Colour, const juce::Component*>> wellGrounds;
     /** Declared text steps, by parameter. */
     std::vector<std::pair<int, TextSteps>> steps;
     /** The flags read by the refresh under way, per parameter (sized once). */
     std::vector<char> changedNow, readNow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelBuilder)
+};
+
+/** The panel of one effect that shows live spectra, designed at width x height: the effect
+    typed, the shared controls' parameters named the house's way, and the spectra paced: the
+    panel shows each new frame and, once the audio has stopped, fades what it shows one step a
+    tick until nothing is lit any more.
+
+    Threads: message thread. */
+template <typename Effect, int width, int height>
+class EffectPanel : public PanelBuilder
+{
+public:
+    static constexpr int designWidth = width, designHeight = height;
+
+    /** Message thread, on the editor's tick. */
+    void updateView() override
+    {
+        using Step = qor::ui::RefreshPacing::Step;
+        const auto step = spectraPacing.next (effect().getSpectrumFrameCount(), juce::Time::getMillisecondCounter());
+        if (step == Step::frame)
+            showSpectra();
+        else if (step == Step::fade)
+            spectraPacing.fadeDone (fadeSpectra());
+    }
+
+protected:
+    /** The fade starts after three ticks without a new frame, the first of them included.
+        framesSeen: the frame count taken as shown already (-1: none, the first tick shows what
+        there is). */
+    EffectPanel (MyEditor* ownerEditor, const Artwork& ground, std::int64_t framesSeen, const FooterPlaces& footerPlaces)
+        : PanelBuilder (ownerEditor, sharedParametersOf<Effect>(), ground, Effect::numParameters, footerPlaces),
+          spectraPacing (0, 3, framesSeen)
+    {
+    }
+
+    Effect& effect() const { return static_cast<Effect&> (fx()); }
+
+    /** The newest spectra into the panel's views. */
+    virtual void showSpectra() = 0;
+    /** One step of the views' fade; false once nothing is lit. */
+    virtual bool fadeSpectra() = 0;
+
+private:
+    qor::ui::RefreshPacing spectraPacing;
 };

@@ -9,11 +9,10 @@
 namespace
 {
 using P = Contrast::Parameter;
-/** The shared controls' parameters. */
-const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Contrast>();
 
 namespace art = contrast::artwork;
 const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 37 };
+constexpr PanelBuilder::FooterPlaces footerPlaces { 127, 79, 113 };
 /** The lines' fall per refresh once the audio has stopped. */
 constexpr double fallPerTickDb = 12.0;
 /** The four parameters the view's lines drive. */
@@ -27,7 +26,7 @@ int roundedInt (float x)
 
 //==============================================================================
 ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
-    : PanelBuilder (ownerEditor, commonParameters, ground, Contrast::numParameters)
+    : EffectPanel (ownerEditor, ground, -1, footerPlaces)
 {
     setName ("ContrastComponent");
     auto& fx = effect();
@@ -70,15 +69,12 @@ ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
     caption (levelsCaption, "levels");
     caption (smoothCaption, "sm");
     scale (bandV, "bandV");
-    agitSelector (weakAgitButton, P::pWeakAgit);
-    agitSelector (mediumAgitButton, P::pMediumAgit);
-    agitSelector (strongAgitButton, P::pStrongAgit);
-    agitSelector (smoothAgitButton, P::pSmoothAgit);
-    agitSelector (mixAgitButton, P::pMixAgit);
-    agitSelector (gainAgitButton, P::pGainAgit);
+    agitSelectors ({ { weakAgitButton, P::pWeakAgit }, { mediumAgitButton, P::pMediumAgit }, { strongAgitButton, P::pStrongAgit }, { smoothAgitButton, P::pSmoothAgit }, { mixAgitButton, P::pMixAgit }, { gainAgitButton, P::pGainAgit } });
     footer (true);
     textSteps ({ P::pWeak, P::pMedium, P::pStrong, P::pThreshold1, P::pThreshold2, P::pSmooth, P::pMix }, percentSteps);
     textSteps ({ P::pGain }, gainSteps);
+    lightFrames ({ cadreValeurs.get(), cadreDisplay.get() });
+    wells (juce::Colour (17, 31, 66), { view.get() });
 
     // The scales' faces go in before their first placement, which fits them.
     bandH->setImage (art::makeScaleFace (false));
@@ -88,20 +84,9 @@ ContrastComponent::ContrastComponent (MyEditor* ownerEditor)
     view->setBackground (viewBackground);
     bandH->setValues (1.0f, -1.0f);
     bandV->setValues (1.0f, -1.0f);
-    view->addActionListener (this);
+    listenTo (*view);
     agitGroupPopup->setValue ((float) fx.getLastAgitationGroup(), true);
     finishBuild();
-}
-
-ContrastComponent::~ContrastComponent()
-{
-    view->removeActionListener (this);
-    closePanel();
-}
-
-Contrast& ContrastComponent::effect() const
-{
-    return static_cast<Contrast&> (fx());
 }
 
 MyJuceVuMeter* ContrastComponent::scale (std::unique_ptr<MyJuceVuMeter>& field, const char* name)
@@ -119,10 +104,8 @@ void ContrastComponent::initOwnDefaults()
 }
 
 //==============================================================================
-void ContrastComponent::resized()
+void ContrastComponent::placeOwnControls (int W, int H)
 {
-    placeSharedControls();
-    const int W = getWidth(), H = getHeight();
     const int A = roundedInt ((float) (W - 227) * 0.4888f), B = roundedInt ((float) (W - 227) * 0.508f);
 
     cadreDisplay->setBounds (1, 1, W - 227, H - 96);
@@ -157,20 +140,8 @@ void ContrastComponent::resized()
     smoothAgitButton->setBounds (W - 93, H - 113, 4, 14);
     mixAgitButton->setBounds (A + B - 8, 14, 8, 14);
     gainAgitButton->setBounds (A - 10, 14, 8, 14);
+    // The link stands a little right of the centre, under the name.
     newVersionLink->setBounds (roundedInt ((float) W * 0.5037f) - 100, H - 14, 200, 17);
-    midiPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
-    undoButton->setBounds (W - 79, H - 113, 36, 14);
-    redoButton->setBounds (W - 41, H - 113, 36, 14);
-    oscPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
-}
-
-void ContrastComponent::paintOwnGround (juce::Graphics& g)
-{
-    g.setColour (juce::Colour (0xffededed));
-    for (const auto* frame : { cadreValeurs.get(), cadreDisplay.get() })
-        fillFrame (g, *frame);
-    g.setColour (juce::Colour (17, 31, 66));
-    g.fillRect (view->getBounds());
 }
 
 //==============================================================================
@@ -236,17 +207,16 @@ void ContrastComponent::refreshOwnControls()
         view->setFrequences (v (P::pBegin), v (P::pEnd));
 }
 
-void ContrastComponent::updateView()
+void ContrastComponent::showSpectra()
 {
     auto& fx = effect();
-    // Once the audio has stopped, the lines fall to silence instead of standing still.
-    paceView (
-        pacing, fx.getSpectrumFrameCount(), [&]
-        {
-            long n = 0;
-            const float* in = fx.GetInputSpectrum (&n);
-            const float* out = fx.GetOutputSpectrum (&n);
-            view->setSpectrum (in, out, n); },
-        [this]
-        { return view->decay (fallPerTickDb); });
+    long n = 0;
+    const float* in = fx.GetInputSpectrum (&n);
+    const float* out = fx.GetOutputSpectrum (&n);
+    view->setSpectrum (in, out, n);
+}
+
+bool ContrastComponent::fadeSpectra()
+{
+    return view->decay (fallPerTickDb);
 }

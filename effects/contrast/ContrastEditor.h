@@ -18,17 +18,10 @@ class Contrast;
     and its layout.
 
     Threads: message thread. */
-class ContrastComponent : public PanelBuilder
+class ContrastComponent : public EffectPanel<Contrast, 540, 380>
 {
 public:
-    static constexpr int designWidth = 540, designHeight = 380;
     explicit ContrastComponent (MyEditor* editor);
-    ~ContrastComponent() override;
-
-    void resized() override;
-    /** Message thread: the newest spectra into the view; once the audio has stopped handing
-        spectra over (three refreshes without new ones), the lines fall to silence. */
-    void updateView() override;
 
     std::unique_ptr<juce::Component> cadreDisplay, cadreValeurs, cadreMix, cadreGain;
     std::unique_ptr<ContrastView> view;
@@ -40,8 +33,11 @@ public:
     std::unique_ptr<MySelectAgitButton> weakAgitButton, mediumAgitButton, strongAgitButton, smoothAgitButton, mixAgitButton, gainAgitButton;
 
 private:
-    Contrast& effect() const;
-    void paintOwnGround (juce::Graphics&) override;
+    void placeOwnControls (int W, int H) override;
+    /** The newest spectra into the view; once the audio has stopped handing spectra over, the
+        lines fall to silence. */
+    void showSpectra() override;
+    bool fadeSpectra() override;
     void refreshOwnControls() override;
     void initOwnDefaults() override;
     /** The view's drags of its four lines. */
@@ -49,7 +45,6 @@ private:
     MyJuceVuMeter* scale (std::unique_ptr<MyJuceVuMeter>& field, const char* name);
 
     juce::Image viewBackground;
-    qor::ui::RefreshPacing pacing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContrastComponent)
 };

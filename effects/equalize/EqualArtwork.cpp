@@ -1,7 +1,6 @@
 #include "effects/equalize/EqualArtwork.h"
 
 #include "ui/Artwork.h"
-#include "ui/MyArialFont.h"
 
 namespace equalize::artwork
 {
@@ -27,10 +26,8 @@ juce::Colour bodyOf (KnobFace face)
 
 void drawEffectName (juce::Graphics& g, juce::Rectangle<float> area)
 {
+    qor::ui::artwork::drawEffectTitle (g, area, "Zoravevu");
     const float h = area.getHeight();
-    g.setColour (amber);
-    g.setFont (MyArialFont::sShared.getArialFont (h * 0.6f, true));
-    g.drawText ("Zoravevu", area.withHeight (h * 0.74f), juce::Justification::centred, false);
 
     // Under the name, a row of band bars shaped like a gentle curve.
     const int bars = 15;

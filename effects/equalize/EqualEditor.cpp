@@ -1,15 +1,8 @@
 #include "effects/equalize/EqualEditor.h"
 
-#include "effects/equalize/Equal.h"
-
-namespace
-{
-using P = Equal::Parameter;
-} // namespace
-
 //==============================================================================
 EqualComponent::EqualComponent (MyEditor* ownerEditor)
-    : EqualPanel (ownerEditor, sharedParametersOfLayout<EqualStereoLayout>(), Equal::numParameters, 2)
+    : EqualPanelOf (ownerEditor, { 127, 80, 113 }) // the remote panels, undo and redo
 {
     setName ("EqualComponent");
     auto& fx = equal();
@@ -17,6 +10,7 @@ EqualComponent::EqualComponent (MyEditor* ownerEditor)
     // The frames lie under every control.
     for (auto [field, name] : { std::pair { &cadreRight, "cadreRight" }, std::pair { &cadre, "cadre" }, std::pair { &cadreLeft, "cadreLeft" } })
         frame (*field, name)->toBack();
+    lightFrames ({ cadreLeft.get(), cadreRight.get() });
 
     auto& left = curves[0];
     auto& right = curves[1];
@@ -48,31 +42,14 @@ EqualComponent::EqualComponent (MyEditor* ownerEditor)
     finishEqualPanel (designWidth, designHeight);
 }
 
-Equal& EqualComponent::equal() const
-{
-    return static_cast<Equal&> (effect());
-}
-
-const float* EqualComponent::signalOf (int curve)
-{
-    return curve == 0 ? equal().GetSignal0() : equal().GetSignal1();
-}
-
 int EqualComponent::selectedBandOf (int curve)
 {
     return equal().getSelectedBand (curve);
 }
 
-void EqualComponent::stepText (int i, bool up, bool large)
-{
-    equal().stepParameterText (i, up, large);
-}
-
 //==============================================================================
-void EqualComponent::resized()
+void EqualComponent::placeOwnControls (int W, int H)
 {
-    placeSharedControls();
-    const int W = getWidth(), H = getHeight();
     const int H2 = juce::roundToInt ((H - 96) / 2.0);
     auto& left = curves[0];
     auto& right = curves[1];
@@ -106,21 +83,6 @@ void EqualComponent::resized()
     right.gainsAgitButton->setBounds (W - 215, H2 + 7, 8, 14);
     left.levelAgitButton->setBounds (W - 96, H2 - 18, 8, 14);
     right.levelAgitButton->setBounds (W - 96, 2 * H2 - 18, 8, 14);
-    newVersionLink->setBounds (juce::roundToInt (W * 0.5) - 100, H - 14, 200, 17);
-    midiPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
-    oscPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
     // The OSC button sits a pixel further right than on the other panels.
     oscButton->setBounds (W - 86, H - 16, 31, 14);
-    undoButton->setBounds (W - 80, H - 113, 36, 14);
-    redoButton->setBounds (W - 42, H - 113, 36, 14);
-}
-
-void EqualComponent::paintOwnGround (juce::Graphics& g)
-{
-    g.setColour (juce::Colour (0xffededed));
-    for (const auto* frame : { cadreLeft.get(), cadreRight.get() })
-        fillFrame (g, *frame);
-    g.setColour (juce::Colour (113, 113, 113));
-    for (int c = 0; c < 2; ++c)
-        g.fillRect (curves[(size_t) c].editor->getBounds());
 }

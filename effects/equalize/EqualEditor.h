@@ -1,9 +1,8 @@
 #pragma once
 
+#include "effects/equalize/Equal.h"
 #include "effects/equalize/EqualPanel.h"
 #include "ui/EffectEditor.h"
-
-class Equal;
 
 /** The stereo equaliser's panel: the left curve above the right one, each with its selected
     band, gain and output level; Copy L->R, Copy R->L, Flip and Link in the right column under
@@ -12,25 +11,20 @@ class Equal;
     the controls keep their size.
 
     Threads: message thread. */
-class EqualComponent : public EqualPanel
+class EqualComponent : public EqualPanelOf<EqualStereoLayout, 560, 458>
 {
 public:
-    static constexpr int designWidth = 560, designHeight = 458;
-
     explicit EqualComponent (MyEditor* editor);
 
-    void resized() override;
-
+    /** The frames of the right curve, of both curves and of the left curve; the ground lights
+        the left and the right one. */
     std::unique_ptr<juce::Component> cadreRight, cadre, cadreLeft;
     std::unique_ptr<MyJuceSimpleTextButton> copyLeftToRightButton, copyRightToLeftButton, flipButton, linkButton;
     std::unique_ptr<juce::Label> leftName, rightName;
 
 private:
-    Equal& equal() const;
-    const float* signalOf (int curve) override;
+    void placeOwnControls (int W, int H) override;
     int selectedBandOf (int curve) override;
-    void stepText (int i, bool up, bool large) override;
-    void paintOwnGround (juce::Graphics&) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualComponent)
 };

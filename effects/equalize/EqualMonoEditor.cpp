@@ -1,18 +1,12 @@
 #include "effects/equalize/EqualMonoEditor.h"
 
-#include "effects/equalize/EqualMono.h"
-
-namespace
-{
-using P = EqualMono::Parameter;
-} // namespace
-
 //==============================================================================
 EqualMonoComponent::EqualMonoComponent (MyEditor* ownerEditor)
-    : EqualPanel (ownerEditor, sharedParametersOfLayout<EqualMonoLayout>(), EqualMono::numParameters, 1)
+    : EqualPanelOf (ownerEditor, { 126, 80, 114 }) // the remote panels, undo and redo
 {
     setName ("EqualMonoComponent");
     frame (cadreLeft, "cadreLeft")->toBack();
+    lightFrames ({ cadreLeft.get() });
 
     auto& c = curves[0];
     c.parameters = { P::pBand1, P::pGain, P::pLevel, P::pBand, P::pGainsAgit, P::pLevelAgit, false };
@@ -25,31 +19,14 @@ EqualMonoComponent::EqualMonoComponent (MyEditor* ownerEditor)
     finishEqualPanel (designWidth, designHeight);
 }
 
-EqualMono& EqualMonoComponent::equal() const
-{
-    return static_cast<EqualMono&> (effect());
-}
-
-const float* EqualMonoComponent::signalOf (int)
-{
-    return equal().GetSignal();
-}
-
 int EqualMonoComponent::selectedBandOf (int)
 {
     return equal().getSelectedBand();
 }
 
-void EqualMonoComponent::stepText (int i, bool up, bool large)
-{
-    equal().stepParameterText (i, up, large);
-}
-
 //==============================================================================
-void EqualMonoComponent::resized()
+void EqualMonoComponent::placeOwnControls (int W, int H)
 {
-    placeSharedControls();
-    const int W = getWidth(), H = getHeight();
     auto& c = curves[0];
 
     cadreLeft->setBounds (0, 0, W - 86, H - 95);
@@ -67,17 +44,4 @@ void EqualMonoComponent::resized()
     c.levelCaption->setBounds (W - 122, 6, 30, 14);
     c.gainsAgitButton->setBounds (W - 168, 6, 8, 14);
     c.levelAgitButton->setBounds (W - 96, H - 114, 8, 14);
-    newVersionLink->setBounds (juce::roundToInt (W * 0.5) - 100, H - 14, 200, 17);
-    midiPanel->setBounds (W / 2 - 126, H - 52, 274, 52);
-    oscPanel->setBounds (W / 2 - 126, H - 52, 274, 52);
-    undoButton->setBounds (W - 80, H - 114, 36, 14);
-    redoButton->setBounds (W - 42, H - 114, 36, 14);
-}
-
-void EqualMonoComponent::paintOwnGround (juce::Graphics& g)
-{
-    g.setColour (juce::Colour (0xffededed));
-    fillFrame (g, *cadreLeft);
-    g.setColour (juce::Colour (113, 113, 113));
-    g.fillRect (curves[0].editor->getBounds());
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "effects/equalize/EqualMono.h"
 #include "effects/equalize/EqualPanel.h"
 #include "ui/EffectEditor.h"
-
-class EqualMono;
 
 /** The mono equaliser's panel: one curve with its selected band, gain and output level, the
     presets, recall time, agitation and super slider as every panel has them. A 550 x 380 design
@@ -11,23 +10,16 @@ class EqualMono;
     controls keep their size.
 
     Threads: message thread. */
-class EqualMonoComponent : public EqualPanel
+class EqualMonoComponent : public EqualPanelOf<EqualMonoLayout, 550, 380>
 {
 public:
-    static constexpr int designWidth = 550, designHeight = 380;
-
     explicit EqualMonoComponent (MyEditor* editor);
-
-    void resized() override;
 
     std::unique_ptr<juce::Component> cadreLeft;
 
 private:
-    EqualMono& equal() const;
-    const float* signalOf (int curve) override;
+    void placeOwnControls (int W, int H) override;
     int selectedBandOf (int curve) override;
-    void stepText (int i, bool up, bool large) override;
-    void paintOwnGround (juce::Graphics&) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualMonoComponent)
 };

@@ -24,8 +24,9 @@ float bandValueOf (const char* dB)
 } // namespace
 
 //==============================================================================
-EqualPanel::EqualPanel (MyEditor* ownerEditor, const SharedParameters& parameters, int effectParameters, int curveCount)
-    : PanelBuilder (ownerEditor, parameters, ground, effectParameters),
+EqualPanel::EqualPanel (MyEditor* ownerEditor, const SharedParameters& parameters, int effectParameters, int curveCount,
+                        const FooterPlaces& footerPlaces)
+    : PanelBuilder (ownerEditor, parameters, ground, effectParameters, footerPlaces),
       numCurves (juce::jlimit (1, 2, curveCount))
 {
     // The mono panel's recall switch shows no letter.
@@ -37,13 +38,6 @@ EqualPanel::EqualPanel (MyEditor* ownerEditor, const SharedParameters& parameter
     unlit (*interSpeedLabel);
     for (auto& c : curves)
         c.shownLevels.fill (EqualControl::silentLevel);
-}
-
-EqualPanel::~EqualPanel()
-{
-    closePanel();
-    for (int c = 0; c < numCurves; ++c)
-        curves[(size_t) c].editor->removeChangeListener (this);
 }
 
 EqualBase& EqualPanel::effect() const
@@ -66,7 +60,8 @@ void EqualPanel::curveReadouts (Curve& c)
 void EqualPanel::curveEditor (Curve& c)
 {
     add (c.editor, std::make_unique<EqualControl>())->setName ("equalControl");
-    c.editor->addChangeListener (this);
+    listenTo (*c.editor);
+    wells (juce::Colour (113, 113, 113), { c.editor.get() });
     c.editor->resetValue = effect().getIndexedDefaultValue (c.parameters.firstBand);
     c.editor->leaveCtrlAltToHost = effect().getDeliverable().format == qor::PluginFormat::aax;
 }
@@ -233,7 +228,7 @@ void EqualPanel::updateView()
         lastFrameTime = now;
         for (int c = 0; c < numCurves; ++c)
         {
-            const float* levels = signalOf (c);
+            const float* levels = fx.bandLevels (c);
             auto& shown = curves[(size_t) c].shownLevels;
             for (int b = 0; b < numBands; ++b)
                 shown[(size_t) b] = levels != nullptr ? levels[b] : EqualControl::silentLevel;

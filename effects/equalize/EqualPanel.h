@@ -49,8 +49,6 @@ public:
         std::array<float, numBands> shownLevels {};
     };
 
-    ~EqualPanel() override;
-
     /** Message thread: the newest band levels into the curve editors; once the audio has stopped
         handing frames over, the bars fall to silence. Levels measured before the panel opened
         are never shown. */
@@ -74,7 +72,8 @@ protected:
         return { 0, 1, 2, 3, Layout::agitationSwitch, four (Layout::amplitudeParameters), four (Layout::speedParameters) };
     }
 
-    EqualPanel (MyEditor* editor, const SharedParameters& parameters, int effectParameters, int numCurves);
+    EqualPanel (MyEditor* editor, const SharedParameters& parameters, int effectParameters, int numCurves,
+                const FooterPlaces& footerPlaces);
 
     EqualBase& effect() const;
 
@@ -87,8 +86,6 @@ protected:
         refresh. */
     void finishEqualPanel (int designWidth, int designHeight);
 
-    /** The curve's levels as the processor measured them last. */
-    virtual const float* signalOf (int curve) = 0;
     /** The selected band of a curve, 0..30. */
     virtual int selectedBandOf (int curve) = 0;
     /** One step of parameter i's text, as the effect steps it (large: Command held). */
@@ -113,4 +110,27 @@ private:
     juce::uint32 lastFrameTime = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualPanel)
+};
+
+/** The panel of the equaliser of a Layout (its effect's class, parameters and curves), designed
+    at width x height; its texts step as the effect steps them.
+
+    Threads: message thread. */
+template <typename Layout, int width, int height>
+class EqualPanelOf : public EqualPanel
+{
+public:
+    static constexpr int designWidth = width, designHeight = height;
+
+protected:
+    using Effect = typename Layout::Effect;
+    using P = typename Effect::Parameter;
+
+    EqualPanelOf (MyEditor* ownerEditor, const FooterPlaces& footerPlaces)
+        : EqualPanel (ownerEditor, sharedParametersOfLayout<Layout>(), Layout::numParameters, Layout::numCurves, footerPlaces)
+    {
+    }
+
+    Effect& equal() const { return static_cast<Effect&> (effect()); }
+    void stepText (int i, bool up, bool large) override { equal().stepParameterText (i, up, large); }
 };

@@ -27,10 +27,8 @@ float shiftPosition (float hz)
 
 void drawEffectName (juce::Graphics& g, juce::Rectangle<float> area)
 {
+    qor::ui::artwork::drawEffectTitle (g, area, "Slidespec");
     const float h = area.getHeight();
-    g.setColour (amber);
-    g.setFont (MyArialFont::sShared.getArialFont (h * 0.6f, true));
-    g.drawText ("Slidespec", area.withHeight (h * 0.74f), juce::Justification::centred, false);
 
     // Under the name, three partials sliding to the right.
     const float y = area.getY() + h * 0.86f, x0 = area.getX() + area.getWidth() * 0.12f, x1 = area.getRight() - area.getWidth() * 0.12f;

@@ -8,18 +8,17 @@
 namespace
 {
 using P = Slidespec::Parameter;
-/** The shared controls' parameters. */
-const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Slidespec>();
 
 namespace art = slidespec::artwork;
 /** The line's fall per refresh once the audio has stopped. */
 constexpr double fallPerTickDb = 12.0;
 const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 38 };
+constexpr PanelBuilder::FooterPlaces footerPlaces { 136, 79, 114 };
 } // namespace
 
 //==============================================================================
 SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
-    : PanelBuilder (ownerEditor, commonParameters, ground, Slidespec::numParameters)
+    : EffectPanel (ownerEditor, ground, 0, footerPlaces)
 {
     setName ("SlidespecComponent");
     auto& fx = effect();
@@ -47,9 +46,7 @@ SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
     caption (shiftCaption, "shift");
     caption (bandsCaption, "bands");
     caption (mixCaption, "mix");
-    agitSelector (scaleAgitButton, P::pScaleAgit);
-    agitSelector (shiftAgitButton, P::pShiftAgit);
-    agitSelector (mixAgitButton, P::pMixAgit);
+    agitSelectors ({ { scaleAgitButton, P::pScaleAgit }, { shiftAgitButton, P::pShiftAgit }, { mixAgitButton, P::pMixAgit } });
     superSliderRow();
     footer (false);
     textSteps ({ P::pFreqShift }, { IncShift, DecShift, ShiftStrToFloat });
@@ -60,24 +57,15 @@ SlidespecComponent::SlidespecComponent (MyEditor* ownerEditor)
     // Shift and scale move the pad together.
     refreshedByPanel (*scaleLabel);
     refreshedByPanel (*shiftLabel);
+    lightFrames ({ cadreDisplay.get() });
+    wells (juce::Colour (17, 31, 66), { view.get() });
 
     placeAtDesignSize (designWidth, designHeight);
     padBackground = art::makePadBackground();
     view->setBackground (padBackground);
     view->SetImage (art::makeBall(), art::ballSize);
-    view->addListener (this);
+    listenTo (*view);
     finishBuild();
-}
-
-SlidespecComponent::~SlidespecComponent()
-{
-    closePanel();
-    view->removeListener (this);
-}
-
-Slidespec& SlidespecComponent::effect() const
-{
-    return static_cast<Slidespec&> (fx());
 }
 
 void SlidespecComponent::initOwnDefaults()
@@ -88,11 +76,8 @@ void SlidespecComponent::initOwnDefaults()
 }
 
 //==============================================================================
-void SlidespecComponent::resized()
+void SlidespecComponent::placeOwnControls (int W, int H)
 {
-    placeSharedControls();
-    const int W = getWidth(), H = getHeight();
-
     cadreDisplay->setBounds (1, 1, W - 87, H - 96);
     mixSlider->setBounds (W - 123, 26, 14, H - 148);
     mixLabel->setBounds (W - 132, H - 116, 31, 14);
@@ -109,19 +94,6 @@ void SlidespecComponent::resized()
     scaleAgitButton->setBounds (85, 7, 8, 14);
     shiftAgitButton->setBounds (205, 7, 8, 14);
     mixAgitButton->setBounds (W - 101, H - 116, 8, 14);
-    newVersionLink->setBounds (proportionOfWidth (0.5f) - 100, H - 14, 200, 17);
-    midiPanel->setBounds (W / 2 - 136, H - 52, 274, 52);
-    oscPanel->setBounds (W / 2 - 136, H - 52, 274, 52);
-    undoButton->setBounds (W - 79, H - 114, 36, 14);
-    redoButton->setBounds (W - 41, H - 114, 36, 14);
-}
-
-void SlidespecComponent::paintOwnGround (juce::Graphics& g)
-{
-    g.setColour (juce::Colour (0xffededed));
-    fillFrame (g, *cadreDisplay);
-    g.setColour (juce::Colour (17, 31, 66));
-    g.fillRect (view->getBounds());
 }
 
 void SlidespecComponent::paintOwnOverChildren (juce::Graphics& g)
@@ -182,16 +154,14 @@ void SlidespecComponent::refreshOwnControls()
     }
 }
 
-void SlidespecComponent::updateView()
+void SlidespecComponent::showSpectra()
 {
-    auto& fx = effect();
-    // Once the audio has stopped, the line falls to silence instead of standing still.
-    paceView (
-        pacing, fx.getSpectrumFrameCount(), [&]
-        {
-            long count = 0;
-            const float* spectrum = fx.GetSpectrum (&count);
-            view->setSpectrum (spectrum, count); },
-        [this]
-        { return view->decay (fallPerTickDb); });
+    long count = 0;
+    const float* spectrum = effect().GetSpectrum (&count);
+    view->setSpectrum (spectrum, count);
+}
+
+bool SlidespecComponent::fadeSpectra()
+{
+    return view->decay (fallPerTickDb);
 }

@@ -16,17 +16,10 @@ class Slidespec;
     keeps the pad and its layout.
 
     Threads: message thread. */
-class SlidespecComponent : public PanelBuilder
+class SlidespecComponent : public EffectPanel<Slidespec, 520, 380>
 {
 public:
-    static constexpr int designWidth = 520, designHeight = 380;
     explicit SlidespecComponent (MyEditor* editor);
-    ~SlidespecComponent() override;
-
-    void resized() override;
-    /** Message thread: the newest output spectrum into the pad; once the audio has stopped
-        handing spectra over, the line falls to silence. */
-    void updateView() override;
 
     std::unique_ptr<juce::Component> cadreDisplay;
     std::unique_ptr<MyJuceSlider> mixSlider;
@@ -38,8 +31,11 @@ public:
     std::unique_ptr<MySelectAgitButton> scaleAgitButton, shiftAgitButton, mixAgitButton;
 
 private:
-    Slidespec& effect() const;
-    void paintOwnGround (juce::Graphics&) override;
+    void placeOwnControls (int W, int H) override;
+    /** The newest output spectrum into the pad; once the audio has stopped handing spectra over,
+        the line falls to silence. */
+    void showSpectra() override;
+    bool fadeSpectra() override;
     void paintOwnOverChildren (juce::Graphics&) override;
     void refreshOwnControls() override;
     void initOwnDefaults() override;
@@ -50,8 +46,6 @@ private:
     void padMoved();
 
     juce::Image padBackground;
-    /** Three refreshes without new spectra, the first of them included, before the fall. */
-    qor::ui::RefreshPacing pacing { 0, 3, 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidespecComponent)
 };

@@ -1,24 +1,18 @@
 #include "effects/spectrobend/SpectrobendArtwork.h"
 
 #include "ui/Artwork.h"
-#include "ui/MyArialFont.h"
 
 namespace spectrobend::artwork
 {
 namespace
 {
-const auto amber = qor::ui::artwork::nameAmber;
 const auto ice = qor::ui::artwork::nameIce;
 } // namespace
 
 void drawEffectName (juce::Graphics& g, juce::Rectangle<float> area)
 {
+    qor::ui::artwork::drawEffectTitle (g, area, "Spectrobend");
     const float h = area.getHeight();
-    auto& fonts = MyArialFont::sShared;
-    const auto textArea = area.withHeight (h * 0.74f);
-    g.setColour (amber);
-    g.setFont (fonts.getArialFont (h * 0.6f, true));
-    g.drawText ("Spectrobend", textArea, juce::Justification::centred, false);
 
     // The name's underline bends like the effect's curve.
     const float y = area.getY() + h * 0.84f, x0 = area.getX() + area.getWidth() * 0.08f, x1 = area.getRight() - area.getWidth() * 0.08f;

@@ -9,11 +9,10 @@
 namespace
 {
 using P = Spectrobend::Parameter;
-/** The shared controls' parameters. */
-const PanelCommon::SharedParameters commonParameters = sharedParametersOf<Spectrobend>();
 
 namespace art = spectrobend::artwork;
 const PanelBuilder::Artwork ground { art::drawEffectName, art::effectNameWidth, art::effectNameHeight, 38 };
+constexpr PanelBuilder::FooterPlaces footerPlaces { 127, 80, 115 };
 
 /** A row of the parameter column: round ((H - 96) f), ties to even, in single precision. */
 int rowOf (int height, float fraction)
@@ -25,7 +24,7 @@ int rowOf (int height, float fraction)
 
 //==============================================================================
 SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
-    : PanelBuilder (ownerEditor, commonParameters, ground, Spectrobend::numParameters)
+    : EffectPanel (ownerEditor, ground, 0, footerPlaces)
 {
     setName ("SpectrobendComponent");
     constexpr auto right = juce::Justification::centredRight;
@@ -61,10 +60,7 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
     caption (freqInCaption, "freq in", right);
     caption (freqOutCaption, "freq out", right);
     agitationControls();
-    agitSelector (gainAgitButton, P::pGainAgit);
-    agitSelector (mixAgitButton, P::pMixAgit);
-    agitSelector (smoothAgitButton, P::pSmoothAgit);
-    agitSelector (curveAgitButton, P::pCurveAgit);
+    agitSelectors ({ { gainAgitButton, P::pGainAgit }, { mixAgitButton, P::pMixAgit }, { smoothAgitButton, P::pSmoothAgit }, { curveAgitButton, P::pCurveAgit } });
     add (inputView, std::make_unique<SpectrobendView>())->setName ("spectrobendViewH");
     footer (false);
     textSteps ({ P::pMix, P::pSmooth }, percentSteps);
@@ -74,23 +70,14 @@ SpectrobendComponent::SpectrobendComponent (MyEditor* ownerEditor)
     // The curve follows the selected point's frequencies and the interpolation.
     for (juce::Component* c : std::initializer_list<juce::Component*> { freqInLabel.get(), freqOutLabel.get(), interpolationPopup.get() })
         refreshedByPanel (*c);
+    lightFrames ({ cadreValeurs.get(), cadreDisplay.get() });
+    wells (juce::Colours::black, { cadreLabels.get(), outputView.get(), inputView.get() });
 
     placeAtDesignSize (designWidth, designHeight);
     curveBackground = art::makeCurveBackground();
     curveControl->setBackground (curveBackground);
-    curveControl->addChangeListener (this);
+    listenTo (*curveControl);
     finishBuild();
-}
-
-SpectrobendComponent::~SpectrobendComponent()
-{
-    closePanel();
-    curveControl->removeChangeListener (this);
-}
-
-Spectrobend& SpectrobendComponent::effect() const
-{
-    return static_cast<Spectrobend&> (fx());
 }
 
 bool SpectrobendComponent::stepOwnText (int i, bool up, char* text, bool large, float& value)
@@ -104,63 +91,56 @@ bool SpectrobendComponent::stepOwnText (int i, bool up, char* text, bool large, 
 }
 
 //==============================================================================
-void SpectrobendComponent::resized()
+void SpectrobendComponent::placeOwnControls (int W, int H)
 {
-    placeSharedControls();
-    const int W = getWidth(), H = getHeight();
     const auto y = [H] (float f)
     { return rowOf (H, f) + 1; };
-    const auto c = [H] (float f)
-    { return rowOf (H, f) - 10; };
-    constexpr float f1 = 0.0563f, f2 = 0.1796f, f3 = 0.2993f, f4 = 0.4049f, f5 = 0.5035f, f6 = 0.5986f, f7 = 0.7007f,
-                    f8 = 0.7922f, f9 = 0.8909f;
 
     cadreValeurs->setBounds (W - 266, 1, 180, H - 96);
     cadreLabels->setBounds (W - 148, 8, 58, H - 110);
     cadreDisplay->setBounds (1, 1, W - 267, H - 96);
-    gainSlider->setBounds (W - 258, y (f1), 104, 14);
-    mixSlider->setBounds (W - 259, y (f2), 104, 14);
-    smoothSlider->setBounds (W - 260, y (f3), 104, 14);
-    bandsPopup->setBounds (W - 147, y (f4), 56, 14);
-    scalePopup->setBounds (W - 147, y (f5), 56, 14);
-    interpolationPopup->setBounds (W - 147, y (f6), 56, 14);
-    qualityPopup->setBounds (W - 147, y (f7), 56, 14);
-    freqInLabel->setBounds (W - 147, y (f8), 56, 14);
-    freqOutLabel->setBounds (W - 147, y (f9), 56, 14);
-    gainLabel->setBounds (W - 147, y (f1), 48, 14);
-    mixLabel->setBounds (W - 147, y (f2), 48, 14);
-    smoothLabel->setBounds (W - 147, y (f3), 48, 14);
     outputView->setBounds (6, 5, 12, H - 119);
     curveControl->setBounds (20, 5, W - 292, H - 119);
-    gainCaption->setBounds (W - 251, c (f1), 47, 14);
-    mixCaption->setBounds (W - 251, c (f2), 47, 14);
-    smoothCaption->setBounds (W - 251, c (f3), 47, 14);
-    bandsCaption->setBounds (W - 215, y (f4), 59, 14);
-    scaleCaption->setBounds (W - 215, y (f5), 59, 14);
-    interpolationCaption->setBounds (W - 226, y (f6), 70, 14);
-    qualityCaption->setBounds (W - 215, y (f7), 59, 14);
-    freqInCaption->setBounds (W - 215, y (f8), 59, 14);
-    freqOutCaption->setBounds (W - 215, y (f9), 59, 14);
-    gainAgitButton->setBounds (W - 99, y (f1), 8, 14);
-    mixAgitButton->setBounds (W - 99, y (f2), 8, 14);
-    smoothAgitButton->setBounds (W - 99, y (f3), 8, 14);
     curveAgitButton->setBounds (6, H - 112, 12, 12);
     inputView->setBounds (20, H - 112, W - 292, 12);
-    newVersionLink->setBounds ((int) std::nearbyint ((float) W * 0.5f) - 100, H - 14, 200, 17);
-    midiPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
-    oscPanel->setBounds (W / 2 - 127, H - 52, 274, 52);
-    undoButton->setBounds (W - 80, H - 115, 36, 14);
-    redoButton->setBounds (W - 42, H - 115, 36, 14);
-}
 
-void SpectrobendComponent::paintOwnGround (juce::Graphics& g)
-{
-    g.setColour (juce::Colour (0xffededed));
-    for (const auto* frame : { cadreValeurs.get(), cadreDisplay.get() })
-        fillFrame (g, *frame);
-    g.setColour (juce::Colours::black);
-    for (auto* frame : { cadreLabels.get(), static_cast<juce::Component*> (outputView.get()), static_cast<juce::Component*> (inputView.get()) })
-        g.fillRect (frame->getBounds());
+    // The parameter column, a row at each fraction of its height. The upper rows: a slider
+    // (each a pixel left of the one above) under its caption, its value and its agitation switch.
+    struct SliderRow
+    {
+        juce::Component *slider, *value, *caption, *agitation;
+        int sliderLeft;
+        float f;
+    };
+    const SliderRow sliderRows[] = { { gainSlider.get(), gainLabel.get(), gainCaption.get(), gainAgitButton.get(), 258, 0.0563f },
+                                     { mixSlider.get(), mixLabel.get(), mixCaption.get(), mixAgitButton.get(), 259, 0.1796f },
+                                     { smoothSlider.get(), smoothLabel.get(), smoothCaption.get(), smoothAgitButton.get(), 260, 0.2993f } };
+    for (const auto& r : sliderRows)
+    {
+        r.slider->setBounds (W - r.sliderLeft, y (r.f), 104, 14);
+        r.value->setBounds (W - 147, y (r.f), 48, 14);
+        r.caption->setBounds (W - 251, rowOf (H, r.f) - 10, 47, 14);
+        r.agitation->setBounds (W - 99, y (r.f), 8, 14);
+    }
+
+    // The lower rows: a value, its caption ending just before it.
+    struct ValueRow
+    {
+        juce::Component *value, *caption;
+        int captionWidth;
+        float f;
+    };
+    const ValueRow valueRows[] = { { bandsPopup.get(), bandsCaption.get(), 59, 0.4049f },
+                                   { scalePopup.get(), scaleCaption.get(), 59, 0.5035f },
+                                   { interpolationPopup.get(), interpolationCaption.get(), 70, 0.5986f },
+                                   { qualityPopup.get(), qualityCaption.get(), 59, 0.7007f },
+                                   { freqInLabel.get(), freqInCaption.get(), 59, 0.7922f },
+                                   { freqOutLabel.get(), freqOutCaption.get(), 59, 0.8909f } };
+    for (const auto& r : valueRows)
+    {
+        r.value->setBounds (W - 147, y (r.f), 56, 14);
+        r.caption->setBounds (W - 156 - r.captionWidth, y (r.f), r.captionWidth, 14);
+    }
 }
 
 //==============================================================================
@@ -226,21 +206,19 @@ void SpectrobendComponent::refreshOwnControls()
     refreshCurve();
 }
 
-void SpectrobendComponent::updateView()
+void SpectrobendComponent::showSpectra()
 {
     auto& fx = effect();
-    // Once the audio has stopped, what the strips show fades out instead of standing still.
-    paceView (
-        pacing, fx.getSpectrumFrameCount(), [&]
-        {
-            long count = 0;
-            const float* in = fx.GetInputSpectrum (&count);
-            inputView->setSpectrum (in, count);
-            const float* out = fx.GetOutputSpectrum (&count);
-            outputView->setSpectrum (out, count); },
-        [this]
-        {
-            constexpr float fadePerTick = 32.0f;
-            const bool inputLit = inputView->decay (fadePerTick);
-            return outputView->decay (fadePerTick) || inputLit; });
+    long count = 0;
+    const float* in = fx.GetInputSpectrum (&count);
+    inputView->setSpectrum (in, count);
+    const float* out = fx.GetOutputSpectrum (&count);
+    outputView->setSpectrum (out, count);
+}
+
+bool SpectrobendComponent::fadeSpectra()
+{
+    constexpr float fadePerTick = 32.0f;
+    const bool inputLit = inputView->decay (fadePerTick);
+    return outputView->decay (fadePerTick) || inputLit;
 }

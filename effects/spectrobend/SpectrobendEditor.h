@@ -17,18 +17,10 @@ class Spectrobend;
     and handed back through SetPointsGraph.
 
     Threads: message thread. */
-class SpectrobendComponent : public PanelBuilder
+class SpectrobendComponent : public EffectPanel<Spectrobend, 540, 380>
 {
 public:
-    static constexpr int designWidth = 540, designHeight = 380;
-
     explicit SpectrobendComponent (MyEditor* editor);
-    ~SpectrobendComponent() override;
-
-    void resized() override;
-    /** Message thread, every editor tick: the newest spectra into the strips; once the audio has
-        stopped handing spectra over, the strips fade out. */
-    void updateView() override;
 
     std::unique_ptr<juce::Component> cadreValeurs, cadreLabels, cadreDisplay;
     std::unique_ptr<MyJuceSlider> gainSlider, mixSlider, smoothSlider;
@@ -40,9 +32,12 @@ public:
     std::unique_ptr<MySelectAgitButton> gainAgitButton, mixAgitButton, smoothAgitButton, curveAgitButton;
 
 private:
-    Spectrobend& effect() const;
+    void placeOwnControls (int W, int H) override;
+    /** The newest spectra into the strips; once the audio has stopped handing spectra over, the
+        strips fade out. */
+    void showSpectra() override;
+    bool fadeSpectra() override;
     bool stepOwnText (int i, bool up, char* text, bool large, float& value) override;
-    void paintOwnGround (juce::Graphics&) override;
     void refreshOwnControls() override;
     bool ownChange (juce::ChangeBroadcaster*) override;
     /** The curve editor's points into the processor, and the current point's positions as the
@@ -51,8 +46,6 @@ private:
     void refreshCurve();
 
     juce::Image curveBackground;
-    /** Three ticks without new spectra, the first of them included, before the strips fade. */
-    qor::ui::RefreshPacing pacing { 0, 3, 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrobendComponent)
 };
