@@ -6,6 +6,7 @@
 #include "core/Utilities.h"
 
 #include "tests/support/ConverterText.h"
+#include "tests/support/PresetSlots.h"
 #include "tests/support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -88,11 +89,7 @@ TEST (ContrastRecords, TheDefaultProgramAndTheFactoryPresets)
 TEST (ContrastPresets, StoreResetAndPaste)
 {
     ClockedContrast effect;
-    effect.setIndexedParameter (P::pWeak, 0.7f);
-    effect.setIndexedParameter (P::pBands, 0.2f);
-    effect.setIndexedParameter (P::pEnd, 0.5f);
-    effect.setIndexedParameter (P::pInterSpeed, 0.3f);
-    effect.setIndexedParameter (P::pMixAgit, 5.0f / 7.0f);
+    presettest::setValues (effect, { { P::pWeak, 0.7f }, { P::pBands, 0.2f }, { P::pEnd, 0.5f }, { P::pInterSpeed, 0.3f }, { P::pMixAgit, 5.0f / 7.0f } });
     effect.SetSyncMode (P::pAgitation1Speed, true);
     effect.SetPreset (6, 1);
 

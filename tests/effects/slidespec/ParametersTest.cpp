@@ -5,6 +5,7 @@
 
 #include "core/Utilities.h"
 #include "effects/slidespec/SlidespecConverters.h"
+#include "tests/support/PresetSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -80,10 +81,7 @@ TEST (SlidespecParameters, ShiftScaleAndBandsReachTheProcessing)
 TEST (SlidespecParameters, LocksHoldAgainstEverySingleSetButNotAgainstRecall)
 {
     ClockedSlidespec effect;
-    effect.setIndexedParameter (P::pFreqShift, 0.7f);
-    effect.setIndexedParameter (P::pFreqScale, 0.6f);
-    effect.setIndexedParameter (P::pLockShift, 1.0f);
-    effect.setIndexedParameter (P::pLockScale, 1.0f);
+    presettest::setValues (effect, { { P::pFreqShift, 0.7f }, { P::pFreqScale, 0.6f }, { P::pLockShift, 1.0f }, { P::pLockScale, 1.0f } });
     const float hz = effect.getShiftHz(), ratio = effect.getRatio();
 
     // The editor, a host's automation, a text.
@@ -102,10 +100,7 @@ TEST (SlidespecParameters, LocksHoldAgainstEverySingleSetButNotAgainstRecall)
     EXPECT_EQ (effect.getRatio(), ratio);
 
     // Agitation moves locked values no more than the user does.
-    effect.setIndexedParameter (P::pAgitation1Ampl, 1.0f);
-    effect.setIndexedParameter (P::pAgitation, 1.0f);
-    effect.setIndexedParameter (P::pShiftAgit, 1.0f);
-    effect.setIndexedParameter (P::pScaleAgit, 1.0f);
+    presettest::setValues (effect, { { P::pAgitation1Ampl, 1.0f }, { P::pAgitation, 1.0f }, { P::pShiftAgit, 1.0f }, { P::pScaleAgit, 1.0f } });
     for (int i = 0; i < 10; ++i)
         effect.step (3.0);
     EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.7f);

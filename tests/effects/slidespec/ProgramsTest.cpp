@@ -6,6 +6,7 @@
 #include "core/Utilities.h"
 #include "effects/slidespec/SlidespecConverters.h"
 #include "tests/support/ConverterText.h"
+#include "tests/support/PresetSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -81,11 +82,7 @@ TEST (SlidespecRecords, TheDefaultProgramAndTheFactoryPresets)
 TEST (SlidespecPresets, StoreRecallResetAndStates)
 {
     ClockedSlidespec effect;
-    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
-    effect.setIndexedParameter (P::pMix, 0.4f);
-    effect.setIndexedParameter (P::pFreqScale, 0.3f);
-    effect.setIndexedParameter (P::pLockShift, 1.0f);
-    effect.setIndexedParameter (P::pAgitation3Speed, 0.2f);
+    presettest::setValues (effect, { { P::pInterSpeed, 0.0f }, { P::pMix, 0.4f }, { P::pFreqScale, 0.3f }, { P::pLockShift, 1.0f }, { P::pAgitation3Speed, 0.2f } });
     effect.SetPreset (9, 1);
 
     const auto& stored = effect.getWorkingPreset (9);
@@ -102,10 +99,7 @@ TEST (SlidespecPresets, StoreRecallResetAndStates)
     EXPECT_EQ (states[9], 1);
     EXPECT_EQ (states[8], 2);
 
-    effect.setIndexedParameter (P::pLockShift, 0.0f);
-    effect.setIndexedParameter (P::pMix, 1.0f);
-    effect.setIndexedParameter (P::pFreqScale, 0.5f);
-    effect.setIndexedParameter (P::pPreset, 9.0f / 15.0f);
+    presettest::setValues (effect, { { P::pLockShift, 0.0f }, { P::pMix, 1.0f }, { P::pFreqScale, 0.5f }, { P::pPreset, 9.0f / 15.0f } });
     effect.step (3.0);
     EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.4f);
     EXPECT_EQ (effect.getIndexedParameter (P::pFreqScale), 0.3f);
@@ -151,12 +145,12 @@ TEST (SlidespecPresets, Presets14And15GlideToRandomVariations)
         for (int trial = 0; trial < 20; ++trial)
         {
             ClockedSlidespec effect;
-            effect.setIndexedParameter (P::pInterSpeed, 0.0f);
-            effect.setIndexedParameter (P::pMix, 0.6f);
-            effect.setIndexedParameter (P::pFreqScale, 0.3f);
-            effect.setIndexedParameter (P::pFreqShift, 0.98f);
-            effect.setIndexedParameter (P::pBands, 0.1f);
-            effect.setIndexedParameter (P::pPreset, float (preset) / 15.0f);
+            presettest::setValues (effect, { { P::pInterSpeed, 0.0f },
+                                             { P::pMix, 0.6f },
+                                             { P::pFreqScale, 0.3f },
+                                             { P::pFreqShift, 0.98f },
+                                             { P::pBands, 0.1f },
+                                             { P::pPreset, float (preset) / 15.0f } });
             effect.step (3.0);
 
             const float scale = effect.getIndexedParameter (P::pFreqScale), shift = effect.getIndexedParameter (P::pFreqShift);
