@@ -4,6 +4,8 @@
 // effects' recall and super-slider tests fill their slots.
 #include "core/Utilities.h"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,16 @@ void storePreset (Effect& effect, int slot, const Values& values)
     setValues (effect, values);
     effect.SetPreset (slot, 1);
     setValues (effect, before);
+}
+
+/** Starts preset 15's endless random glides (action 3) at an InterSpeed knob value: each arrival
+    draws the next target until the glide is stopped. */
+template <typename Effect>
+void startRandomLoop (Effect& effect, float interSpeed)
+{
+    effect.setIndexedParameter (Effect::pInterSpeed, interSpeed);
+    effect.SetPreset (15, 3);
+    EXPECT_EQ (int (effect.getWorkingPreset (15).state), 3);
 }
 
 /** The glide's step per housekeeping tick at an InterSpeed knob value: a glide lasts 1 / step

@@ -185,9 +185,7 @@ TEST (ContrastPresets, RecallWithAction3KeepsDrawingUntilStopped)
 {
     std::srand (23);
     ClockedContrast effect;
-    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
-    effect.SetPreset (15, 3);
-    EXPECT_EQ (effect.getWorkingPreset (15).state, 3u);
+    presettest::startRandomLoop (effect, 0.0f);
     std::vector<float> previous = parameterValues (effect);
     for (int round = 0; round < 4; ++round)
     {

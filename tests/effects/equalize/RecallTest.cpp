@@ -182,9 +182,7 @@ TEST (EqualRecall, RandomPresetsInLoopMode)
 {
     std::srand (11);
     ClockedEqual effect;
-    effect.setIndexedParameter (S::pInterSpeed, 0.0f);
-    effect.SetPreset (15, 3);
-    EXPECT_EQ (effect.getWorkingPreset (15).state, 3);
+    presettest::startRandomLoop (effect, 0.0f);
     const auto firstTarget = effect.getRecallTarget();
 
     // Each glide's end starts the next one towards a fresh random curve.

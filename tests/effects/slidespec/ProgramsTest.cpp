@@ -196,9 +196,7 @@ TEST (SlidespecPresets, ARepeatedRandomRecallStartsAgainUntilStopped)
 {
     std::srand (5);
     ClockedSlidespec effect;
-    effect.setIndexedParameter (P::pInterSpeed, 0.1f);
-    effect.SetPreset (15, 3);
-    EXPECT_EQ (effect.getWorkingPreset (15).state, 3);
+    presettest::startRandomLoop (effect, 0.1f);
 
     // Each completed glide starts a new one towards a new target.
     std::vector<float> arrivals;
