@@ -5,24 +5,15 @@
 #include "effects/equalize/EqualEditor.h"
 #include "effects/equalize/EqualTexts.h"
 
-#include <cstdio>
-
 //==============================================================================
-namespace
-{
 namespace T = equalize::texts;
+using namespace equalize;
 constexpr int cont = qor::continuousSteps;
-constexpr float zeroDbBand = 0.7102459f;
-constexpr float zeroDbLevel = 0.8888889f;
-constexpr int numBands = equalize::numBands;
-
-} // namespace
 
 //==============================================================================
 const Equal::Row* Equal::rowTable()
 {
     using Shared = qor::EffectRows<Equal>;
-    static std::array<std::array<char, 24>, numParameters> names {};
     static const auto rows = []
     {
         std::array<Row, numParameters> r {};
@@ -65,16 +56,7 @@ const Equal::Row* Equal::rowTable()
                                                   .readBy (&Equal::selectedBandValue)
                                                   .shownBy (&Equal::selectedBandText);
         }
-        for (int c = 0; c < 2 * numBands; ++c)
-        {
-            const auto i = (size_t) (pLeftBand1 + c);
-            std::snprintf (names[i].data(), names[i].size(), "%s Band %2d", c < numBands ? "Left" : "Right", c % numBands + 1);
-            r[i] = Row { { names[i].data(), zeroDbBand, cont, false, T::gain, T::gainValue } }
-                       .programOnly (bandFields[(size_t) c])
-                       .on (c)
-                       .then (&Equal::bandSet)
-                       .realtime (&Equal::bandNow);
-        }
+        equalize::bandRows (r.data(), pLeftBand1, { "Left ", "Right " }, bandFields, &Equal::bandSet, &Equal::bandNow);
         r[pLeftGainsAgit] = Shared::selector ({ "Left Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue }, pLeftBand1)
                                 .field ([] (auto& p) -> float&
                                         { return p.agitModes[0]; })

@@ -5,23 +5,14 @@
 #include "effects/equalize/EqualMonoEditor.h"
 #include "effects/equalize/EqualTexts.h"
 
-#include <cstdio>
-
-namespace
-{
 namespace T = equalize::texts;
+using namespace equalize;
 constexpr int cont = qor::continuousSteps;
-constexpr float zeroDbBand = 0.7102459f;
-constexpr float zeroDbLevel = 0.8888889f;
-constexpr int numBands = equalize::numBands;
-
-} // namespace
 
 //==============================================================================
 const EqualMono::Row* EqualMono::rowTable()
 {
     using Shared = qor::EffectRows<EqualMono>;
-    static std::array<std::array<char, 24>, numParameters> names {};
     static const auto rows = []
     {
         std::array<Row, numParameters> r {};
@@ -41,16 +32,7 @@ const EqualMono::Row* EqualMono::rowTable()
                        .then (&EqualMono::bandSelected)
                        .readBy (&EqualMono::selectedBandValue)
                        .shownBy (&EqualMono::selectedBandText);
-        for (int k = 0; k < numBands; ++k)
-        {
-            const auto i = (size_t) (pBand1 + k);
-            std::snprintf (names[i].data(), names[i].size(), "Band %2d", k + 1);
-            r[i] = Row { { names[i].data(), zeroDbBand, cont, false, T::gain, T::gainValue } }
-                       .programOnly (bandFields[(size_t) k])
-                       .on (k)
-                       .then (&EqualMono::bandSet)
-                       .realtime (&EqualMono::bandNow);
-        }
+        equalize::bandRows (r.data(), pBand1, { "" }, bandFields, &EqualMono::bandSet, &EqualMono::bandNow);
         r[pGainsAgit] = Row { { "Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue } }
                             .field ([] (auto& p) -> float&
                                     { return p.gainsMode; })

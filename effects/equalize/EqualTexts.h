@@ -1,8 +1,13 @@
 #pragma once
 
 #include "core/ParameterTable.h"
+#include "effects/equalize/EqualBands.h"
 
 #include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdio>
+#include <initializer_list>
 
 class MyEffect;
 
@@ -51,3 +56,33 @@ float switchValue (MyEffect&, int, const juce::String& text);
 /** The band selected by a value: (int) (31 v + 0.5) - 1, band 0 below 2; v held to 0..1. */
 int bandOfValue (float v) noexcept;
 } // namespace equalize::texts
+
+namespace equalize
+{
+/** The knob positions of 0 dB: a band gain and an output level. */
+constexpr float zeroDbBand = 0.7102459f;
+constexpr float zeroDbLevel = 0.8888889f;
+
+/** Writes the band-gain rows of every curve (two at most) from rows[first] on, curve after
+    curve: named "<curve name>Band %2d", stored only in programs through fields, applied by set
+    and automated by now with the coefficient index. Called once, by the effect's table: the
+    names live here, as long as the table. */
+template <typename Row, typename Fields, typename Set, typename Now>
+void bandRows (Row* rows, int first, std::initializer_list<const char*> curveNames, const Fields& fields, Set set, Now now)
+{
+    static std::array<std::array<char, 24>, 2 * numBands> names {};
+    jassert (curveNames.size() <= 2);
+    int c = 0;
+    for (const char* curve : curveNames)
+        for (int band = 0; band < numBands; ++band, ++c)
+        {
+            auto& name = names[(size_t) c];
+            std::snprintf (name.data(), name.size(), "%sBand %2d", curve, band + 1);
+            rows[first + c] = Row { { name.data(), zeroDbBand, qor::continuousSteps, false, texts::gain, texts::gainValue } }
+                                  .programOnly (fields[(size_t) c])
+                                  .on (c)
+                                  .then (set)
+                                  .realtime (now);
+        }
+}
+} // namespace equalize
