@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <tuple>
+#include <utility>
 
 namespace qor
 {
@@ -52,6 +54,28 @@ inline juce::String superSlider (MyEffect& e, int, float v)
 }
 
 inline juce::String interSpeed (MyEffect& e, int index, float v) { return syncedTimeText (e, index, v, FloatToInterSpeedStr); }
+
+inline constexpr char onText[] = "on", offText[] = "off";
+
+// The switches' texts show what the processor does with the value: LoadSpeed acts from 0.5, the
+// agitation switch and the selectors above it (or, for some effects, anywhere above 0).
+inline juce::String offBelowHalf (MyEffect&, int, float v) { return v < 0.5f ? offText : onText; }
+inline juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? onText : offText; }
+inline juce::String onUnlessZero (MyEffect&, int, float v) { return v == 0.0f ? offText : onText; }
+
+/** A two-state parameter's texts read back; a number is taken as a value. */
+template <const char* On, const char* Off>
+float switchValue (MyEffect&, int, const juce::String& t)
+{
+    const auto text = t.trim();
+    if (text.equalsIgnoreCase (On))
+        return 1.0f;
+    if (text.equalsIgnoreCase (Off))
+        return 0.0f;
+    return clampedOrZero (text.getFloatValue());
+}
+
+inline constexpr auto onOffValue = switchValue<onText, offText>;
 
 constexpr const char* amplitudeNames[] = { "Agitation 1 Ampl", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl" };
 constexpr const char* speedNames[] = { "Agitation 1 Speed", "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed" };
@@ -107,16 +131,6 @@ struct EffectRows
             .shownBy (&Layer::agitationSwitchText);
     }
 
-    template <int group>
-    static Row agitationAmplitude()
-    {
-        return agitationAmplitude (group,
-                                   { sharedTexts::amplitudeNames[group], 0.0f, continuousSteps, false,
-                                     sharedTexts::textOf<FloatToAgitationAmplStr>, sharedTexts::valueOf<AgitationAmplStrToFloat> },
-                                   [] (auto& r) -> float&
-                                   { return records::amplitudeOf (r, group); });
-    }
-
     /** An agitation group's amplitude in the effect's own field and words. */
     template <typename Accessor>
     static Row agitationAmplitude (int group, ParameterRow meta, Accessor field)
@@ -125,16 +139,6 @@ struct EffectRows
     }
 
     /** An agitation group's speed, snapped to the tempo when synced. */
-    template <int group>
-    static Row agitationSpeed()
-    {
-        return agitationSpeed (group,
-                               { sharedTexts::speedNames[group], 0.0f, continuousSteps, false,
-                                 sharedTexts::textOf<FloatToAgitationSpeedStr>, sharedTexts::valueOf<AgitationSpeedStrToFloat> },
-                               [] (auto& r) -> float&
-                               { return records::speedOf (r, group); });
-    }
-
     template <typename Accessor>
     static Row agitationSpeed (int group, ParameterRow meta, Accessor field)
     {
@@ -151,15 +155,35 @@ struct EffectRows
     /** Moves parameter agitated into or out of an agitation group. */
     static Row selector (ParameterRow meta, int agitated) { return Row { meta }.on (agitated).adjustedBy (&Layer::selectAgitation); }
 
-    /** An effect's whole table, in the order every effect keeps: Preset, SuperSlider, InterSpeed
-        and LoadSpeed (its metadata the effect's), the effect's own rows, agitation group 1's
-        amplitude and speed, the agitation switch (its metadata the effect's), the effect's
-        selectors, then the amplitudes and speeds of groups 2 to 4. Built once into static
-        storage; the count must be the effect's number of parameters. */
-    template <size_t count>
-    static std::array<Row, count> table (ParameterRow loadSpeedMeta, std::initializer_list<Row> own, ParameterRow agitationMeta,
-                                         std::initializer_list<Row> selectors)
+    /** An effect's LoadSpeed and agitation switch, named, stepped and shown alike (LoadSpeed
+        "off" below 0.5) but for the agitation switch's text; parse reads both texts back (nullptr:
+        they have none). */
+    struct Switches
     {
+        juce::String (*agitationText) (MyEffect&, int, float);
+        float (*parse) (MyEffect&, int, const juce::String&);
+    };
+
+    /** A selector: its name and the parameter it moves into or out of an agitation group. */
+    struct Selector
+    {
+        const char* name;
+        int agitated;
+    };
+
+    /** An effect's whole table, in the order every effect keeps: Preset, SuperSlider, InterSpeed
+        and LoadSpeed, the effect's own rows, agitation group 1's amplitude and speed, the
+        agitation switch, the effect's selectors ("on" above 0.5, read back as the switches are),
+        then the amplitudes and speeds of groups 2 to 4. ownFields (record) ties the record fields
+        of the first own rows, in their order; selectorFields (record) those of the selectors. Built
+        once into static storage; the count must be the effect's number of parameters. */
+    template <size_t count, const auto& ownFields, const auto& selectorFields>
+    static std::array<Row, count> table (Switches switches, std::initializer_list<Row> own, std::initializer_list<Selector> selectors)
+    {
+        constexpr size_t ownWithFields = numberOf<ownFields>();
+        constexpr size_t numSelectors = numberOf<selectorFields>();
+        jassert (ownWithFields <= own.size() && numSelectors == selectors.size() && 4 + own.size() + 3 + numSelectors + 6 == count);
+
         std::array<Row, count> rows {};
         size_t next = 0;
         const auto add = [&] (std::initializer_list<Row> some)
@@ -168,17 +192,61 @@ struct EffectRows
                 if (next < count)
                     rows[next++] = r;
         };
-        add ({ preset(), superSlider(), interSpeed(), loadSpeed (loadSpeedMeta) });
+        add ({ preset(), superSlider(), interSpeed(), loadSpeed ({ "LoadSpeed", 0.0f, 2, true, sharedTexts::offBelowHalf, switches.parse }) });
         add (own);
-        add ({ agitationAmplitude<0>(), agitationSpeed<0>(), agitation (agitationMeta) });
-        add (selectors);
-        add ({ agitationAmplitude<1>(), agitationAmplitude<2>(), agitationAmplitude<3>(),
-               agitationSpeed<1>(), agitationSpeed<2>(), agitationSpeed<3>() });
-        jassert (next == count && 4 + own.size() + 3 + selectors.size() + 6 == count);
+        attachFields<ownFields> (rows.data() + 4, std::make_index_sequence<ownWithFields>());
+        add ({ groupRows<0>().amplitude, groupRows<0>().speed, agitation ({ "Agitation", 0.0f, 2, true, switches.agitationText, switches.parse }) });
+        const size_t firstSelector = next;
+        for (const auto& s : selectors)
+            add ({ selector ({ s.name, 0.0f, 8, true, sharedTexts::onAboveHalf, switches.parse }, s.agitated) });
+        attachFields<selectorFields> (rows.data() + firstSelector, std::make_index_sequence<numSelectors>());
+        add ({ groupRows<1>().amplitude, groupRows<2>().amplitude, groupRows<3>().amplitude,
+               groupRows<1>().speed, groupRows<2>().speed, groupRows<3>().speed });
+        jassert (next == count);
         return rows;
     }
 
     /** A value the frames read at once; its agitation restarts around a new value. */
     static Row liveValue (ParameterRow meta) { return Row { meta }.then (&Layer::resetAgitationOf).realtime (&Layer::storeNow); }
+
+private:
+    /** The number of record fields fieldsOf (record) ties. */
+    template <const auto& fieldsOf>
+    static constexpr size_t numberOf()
+    {
+        return std::tuple_size_v<decltype (fieldsOf (std::declval<typename Layer::Program&>()))>;
+    }
+
+    /** Row i takes the record field i of fieldsOf (record), in programs and presets alike. */
+    template <const auto& fieldsOf, size_t... i>
+    static void attachFields (Row* rows, std::index_sequence<i...>)
+    {
+        ((rows[i] = rows[i].field ([] (auto& r) -> float&
+                                   { return std::get<i> (fieldsOf (r)); })),
+         ...);
+    }
+
+    struct GroupRows
+    {
+        Row amplitude, speed;
+    };
+
+    /** Agitation group's amplitude and speed rows, their names, texts and fields the same in every
+        effect. */
+    template <int group>
+    static GroupRows groupRows()
+    {
+        using namespace sharedTexts;
+        return { agitationAmplitude (group,
+                                     { amplitudeNames[group], 0.0f, continuousSteps, false,
+                                       textOf<FloatToAgitationAmplStr>, valueOf<AgitationAmplStrToFloat> },
+                                     [] (auto& r) -> float&
+                                     { return records::amplitudeOf (r, group); }),
+                 agitationSpeed (group,
+                                 { speedNames[group], 0.0f, continuousSteps, false,
+                                   textOf<FloatToAgitationSpeedStr>, valueOf<AgitationSpeedStrToFloat> },
+                                 [] (auto& r) -> float&
+                                 { return records::speedOf (r, group); }) };
+    }
 };
 } // namespace qor

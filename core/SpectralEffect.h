@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EffectRows.h"
 #include "core/ParameterValues.h"
 #include "core/Utilities.h"
 #include "dsp/Handover.h"
@@ -69,6 +70,8 @@ class SpectralEffect : public ParameterValues<Effect, Desc>,
 {
 public:
     using Values = ParameterValues<Effect, Desc>;
+    /** The shared rows and the table builder the effect's rowTable uses. */
+    using Rows = EffectRows<Effect>;
     using Parameter = Indices;
     using Indices::numParameters;
     static_assert (numParameters == Desc::numParameters, "a record field and a sync record per parameter");
@@ -100,6 +103,13 @@ protected:
     /** Control side: settings that a glide or a restored state changed and that take more than
         a value (tables, sizes) take effect. */
     virtual void applyPendingSettings() {}
+
+    /** A random preset's value (slot 14 or 15, qor::ProgramBank::RandomizePreset): at 15 a new
+        one, at 14 one that moves at most 0.05 from start; both held to lo..hi. */
+    static float randomPresetValue (int slot, float start, float lo = 0.0f, float hi = 1.0f)
+    {
+        return Clip (lo, hi, slot == 15 ? Rand() : start + 0.1f * RandC());
+    }
 
     /** The end of the effect's construction: nothing processes yet, so this thread stands in for
         the audio thread; then processing starts. */
@@ -146,5 +156,26 @@ protected:
 
 private:
     std::atomic<bool> resetPending { false };
+};
+
+/** A spectral effect whose hop is a fixed part of its frame, 1 / hopsPerFrame: the engine follows
+    the FFT order the control side asks for (fftOrder) at the audio thread's next block. */
+template <typename Effect, typename Desc, typename Indices, int hopsPerFrame>
+class FixedHopEffect : public SpectralEffect<Effect, Desc, Indices>
+{
+public:
+    /** The FFT size the settings ask for. */
+    int getFftSize() const noexcept { return 1 << fftOrder.load(); }
+
+protected:
+    using SpectralEffect<Effect, Desc, Indices>::SpectralEffect;
+
+    void followSettings() noexcept override
+    {
+        const int order = fftOrder.load();
+        this->engine.configure (order, (1 << order) / hopsPerFrame);
+    }
+
+    std::atomic<int> fftOrder { 11 };
 };
 } // namespace qor

@@ -9,9 +9,7 @@
 
 namespace
 {
-using qor::sharedTexts::clampedOrZero;
-using qor::sharedTexts::textOf;
-using qor::sharedTexts::valueOf;
+using namespace qor::sharedTexts;
 
 /** The square root of a Hann window shifted by one sample, applied before the transform and
     after the inverse: at a hop of half the frame the two multiply to windows that sum to 1. */
@@ -56,24 +54,6 @@ float endAbove (float v, float begin) noexcept
 }
 
 //==============================================================================
-constexpr char onText[] = "on", offText[] = "off";
-
-// Each text shows what the processor does with the value: LoadSpeed acts from 0.5, the
-// agitation switch and the agitation choices above it.
-juce::String onFromHalf (MyEffect&, int, float v) { return v < 0.5f ? offText : onText; }
-juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? onText : offText; }
-
-/** The texts of the switches read back; a number is taken as a value. */
-float onOffValue (MyEffect&, int, const juce::String& t)
-{
-    const auto text = t.trim();
-    if (text.equalsIgnoreCase (onText))
-        return 1.0f;
-    if (text.equalsIgnoreCase (offText))
-        return 0.0f;
-    return clampedOrZero (text.getFloatValue());
-}
-
 /** The number of bands at 2048 points, whatever the FFT size. */
 juce::String bandsText (MyEffect&, int, float v)
 {
@@ -96,89 +76,35 @@ const auto level = textOf<FloatToPerCentNoUnitStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
 const auto frequency = textOf<FloatToFreqStr>;
 const auto frequencyValue = valueOf<FreqStrToFloat>;
-
+// The records' fields of the own rows with one, in the rows' order; those of the selectors.
+constexpr auto ownFields = [] (auto& r)
+{ return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end); };
+constexpr auto selectorFields = [] (auto& r)
+{ return std::tie (r.agitChoice[0], r.agitChoice[1], r.agitChoice[2], r.agitChoice[3], r.agitChoice[4], r.agitChoice[5]); };
 } // namespace
 
 //==============================================================================
-namespace
-{
-/** The selector of agitated, its value in agitChoice[k] of the records. */
-template <int k>
-Contrast::Row selectorRow (const char* name, int agitated)
-{
-    return qor::EffectRows<Contrast>::selector ({ name, 0.0f, 8, true, onAboveHalf, onOffValue }, agitated).field ([] (auto& r) -> float&
-                                                                                                                   { return r.agitChoice[k]; });
-}
-} // namespace
-
 const Contrast::Row* Contrast::rowTable()
 {
-    using Shared = qor::EffectRows<Contrast>;
-    const auto row = [] (qor::ParameterRow meta)
-    { return Row { meta }; };
-
-    static const auto rows = Shared::table<numParameters> (
-        { "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue },
-        { row ({ "Weak", 0.1f, cont, false, level, percentValue })
-              .field ([] (auto& r) -> float&
-                      { return r.weak; })
-              .then (&Contrast::levelSet),
-          row ({ "Medium", 0.5f, cont, false, level, percentValue })
-              .field ([] (auto& r) -> float&
-                      { return r.medium; })
-              .then (&Contrast::levelSet),
-          row ({ "Strong", 0.9f, cont, false, level, percentValue })
-              .field ([] (auto& r) -> float&
-                      { return r.strong; })
-              .then (&Contrast::levelSet),
-          row ({ "Threshold1", 0.33f, cont, false, level, percentValue })
-              .field ([] (auto& r) -> float&
-                      { return r.threshold1; })
-              .adjustedBy (&Contrast::threshold1Held)
-              .then (&Contrast::transferChanged),
-          row ({ "Threshold2", 0.66f, cont, false, level, percentValue })
-              .field ([] (auto& r) -> float&
-                      { return r.threshold2; })
-              .adjustedBy (&Contrast::threshold2Held)
-              .then (&Contrast::transferChanged),
-          Shared::liveValue ({ "Smooth", 0.0f, cont, false, level, percentValue })
-              .field ([] (auto& r) -> float&
-                      { return r.smooth; }),
-          row ({ "Gain", 96.0f / 108.0f, cont, false, textOf<FloatToGainACNoUnitStr>, valueOf<GainACStrToFloat> })
-              .field ([] (auto& r) -> float&
-                      { return r.gain; })
-              .then (&Contrast::gainSet)
-              .realtime (&Contrast::gainNow),
-          Shared::liveValue ({ "Mix", 1.0f, cont, false, textOf<FloatToPerCentStr>, percentValue })
-              .field ([] (auto& r) -> float&
-                      { return r.mix; }),
-          row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
-              .field ([] (auto& r) -> float&
-                      { return r.bands; })
-              .then (&Contrast::bandsSet)
-              .realtime (&Contrast::bandsNow),
-          row ({ "Begin", 0.0f, cont, false, frequency, frequencyValue })
-              .field ([] (auto& r) -> float&
-                      { return r.begin; })
-              .adjustedBy (&Contrast::beginHeld)
-              .realtime (&Contrast::beginNow),
-          row ({ "End", 1.0f, cont, false, frequency, frequencyValue })
-              .field ([] (auto& r) -> float&
-                      { return r.end; })
-              .adjustedBy (&Contrast::endHeld)
-              .realtime (&Contrast::endNow) },
-        { "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue },
-        { selectorRow<0> ("Weak Agit", pWeak),
-          selectorRow<1> ("Medium Agit", pMedium),
-          selectorRow<2> ("Strong Agit", pStrong),
-          selectorRow<3> ("Smooth Agit", pSmooth),
-          selectorRow<4> ("Mix Agit", pMix),
-          selectorRow<5> ("Gain Agit", pGain) });
+    static const auto rows = Rows::table<numParameters, ownFields, selectorFields> (
+        { onAboveHalf, onOffValue },
+        { Row { { "Weak", 0.1f, cont, false, level, percentValue } }.then (&Contrast::levelSet),
+          Row { { "Medium", 0.5f, cont, false, level, percentValue } }.then (&Contrast::levelSet),
+          Row { { "Strong", 0.9f, cont, false, level, percentValue } }.then (&Contrast::levelSet),
+          Row { { "Threshold1", 0.33f, cont, false, level, percentValue } }.adjustedBy (&Contrast::threshold1Held).then (&Contrast::transferChanged),
+          Row { { "Threshold2", 0.66f, cont, false, level, percentValue } }.adjustedBy (&Contrast::threshold2Held).then (&Contrast::transferChanged),
+          Rows::liveValue ({ "Smooth", 0.0f, cont, false, level, percentValue }),
+          Row { { "Gain", 96.0f / 108.0f, cont, false, textOf<FloatToGainACNoUnitStr>, valueOf<GainACStrToFloat> } }.then (&Contrast::gainSet).realtime (&Contrast::gainNow),
+          Rows::liveValue ({ "Mix", 1.0f, cont, false, textOf<FloatToPerCentStr>, percentValue }),
+          Row { { "Bands", 0.5f, cont, false, bandsText, bandsValue } }.then (&Contrast::bandsSet).realtime (&Contrast::bandsNow),
+          Row { { "Begin", 0.0f, cont, false, frequency, frequencyValue } }.adjustedBy (&Contrast::beginHeld).realtime (&Contrast::beginNow),
+          Row { { "End", 1.0f, cont, false, frequency, frequencyValue } }.adjustedBy (&Contrast::endHeld).realtime (&Contrast::endNow) },
+        { { "Weak Agit", pWeak }, { "Medium Agit", pMedium }, { "Strong Agit", pStrong }, { "Smooth Agit", pSmooth }, { "Mix Agit", pMix }, { "Gain Agit", pGain } });
     return rows.data();
 }
 
 Contrast::Contrast (const qor::Deliverable& d)
-    : SpectralEffect (d, minFftOrder, maxFftOrder, analysisWindow)
+    : FixedHopEffect (d, minFftOrder, maxFftOrder, analysisWindow)
 {
     useStateChunks (makeStateChunks());
     // The base starts stopped; processing starts at the end of construction.
@@ -212,12 +138,6 @@ juce::Point<int> Contrast::getEditorOpeningSize() const noexcept
 }
 
 //==============================================================================
-void Contrast::followSettings() noexcept
-{
-    const int order = fftOrder.load();
-    engine.configure (order, (1 << order) / 2);
-}
-
 void Contrast::framingRestarted (bool) noexcept
 {
     // A new stream starts from neutral gains: what it sounds like does not depend on what was
@@ -317,21 +237,16 @@ void Contrast::takeSpectra()
     }
 }
 
-const float* Contrast::GetInputSpectrum (long* count)
+const float* Contrast::shownSpectrum (const std::vector<float>& display, long* count)
 {
     takeSpectra();
     if (count != nullptr)
         *count = displayFftSize / 2;
-    return inputDisplay.data();
+    return display.data();
 }
 
-const float* Contrast::GetOutputSpectrum (long* count)
-{
-    takeSpectra();
-    if (count != nullptr)
-        *count = displayFftSize / 2;
-    return outputDisplay.data();
-}
+const float* Contrast::GetInputSpectrum (long* count) { return shownSpectrum (inputDisplay, count); }
+const float* Contrast::GetOutputSpectrum (long* count) { return shownSpectrum (outputDisplay, count); }
 
 int64_t Contrast::getSpectrumFrameCount() noexcept
 {

@@ -21,7 +21,7 @@
     message thread the same way. Everything else (programs, presets, recall) belongs to the
     control side (MyEffect::ScopedControl).
 */
-class Contrast : public qor::SpectralEffect<Contrast, ContrastPrograms, ContrastParameter>
+class Contrast : public qor::FixedHopEffect<Contrast, ContrastPrograms, ContrastParameter, 2>
 {
 public:
     /** The hidden FFT-size value: not a host parameter, set through setIndexedParameter only.
@@ -101,13 +101,10 @@ public:
     int64_t getSpectrumFrameCount() noexcept;
 
     //==============================================================================
-    /** The FFT size the settings ask for; the audio thread follows it at its next block. */
-    int getFftSize() const noexcept { return 1 << fftOrder.load(); }
     int getBinsPerBand() const noexcept { return bandBins.load(); }
     float getLinearGain() const noexcept { return linearGain.load(); }
 
 private:
-    void followSettings() noexcept override;
     void blockSettings() noexcept override;
     void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
     void framingRestarted (bool sizeChanged) noexcept override;
@@ -115,6 +112,8 @@ private:
     void TraitementMono (float* const* in, float* const* out) noexcept;
     void TraitementStereo (float* const* in, float* const* out) noexcept;
     void takeSpectra();
+    /** The newest spectra taken, then one of the shown ones with its count. */
+    const float* shownSpectrum (const std::vector<float>& display, long* count);
 
     void applyProgramValues (const ContrastProgram& program) override;
     /** Presets 14 and 15: new levels, thresholds, range, Smooth and Bands, the thresholds and
@@ -143,7 +142,6 @@ private:
     void beginNow (int index, float value) noexcept;
     void endNow (int index, float value) noexcept;
     std::atomic<float> fftSizeValue { -1.0f };
-    std::atomic<int> fftOrder { 11 };
     std::atomic<int> bandBins { 32 };
     std::atomic<float> linearGain { 1.0f };
 

@@ -47,32 +47,26 @@ void Contrast::applyProgramValues (const ContrastProgram& program)
 
 void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int index)
 {
+    if (index != 14 && index != 15)
+        return;
+    t.weak = randomPresetValue (index, s.weak);
+    t.medium = randomPresetValue (index, s.medium);
+    t.strong = randomPresetValue (index, s.strong);
+    t.smooth = randomPresetValue (index, s.smooth);
+    t.bands = randomPresetValue (index, s.bands);
     // Threshold1 stays below 0.99 so that Threshold2 keeps its distance within the range.
+    t.threshold1 = randomPresetValue (index, s.threshold1, 0.0f, highestThreshold1);
     if (index == 15)
     {
-        t.weak = Rand();
-        t.medium = Rand();
-        t.strong = Rand();
-        t.smooth = Rand();
-        t.bands = Rand();
-        t.threshold1 = Clip (0.0f, highestThreshold1, Rand());
         const double low = double (t.threshold1) + double (minimumGap);
         t.threshold2 = Clip (float (low), 1.0f, float (low + (1.0 - low) * double (Rand())));
-        t.begin = Clip (0.0f, 0.3f, Rand());
-        t.end = Clip (0.5f, highestRangeEdge, Rand());
     }
-    else if (index == 14)
+    else
     {
-        t.weak = Clip (0.0f, 1.0f, s.weak + 0.1f * RandC());
-        t.medium = Clip (0.0f, 1.0f, s.medium + 0.1f * RandC());
-        t.strong = Clip (0.0f, 1.0f, s.strong + 0.1f * RandC());
-        t.smooth = Clip (0.0f, 1.0f, s.smooth + 0.1f * RandC());
-        t.bands = Clip (0.0f, 1.0f, s.bands + 0.1f * RandC());
-        t.threshold1 = Clip (0.0f, highestThreshold1, s.threshold1 + 0.1f * RandC());
         t.threshold2 = Clip (t.threshold1 + minimumGap, 1.0f, s.threshold2 + 0.1f * RandC());
-        t.begin = Clip (0.0f, 0.3f, s.begin + 0.1f * RandC());
-        t.end = Clip (0.5f, highestRangeEdge, s.end + 0.1f * RandC());
     }
+    t.begin = randomPresetValue (index, s.begin, 0.0f, 0.3f);
+    t.end = randomPresetValue (index, s.end, 0.5f, highestRangeEdge);
 }
 
 void Contrast::setAllParameter (const MorphValues& v)

@@ -8,9 +8,7 @@
 
 namespace
 {
-using qor::sharedTexts::clampedOrZero;
-using qor::sharedTexts::textOf;
-using qor::sharedTexts::valueOf;
+using namespace qor::sharedTexts;
 
 constexpr int numFftSizes = Slidespec::maxFftOrder - Slidespec::minFftOrder + 1;
 constexpr double neutralTolerance = 0.0001;
@@ -44,24 +42,9 @@ int bandsOrder (float v) noexcept
 }
 
 //==============================================================================
-/** A two-state text and its parser: the texts read back, a number is taken as a value. */
-template <const char* On, const char* Off>
-float switchValue (MyEffect&, int, const juce::String& t)
-{
-    const auto text = t.trim();
-    if (text.equalsIgnoreCase (On))
-        return 1.0f;
-    if (text.equalsIgnoreCase (Off))
-        return 0.0f;
-    return clampedOrZero (text.getFloatValue());
-}
+constexpr char lockedText[] = "L", unlockedText[] = "U";
 
-constexpr char onText[] = "on", offText[] = "off", lockedText[] = "L", unlockedText[] = "U";
-
-// Each text shows what the processor does with the value: LoadSpeed acts from 0.5, the locks,
-// the agitation switch and the agitation choices above it.
-juce::String onFromHalf (MyEffect&, int, float v) { return v < 0.5f ? offText : onText; }
-juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? onText : offText; }
+// The locks act above 0.5.
 juce::String lockText (MyEffect&, int, float v) { return v > 0.5f ? lockedText : unlockedText; }
 
 juce::String bandsText (MyEffect&, int, float v)
@@ -83,64 +66,33 @@ float bandsValue (MyEffect&, int, const juce::String& t)
 constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
-const auto onOffValue = switchValue<onText, offText>;
 const auto lockValue = switchValue<lockedText, unlockedText>;
-
+// The records' fields of the own rows with one, in the rows' order; those of the selectors.
+constexpr auto ownFields = [] (auto& r)
+{ return std::tie (r.bands, r.shift, r.scale, r.mix, r.lockScale, r.lockShift); };
+constexpr auto selectorFields = [] (auto& r)
+{ return std::tie (r.scaleAgit, r.shiftAgit, r.mixAgit); };
 } // namespace
 
 //==============================================================================
 const Slidespec::Row* Slidespec::rowTable()
 {
-    using Shared = qor::EffectRows<Slidespec>;
-    const auto row = [] (qor::ParameterRow meta)
-    { return Row { meta }; };
-
-    static const auto rows = Shared::table<numParameters> (
-        { "LoadSpeed", 0.0f, 2, true, onFromHalf, onOffValue },
-        { row ({ "Bands", 0.5f, cont, false, bandsText, bandsValue })
-              .field ([] (auto& r) -> float&
-                      { return r.bands; })
-              .then (&Slidespec::bandsSet),
-          row ({ "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> })
-              .field ([] (auto& r) -> float&
-                      { return r.shift; })
-              .setBy (&Slidespec::setShift)
-              .realtime (&Slidespec::shiftNow),
-          row ({ "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> })
-              .field ([] (auto& r) -> float&
-                      { return r.scale; })
-              .setBy (&Slidespec::setScale)
-              .realtime (&Slidespec::scaleNow),
-          Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
-              .field ([] (auto& r) -> float&
-                      { return r.mix; }),
+    static const auto rows = Rows::table<numParameters, ownFields, selectorFields> (
+        { onAboveHalf, onOffValue },
+        { Row { { "Bands", 0.5f, cont, false, bandsText, bandsValue } }.then (&Slidespec::bandsSet),
+          Row { { "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> } }.setBy (&Slidespec::setShift).realtime (&Slidespec::shiftNow),
+          Row { { "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> } }.setBy (&Slidespec::setScale).realtime (&Slidespec::scaleNow),
+          Rows::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue }),
           // The locks change on the control side only: a lock that arrived after a value must not
           // make the control side refuse that value, which the frames already play.
-          row ({ "Lock Scale", 0.0f, 2, true, lockText, lockValue })
-              .field ([] (auto& r) -> float&
-                      { return r.lockScale; })
-              .then (&Slidespec::scaleLockSet)
-              .shownBy (&Slidespec::scaleLockText),
-          row ({ "Lock Shift", 0.0f, 2, true, lockText, lockValue })
-              .field ([] (auto& r) -> float&
-                      { return r.lockShift; })
-              .then (&Slidespec::shiftLockSet)
-              .shownBy (&Slidespec::shiftLockText) },
-        { "Agitation", 0.0f, 2, true, onAboveHalf, onOffValue },
-        { Shared::selector ({ "Scale Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqScale)
-              .field ([] (auto& r) -> float&
-                      { return r.scaleAgit; }),
-          Shared::selector ({ "Shift Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pFreqShift)
-              .field ([] (auto& r) -> float&
-                      { return r.shiftAgit; }),
-          Shared::selector ({ "Mix Agit", 0.0f, 8, true, onAboveHalf, onOffValue }, pMix)
-              .field ([] (auto& r) -> float&
-                      { return r.mixAgit; }) });
+          Row { { "Lock Scale", 0.0f, 2, true, lockText, lockValue } }.then (&Slidespec::scaleLockSet).shownBy (&Slidespec::scaleLockText),
+          Row { { "Lock Shift", 0.0f, 2, true, lockText, lockValue } }.then (&Slidespec::shiftLockSet).shownBy (&Slidespec::shiftLockText) },
+        { { "Scale Agit", pFreqScale }, { "Shift Agit", pFreqShift }, { "Mix Agit", pMix } });
     return rows.data();
 }
 
 Slidespec::Slidespec (const qor::Deliverable& d)
-    : SpectralEffect (d, minFftOrder, maxFftOrder, analysisWindow)
+    : FixedHopEffect (d, minFftOrder, maxFftOrder, analysisWindow)
 {
     useStateChunks (makeStateChunks());
     // The base starts stopped; processing starts at the end of construction.
@@ -167,12 +119,6 @@ juce::AudioProcessorEditor* Slidespec::createEditor()
 }
 
 //==============================================================================
-void Slidespec::followSettings() noexcept
-{
-    const int order = fftOrder.load();
-    engine.configure (order, (1 << order) / 4);
-}
-
 void Slidespec::framingRestarted (bool) noexcept
 {
     // The rings restart empty: the output phases start again from the analysed ones.
@@ -280,29 +226,27 @@ void Slidespec::bandsSet (int, float v)
     phaseResetPending = true;
 }
 
-void Slidespec::setShift (int, float v)
+void Slidespec::setUnlessLocked (int index, float v, const std::atomic<bool>& lock, float& field, std::atomic<float>& converted,
+                                 float (*convert) (float) noexcept)
 {
-    auto& program = currentRecord();
     // Locked, the value stays the program's, also where the audio thread already took a host's.
-    const bool locked = shiftLocked.load();
+    const bool locked = lock.load();
     if (! locked)
-        program.shift = v;
-    values[pFreqShift] = program.shift;
-    shiftHz = shiftOf (program.shift);
+        field = v;
+    values[(size_t) index] = field;
+    converted = convert (field);
     if (! locked)
-        resetAgitation (pFreqShift);
+        resetAgitation (index);
+}
+
+void Slidespec::setShift (int index, float v)
+{
+    setUnlessLocked (index, v, shiftLocked, currentRecord().shift, shiftHz, shiftOf);
     // Also while locked: a shift set always restarts the output phases.
     phaseResetPending = true;
 }
 
-void Slidespec::setScale (int, float v)
+void Slidespec::setScale (int index, float v)
 {
-    auto& program = currentRecord();
-    const bool locked = scaleLocked.load();
-    if (! locked)
-        program.scale = v;
-    values[pFreqScale] = program.scale;
-    ratio = ratioOf (program.scale);
-    if (! locked)
-        resetAgitation (pFreqScale);
+    setUnlessLocked (index, v, scaleLocked, currentRecord().scale, ratio, ratioOf);
 }

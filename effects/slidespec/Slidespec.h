@@ -19,7 +19,7 @@
     the display spectrum to the message thread through a triple buffer. Everything else
     (programs, presets, recall) belongs to the control side (MyEffect::ScopedControl).
 */
-class Slidespec : public qor::SpectralEffect<Slidespec, SlidespecPrograms, SlidespecParameter>
+class Slidespec : public qor::FixedHopEffect<Slidespec, SlidespecPrograms, SlidespecParameter, 4>
 {
 public:
     static constexpr int minFftOrder = 8;
@@ -75,13 +75,10 @@ public:
     /** Frames the audio thread has handed over so far. */
     int64_t getSpectrumFrameCount() noexcept;
 
-    /** The FFT size the settings ask for; the audio thread follows it at its next block. */
-    int getFftSize() const noexcept { return 1 << fftOrder.load(); }
     float getRatio() const noexcept { return ratio.load(); }
     float getShiftHz() const noexcept { return shiftHz.load(); }
 
 private:
-    void followSettings() noexcept override;
     void blockSettings() noexcept override;
     void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
     void framingRestarted (bool sizeChanged) noexcept override;
@@ -100,6 +97,9 @@ private:
     /** Locked, Freq Shift (Scale) keeps the program's value. */
     void setShift (int index, float value);
     void setScale (int index, float value);
+    /** The value into field and the value store, converted into converted, unless locked. */
+    void setUnlessLocked (int index, float value, const std::atomic<bool>& lock, float& field, std::atomic<float>& converted,
+                          float (*convert) (float) noexcept);
     void shiftNow (int index, float value) noexcept;
     void scaleNow (int index, float value) noexcept;
     void scaleLockSet (int, float value) { scaleLocked = value > 0.5f; }
@@ -108,7 +108,6 @@ private:
     juce::String shiftLockText (int);
     std::atomic<bool> scaleLocked { false }, shiftLocked { false };
     std::atomic<float> ratio { 1.0f }, shiftHz { 0.0f };
-    std::atomic<int> fftOrder { 11 };
     std::atomic<bool> phaseResetPending { false };
 
     SlidespecShift shifter;

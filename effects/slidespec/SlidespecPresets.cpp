@@ -41,16 +41,10 @@ void Slidespec::applyProgramValues (const SlidespecProgram& program)
 
 void Slidespec::RandomizePreset (SlidespecPreset& target, const SlidespecPreset& start, int index)
 {
-    if (index == 15)
-    {
-        target.scale = Rand();
-        target.shift = Rand();
-    }
-    else if (index == 14)
-    {
-        target.scale = Clip (0.0f, 1.0f, start.scale + 0.1f * RandC());
-        target.shift = Clip (0.0f, 1.0f, start.shift + 0.1f * RandC());
-    }
+    if (index != 14 && index != 15)
+        return;
+    target.scale = randomPresetValue (index, start.scale);
+    target.shift = randomPresetValue (index, start.shift);
 }
 
 void Slidespec::setAllParameter (const MorphValues& v)

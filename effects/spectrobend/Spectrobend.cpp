@@ -8,9 +8,7 @@
 
 namespace
 {
-using qor::sharedTexts::clampedOrZero;
-using qor::sharedTexts::textOf;
-using qor::sharedTexts::valueOf;
+using namespace qor::sharedTexts;
 
 constexpr int numFftSizes = Spectrobend::maxFftOrder - Spectrobend::minFftOrder + 1;
 
@@ -42,9 +40,6 @@ juce::String choiceText (MyEffect&, int, float v)
     return Texts[choiceIndex (v, Count)];
 }
 
-juce::String onOffAtHalf (MyEffect&, int, float v) { return v < 0.5f ? "off" : "on"; }
-juce::String onAboveHalf (MyEffect&, int, float v) { return v > 0.5f ? "on" : "off"; }
-juce::String onUnlessZero (MyEffect&, int, float v) { return v == 0.0f ? "off" : "on"; }
 juce::String blankText (MyEffect&, int, float) { return " "; }
 
 juce::String frequencyTextOf (MyEffect& e, int, float v) { return self (e).frequencyText (v); }
@@ -59,63 +54,29 @@ float frequencyValue (MyEffect& e, int, const juce::String& t)
 constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
+// The records' fields of the own rows with one, in the rows' order; those of the selectors.
+constexpr auto ownFields = [] (auto& r)
+{ return std::tie (r.bands, r.mix, r.gain, r.smooth, r.scale, r.quality, r.interpolation); };
+constexpr auto selectorFields = [] (auto& r)
+{ return std::tie (r.agitSelect[0], r.agitSelect[1], r.agitSelect[2], r.agitSelect[3]); };
 } // namespace
 
 //==============================================================================
-namespace
-{
-/** The selector of agitated, its value in agitSelect[k] of the records. */
-template <int k>
-Spectrobend::Row selectorRow (const char* name, int agitated)
-{
-    return qor::EffectRows<Spectrobend>::selector ({ name, 0.0f, 8, true, onAboveHalf, nullptr }, agitated).field ([] (auto& r) -> float&
-                                                                                                                   { return r.agitSelect[k]; });
-}
-} // namespace
-
 const Spectrobend::Row* Spectrobend::rowTable()
 {
-    using Shared = qor::EffectRows<Spectrobend>;
-    const auto row = [] (qor::ParameterRow meta)
-    { return Row { meta }; };
-
-    static const auto rows = Shared::table<numParameters> (
-        { "LoadSpeed", 0.0f, 2, true, onOffAtHalf, nullptr },
-        { row ({ "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr })
-              .field ([] (auto& r) -> float&
-                      { return r.bands; })
-              .then (&Spectrobend::fftSettingChanged),
-          Shared::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })
-              .field ([] (auto& r) -> float&
-                      { return r.mix; }),
-          row ({ "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> })
-              .field ([] (auto& r) -> float&
-                      { return r.gain; })
-              .then (&Spectrobend::gainSet)
-              .realtime (&Spectrobend::gainNow),
-          Shared::liveValue ({ "Smooth", 0.0f, cont, false, percent, percentValue })
-              .field ([] (auto& r) -> float&
-                      { return r.smooth; }),
-          row ({ "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr })
-              .field ([] (auto& r) -> float&
-                      { return r.scale; })
-              .then (&Spectrobend::scaleSet),
-          row ({ "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr })
-              .field ([] (auto& r) -> float&
-                      { return r.quality; })
-              .then (&Spectrobend::fftSettingChanged),
-          row ({ "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr })
-              .field ([] (auto& r) -> float&
-                      { return r.interpolation; })
-              .then (&Spectrobend::curveChanged),
-          row ({ "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setInputFrequency),
-          row ({ "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue }).setBy (&Spectrobend::setOutputFrequency),
-          row ({ "Not Used", 0.0f, cont, false, blankText, nullptr }).notStored() },
-        { "Agitation", 0.0f, 2, true, onUnlessZero, nullptr },
-        { selectorRow<0> ("Gain Agit", pGain),
-          selectorRow<1> ("Mix Agit", pMix),
-          selectorRow<2> ("Smooth Agit", pSmooth),
-          selectorRow<3> ("Curve Agit", pOutputFrequency) });
+    static const auto rows = Rows::table<numParameters, ownFields, selectorFields> (
+        { onUnlessZero, nullptr },
+        { Row { { "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr } }.then (&Spectrobend::fftSettingChanged),
+          Rows::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue }),
+          Row { { "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> } }.then (&Spectrobend::gainSet).realtime (&Spectrobend::gainNow),
+          Rows::liveValue ({ "Smooth", 0.0f, cont, false, percent, percentValue }),
+          Row { { "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr } }.then (&Spectrobend::scaleSet),
+          Row { { "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr } }.then (&Spectrobend::fftSettingChanged),
+          Row { { "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr } }.then (&Spectrobend::curveChanged),
+          Row { { "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue } }.setBy (&Spectrobend::setInputFrequency),
+          Row { { "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue } }.setBy (&Spectrobend::setOutputFrequency),
+          Row { { "Not Used", 0.0f, cont, false, blankText, nullptr } }.notStored() },
+        { { "Gain Agit", pGain }, { "Mix Agit", pMix }, { "Smooth Agit", pSmooth }, { "Curve Agit", pOutputFrequency } });
     return rows.data();
 }
 

@@ -77,25 +77,14 @@ void Spectrobend::fillCurrentSettings (SpectrobendPreset& r)
 
 void Spectrobend::RandomizePreset (SpectrobendPreset& target, const SpectrobendPreset& source, int index)
 {
+    if (index != 14 && index != 15)
+        return;
     const int n = juce::jlimit (0, int (ZizuCurve::maxPoints), int (source.numPoints));
-
-    if (index == 15)
+    target.smooth = randomPresetValue (index, source.smooth);
+    for (int j = 0; j < n; ++j)
     {
-        target.smooth = Rand();
-        for (int j = 0; j < n; ++j)
-        {
-            target.points[j].y = Rand();
-            target.points[j].x = points[(size_t) j].x;
-        }
-    }
-    else if (index == 14)
-    {
-        target.smooth = Clip (0.0f, 1.0f, source.smooth + RandC() * 0.1f);
-        for (int j = 0; j < n; ++j)
-        {
-            target.points[j].y = Clip (0.0f, 1.0f, source.points[j].y + RandC() * 0.1f);
-            target.points[j].x = points[(size_t) j].x;
-        }
+        target.points[j].y = randomPresetValue (index, source.points[j].y);
+        target.points[j].x = points[(size_t) j].x;
     }
 }
 
