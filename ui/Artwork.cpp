@@ -1,5 +1,6 @@
 #include "ui/Artwork.h"
 
+#include "ui/LayerCache.h"
 #include "ui/MyArialFont.h"
 
 #include <cmath>
@@ -214,7 +215,8 @@ void drawMeterFace (juce::Graphics& g, juce::Rectangle<float> area, bool vertica
 juce::Image render (int width, int height, float oversampling,
                     const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& draw)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
+    // Of the layers' type: what is rescaled from it for a large window is too.
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true, LayerImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (oversampling));
     draw (g, { 0.0f, 0.0f, float (width) / oversampling, float (height) / oversampling });

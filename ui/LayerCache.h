@@ -6,6 +6,18 @@
 
 namespace qor::ui
 {
+/** Software images, pixel for pixel what juce::SoftwareImageType makes, whose large pixel blocks
+    the system may back with large pages. A fresh block of a window 4000 wide (47 MB) costs one
+    page fault per 4 KiB at its first touch, which on a virtual machine took longer than painting
+    it; with large pages it is a few dozen. Pictures rescaled from one of these (juce::Image::
+    rescaled keeps the source's type) and their copies are of this type as well. */
+class LayerImageType : public juce::ImageType
+{
+public:
+    juce::ImagePixelData::Ptr create (juce::Image::PixelFormat, int width, int height, bool clearImage) const override;
+    int getTypeID() const override;
+};
+
 /** A layer of a component that changes only with its size, its display scale, or when its owner
     says so (invalidate()): painted once into an image at the physical scale of the Graphics it is
     drawn with, and composed from that image afterwards.

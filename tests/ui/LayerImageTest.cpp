@@ -1,0 +1,118 @@
+// The layers' image type: the same pixels as JUCE's software images, small and large, through
+// drawing, rescaling and copying.
+
+#include "ui/Artwork.h"
+#include "ui/LayerCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+/** A picture that touches every pixel with blends, edges and text. */
+void drawPicture (juce::Graphics& g, int w, int h)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0x80c0a060), (float) w,
+                                             (float) h, false));
+    g.fillAll();
+    g.setColour (juce::Colour (0xc0ffd79d));
+    g.fillEllipse (juce::Rectangle<float> (0.1f * (float) w, 0.2f * (float) h, 0.7f * (float) w, 0.5f * (float) h));
+    g.setColour (juce::Colours::black);
+    g.drawLine (0.0f, (float) h, (float) w, 0.0f, 1.5f);
+    g.setFont (14.0f);
+    g.drawText ("Layer", 3, 3, 60, 18, juce::Justification::centredLeft);
+}
+
+juce::Image painted (juce::Image image)
+{
+    juce::Graphics g (image);
+    drawPicture (g, image.getWidth(), image.getHeight());
+    return image;
+}
+
+/** Whether two images have the same format, size and bytes. */
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
+        return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t) (da.pixelStride * a.getWidth());
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+bool allZero (const juce::Image& image)
+{
+    const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t) (d.pixelStride * image.getWidth());
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (size_t i = 0; i < rowBytes; ++i)
+            if (d.getLinePointer (y)[i] != 0)
+                return false;
+    return true;
+}
+
+bool isLayerType (const juce::Image& image)
+{
+    return image.getPixelData()->createType()->getTypeID() == qor::ui::LayerImageType().getTypeID();
+}
+
+struct ImageCase
+{
+    const char* name;
+    juce::Image::PixelFormat format;
+    int width, height;
+};
+
+// Heap-backed (small) and separately mapped (large) pixel blocks, odd widths included.
+const ImageCase imageCases[] = {
+    { "small ARGB", juce::Image::ARGB, 37, 21 },
+    { "small RGB", juce::Image::RGB, 37, 21 },
+    { "small single channel", juce::Image::SingleChannel, 37, 21 },
+    { "large ARGB", juce::Image::ARGB, 1501, 1003 },
+    { "large RGB", juce::Image::RGB, 1501, 1003 },
+    { "large single channel", juce::Image::SingleChannel, 2999, 2003 },
+};
+} // namespace
+
+//==============================================================================
+TEST (LayerImage, PaintsRescalesAndCopiesAsASoftwareImage)
+{
+    for (const auto& c : imageCases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::Image layer (c.format, c.width, c.height, true, qor::ui::LayerImageType());
+        EXPECT_TRUE (allZero (layer));
+        EXPECT_TRUE (allZero (juce::Image (c.format, c.width, c.height, false, qor::ui::LayerImageType())));
+
+        const auto fromLayer = painted (layer);
+        const auto fromSoftware = painted (juce::Image (c.format, c.width, c.height, true, juce::SoftwareImageType()));
+        EXPECT_TRUE (samePixels (fromLayer, fromSoftware));
+
+        const auto rescaledLayer = fromLayer.rescaled (c.width * 2 + 1, c.height + 7, juce::Graphics::mediumResamplingQuality);
+        const auto rescaledSoftware = fromSoftware.rescaled (c.width * 2 + 1, c.height + 7, juce::Graphics::mediumResamplingQuality);
+        EXPECT_TRUE (isLayerType (rescaledLayer));
+        // A software image without alpha is not cleared before a rescale paints it.
+        if (layer.hasAlphaChannel())
+        {
+            EXPECT_TRUE (samePixels (rescaledLayer, rescaledSoftware));
+        }
+
+        auto copy = fromLayer.createCopy();
+        EXPECT_TRUE (isLayerType (copy));
+        EXPECT_TRUE (samePixels (copy, fromLayer));
+        copy.clear (copy.getBounds());
+        EXPECT_TRUE (allZero (copy));
+        EXPECT_TRUE (samePixels (fromLayer, fromSoftware));
+    }
+}
+
+TEST (LayerImage, TheArtworkIsRenderedIntoLayerImages)
+{
+    const auto face = qor::ui::artwork::makeMeterFace (40, 12);
+    EXPECT_TRUE (isLayerType (face));
+    EXPECT_TRUE (isLayerType (face.rescaled (400, 120)));
+}
