@@ -129,7 +129,7 @@ void MyEffect::createParameters (int n)
         highlightTable[(size_t) i][0] = 0;
         highlightTable[(size_t) i][1] = 0;
     }
-    agitation.prepare (n);
+    agitator.prepare (n);
     morph.prepare (n);
 }
 
@@ -592,9 +592,9 @@ void MyEffect::threadCallback()
 {
     tempoSync.applyPendingSyncUpdate();
     interpolTask();
-    agitation.applyPendingChanges();
+    agitator.applyPendingChanges();
 
-    if (agitation.isMoving() && alfa >= 1.0f)
+    if (agitator.isMoving() && alfa >= 1.0f)
         DoAgitation();
 }
 
@@ -606,7 +606,7 @@ double MyEffect::TickCount()
     if (rebased)
     {
         morph.rebase (rebaseTo);
-        agitation.rebase (rebaseTo);
+        agitator.rebase (rebaseTo);
     }
     return ticks;
 }

@@ -205,7 +205,7 @@ public:
     /** The effect's interpolation, table rebuilding and reconfiguration step. */
     virtual void interpolTask() {}
     /** Housekeeping step: moves every agitated parameter (core/AgitationEngine.h). */
-    void DoAgitation() { agitation.step (int64_t (TickCount())); }
+    void DoAgitation() { agitator.step (int64_t (TickCount())); }
     /** Audio thread: host tempo and time signature; a change is noted without allocating, and
         the next housekeeping step re-applies the tempo-synced values. True while playing. */
     bool ReadTimeInfo() { return tempoSync.ReadTimeInfo(); }
@@ -342,10 +342,10 @@ public:
     static constexpr int numAgitationGroups = qor::AgitationEngine::numGroups;
 
     /** Sets a value without re-seeding its agitation (the agitation step's own moves). */
-    void setParameterNoAgit (int index, float value) { agitation.setWithoutAgitation (index, value); }
+    void setParameterNoAgit (int index, float value) { agitator.setWithoutAgitation (index, value); }
     /** Any thread: moves param into or out of an agitation group by the new value of the effect's
         setting parameter settingParam; returns value held to 0..1, which the effect stores. */
-    float setAgitationForParam (int param, int settingParam, float value) { return agitation.setForParam (param, settingParam, value); }
+    float setAgitationForParam (int param, int settingParam, float value) { return agitator.setForParam (param, settingParam, value); }
     /** Hooks: true when the effect moved param itself, or drew its new target itself. */
     virtual bool doSpecificAgitation (int, float) { return false; }
     virtual bool doSpecificRandomizeAgitation (int, float) { return false; }
@@ -357,36 +357,36 @@ public:
         change), and the agitation clock. */
     void SetAgitation();
     /** Any thread: restarts the agitation of param around its new value. */
-    void resetAgitation (int param) { agitation.restart (param); }
+    void resetAgitation (int param) { agitator.restart (param); }
     /** The group of a parameter, -1 when it is in none. */
     int getAgitationForParameter (int index) const;
     /** The centre of the parameter's agitation, its current value when it is in no group. */
-    float getOriginalValue (int index) { return agitation.originalValue (index); }
+    float getOriginalValue (int index) { return agitator.originalValue (index); }
     /** Message thread: a copy of one group's records. */
-    std::vector<agitationStruct> getAgitationRecords (int group) { return agitation.records (group); }
+    std::vector<agitationStruct> getAgitationRecords (int group) { return agitator.records (group); }
     /** The group whose speed and amplitude the editor's agitation controls show (0..3). */
-    int getLastAgitationGroup() const noexcept { return agitation.getLastGroup(); }
-    void setLastAgitationGroup (int group) noexcept { agitation.setLastGroup (group); }
+    int getLastAgitationGroup() const noexcept { return agitator.getLastGroup(); }
+    void setLastAgitationGroup (int group) noexcept { agitator.setLastGroup (group); }
 
     /** The effect's speed and amplitude parameters of a group (held to 0..1, NaN ignored). */
-    void setAgitationGroupSpeed (int group, float value) { agitation.setGroupSpeed (group, value); }
-    void setAgitationGroupAmplitude (int group, float value) { agitation.setGroupAmplitude (group, value); }
+    void setAgitationGroupSpeed (int group, float value) { agitator.setGroupSpeed (group, value); }
+    void setAgitationGroupAmplitude (int group, float value) { agitator.setGroupAmplitude (group, value); }
 
 protected:
-    qor::AgitationEngine& agitationEngine() noexcept { return agitation; }
+    qor::AgitationEngine& agitationEngine() noexcept { return agitator; }
 
 private:
     friend class qor::AgitationEngine;
-    qor::AgitationEngine agitation { *this };
+    qor::AgitationEngine agitator { *this };
 
 protected:
     // The engine's fields under the names effects and tests use.
-    std::array<std::atomic<float>, numAgitationGroups>& agitationIncrement = agitation.agitationIncrement;
-    std::array<std::atomic<float>, numAgitationGroups>& agitationSpeed = agitation.agitationSpeed;
-    std::array<std::atomic<float>, numAgitationGroups>& agitationAmplitude = agitation.agitationAmplitude;
-    std::atomic<float>& agitationSwitch = agitation.agitationSwitch;
-    std::atomic<bool>& agitationOn = agitation.agitationOn;
-    std::atomic<int64_t>& lastAgitationTick = agitation.lastAgitationTick;
+    std::array<std::atomic<float>, numAgitationGroups>& agitationIncrement = agitator.agitationIncrement;
+    std::array<std::atomic<float>, numAgitationGroups>& agitationSpeed = agitator.agitationSpeed;
+    std::array<std::atomic<float>, numAgitationGroups>& agitationAmplitude = agitator.agitationAmplitude;
+    std::atomic<float>& agitationSwitch = agitator.agitationSwitch;
+    std::atomic<bool>& agitationOn = agitator.agitationOn;
+    std::atomic<int64_t>& lastAgitationTick = agitator.lastAgitationTick;
 
 public:
     //==============================================================================
@@ -396,9 +396,10 @@ public:
     // values read as durations through the four hooks after it.
     void UpdateSyncParameters() { tempoSync.UpdateSyncParameters(); }
     void UpdateSyncParameter (int index) { tempoSync.UpdateSyncParameter (index); }
-    bool SetSyncMode (int index, bool on) { return tempoSync.SetSyncMode (index, on); }
-    /** The effect calls it from setIndexedParameter for a synced parameter. */
-    float SearchSyncValue (int index, float value) { return tempoSync.SearchSyncValue (index, value); }
+    virtual bool SetSyncMode (int index, bool on) { return tempoSync.SetSyncMode (index, on); }
+    /** The effect calls it from setIndexedParameter for a synced parameter. An effect with
+        programs overrides these two to keep its program's copy of the setting. */
+    virtual float SearchSyncValue (int index, float value) { return tempoSync.SearchSyncValue (index, value); }
     int GetNombreMax (int index) { return tempoSync.GetNombreMax (index); }
     int GetSyncNombre (int index) { return tempoSync.GetSyncNombre (index); }
     int GetSyncNote (int index) { return tempoSync.GetSyncNote (index); }

@@ -4,8 +4,8 @@
 
 void MyEffect::SetAgitation()
 {
-    if (agitation.restartAll())
-        agitation.lastAgitationTick = int64_t (TickCount());
+    if (agitator.restartAll())
+        agitator.lastAgitationTick = int64_t (TickCount());
 }
 
 int MyEffect::getAgitationForParameter (int index) const
