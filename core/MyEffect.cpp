@@ -118,7 +118,6 @@ void MyEffect::createParameters (int n)
     hostReports.reset (new HostReport[count]);
     hostNotificationDue.reset (new std::atomic<bool>[count]);
     openGestures.reset (new std::atomic<int>[count]);
-    nonInterpolated.reset (new std::atomic<bool>[count]);
     highlightTable.reset (new std::array<std::atomic<short>, 2>[count]);
     for (int i = 0; i < n; ++i)
     {
@@ -127,11 +126,11 @@ void MyEffect::createParameters (int n)
         parked[(size_t) i] = false;
         hostNotificationDue[(size_t) i] = false;
         openGestures[(size_t) i] = 0;
-        nonInterpolated[(size_t) i] = false;
         highlightTable[(size_t) i][0] = 0;
         highlightTable[(size_t) i][1] = 0;
     }
-    agitationGroups.prepare (n);
+    agitator.prepare (n);
+    morph.prepare (n);
 }
 
 void MyEffect::useParameterTable (const qor::ParameterRow* rows, int count) noexcept
@@ -591,14 +590,11 @@ void MyEffect::checkOpenReports() noexcept
 
 void MyEffect::threadCallback()
 {
-    applyPendingSyncUpdate();
+    tempoSync.applyPendingSyncUpdate();
     interpolTask();
-    applyPendingAgitationChanges();
+    agitator.applyPendingChanges();
 
-    const bool anyAmplitude = std::any_of (agitationAmplitude.begin(), agitationAmplitude.end(),
-                                           [] (const auto& a)
-                                           { return a.load() > 0.0f; });
-    if (agitationOn && anyAmplitude && alfa >= 1.0f)
+    if (agitator.isMoving() && alfa >= 1.0f)
         DoAgitation();
 }
 
@@ -609,8 +605,8 @@ double MyEffect::TickCount()
     const auto ticks = clock.read (wallClock.now(), rebased, rebaseTo);
     if (rebased)
     {
-        lastInterpolationTick = rebaseTo;
-        lastAgitationTick = rebaseTo;
+        morph.rebase (rebaseTo);
+        agitator.rebase (rebaseTo);
     }
     return ticks;
 }
@@ -701,12 +697,7 @@ void MyEffect::NonInterpolateParameter (int index, bool flag)
     if (settingAllParameters)
         return;
 
-    // Only a set made from outside while a recall glides keeps the parameter out of the glide.
-    if (alfa < 1.0f)
-    {
-        nonInterpolated[(size_t) index] = flag;
-        nonInterpolatedChanged = true;
-    }
+    morph.markIfGliding (index, flag);
 }
 
 bool MyEffect::getParameterVisibility (int index)

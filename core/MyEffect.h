@@ -1,16 +1,18 @@
 #pragma once
 
-#include "core/Agitation.h"
+#include "core/AgitationEngine.h"
 #include "core/CodecOSCReceiver.h"
 #include "core/Deliverable.h"
 #include "core/MidiBinding.h"
 #include "core/ParameterTable.h"
 #include "core/PluginManager.h"
+#include "core/PresetMorph.h"
 #include "core/QorParameter.h"
 #include "core/StateChunks.h"
 #include "core/StateFrame.h"
 #include "core/SuperSlider.h"
 #include "core/SyncControl.h"
+#include "core/TempoSync.h"
 #include "core/TickClock.h"
 #include "core/UndoHistory.h"
 
@@ -202,12 +204,11 @@ public:
     virtual void threadCallback();
     /** The effect's interpolation, table rebuilding and reconfiguration step. */
     virtual void interpolTask() {}
-    /** Housekeeping step: moves every agitated parameter, at most once per 2 ticks; skips the
-        step rather than wait while the agitation lists are being changed. */
-    virtual void DoAgitation();
+    /** Housekeeping step: moves every agitated parameter (core/AgitationEngine.h). */
+    void DoAgitation() { agitator.step (int64_t (TickCount())); }
     /** Audio thread: host tempo and time signature; a change is noted without allocating, and
         the next housekeeping step re-applies the tempo-synced values. True while playing. */
-    virtual bool ReadTimeInfo();
+    bool ReadTimeInfo() { return tempoSync.ReadTimeInfo(); }
 
     /** Any thread: asks for an editor refresh at the next timer tick. */
     virtual void updateEditor() { editorNeedsUpdate = true; }
@@ -279,7 +280,7 @@ public:
     /** Acts on preset slot 0..15 of the current program; the effect defines the modes (the base
         uses 5: recall the slot through the preset-selection parameter). */
     virtual void SetPreset (long, long) {}
-    virtual bool getUpdatePresetStatus() { return updatePresetStatus; }
+    virtual bool getUpdatePresetStatus() { return morph.updatePresetStatus; }
     /** The effect's preset-selection and super-slider parameters (a gesture on them clears the
         undo history). */
     virtual bool isPreset (int) { return false; }
@@ -292,20 +293,16 @@ public:
     virtual void StopInterpolation() {}
     /** Clears every mark of a parameter set from outside during an interpolation. */
     virtual void InitNonInterpolatedParameters();
-    bool isNonInterpolated (int index) const noexcept;
-    bool isNonInterpolatedChanged() const noexcept { return nonInterpolatedChanged; }
+    bool isNonInterpolated (int index) const noexcept { return morph.isMarked (index); }
+    bool isNonInterpolatedChanged() const noexcept { return morph.areMarksChanged(); }
 
-    /** Super-slider slots 0..7 hold a preset 0..15 or -1 (empty); other slots are ignored (read
-        as -1) and presets are held to -1..15. */
-    virtual void setSuperState (long slot, long preset);
-    virtual long getSuperState (long slot);
-    /** The 1-based preset number at slider position x, "%5.2f"; an empty text when no slot is
-        chosen. text must hold utilTextBufferSize bytes. Returns the number of characters. */
-    virtual int getSuperText (float x, char* text);
-    /** The chosen slots around slider position x, for the effect's morph. */
-    qor::SuperSlots getSuperSlots (float x) const noexcept;
+    /** The super slider's slots (core/PresetMorph.h). */
+    void setSuperState (long slot, long preset) noexcept { morph.setSuperState (slot, preset); }
+    long getSuperState (long slot) const noexcept { return morph.getSuperState (slot); }
+    int getSuperText (float x, char* text) const { return morph.getSuperText (x, text); }
+    qor::SuperSlots getSuperSlots (float x) const noexcept { return morph.getSuperSlots (x); }
 
-    virtual float getAlfa() { return alfa; }
+    float getAlfa() const noexcept { return morph.alfa; }
     virtual float getOldPreset (int) { return 0.0f; }
     virtual float getNewPreset (int) { return 0.0f; }
     virtual float getOriPreset (int) { return 0.0f; }
@@ -314,45 +311,41 @@ public:
     virtual float getOriAgitation (int) { return 0.0f; }
 
 protected:
-    /** Any thread: a recall of slot starts: marks cleared, alfa 0 from the current tick. */
-    void beginInterpolation (int slot);
-    /** Housekeeping step: advances a running interpolation by the ticks elapsed (at most one step
-        per 2 ticks); at 1 it ends and the super slider is released. True when the effect should
-        apply its values at getAlfa(). */
-    bool advanceInterpolation();
-    /** The interpolation-speed parameter value: the per-tick step (1, immediate, for 0). */
-    void setInterpolationSpeed (float value);
+    /** The recall glide and the super slider. */
+    qor::PresetMorph& presetMorph() noexcept { return morph; }
+    const qor::PresetMorph& presetMorph() const noexcept { return morph; }
 
-    std::atomic<float> alfaStep { 1.0f };
-    std::atomic<int> interpolationTarget { 0 };
-    std::array<std::atomic<float>, qor::numSuperSlots> superPositions { { { 0.0f }, { 1.0f / 7.0f }, { 2.0f / 7.0f }, { 3.0f / 7.0f }, { 4.0f / 7.0f }, { 5.0f / 7.0f }, { 6.0f / 7.0f }, { 1.0f } } };
-    std::atomic<bool> superSliderActive { false };
-    std::atomic<bool> updatePresetStatus { false };
-    std::atomic<bool> nonInterpolatedChanged { false };
-    int numPrograms = programsPerEffect;
+    /** Any thread: a recall of slot starts from the current tick. */
+    void beginInterpolation (int slot) { morph.begin (slot, int64_t (TickCount())); }
+    /** Housekeeping step: true when the effect should apply its values at getAlfa(). */
+    bool advanceInterpolation() { return morph.advance (int64_t (TickCount())); }
+    void setInterpolationSpeed (float value) noexcept { morph.setSpeed (value); }
+
     std::atomic<int> currentProgram { 0 };
 
 private:
-    void readSuperSlider (std::array<int64_t, qor::numSuperSlots>& states,
-                          std::array<float, qor::numSuperSlots>& positions) const noexcept;
+    qor::PresetMorph morph;
 
-    std::array<std::atomic<int64_t>, qor::numSuperSlots> superState { { { 0 }, { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 6 }, { 7 } } };
+protected:
+    // The glide's fields under the names effects and tests use.
+    std::atomic<float>& alfa = morph.alfa;
+    std::atomic<float>& alfaStep = morph.alfaStep;
+    std::atomic<int>& interpolationTarget = morph.interpolationTarget;
+    std::atomic<bool>& superSliderActive = morph.superSliderActive;
+    std::atomic<bool>& updatePresetStatus = morph.updatePresetStatus;
 
 public:
     //==============================================================================
     // Agitation.
 
     using agitationStruct = qor::AgitationRecord;
-    static constexpr int numAgitationGroups = qor::AgitationGroups::numGroups;
+    static constexpr int numAgitationGroups = qor::AgitationEngine::numGroups;
 
-    virtual void* getLastAgitatedParameters() { return nullptr; }
     /** Sets a value without re-seeding its agitation (the agitation step's own moves). */
-    virtual void setParameterNoAgit (int index, float value);
+    void setParameterNoAgit (int index, float value) { agitator.setWithoutAgitation (index, value); }
     /** Any thread: moves param into or out of an agitation group by the new value of the effect's
-        setting parameter settingParam; returns value held to 0..1, which the effect stores.
-        Threads other than the message thread never wait: a change that meets the lists busy is
-        carried out by the next housekeeping step. */
-    virtual float setAgitationForParam (int param, int settingParam, float value);
+        setting parameter settingParam; returns value held to 0..1, which the effect stores. */
+    float setAgitationForParam (int param, int settingParam, float value) { return agitator.setForParam (param, settingParam, value); }
     /** Hooks: true when the effect moved param itself, or drew its new target itself. */
     virtual bool doSpecificAgitation (int, float) { return false; }
     virtual bool doSpecificRandomizeAgitation (int, float) { return false; }
@@ -364,109 +357,88 @@ public:
         change), and the agitation clock. */
     void SetAgitation();
     /** Any thread: restarts the agitation of param around its new value. */
-    void resetAgitation (int param);
+    void resetAgitation (int param) { agitator.restart (param); }
     /** The group of a parameter, -1 when it is in none. */
     int getAgitationForParameter (int index) const;
     /** The centre of the parameter's agitation, its current value when it is in no group. */
-    float getOriginalValue (int index);
+    float getOriginalValue (int index) { return agitator.originalValue (index); }
     /** Message thread: a copy of one group's records. */
-    std::vector<agitationStruct> getAgitationRecords (int group);
+    std::vector<agitationStruct> getAgitationRecords (int group) { return agitator.records (group); }
     /** The group whose speed and amplitude the editor's agitation controls show (0..3). */
-    int getLastAgitationGroup() const noexcept { return lastAgitationGroup; }
-    void setLastAgitationGroup (int group) noexcept { lastAgitationGroup = juce::jlimit (0, numAgitationGroups - 1, group); }
+    int getLastAgitationGroup() const noexcept { return agitator.getLastGroup(); }
+    void setLastAgitationGroup (int group) noexcept { agitator.setLastGroup (group); }
 
-    /** The effect's speed and amplitude parameters of a group (held to 0..1, NaN ignored); a
-        speed of 0 moves a whole movement per tick. */
-    void setAgitationGroupSpeed (int group, float value);
-    void setAgitationGroupAmplitude (int group, float value);
+    /** The effect's speed and amplitude parameters of a group (held to 0..1, NaN ignored). */
+    void setAgitationGroupSpeed (int group, float value) { agitator.setGroupSpeed (group, value); }
+    void setAgitationGroupAmplitude (int group, float value) { agitator.setGroupAmplitude (group, value); }
 
 protected:
-    std::array<std::atomic<float>, qor::AgitationGroups::numGroups> agitationIncrement { { { 1.0f }, { 1.0f }, { 1.0f }, { 1.0f } } };
-    std::array<std::atomic<float>, qor::AgitationGroups::numGroups> agitationSpeed {};
-    std::atomic<float> agitationSwitch { 0.0f };
-    std::atomic<int> lastAgitationGroup { 0 };
+    qor::AgitationEngine& agitationEngine() noexcept { return agitator; }
 
 private:
-    bool mayWaitForAgitation() const;
-    bool isSettingWithoutAgitationHere() const noexcept;
-    void applyAgitationSetting (int param, float oldValue, float newValue);
-    void reseedAgitation (qor::AgitationRecord& record, int group);
-    void reseedAllAgitation();
-    /** With the lists held: carries out the parked changes. */
-    void applyPendingAgitation();
-    /** Housekeeping step: parked changes, when the lists are free. */
-    void applyPendingAgitationChanges();
+    friend class qor::AgitationEngine;
+    qor::AgitationEngine agitator { *this };
 
-    qor::AgitationGroups agitationGroups;
-    std::atomic<bool> settingWithoutAgitation { false };
-    std::atomic<juce::Thread::ThreadID> noAgitationThread { nullptr };
+protected:
+    // The engine's fields under the names effects and tests use.
+    std::array<std::atomic<float>, numAgitationGroups>& agitationIncrement = agitator.agitationIncrement;
+    std::array<std::atomic<float>, numAgitationGroups>& agitationSpeed = agitator.agitationSpeed;
+    std::array<std::atomic<float>, numAgitationGroups>& agitationAmplitude = agitator.agitationAmplitude;
+    std::atomic<float>& agitationSwitch = agitator.agitationSwitch;
+    std::atomic<bool>& agitationOn = agitator.agitationOn;
+    std::atomic<int64_t>& lastAgitationTick = agitator.lastAgitationTick;
 
 public:
     //==============================================================================
     // Tempo sync.
 
-    /** Recomputes the values of the synced parameters from the tempo. The values go through the
-        effect's getIndexedParameterValueFromText and setIndexedParameter, which may allocate: this
-        runs on the message thread or in the housekeeping step, never in the block step. */
-    virtual void UpdateSyncParameters();
-    virtual void UpdateSyncParameter (int index);
-    /** Switches sync of an able parameter and re-applies its value; false when not able. */
-    virtual bool SetSyncMode (int index, bool on);
-    /** Snaps a value to the nearest note or bar count at the host tempo (the effect calls it
-        from setIndexedParameter for a synced parameter). */
-    virtual float SearchSyncValue (int index, float value);
-    /** The largest bar count the parameter's range allows. */
-    virtual int GetNombreMax (int index);
+    // The family below forwards to the sync service (core/TempoSync.h); an effect says how its
+    // values read as durations through the four hooks after it.
+    void UpdateSyncParameters() { tempoSync.UpdateSyncParameters(); }
+    void UpdateSyncParameter (int index) { tempoSync.UpdateSyncParameter (index); }
+    virtual bool SetSyncMode (int index, bool on) { return tempoSync.SetSyncMode (index, on); }
+    /** The effect calls it from setIndexedParameter for a synced parameter. An effect with
+        programs overrides these two to keep its program's copy of the setting. */
+    virtual float SearchSyncValue (int index, float value) { return tempoSync.SearchSyncValue (index, value); }
+    int GetNombreMax (int index) { return tempoSync.GetNombreMax (index); }
+    int GetSyncNombre (int index) { return tempoSync.GetSyncNombre (index); }
+    int GetSyncNote (int index) { return tempoSync.GetSyncNote (index); }
+    bool GetSyncMode (int index) { return tempoSync.GetSyncMode (index); }
+    bool GetSyncAble (int index) { return tempoSync.GetSyncAble (index); }
+    void SetSyncNombre (int index, int count) { tempoSync.SetSyncNombre (index, count); }
+    void SetSyncNote (int index, int note) { tempoSync.SetSyncNote (index, note); }
+    void ToggleSyncMode (int index) { tempoSync.ToggleSyncMode (index); }
+    void SyncToDelaiStr (int index, char* text) { tempoSync.SyncToDelaiStr (index, text); }
+    void IncSync (int index) { tempoSync.IncSync (index); }
+    void DecSync (int index) { tempoSync.DecSync (index); }
+    void SetSyncNoteFromBar (int index) { tempoSync.SetSyncNoteFromBar (index); }
+    bool CheckForBar (int index) { return tempoSync.CheckForBar (index); }
+
     /** The base reads parameter values as seconds. */
     virtual float getSyncMsFromValue (int, float value) { return value * 1000.0f; }
     virtual float getSyncValueFromMs (int, float ms) { return ms / 1000.0f; }
     virtual float getValueForMax (int) { return 1.0f; }
     /** True for a rate in Hz: its value is the inverse of a duration. */
     virtual bool isInHerz (int) { return false; }
-    virtual int GetSyncNombre (int index);
-    virtual int GetSyncNote (int index);
-    virtual bool GetSyncMode (int index);
-    virtual bool GetSyncAble (int index);
-    /** Counts are held to 0..101 and notes to 0..21. */
-    virtual void SetSyncNombre (int index, int count);
-    virtual void SetSyncNote (int index, int note);
-    virtual void ToggleSyncMode (int index);
-    /** The display text of a synced parameter; text must hold utilTextBufferSize bytes. */
-    virtual void SyncToDelaiStr (int index, char* text);
-    virtual void IncSync (int index);
-    virtual void DecSync (int index);
-    virtual void SetSyncNoteFromBar (int index);
-    virtual bool CheckForBar (int index);
 
-    /** One record per parameter; stored records are made safe when copied in. */
-    void copySyncControlTo (SyncControl* dst);
-    void copySyncControlFrom (const SyncControl* src);
-    void initSyncControl (SyncControl* table);
-    void enableSyncControl (int index, SyncControl* table, bool able);
-    bool hasSyncControls() const noexcept { return syncControls != nullptr; }
-    qor::TempoGrid getTempoGrid() const noexcept;
+    void copySyncControlTo (SyncControl* dst) { tempoSync.copySyncControlTo (dst); }
+    void copySyncControlFrom (const SyncControl* src) { tempoSync.copySyncControlFrom (src); }
+    void initSyncControl (SyncControl* table) { tempoSync.initSyncControl (table); }
+    void enableSyncControl (int index, SyncControl* table, bool able) { tempoSync.enableSyncControl (index, table, able); }
+    bool hasSyncControls() const noexcept { return tempoSync.hasSyncControls(); }
+    qor::TempoGrid getTempoGrid() const noexcept { return tempoSync.getTempoGrid(); }
 
 protected:
     /** Message thread, in the effect's constructor after createParameters: the live table. */
-    void createSyncControls();
+    void createSyncControls() { tempoSync.createSyncControls(); }
     /** Raised while synced values are re-applied, so that they are not snapped again (the effects
         raise it themselves around a program change under some hosts). */
-    void setSyncUpdating (bool updating) noexcept { syncUpdating = updating; }
-    bool isSyncUpdating() const noexcept { return syncUpdating; }
+    void setSyncUpdating (bool updating) noexcept { tempoSync.setSyncUpdating (updating); }
+    bool isSyncUpdating() const noexcept { return tempoSync.isSyncUpdating(); }
 
 private:
-    qor::LiveSyncControl* syncRecord (int index) const noexcept;
-    void applySyncValue (int index);
-    juce::String plainParameterText (int index, float value, bool current);
-    /** Housekeeping step: re-applies synced values after the audio thread saw a tempo change. */
-    void applyPendingSyncUpdate();
-
-    std::unique_ptr<qor::LiveSyncControl[]> syncControls;
-    std::atomic<float> wholeNoteMs { qor::TempoGrid::defaultWholeNoteMs };
-    std::atomic<int> timeSigNumerator { 4 };
-    std::atomic<float> timeSigDenominator { 4.0f };
-    std::atomic<bool> syncUpdating { false };
-    std::atomic<bool> syncUpdatePending { false };
+    friend class qor::TempoSync;
+    qor::TempoSync tempoSync { *this };
 
 public:
     //==============================================================================
@@ -714,11 +686,6 @@ protected:
     bool isValidIndex (int index) const noexcept { return index >= 0 && index < numParameters; }
 
     // Shared with the effects (see the field comments in the .cpp where not obvious).
-    std::atomic<float> alfa { 1.0f }; // interpolation progress; 1 = none running
-    std::atomic<int64_t> lastInterpolationTick { 0 };
-    std::atomic<int64_t> lastAgitationTick { 0 };
-    std::atomic<bool> agitationOn { false };
-    std::array<std::atomic<float>, 4> agitationAmplitude {};
     std::atomic<bool> settingAllParameters { false };
     std::atomic<int> currentParameter { -1 };
 
@@ -795,7 +762,6 @@ private:
     std::atomic<bool> anyHostNotificationDue { false };
     std::unique_ptr<std::atomic<int>[]> openGestures; // the editor's and remote controls'
     std::atomic<int> hostRefreshDue { 0 };            // bits: 1 << ValuesReplaced
-    std::unique_ptr<std::atomic<bool>[]> nonInterpolated;
     std::unique_ptr<std::array<std::atomic<short>, 2>[]> highlightTable;
     std::atomic<bool> agitationControlsChanged { false };
     std::atomic<bool> highlightOSC { false };

@@ -135,7 +135,7 @@ protected:
     {
         this->InitMIDI();
         const MyEffect::ScopedControl control (*this);
-        this->superSliderActive = true;
+        this->presetMorph().superSliderActive = true;
         this->applyProgram (0);
         this->setIndexedParameter (Bank::superSliderParameter, 0.0f);
     }
@@ -213,15 +213,15 @@ private:
     void recallPreset (int index, float v)
     {
         values[(size_t) index] = v;
-        this->updatePresetStatus = true;
+        this->presetMorph().updatePresetStatus = true;
         this->SetPreset (long (15.0f * v), 0);
     }
 
     void superSliderMoved (int, float)
     {
-        if (this->superSliderActive)
+        if (this->presetMorph().superSliderActive)
             this->MakeSuperSlider();
-        this->superSliderActive = true;
+        this->presetMorph().superSliderActive = true;
     }
 
     void interSpeedSet (int, float w) { this->setInterpolationSpeed (w); }
@@ -236,16 +236,16 @@ private:
 
     void agitationSwitched (int, float v)
     {
-        this->agitationSwitch = v;
-        this->agitationOn = v > 0.5f;
+        this->agitationEngine().agitationSwitch = v;
+        this->agitationEngine().agitationOn = v > 0.5f;
     }
-    float agitationSwitchValue (int) { return this->agitationSwitch.load(); }
-    juce::String agitationSwitchText (int) { return this->agitationOn.load() ? "on" : "off"; }
+    float agitationSwitchValue (int) { return this->agitationEngine().agitationSwitch.load(); }
+    juce::String agitationSwitchText (int) { return this->agitationEngine().agitationOn.load() ? "on" : "off"; }
 
     void amplitudeSet (int index, float v) { this->setAgitationGroupAmplitude (rows[index].target, v); }
-    float groupAmplitude (int index) { return this->agitationAmplitude[(size_t) rows[index].target].load(); }
+    float groupAmplitude (int index) { return this->agitationEngine().agitationAmplitude[(size_t) rows[index].target].load(); }
     void speedSet (int index, float w) { this->setAgitationGroupSpeed (rows[index].target, w); }
-    float groupSpeed (int index) { return this->agitationSpeed[(size_t) rows[index].target].load(); }
+    float groupSpeed (int index) { return this->agitationEngine().agitationSpeed[(size_t) rows[index].target].load(); }
 
     /** A selector moves its parameter into or out of an agitation group; the value it keeps. */
     float selectAgitation (int index, float v) { return this->setAgitationForParam (rows[index].target, index, v); }

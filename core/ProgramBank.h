@@ -89,7 +89,7 @@ public:
     const Program& getProgram (int p) const noexcept { return programs[(size_t) juce::jlimit (0, MyEffect::programsPerEffect - 1, p)]; }
     const Preset& getWorkingPreset (int slot) const noexcept { return records->working[(size_t) juce::jlimit (0, numPresets - 1, slot)]; }
     const Preset& getRecallTarget() const noexcept { return records->target; }
-    int getRecalledPreset() const noexcept { return this->interpolationTarget.load(); }
+    int getRecalledPreset() const noexcept { return this->presetMorph().interpolationTarget.load(); }
     bool isLoadSpeedOn() const noexcept { return loadSpeed.load(); }
 
     //==============================================================================
@@ -109,8 +109,8 @@ public:
         for (int k = 0; k < MyEffect::programsPerEffect; ++k)
             for (int i = 0; i < numPresets; ++i)
                 Desc::initPreset (programs[(size_t) k].presets[i], i);
-        this->alfa = 1.0f;
-        this->alfaStep = 1.0f;
+        this->presetMorph().alfa = 1.0f;
+        this->presetMorph().alfaStep = 1.0f;
         for (int i = 0; i < numPresets; ++i)
             Desc::initPreset (records->working[(size_t) i], i);
     }
@@ -148,7 +148,7 @@ public:
     void StopInterpolation() override
     {
         const MyEffect::ScopedControl control (*this);
-        this->alfa = 1.0f;
+        this->presetMorph().alfa = 1.0f;
         for (size_t i : { size_t (14), size_t (15) })
             if (records->working[i].state == 3)
                 records->working[i].state = 0;
@@ -267,10 +267,10 @@ protected:
     {
         for (int g = 0; g < MyEffect::numAgitationGroups; ++g)
         {
-            records::amplitudeOf (r, g) = this->agitationAmplitude[(size_t) g];
-            records::speedOf (r, g) = this->agitationSpeed[(size_t) g];
+            records::amplitudeOf (r, g) = this->agitationEngine().agitationAmplitude[(size_t) g];
+            records::speedOf (r, g) = this->agitationEngine().agitationSpeed[(size_t) g];
         }
-        r.agitation = this->agitationSwitch;
+        r.agitation = this->agitationEngine().agitationSwitch;
     }
 
     std::atomic<bool> loadSpeed { false };
@@ -464,8 +464,8 @@ void ProgramBank<Desc, Base>::DoInterpolation()
     if (! this->advanceInterpolation())
         return;
 
-    const float a = this->alfa.load();
-    const int target = this->interpolationTarget.load();
+    const float a = this->presetMorph().alfa.load();
+    const int target = this->presetMorph().interpolationTarget.load();
     if (a >= 1.0f)
     {
         // The super slider shows the slot of the recalled preset.
@@ -496,13 +496,13 @@ void ProgramBank<Desc, Base>::DoInterpolation()
     if (Desc::glideEndsAfterStep && glideEnderMoved())
         StopInterpolation();
 
-    if (this->alfa.load() >= 1.0f)
+    if (this->presetMorph().alfa.load() >= 1.0f)
     {
         // The host shows what the recall arrived at (not every step of the glide).
         notifyHostOfMorph();
         if (target == 15 && records->working[15].state == 3)
             SetPreset (15, 3);
-        if (this->alfa.load() >= 1.0f && target == 14 && records->working[14].state == 3)
+        if (this->presetMorph().alfa.load() >= 1.0f && target == 14 && records->working[14].state == 3)
             SetPreset (14, 3);
     }
 }

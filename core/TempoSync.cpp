@@ -1,4 +1,4 @@
-// MyEffect: time parameters that follow the host's tempo in notes or bars.
+#include "core/TempoSync.h"
 
 #include "core/MyEffect.h"
 
@@ -46,37 +46,40 @@ float invertRate (float v)
 }
 } // namespace
 
-//==============================================================================
-void MyEffect::createSyncControls()
+namespace qor
 {
-    jassert (numParameters > 0 && syncControls == nullptr);
-    if (numParameters <= 0 || syncControls != nullptr)
+
+//==============================================================================
+void TempoSync::createSyncControls()
+{
+    jassert (effect.numParameters > 0 && syncControls == nullptr);
+    if (effect.numParameters <= 0 || syncControls != nullptr)
         return;
-    syncControls.reset (new qor::LiveSyncControl[(size_t) numParameters]);
+    syncControls.reset (new LiveSyncControl[(size_t) effect.numParameters]);
     initSyncControl (nullptr);
 }
 
-qor::LiveSyncControl* MyEffect::syncRecord (int index) const noexcept
+LiveSyncControl* TempoSync::syncRecord (int index) const noexcept
 {
-    return syncControls != nullptr && isValidIndex (index) ? &syncControls[(size_t) index] : nullptr;
+    return syncControls != nullptr && effect.isValidIndex (index) ? &syncControls[(size_t) index] : nullptr;
 }
 
-qor::TempoGrid MyEffect::getTempoGrid() const noexcept
+TempoGrid TempoSync::getTempoGrid() const noexcept
 {
-    qor::TempoGrid g;
+    TempoGrid g;
     g.wholeNoteMs = wholeNoteMs.load();
     g.numerator = timeSigNumerator.load();
     g.denominator = timeSigDenominator.load();
     return g;
 }
 
-bool MyEffect::ReadTimeInfo()
+bool TempoSync::ReadTimeInfo()
 {
     bool hasBpm = false, hasSignature = false, playing = false;
     double bpm = 0.0;
     int numerator = 0, denominator = 0;
 
-    if (auto* head = getPlayHead())
+    if (auto* head = effect.getPlayHead())
     {
         if (const auto position = head->getPosition())
         {
@@ -95,7 +98,7 @@ bool MyEffect::ReadTimeInfo()
         }
     }
 
-    const auto grid = qor::tempoGridFromHost (hasBpm, bpm, hasSignature, numerator, denominator);
+    const auto grid = tempoGridFromHost (hasBpm, bpm, hasSignature, numerator, denominator);
     if (grid != getTempoGrid())
     {
         wholeNoteMs = grid.wholeNoteMs;
@@ -108,49 +111,49 @@ bool MyEffect::ReadTimeInfo()
     return playing;
 }
 
-void MyEffect::applyPendingSyncUpdate()
+void TempoSync::applyPendingSyncUpdate()
 {
     if (syncUpdatePending.exchange (false))
         UpdateSyncParameters();
 }
 
-void MyEffect::applySyncValue (int index)
+void TempoSync::applySyncValue (int index)
 {
     const auto* r = syncRecord (index);
     if (r == nullptr || r->able.load() == 0 || r->on.load() == 0)
         return;
 
-    float v = getSyncValueFromMs (index, getTempoGrid().durationMs (r->count.load(), r->note.load()));
-    if (isInHerz (index))
+    float v = effect.getSyncValueFromMs (index, getTempoGrid().durationMs (r->count.load(), r->note.load()));
+    if (effect.isInHerz (index))
         v = invertRate (v);
 
     char text[utilTextBufferSize];
     mySprintf (text, "%f", v);
-    const float value = getIndexedParameterValueFromText (index, juce::String (text));
+    const float value = effect.getIndexedParameterValueFromText (index, juce::String (text));
     if (! std::isnan (value))
-        setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, value));
+        effect.setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, value));
 }
 
-void MyEffect::UpdateSyncParameters()
+void TempoSync::UpdateSyncParameters()
 {
     if (syncControls == nullptr)
         return;
 
     const bool wasUpdating = syncUpdating.exchange (true);
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < effect.numParameters; ++i)
         applySyncValue (i);
     syncUpdating = wasUpdating;
-    updateEditor();
+    effect.updateEditor();
 }
 
-void MyEffect::UpdateSyncParameter (int index)
+void TempoSync::UpdateSyncParameter (int index)
 {
     const bool wasUpdating = syncUpdating.exchange (true);
     applySyncValue (index);
     syncUpdating = wasUpdating;
 }
 
-bool MyEffect::SetSyncMode (int index, bool on)
+bool TempoSync::SetSyncMode (int index, bool on)
 {
     auto* r = syncRecord (index);
     if (r == nullptr || r->able.load() == 0)
@@ -160,24 +163,24 @@ bool MyEffect::SetSyncMode (int index, bool on)
     {
         r->on = on ? 1 : 0;
         // The effect snaps the value through SearchSyncValue when sync is now on.
-        setIndexedParameter (index, getIndexedParameter (index));
+        effect.setIndexedParameter (index, effect.getIndexedParameter (index));
     }
     return true;
 }
 
-juce::String MyEffect::plainParameterText (int index, float value, bool current)
+juce::String TempoSync::plainParameterText (int index, float value, bool current)
 {
     // The effects show synced parameters as notes; the arithmetic needs their plain unit.
     auto* r = syncRecord (index);
     const auto wasOn = r != nullptr ? r->on.exchange (0) : uint8_t (0);
-    const auto text = current ? getIndexedParameterText (index)
-                              : getIndexedParameterTextFromValue (index, value, effectTextLength);
+    const auto text = current ? effect.getIndexedParameterText (index)
+                              : effect.getIndexedParameterTextFromValue (index, value, effectTextLength);
     if (r != nullptr)
         r->on = wasOn;
     return text;
 }
 
-float MyEffect::SearchSyncValue (int index, float value)
+float TempoSync::SearchSyncValue (int index, float value)
 {
     auto* r = syncRecord (index);
     if (r == nullptr || r->able.load() == 0 || r->on.load() == 0 || syncUpdating.load())
@@ -187,7 +190,7 @@ float MyEffect::SearchSyncValue (int index, float value)
     float f = readNumber (shown.text);
 
     bool invert = false;
-    if (isInHerz (index))
+    if (effect.isInHerz (index))
     {
         invert = true;
         if (std::abs (f) > smallestRate)
@@ -207,11 +210,11 @@ float MyEffect::SearchSyncValue (int index, float value)
     if (noTime)
         f = noFiniteTimeSeconds;
 
-    const auto snap = qor::snapToGrid (getTempoGrid(), getSyncMsFromValue (index, f));
+    const auto snap = snapToGrid (getTempoGrid(), effect.getSyncMsFromValue (index, f));
     r->count = snap.count;
     r->note = snap.note;
 
-    float result = getSyncValueFromMs (index, snap.snappedMs);
+    float result = effect.getSyncValueFromMs (index, snap.snappedMs);
     if (invert)
         result = invertRate (result);
     if (negative)
@@ -223,68 +226,68 @@ float MyEffect::SearchSyncValue (int index, float value)
     else
         mySprintf (text, "%9.4f", result);
 
-    const float snapped = getIndexedParameterValueFromText (index, juce::String (text));
+    const float snapped = effect.getIndexedParameterValueFromText (index, juce::String (text));
     return std::isnan (snapped) ? value : juce::jlimit (0.0f, 1.0f, snapped);
 }
 
-int MyEffect::GetNombreMax (int index)
+int TempoSync::GetNombreMax (int index)
 {
     const auto* r = syncRecord (index);
     if (r == nullptr || r->able.load() == 0)
         return 1;
 
-    auto shown = toBuffer (plainParameterText (index, getValueForMax (index), false));
+    auto shown = toBuffer (plainParameterText (index, effect.getValueForMax (index), false));
     float f = startsWithNoTime (shown.text) ? noFiniteTimeSeconds : readNumber (shown.text);
-    if (isInHerz (index))
+    if (effect.isInHerz (index))
         f = invertRate (f);
 
-    return qor::barsBelow (getTempoGrid(), getSyncMsFromValue (index, f));
+    return barsBelow (getTempoGrid(), effect.getSyncMsFromValue (index, f));
 }
 
 //==============================================================================
-int MyEffect::GetSyncNombre (int index)
+int TempoSync::GetSyncNombre (int index)
 {
     const auto* r = syncRecord (index);
     return r != nullptr && r->able.load() != 0 ? int (r->count.load()) : 1;
 }
 
-int MyEffect::GetSyncNote (int index)
+int TempoSync::GetSyncNote (int index)
 {
     const auto* r = syncRecord (index);
     return r != nullptr && r->able.load() != 0 ? int (r->note.load()) : 4;
 }
 
-bool MyEffect::GetSyncMode (int index)
+bool TempoSync::GetSyncMode (int index)
 {
     const auto* r = syncRecord (index);
     return r != nullptr && r->able.load() != 0 && r->on.load() != 0;
 }
 
-bool MyEffect::GetSyncAble (int index)
+bool TempoSync::GetSyncAble (int index)
 {
     const auto* r = syncRecord (index);
     return r != nullptr && r->able.load() != 0;
 }
 
-void MyEffect::SetSyncNombre (int index, int count)
+void TempoSync::SetSyncNombre (int index, int count)
 {
     if (auto* r = syncRecord (index))
         r->count = juce::jlimit (0, maxStoredSyncCount, count);
 }
 
-void MyEffect::SetSyncNote (int index, int note)
+void TempoSync::SetSyncNote (int index, int note)
 {
     if (auto* r = syncRecord (index))
         r->note = juce::jlimit (0, maxSyncNote, note);
 }
 
-void MyEffect::ToggleSyncMode (int index)
+void TempoSync::ToggleSyncMode (int index)
 {
     if (auto* r = syncRecord (index))
         r->on = r->on.load() != 0 ? 0 : 1;
 }
 
-void MyEffect::SyncToDelaiStr (int index, char* text)
+void TempoSync::SyncToDelaiStr (int index, char* text)
 {
     if (text == nullptr)
         return;
@@ -313,7 +316,7 @@ void MyEffect::SyncToDelaiStr (int index, char* text)
         std::snprintf (text, utilTextBufferSize, "%s", value);
 }
 
-void MyEffect::IncSync (int index)
+void TempoSync::IncSync (int index)
 {
     auto* r = syncRecord (index);
     if (r == nullptr)
@@ -333,7 +336,7 @@ void MyEffect::IncSync (int index)
     UpdateSyncParameter (index);
 }
 
-void MyEffect::DecSync (int index)
+void TempoSync::DecSync (int index)
 {
     auto* r = syncRecord (index);
     if (r == nullptr)
@@ -358,13 +361,13 @@ void MyEffect::DecSync (int index)
     UpdateSyncParameter (index);
 }
 
-void MyEffect::SetSyncNoteFromBar (int index)
+void TempoSync::SetSyncNoteFromBar (int index)
 {
     auto* r = syncRecord (index);
     if (r == nullptr)
         return;
 
-    const int note = qor::longestNoteBelowBar (getTempoGrid());
+    const int note = longestNoteBelowBar (getTempoGrid());
     if (note > 0)
     {
         r->note = note;
@@ -372,7 +375,7 @@ void MyEffect::SetSyncNoteFromBar (int index)
     }
 }
 
-bool MyEffect::CheckForBar (int index)
+bool TempoSync::CheckForBar (int index)
 {
     const auto* r = syncRecord (index);
     if (r == nullptr || r->note.load() == 0)
@@ -383,41 +386,43 @@ bool MyEffect::CheckForBar (int index)
 }
 
 //==============================================================================
-void MyEffect::copySyncControlTo (SyncControl* dst)
+void TempoSync::copySyncControlTo (SyncControl* dst)
 {
     if (dst == nullptr || syncControls == nullptr)
         return;
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < effect.numParameters; ++i)
         dst[i] = syncControls[(size_t) i].load();
 }
 
-void MyEffect::copySyncControlFrom (const SyncControl* src)
+void TempoSync::copySyncControlFrom (const SyncControl* src)
 {
     if (src == nullptr || syncControls == nullptr)
         return;
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < effect.numParameters; ++i)
         syncControls[(size_t) i].store (src[i]);
 }
 
-void MyEffect::initSyncControl (SyncControl* table)
+void TempoSync::initSyncControl (SyncControl* table)
 {
     if (syncControls == nullptr)
         return;
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < effect.numParameters; ++i)
     {
         if (table != nullptr)
-            table[i] = qor::defaultSyncControl();
+            table[i] = defaultSyncControl();
         else
-            syncControls[(size_t) i].store (qor::defaultSyncControl());
+            syncControls[(size_t) i].store (defaultSyncControl());
     }
 }
 
-void MyEffect::enableSyncControl (int index, SyncControl* table, bool able)
+void TempoSync::enableSyncControl (int index, SyncControl* table, bool able)
 {
-    if (syncControls == nullptr || ! isValidIndex (index))
+    if (syncControls == nullptr || ! effect.isValidIndex (index))
         return;
     if (table != nullptr)
         table[index].able = able ? 1 : 0;
     else
         syncControls[(size_t) index].able = able ? 1 : 0;
 }
+
+} // namespace qor
