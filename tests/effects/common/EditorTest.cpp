@@ -16,11 +16,18 @@ using namespace uitest;
 using paneltest::centreOf;
 using paneltest::dragBy;
 
+/** One empty fixture under two tables: the spectral effects' editors (Editor), and every
+    effect's editor (EditorWindow). */
 template <typename T>
-class Editor : public ::testing::Test
+class EditorTable : public ::testing::Test
 {
 };
+template <typename T>
+using Editor = EditorTable<T>;
+template <typename T>
+using EditorWindow = EditorTable<T>;
 TYPED_TEST_SUITE (Editor, SpectralEditors, EffectName);
+TYPED_TEST_SUITE (EditorWindow, AllEditors, EffectName);
 
 TYPED_TEST (Editor, AudioSuiteHasNoCorner)
 {
@@ -31,12 +38,6 @@ TYPED_TEST (Editor, AudioSuiteHasNoCorner)
     ASSERT_NE (dynamic_cast<typename T::Editor*> (editor.get()), nullptr);
     EXPECT_EQ (static_cast<typename T::Editor&> (*editor).getCorner(), nullptr);
 }
-
-template <typename T>
-class EditorWindow : public ::testing::Test
-{
-};
-TYPED_TEST_SUITE (EditorWindow, AllEditors, EffectName);
 
 TYPED_TEST (EditorWindow, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
 {
@@ -176,6 +177,25 @@ TYPED_TEST (Editor, NoTwoVisibleControlsOverlapAtAnySize)
     }
 }
 
+TYPED_TEST (Editor, TheLayoutFollowsTheWindow)
+{
+    using T = TypeParam;
+    typename T::Open e;
+    auto& p = e.panel();
+    const auto sizes = T::layoutSizes();
+    for (size_t i = 0; i < sizes.size(); ++i)
+    {
+        const auto [w, h] = sizes[i];
+        e.editor->setSize (w, h);
+        for (const auto& [control, bounds] : T::layout())
+            EXPECT_EQ (control (p)->getBounds(), bounds[i]) << control (p)->getName() << " " << control (p)->getBounds().toString() << " at " << w << " x " << h;
+        if constexpr (T::displayColumnsLess >= 0)
+        {
+            EXPECT_EQ (p.view->getColumnCount(), w - T::displayColumnsLess);
+        }
+    }
+}
+
 //==============================================================================
 TYPED_TEST (Editor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
 {
@@ -189,16 +209,16 @@ TYPED_TEST (Editor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
         auto* s = c.control (e.panel());
         if (! std::isnan (c.start))
         {
-            if (T::sliderStart == SliderStart::notifyingTheHost)
+            if (T::sliderStart == StartValue::notifyingTheHost)
                 fx.setParameterNotifyingHost (c.index, c.start);
             else
                 fx.setIndexedParameter (c.index, c.start);
         }
-        if (T::sliderStart == SliderStart::quietly)
+        if (T::sliderStart == StartValue::quietly)
             e.editor->updateParametersFromFilter();
         const float before = fx.getIndexedParameter (c.index);
         // Painted once, as on screen: some sliders take their track's geometry from painting.
-        if (T::sliderStart == SliderStart::quietly)
+        if (T::sliderStart == StartValue::quietly)
             e.editor->createComponentSnapshot (e.editor->getLocalBounds());
 
         paneltest::dragForward (*s);
@@ -395,6 +415,95 @@ TYPED_TEST (Editor, TypedValuesAndTempoSyncOfTheTimeLabels)
     EXPECT_EQ (fx.gestures, pressAndRelease);
     EXPECT_TRUE (balanced (fx.gestures));
     EXPECT_FALSE (fx.GetSyncMode (T::plainLabelParameter));
+}
+
+/** Sets a parameter before a drag, as the effect's table says the value arrives. */
+template <typename Effect>
+void startFrom (Effect& fx, int index, float start, StartValue how)
+{
+    if (std::isnan (start))
+        return;
+    if (how == StartValue::notifyingTheHost)
+        fx.setParameterNotifyingHost (index, start);
+    else
+        fx.setIndexedParameter (index, start);
+}
+
+/** One step of a parameter by the editor itself, up or down, the large one with Command. */
+template <typename Open>
+void stepOnce (Open& e, int index, bool up, bool command)
+{
+    const HeldModifiers held (command ? juce::ModifierKeys (juce::ModifierKeys::commandModifier) : juce::ModifierKeys());
+    if (up)
+        e.editor->IncrParametre (index);
+    else
+        e.editor->DecrParametre (index);
+}
+
+TYPED_TEST (EditorWindow, ValueLabelsStepWithTheEffectsConverters)
+{
+    using T = TypeParam;
+    for (const auto& c : T::labelSteps())
+    {
+        SCOPED_TRACE (c.name);
+        typename T::Open e;
+        auto& fx = *e.effect;
+        HostView host (fx);
+        if (c.group >= 0)
+        {
+            fx.setLastAgitationGroup (c.group);
+            fx.setAgitationControlsChanged (true);
+        }
+        startFrom (fx, c.index, c.start, T::labelStart);
+        e.editor->updateParametersFromFilter();
+        const float before = fx.getIndexedParameter (c.index);
+        const bool up = c.dy < 0.0f;
+        auto* label = c.label != nullptr ? c.label (e.panel()) : nullptr;
+        if (label != nullptr)
+            paneltest::dragValueLabel (e, host, *label, c.index, c.dy, c.command);
+        else
+            stepOnce (e, c.index, up, c.command);
+        const auto shown = [&]
+        { return label != nullptr ? label->getText() : fx.getIndexedParameterText (c.index); };
+
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ (shown().trim(), c.text);
+        }
+        else
+        {
+            // What one step of the converter family gives, from the text shown.
+            typename T::Open reference;
+            startFrom (*reference.effect, c.index, c.start, T::labelStart);
+            stepOnce (reference, c.index, up, c.command);
+            const float after = fx.getIndexedParameter (c.index);
+            EXPECT_FLOAT_EQ (after, reference.effect->getIndexedParameter (c.index));
+            EXPECT_TRUE (up ? after > before : after < before) << before << " -> " << after;
+            EXPECT_EQ (shown(), fx.getIndexedParameterText (c.index));
+        }
+
+        if (c.undone != nullptr)
+        {
+            e.editor->updateParametersFromFilter();
+            click (*e.panel().undoButton, 5, 5);
+            e.editor->updateParametersFromFilter();
+            EXPECT_EQ (shown().trim(), c.undone) << "undo restores a step";
+            click (*e.panel().redoButton, 5, 5);
+            e.editor->updateParametersFromFilter();
+            EXPECT_EQ (shown().trim(), c.text);
+        }
+    }
+
+    // Parameters without a converter step, and indices the editor does not know, are left alone.
+    typename T::Open e;
+    auto& fx = *e.effect;
+    const auto values = T::parameterValues (fx);
+    for (int index : T::notStepped())
+    {
+        e.editor->IncrParametre (index);
+        e.editor->DecrParametre (index);
+    }
+    EXPECT_EQ (T::parameterValues (fx), values);
 }
 
 TYPED_TEST (Editor, HighlightsMarkTheControlsOfAParameter)
@@ -733,7 +842,7 @@ TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 //==============================================================================
 // Pictures of the whole editor at its design size, at twice it and at free sizes, written to the
 // effect's own folder under build/tests/effects/, with the pixels that carry meaning checked.
-TYPED_TEST (Editor, PicturesAtTheDesignSizeTwiceAndFreeSizes)
+TYPED_TEST (EditorWindow, PicturesAtTheDesignSizeTwiceAndFreeSizes)
 {
     using T = TypeParam;
     for (const auto& size : T::pictureSizes())

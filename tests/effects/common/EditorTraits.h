@@ -4,14 +4,18 @@
 // and the controls a shared case drives.
 #include "EffectTraits.h"
 
-#include "tests/effects/contrast/EditorTestSupport.h"
+#include "effects/contrast/ContrastEditor.h"
+#include "effects/slidespec/SlidespecEditor.h"
+#include "tests/effects/contrast/ContrastTestSupport.h"
 #include "tests/effects/equalize/EditorTestSupport.h"
-#include "tests/effects/slidespec/EditorTestSupport.h"
+#include "tests/effects/slidespec/SlidespecTestSupport.h"
 #include "tests/effects/spectrobend/EditorTestSupport.h"
+#include "tests/support/EditorOnTestClock.h"
 #include "tests/support/PanelGestures.h"
 #include "tests/support/SnapshotSizes.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <type_traits>
@@ -106,12 +110,35 @@ struct FewBinsRow
     int width, bins, leastLit, mostLit;
 };
 
-/** How the value set before a slider's drag reaches the effect. */
-enum class SliderStart
+/** How the value set before a slider's or a label's drag reaches the effect. */
+enum class StartValue
 {
     notifyingTheHost, // as a host's automation would
-    quietly           // straight into the effect, then the panel refreshed and painted once
+    quietly           // straight into the effect (a slider's panel then refreshed and painted once)
 };
+
+/** A value label stepped once from start (asTheProgramHasIt: no value of its own), up where dy is
+    negative, by the large step with Command; where label is null, the editor steps the parameter
+    itself. Afterwards the label shows text, or, where text is null, what one step of the effect's
+    converter gives from the same start. Where undone is given, one undo shows it again and one
+    redo shows text. */
+template <typename Panel>
+struct LabelStepRow
+{
+    const char* name;
+    MyJuceLabel* (*label) (Panel&);
+    int index;
+    float start;
+    float dy;
+    bool command;
+    const char* text;
+    int group = -1; // the agitation group the knobs address, where the row sets one
+    const char* undone = nullptr;
+};
+
+/** A control and its bounds at each of the sizes a layout is checked at. */
+template <typename Panel>
+using PlaceRow = std::pair<juce::Component* (*) (Panel&), std::vector<juce::Rectangle<int>>>;
 
 /** The editor columns where the spectral effects agree; each effect's editor record derives
     from it and gives its own value where it differs. */
@@ -138,7 +165,7 @@ struct SpectralEditorColumns : EffectTraits
     static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel&) { return {}; }
 
     // The controls.
-    static constexpr SliderStart sliderStart = SliderStart::notifyingTheHost;
+    static constexpr StartValue sliderStart = StartValue::notifyingTheHost, labelStart = StartValue::notifyingTheHost;
     static constexpr bool dragsRaiseTheValue = false; // some of their controls run downwards
     static constexpr int switchClickX = 4;
     /** The sliders and knobs every spectral panel has, the time and the super slider started from
@@ -200,6 +227,23 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
         return { { p.gainCaption.get(), p.gainSlider.get() }, { p.mixCaption.get(), p.mixSlider.get() }, { p.smoothCaption.get(), p.smoothSlider.get() } };
     }
     static std::vector<std::pair<int, int>> overlapSizes() { return { { 540, 380 }, { 1080, 760 }, { 900, 420 }, { 560, 1200 } }; }
+    /** The curve, the strips and the right column at a free size. */
+    static std::vector<std::pair<int, int>> layoutSizes() { return { { 800, 600 } }; }
+    static std::vector<PlaceRow<Panel>> layout()
+    {
+        return {
+            { held<juce::Component, &Panel::curveControl>, { { 20, 5, 508, 481 } } },
+            { held<juce::Component, &Panel::inputView>, { { 20, 488, 508, 12 } } },
+            { held<juce::Component, &Panel::outputView>, { { 6, 5, 12, 481 } } },
+            { held<juce::Component, &Panel::presets>, { { 719, 6, 50, 144 } } },
+            { held<juce::Component, &Panel::superSlider>, { { 10, 527, 781, 16 } } },
+            { held<juce::Component, &Panel::superPreset>, { { 8, 512, 785, 13 } } },
+            { held<juce::Component, &Panel::logoButton>, { { 751, 552, 47, 46 } } },
+            { held<juce::Component, &Panel::docButton>, { { 0, 554, 158, 46 } } },
+            { held<juce::Component, &Panel::undoButton>, { { 720, 485, 36, 14 } } },
+            { held<juce::Component, &Panel::midiPanel>, { { 273, 548, 274, 52 } } },
+        };
+    }
 
     // The controls.
     static std::vector<SliderRow<Panel>> sliders()
@@ -267,6 +311,16 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
     }
     static juce::Component& plainLabel (Panel& p) { return *p.gainLabel; }
     static constexpr int plainLabelParameter = Effect::pGain;
+    /** The gain's step, undone and redone, its large step, and the mix's. */
+    static std::vector<LabelStepRow<Panel>> labelSteps()
+    {
+        return {
+            { "gain up 1 dB", held<MyJuceLabel, &Panel::gainLabel>, Effect::pGain, asTheProgramHasIt, -6.0f, false, "1 dB", -1, "0 dB" },
+            { "gain up 6 dB with Command", held<MyJuceLabel, &Panel::gainLabel>, Effect::pGain, asTheProgramHasIt, -6.0f, true, "6 dB" },
+            { "mix down 1 %", held<MyJuceLabel, &Panel::mixLabel>, Effect::pMix, asTheProgramHasIt, 6.0f, false, "99 %" },
+        };
+    }
+    static std::vector<int> notStepped() { return {}; }
 
     // Highlights.
     static std::vector<HighlightRow<Panel>> highlights()
@@ -330,7 +384,7 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
     }
 };
 
-struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditortest::OpenEditor, SlidespecComponent>
+struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, paneltest::RecordingEditorOnTestClock<sstest::ClockedSlidespec, SlidespecEditor>, SlidespecComponent>
 {
     static constexpr int designWidth = 520, designHeight = 380;
     static std::vector<ControlOf<Open>> wheeledControls()
@@ -355,6 +409,28 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditorte
         the family logo, which is painted, not a control. */
     static std::vector<const juce::Component*> lyingUnder (Panel& p) { return { p.cadreDisplay.get(), p.docButton.get() }; }
     static std::vector<std::pair<int, int>> overlapSizes() { return { { 520, 380 }, { 1040, 760 }, { 900, 420 }, { 540, 1200 } }; }
+    /** The pad, the right column and the bottom row at twice the design size. */
+    static std::vector<std::pair<int, int>> layoutSizes() { return { { 1040, 760 } }; }
+    static std::vector<PlaceRow<Panel>> layout()
+    {
+        return {
+            { held<juce::Component, &Panel::view>, { { 8, 26, 892, 632 } } },
+            { held<juce::Component, &Panel::presets>, { { 959, 6, 50, 144 } } },
+            { held<juce::Component, &Panel::cadreDisplay>, { { 1, 1, 953, 664 } } },
+            { held<juce::Component, &Panel::mixSlider>, { { 917, 26, 14, 612 } } },
+            { held<juce::Component, &Panel::mixLabel>, { { 908, 644, 31, 14 } } },
+            { held<juce::Component, &Panel::bandsPopup>, { { 859, 7, 40, 14 } } },
+            { held<juce::Component, &Panel::superPreset>, { { 8, 672, 1025, 13 } } },
+            { held<juce::Component, &Panel::superSlider>, { { 10, 687, 1021, 16 } } },
+            { held<juce::Component, &Panel::agitGroupPopup>, { { 959, 181, 75, 14 } } },
+            { held<juce::Component, &Panel::undoButton>, { { 961, 646, 36, 14 } } },
+            { held<juce::Component, &Panel::logoButton>, { { 991, 712, 47, 46 } } },
+            { held<juce::Component, &Panel::midiPanel>, { { 384, 708, 274, 52 } } },
+            { held<juce::Component, &Panel::docButton>, { { 0, 714, 158, 46 } } },
+            { held<juce::Component, &Panel::scaleLabel>, { { 46, 7, 39, 14 } } },
+            { held<juce::Component, &Panel::shiftLockButton>, { { 215, 7, 22, 14 } } },
+        };
+    }
 
     // The controls.
     static std::vector<SliderRow<Panel>> sliders()
@@ -418,6 +494,25 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditorte
     }
     static juce::Component& plainLabel (Panel& p) { return *p.mixLabel; }
     static constexpr int plainLabelParameter = Effect::pMix;
+    /** Steps to fixed texts; the depths of groups 1 and 2 step by the amplitude's step. */
+    static std::vector<LabelStepRow<Panel>> labelSteps()
+    {
+        const auto shift = held<MyJuceLabel, &Panel::shiftLabel, Panel>;
+        const auto scale = held<MyJuceLabel, &Panel::scaleLabel, Panel>;
+        return {
+            { "shift up 1 Hz", shift, Effect::pFreqShift, 0.5f, -6.0f, false, "1.0" },
+            { "shift down 10 Hz", shift, Effect::pFreqShift, 0.5f, 6.0f, true, "-10.0" },
+            { "scale up a hundredth", scale, Effect::pFreqScale, 0.5f, -6.0f, false, "0.01" },
+            { "scale down a semitone", scale, Effect::pFreqScale, 0.5f, 6.0f, true, "-1.00" },
+            { "scale at its top", scale, Effect::pFreqScale, 1.0f, -6.0f, true, "12.00" },
+            { "mix down 1 %", held<MyJuceLabel, &Panel::mixLabel>, Effect::pMix, 1.0f, 6.0f, false, "99 %" },
+            { "interpolation time up 1 s", held<MyJuceLabel, &Panel::interSpeedLabel>, Effect::pInterSpeed, 0.0f, -6.0f, true, "1.0 s" },
+            { "agitation depth 1 up", nullptr, Effect::pAgitation1Ampl, 0.0f, -6.0f, false, "0.1 %" },
+            { "agitation depth 2 up", nullptr, Effect::pAgitation2Ampl, 0.0f, -6.0f, false, "0.1 %" },
+        };
+    }
+    /** Parameters without a converter step, and indices out of range. */
+    static std::vector<int> notStepped() { return { Effect::pBands, -3, 99 }; }
 
     // The pad's spectrum: one line, the output's.
     using View = SlidespecView;
@@ -510,7 +605,7 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditorte
                  { 1040, 760, 1.0f, "editor-1040x760" },
                  { 900, 420, 1.0f, "editor-900x420" } };
     }
-    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return sseditortest::snapshot (c, name, scale); }
+    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return paneltest::SnapshotFolder { juce::File (SLIDESPEC_SNAPSHOT_DIR) }(c, name, scale); }
     /** A shift up and a scale up, some mix, the agitation of the shift on, and a chord through
         the effect so that the pad shows a spectrum. */
     static void dressForPictures (Open& e)
@@ -531,7 +626,7 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditorte
     static std::vector<float> chordTone (int length, double hz, double amplitude) { return sstest::sine (length, hz, 44100.0, amplitude); }
 };
 
-struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest::OpenEditor, ContrastComponent>
+struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, paneltest::RecordingEditorOnTestClock<cttest::ClockedContrast, ContrastEditor>, ContrastComponent>
 {
     static constexpr int designWidth = 540, designHeight = 380;
     static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 0, 500 }, { 300, 200 } }; }
@@ -561,9 +656,51 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest
                  p.docButton.get(), p.levelsLetters.get(), p.gainCaption.get(), p.mixCaption.get() };
     }
     static std::vector<std::pair<int, int>> overlapSizes() { return { { 540, 380 }, { 1080, 760 }, { 900, 420 }, { 600, 1200 } }; }
+    /** Every control at the design size and at twice it. */
+    static std::vector<std::pair<int, int>> layoutSizes() { return { { 540, 380 }, { 1080, 760 } }; }
+    static std::vector<PlaceRow<Panel>> layout()
+    {
+        return {
+            { held<juce::Component, &Panel::cadreDisplay>, { { 1, 1, 313, 284 }, { 1, 1, 853, 664 } } },
+            { held<juce::Component, &Panel::view>, { { 6, 33, 304, 248 }, { 6, 33, 844, 628 } } },
+            { held<juce::Component, &Panel::bandH>, { { 323, 256, 92, 2 }, { 863, 636, 92, 2 } } },
+            { held<juce::Component, &Panel::cadreValeurs>, { { 314, 1, 140, 284 }, { 854, 1, 140, 664 } } },
+            { held<juce::Component, &Panel::cadreMix>, { { 156, 3, 159, 29 }, { 420, 3, 433, 29 } } },
+            { held<juce::Component, &Panel::cadreGain>, { { 3, 3, 153, 29 }, { 3, 3, 417, 29 } } },
+            { held<juce::Component, &Panel::presets>, { { 459, 6, 50, 144 }, { 999, 6, 50, 144 } } },
+            { held<juce::Component, &Panel::interSpeedSlider>, { { 517, 6, 16, 144 }, { 1057, 6, 16, 144 } } },
+            { held<juce::Component, &Panel::superPreset>, { { 8, 292, 525, 13 }, { 8, 672, 1065, 13 } } },
+            { held<juce::Component, &Panel::superSlider>, { { 10, 307, 521, 16 }, { 10, 687, 1061, 16 } } },
+            { held<juce::Component, &Panel::gainSlider>, { { 8, 15, 99, 12 }, { 8, 15, 363, 12 } } },
+            { held<juce::Component, &Panel::mixSlider>, { { 164, 15, 105, 12 }, { 428, 15, 379, 12 } } },
+            { held<juce::Component, &Panel::gainLabel>, { { 111, 14, 32, 14 }, { 375, 14, 32, 14 } } },
+            { held<juce::Component, &Panel::mixLabel>, { { 273, 14, 31, 14 }, { 811, 14, 31, 14 } } },
+            { held<juce::Component, &Panel::bandsPopup>, { { 388, 8, 32, 14 }, { 928, 8, 32, 14 } } },
+            { held<juce::Component, &Panel::weakSlider>, { { 332, 41, 12, 212 }, { 872, 41, 12, 592 } } },
+            { held<juce::Component, &Panel::smoothSlider>, { { 429, 40, 12, 212 }, { 969, 40, 12, 592 } } },
+            { held<juce::Component, &Panel::weakLabel>, { { 323, 267, 27, 14 }, { 863, 647, 27, 14 } } },
+            { held<juce::Component, &Panel::smoothLabel>, { { 420, 267, 27, 14 }, { 960, 647, 27, 14 } } },
+            { held<juce::Component, &Panel::agitAmplKnob>, { { 458, 198, 32, 32 }, { 998, 198, 32, 32 } } },
+            { held<juce::Component, &Panel::agitSpeedLabel>, { { 498, 230, 38, 14 }, { 1038, 230, 38, 14 } } },
+            { held<juce::Component, &Panel::gainCaption>, { { 57, 4, 25, 14 }, { 150, 4, 25, 14 } } },
+            { held<juce::Component, &Panel::mixCaption>, { { 213, 4, 37, 14 }, { 575, 4, 37, 14 } } },
+            { held<juce::Component, &Panel::bandV>, { { 418, 41, 4, 212 }, { 958, 41, 4, 592 } } },
+            { held<juce::Component, &Panel::weakAgitButton>, { { 350, 267, 4, 14 }, { 890, 647, 4, 14 } } },
+            { held<juce::Component, &Panel::mixAgitButton>, { { 304, 14, 8, 14 }, { 842, 14, 8, 14 } } },
+            { held<juce::Component, &Panel::gainAgitButton>, { { 143, 14, 8, 14 }, { 407, 14, 8, 14 } } },
+            { held<juce::Component, &Panel::logoButton>, { { 491, 332, 47, 46 }, { 1031, 712, 47, 46 } } },
+            { held<juce::Component, &Panel::newVersionLink>, { { 172, 366, 200, 17 }, { 444, 746, 200, 17 } } },
+            { held<juce::Component, &Panel::midiPanel>, { { 143, 328, 274, 52 }, { 413, 708, 274, 52 } } },
+            { held<juce::Component, &Panel::agitGroupPopup>, { { 459, 181, 75, 14 }, { 999, 181, 75, 14 } } },
+            { held<juce::Component, &Panel::undoButton>, { { 461, 267, 36, 14 }, { 1001, 647, 36, 14 } } },
+            { held<juce::Component, &Panel::redoButton>, { { 499, 267, 36, 14 }, { 1039, 647, 36, 14 } } },
+            { held<juce::Component, &Panel::docButton>, { { 0, 334, 158, 46 }, { 0, 714, 158, 46 } } },
+            { held<juce::Component, &Panel::oscPanel>, { { 143, 328, 274, 52 }, { 413, 708, 274, 52 } } },
+        };
+    }
 
     // The controls.
-    static constexpr SliderStart sliderStart = SliderStart::quietly;
+    static constexpr StartValue sliderStart = StartValue::quietly, labelStart = StartValue::quietly;
     static constexpr bool dragsRaiseTheValue = true;
     static std::vector<SliderRow<Panel>> sliders()
     {
@@ -688,6 +825,25 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest
     }
     static juce::Component& plainLabel (Panel& p) { return *p.weakLabel; }
     static constexpr int plainLabelParameter = Effect::pWeak;
+    /** Steps checked against what one step of the converter family gives. */
+    static std::vector<LabelStepRow<Panel>> labelSteps()
+    {
+        const auto gain = held<MyJuceLabel, &Panel::gainLabel, Panel>;
+        return {
+            { "weak up", held<MyJuceLabel, &Panel::weakLabel>, Effect::pWeak, 0.5f, -6.0f, false, nullptr },
+            { "medium down, large", held<MyJuceLabel, &Panel::mediumLabel>, Effect::pMedium, 0.5f, 6.0f, true, nullptr },
+            { "strong down", held<MyJuceLabel, &Panel::strongLabel>, Effect::pStrong, 0.5f, 6.0f, false, nullptr },
+            { "smoothness up", held<MyJuceLabel, &Panel::smoothLabel>, Effect::pSmooth, 0.5f, -6.0f, false, nullptr },
+            { "mix down", held<MyJuceLabel, &Panel::mixLabel>, Effect::pMix, 1.0f, 6.0f, false, nullptr },
+            { "gain up", gain, Effect::pGain, 0.5f, -6.0f, false, nullptr },
+            { "gain down, large", gain, Effect::pGain, 0.5f, 6.0f, true, nullptr },
+            { "interpolation time up", held<MyJuceLabel, &Panel::interSpeedLabel>, Effect::pInterSpeed, 0.2f, -6.0f, false, nullptr },
+            { "agitation depth up", held<MyJuceLabel, &Panel::agitAmplLabel>, Effect::pAgitation1Ampl, 0.0f, -6.0f, false, nullptr },
+            { "agitation speed up", held<MyJuceLabel, &Panel::agitSpeedLabel>, Effect::pAgitation1Speed, 0.0f, -6.0f, false, nullptr },
+        };
+    }
+    /** Parameters without a converter step, the hidden FFT size, and indices out of range. */
+    static std::vector<int> notStepped() { return { Effect::pBands, Effect::pBegin, -3, 99, Contrast::pFftSize }; }
 
     // The view's spectra: the input's line and the output's, here fed the same spectrum.
     using View = ContrastView;
@@ -766,7 +922,7 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest
                  { 900, 420, 1.0f, "editor-900x420" },
                  { 600, 700, 1.0f, "editor-600x700" } };
     }
-    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return cteditortest::snapshot (c, name, scale); }
+    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return paneltest::SnapshotFolder { juce::File (CONTRAST_SNAPSHOT_DIR) }(c, name, scale); }
     /** Weak lowered, strong raised, a narrower range, some agitation, and a chord through the
         effect so that the view shows both spectra. */
     static void dressForPictures (Open& e)
@@ -821,6 +977,90 @@ struct EqualizeEditorTraits : EqualizeTraits<stereo>
                    { return *e.panel().getCurve (0).levelSlider; } } };
     }
     static constexpr float wheelDeltaX = 0.1f;
+
+    // The value labels: the first curve's, and the depth of the knobs' third group.
+    using Panel = EqualPanel;
+    static constexpr StartValue labelStart = StartValue::notifyingTheHost;
+    static std::vector<LabelStepRow<Panel>> labelSteps()
+    {
+        constexpr int gain = stereo ? (int) Equal::pLeftGain : (int) EqualMono::pGain;
+        constexpr int band = stereo ? (int) Equal::pLeftBand : (int) EqualMono::pBand;
+        constexpr int level = stereo ? (int) Equal::pLeftLevel : (int) EqualMono::pLevel;
+        constexpr int depth3 = stereo ? 85 : 45;
+        const auto gainLabel = +[] (Panel& p)
+        { return p.getCurve (0).gainLabel.get(); };
+        const auto bandLabel = +[] (Panel& p)
+        { return p.getCurve (0).bandLabel.get(); };
+        const auto levelLabel = +[] (Panel& p)
+        { return p.getCurve (0).levelLabel.get(); };
+        const float minus1dB = eqtest::bandKnob ("-1.00");
+        return {
+            { "gain up 3 dB with Command", gainLabel, gain, minus1dB, -6.0f, true, "2", 0 },
+            { "gain down 1 dB", gainLabel, gain, minus1dB, 6.0f, false, "-2", 0 },
+            { "gain at the top", gainLabel, gain, 1.0f, -6.0f, true, "12", 0 },
+            { "band up", bandLabel, band, 5.0f / 31.0f, -6.0f, false, "6:   63", 0 },
+            { "band down 3 with Command", bandLabel, band, 5.0f / 31.0f, 6.0f, true, "2:   25", 0 },
+            { "level down 6 dB with Command", levelLabel, level, 96.0f / 108.0f, 6.0f, true, "-6", 0 },
+            { "depth of group 3", held<MyJuceLabel, &Panel::agitAmplLabel, Panel>, depth3, 0.0f, -6.0f, false, "0.1 %", 2 },
+        };
+    }
+    /** Indices the editor does not know, and the preset, which no label steps. */
+    static std::vector<int> notStepped() { return { -1, stereo ? (int) Equal::numParameters : (int) EqualMono::numParameters, 0 }; }
+    static std::vector<float> parameterValues (MyEffect& e) { return eqtest::parameterValues (e); }
+
+    // Pictures, under build/tests/effects/equalize/snapshots/.
+    static std::vector<SnapshotSize> pictureSizes()
+    {
+        if constexpr (stereo)
+            return { { 560, 458, 1.0f, "stereo-560x458" },
+                     { 560, 458, 2.0f, "stereo-560x458@2x" },
+                     { 1120, 916, 1.0f, "stereo-1120x916" },
+                     { 1000, 520, 1.0f, "stereo-1000x520" } };
+        else
+            return { { 550, 380, 1.0f, "mono-550x380" },
+                     { 550, 380, 2.0f, "mono-550x380@2x" },
+                     { 1100, 760, 1.0f, "mono-1100x760" },
+                     { 980, 430, 1.0f, "mono-980x430" } };
+    }
+    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return eqeditortest::snapshot (c, name, scale); }
+    /** Every curve shaped (a low shelf, a dip in the middle, a lift or a fall of the highs), a
+        chord through the effect so that the curves show their bands' levels, a band selected with
+        Shift (it blinks) and one the host highlights. */
+    static void dressForPictures (Open& e)
+    {
+        auto& fx = *e.effect;
+        const int firstBand = stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1;
+        if constexpr (stereo)
+        {
+            fx.setParameterNotifyingHost (Equal::pLink, 1.0f);
+            fx.setParameterNotifyingHost (Equal::pLink, 0.0f);
+        }
+        for (int c = 0; c < fx.getNumCurves(); ++c)
+            for (int k = 0; k < 31; ++k)
+                fx.setParameterNotifyingHost (firstBand + 31 * c + k, curveShape (k, c == 0 ? 1.0f : -0.6f));
+        eqtest::prepare (fx, 44100.0, 512);
+        const auto chord = snapshotChord ({ 100.0, 250.0, 630.0, 1600.0, 4000.0, 10000.0 }, chordTone, [] (double)
+                                          { return 0.12; });
+        eqtest::process (fx, chord, fx.getNumCurves(), 512);
+        e.editor->updateParametersFromFilter();
+        auto& curve = e.curve (0);
+        const int x = curve.getColumn (5).getCentreX();
+        uitest::click (curve, (float) x, 10.0f, uitest::leftButton (juce::ModifierKeys::shiftModifier));
+        e.editor->SetControlHighliteInfo (firstBand + 20, 1, 1);
+        for (int i = 0; i < 4; ++i)
+            e.tick();
+    }
+    static std::vector<float> chordTone (int length, double hz, double amplitude) { return eqtest::sine (length, hz, 44100.0, amplitude); }
+    /** A band's value on the pictures' curve, as typed to a tenth of a decibel. */
+    static float curveShape (int band, float tilt)
+    {
+        const float t = (float) band / 30.0f;
+        const float dB = 6.0f * std::exp (-t * 8.0f) - 9.0f * std::exp (-std::pow ((t - 0.5f) / 0.12f, 2.0f)) + tilt * 8.0f * t * t;
+        char text[32] {};
+        std::snprintf (text, sizeof (text), "%.1f", (double) dB);
+        return eqtest::bandKnob (text);
+    }
+    static void checkPicture (Open&, const juce::Image&, const SnapshotSize&) {}
 };
 
 /** Every effect's editor, for the cases of the window they all share. */

@@ -7,6 +7,7 @@
 #include "core/Utilities.h"
 #include "effects/equalize/EqualBands.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -18,53 +19,45 @@ using namespace eqeditortest;
 
 namespace
 {
-/** What the tests need to know of each equaliser's editor. */
-struct StereoKind
+/** What the tests need to know of each equaliser's editor: its size and its first curve's
+    parameters. */
+template <bool stereoKind>
+struct Kind
 {
-    using Open = OpenStereo;
-    using Effect = Equal;
-    static constexpr int designWidth = 560, designHeight = 458;
-    static constexpr int firstBand = Equal::pLeftBand1, gain = Equal::pLeftGain, level = Equal::pLeftLevel, band = Equal::pLeftBand;
-    static constexpr int gainsAgit = Equal::pLeftGainsAgit, levelAgit = Equal::pLeftLevelAgit, agitation = Equal::pAgitation;
-    static constexpr int amplitude[4] = { 77, 84, 85, 86 };
-    static constexpr int speed[4] = { 78, 87, 88, 89 };
-    static constexpr int numParameters = Equal::numParameters;
-    static int selectedBand (Equal& fx) { return fx.getSelectedBand (0); }
-};
-
-struct MonoKind
-{
-    using Open = OpenMono;
-    using Effect = EqualMono;
-    static constexpr int designWidth = 550, designHeight = 380;
-    static constexpr int firstBand = EqualMono::pBand1, gain = EqualMono::pGain, level = EqualMono::pLevel, band = EqualMono::pBand;
-    static constexpr int gainsAgit = EqualMono::pGainsAgit, levelAgit = EqualMono::pLevelAgit, agitation = EqualMono::pAgitation;
-    static constexpr int amplitude[4] = { 39, 44, 45, 46 };
-    static constexpr int speed[4] = { 40, 47, 48, 49 };
-    static constexpr int numParameters = EqualMono::numParameters;
-    static int selectedBand (EqualMono& fx) { return fx.getSelectedBand(); }
+    static constexpr bool stereo = stereoKind;
+    using Open = std::conditional_t<stereo, OpenStereo, OpenMono>;
+    static constexpr int designWidth = stereo ? 560 : 550, designHeight = stereo ? 458 : 380;
+    static constexpr int firstBand = stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1;
+    static constexpr int gain = stereo ? (int) Equal::pLeftGain : (int) EqualMono::pGain;
+    static constexpr int level = stereo ? (int) Equal::pLeftLevel : (int) EqualMono::pLevel;
+    static constexpr int band = stereo ? (int) Equal::pLeftBand : (int) EqualMono::pBand;
+    static constexpr int gainsAgit = stereo ? (int) Equal::pLeftGainsAgit : (int) EqualMono::pGainsAgit;
+    static constexpr int levelAgit = stereo ? (int) Equal::pLeftLevelAgit : (int) EqualMono::pLevelAgit;
+    static constexpr int agitation = stereo ? (int) Equal::pAgitation : (int) EqualMono::pAgitation;
+    static constexpr std::array<int, 4> amplitude = stereo ? std::array<int, 4> { 77, 84, 85, 86 } : std::array<int, 4> { 39, 44, 45, 46 };
+    static constexpr std::array<int, 4> speed = stereo ? std::array<int, 4> { 78, 87, 88, 89 } : std::array<int, 4> { 40, 47, 48, 49 };
+    static constexpr int numParameters = stereo ? (int) Equal::numParameters : (int) EqualMono::numParameters;
+    template <typename Effect>
+    static int selectedBand (Effect& fx)
+    {
+        if constexpr (stereo)
+            return fx.getSelectedBand (0);
+        else
+            return fx.getSelectedBand();
+    }
 };
 
 template <typename Kind>
 class EqualEditors : public ::testing::Test
 {
 };
-using Kinds = ::testing::Types<StereoKind, MonoKind>;
+using Kinds = ::testing::Types<Kind<true>, Kind<false>>;
 TYPED_TEST_SUITE (EqualEditors, Kinds, );
 
 /** The curve editor's pixel of band b at value v. */
 juce::Point<float> at (EqualControl& e, int b, float v)
 {
     return { (float) e.getColumn (b).getCentreX(), (float) (e.getKnobSize() / 2) + (float) e.getTravel() * (1.0f - v) };
-}
-
-float bandValueOf (double dB)
-{
-    char text[32] {};
-    std::snprintf (text, sizeof (text), "%.2f", dB);
-    float x = 0.0f;
-    GainStrToFloat (text, &x);
-    return x;
 }
 
 /** The band whose bar stands highest (the smallest top), and that top. */
@@ -257,7 +250,7 @@ TYPED_TEST (EqualEditors, RotationsAndResetsOfTheCurveBecomeBandWrites)
         EXPECT_NEAR (fx.getIndexedParameter (K::firstBand + k), (float) ((k + 1) % 31) / 30.0f, 1e-6f) << k;
     ASSERT_EQ (host.order.size(), 31u);
     std::vector<int> expected;
-    if constexpr (std::is_same_v<K, StereoKind>)
+    if constexpr (K::stereo)
     {
         // The band selected before is written last, so that it stays selected.
         for (int k = 11; k < 31; ++k)
@@ -507,52 +500,9 @@ TYPED_TEST (EqualEditors, SwitchesAndChoicesSetTheirParameterInsideGesturesWithU
     EXPECT_EQ (eqtest::parameterValues (*e.effect), values);
 }
 
-TYPED_TEST (EqualEditors, ValueLabelsStepWithTheEqualisersConverters)
+TYPED_TEST (EqualEditors, ATempoSyncedRecallTimeStepsItsNote)
 {
     using K = TypeParam;
-    struct Case
-    {
-        const char* name;
-        std::function<MyJuceLabel*(EqualPanel&)> label;
-        int index;
-        float start;
-        float dy;
-        bool command;
-        int group;
-        const char* text; // after one step
-    };
-    const auto gain = [] (EqualPanel& p)
-    { return p.getCurve (0).gainLabel.get(); };
-    const auto band = [] (EqualPanel& p)
-    { return p.getCurve (0).bandLabel.get(); };
-    const auto level = [] (EqualPanel& p)
-    { return p.getCurve (0).levelLabel.get(); };
-    const auto depth = [] (EqualPanel& p)
-    { return p.agitAmplLabel.get(); };
-    const Case cases[] = {
-        { "gain up 3 dB with Command", gain, K::gain, bandValueOf (-1.0), -6.0f, true, 0, "2" },
-        { "gain down 1 dB", gain, K::gain, bandValueOf (-1.0), 6.0f, false, 0, "-2" },
-        { "gain at the top", gain, K::gain, 1.0f, -6.0f, true, 0, "12" },
-        { "band up", band, K::band, 5.0f / 31.0f, -6.0f, false, 0, "6:   63" },
-        { "band down 3 with Command", band, K::band, 5.0f / 31.0f, 6.0f, true, 0, "2:   25" },
-        { "level down 6 dB with Command", level, K::level, 96.0f / 108.0f, 6.0f, true, 0, "-6" },
-        { "depth of group 3", depth, K::amplitude[2], 0.0f, -6.0f, false, 2, "0.1 %" },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        typename K::Open e;
-        auto& fx = *e.effect;
-        HostView host (fx);
-        fx.setLastAgitationGroup (c.group);
-        fx.setAgitationControlsChanged (true);
-        fx.setParameterNotifyingHost (c.index, c.start);
-        e.editor->updateParametersFromFilter();
-        paneltest::dragValueLabel (e, host, *c.label (e.panel()), c.index, c.dy, c.command);
-        EXPECT_EQ (c.label (e.panel())->getText().trim(), c.text);
-    }
-
-    // A tempo-synced recall time steps its note value.
     typename K::Open e;
     auto& fx = *e.effect;
     ASSERT_TRUE (fx.SetSyncMode (2, true));
@@ -560,12 +510,6 @@ TYPED_TEST (EqualEditors, ValueLabelsStepWithTheEqualisersConverters)
     e.editor->IncrParametre (2);
     EXPECT_NE (fx.getIndexedParameterText (2), synced);
     EXPECT_TRUE (fx.GetSyncMode (2));
-    // Indices the editor does not know are not stepped.
-    const auto values = eqtest::parameterValues (fx);
-    e.editor->IncrParametre (-1);
-    e.editor->DecrParametre (K::numParameters);
-    e.editor->IncrParametre (0);
-    EXPECT_EQ (eqtest::parameterValues (fx), values);
 }
 
 TYPED_TEST (EqualEditors, ThePresetStripTheSlotsAndTheAgitationGroup)
