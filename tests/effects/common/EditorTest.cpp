@@ -200,7 +200,10 @@ TYPED_TEST (Editor, TheLayoutFollowsTheWindow)
 TYPED_TEST (Editor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
 {
     using T = TypeParam;
-    for (const auto& c : T::sliders())
+    auto rows = T::sliders();
+    for (const auto& row : T::commonSliders (T::commonSliderStart))
+        rows.push_back (row);
+    for (const auto& c : rows)
     {
         SCOPED_TRACE (c.name);
         typename T::Open e;
@@ -804,7 +807,10 @@ TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
         auto& e = static_cast<typename T::Editor&> (*editor);
         e.timerCallback();
         if (cycle % 10 == 0)
-            T::everyTenthOpening (e, cycle);
+        {
+            e.juce::Component::setSize (T::designWidth + cycle, T::designHeight + cycle / 2);
+            T::everyTenthOpening (e.getPanel());
+        }
         if (auto* dragged = T::draggedWhenClosed (e); dragged != nullptr && cycle % 10 == 5)
         {
             // Closed in the middle of a drag.

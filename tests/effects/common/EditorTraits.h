@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -168,9 +169,10 @@ struct SpectralEditorColumns : EffectTraits
     static constexpr StartValue sliderStart = StartValue::notifyingTheHost, labelStart = StartValue::notifyingTheHost;
     static constexpr bool dragsRaiseTheValue = false; // some of their controls run downwards
     static constexpr int switchClickX = 4;
-    /** The sliders and knobs every spectral panel has, the time and the super slider started from
-        start, the agitation knobs from what the program holds. */
-    static std::vector<SliderRow<Panel>> commonSliders (float start = asTheProgramHasIt)
+    /** The sliders and knobs every spectral panel has, after the effect's own sliders(): the time
+        and the super slider started from start, the agitation knobs from what the program holds. */
+    static constexpr float commonSliderStart = asTheProgramHasIt;
+    static std::vector<SliderRow<Panel>> commonSliders (float start)
     {
         return {
             { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, start, true },
@@ -188,6 +190,31 @@ struct SpectralEditorColumns : EffectTraits
     // Opening and closing while the audio runs, and the pictures.
     static void beforeTheAudio (Recording&) {}
     static void checkPicture (Open&, const juce::Image&, const SnapshotSize&) {}
+    /** Values set as a host sets them, then a chord through the effect in stereo at 44.1 kHz, its
+        tones the quieter the higher, with noise of the given depth where it is not 0, and three
+        refreshes, so that the view shows spectra. */
+    template <typename Tone, typename Process>
+    static void dressWithAChord (Open& e, std::initializer_list<std::pair<int, float>> values, std::initializer_list<double> tones, float noise, Tone tone, Process process)
+    {
+        auto& fx = *e.effect;
+        for (auto [index, value] : values)
+            fx.setParameterNotifyingHost (index, value);
+        fx.setPlayConfigDetails (2, 2, 44100.0, 512);
+        fx.prepareToPlay (44100.0, 512);
+        auto chord = snapshotChord (tones, tone, [] (double hz)
+                                    { return 0.12 * 440.0 / (hz + 220.0); });
+        if (noise != 0.0f)
+        {
+            juce::Random random (7);
+            for (auto& x : chord)
+                x += noise * (random.nextFloat() - 0.5f);
+        }
+        process (fx, chord);
+        e.editor->updateParametersFromFilter();
+        e.tick();
+        e.tick();
+        e.tick();
+    }
 };
 
 struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbeditortest::OpenEditor, SpectrobendComponent>
@@ -248,14 +275,11 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
     // The controls.
     static std::vector<SliderRow<Panel>> sliders()
     {
-        std::vector<SliderRow<Panel>> rows {
+        return {
             { "gain", held<juce::Slider, &Panel::gainSlider>, Effect::pGain, asTheProgramHasIt, true },
             { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, asTheProgramHasIt, true },
             { "smooth", held<juce::Slider, &Panel::smoothSlider>, Effect::pSmooth, asTheProgramHasIt, true },
         };
-        for (auto& row : commonSliders())
-            rows.push_back (row);
-        return rows;
     }
     static juce::StringArray bandsMenu() { return {}; } // not checked
     static constexpr int fftSizeAfterTheMenu = 0;       // not checked
@@ -342,10 +366,8 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
 
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording& fx) { fx.setParameterNotifyingHost (Effect::pMix, 1.0f); }
-    static void everyTenthOpening (Editor& e, int cycle)
+    static void everyTenthOpening (Panel& p)
     {
-        e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);
-        auto& p = e.getPanel();
         paneltest::dragBy (*p.mixSlider, 0.0f);
         p.curveControl->mouseWheelMove (uitest::mouseEvent (*p.curveControl, 10, 10, {}), {});
     }
@@ -435,10 +457,7 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, paneltest:
     // The controls.
     static std::vector<SliderRow<Panel>> sliders()
     {
-        std::vector<SliderRow<Panel>> rows { { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true } };
-        for (auto& row : commonSliders())
-            rows.push_back (row);
-        return rows;
+        return { { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true } };
     }
     /** The numbers of bands of the six FFT sizes. */
     static juce::StringArray bandsMenu() { return { "128", "256", "512", "*1024", "2048", "4096" }; }
@@ -585,10 +604,8 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, paneltest:
     }
 
     // Opening and closing while the audio runs.
-    static void everyTenthOpening (Editor& e, int cycle)
+    static void everyTenthOpening (Panel& p)
     {
-        e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);
-        auto& p = e.getPanel();
         paneltest::dragBy (*p.mixSlider, -10.0f);
         paneltest::dragBy (*p.view, 10.0f);
         p.view->mouseWheelMove (uitest::mouseEvent (*p.view, 10, 10, {}), {});
@@ -610,18 +627,8 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, paneltest:
         the effect so that the pad shows a spectrum. */
     static void dressForPictures (Open& e)
     {
-        auto& fx = *e.effect;
-        for (auto [index, value] : { std::pair { Effect::pFreqShift, 0.62f }, { Effect::pFreqScale, 0.7f }, { Effect::pMix, 0.8f }, { Effect::pLockScale, 1.0f }, { Effect::pShiftAgit, 1.0f } })
-            fx.setParameterNotifyingHost (index, value);
-        fx.setPlayConfigDetails (2, 2, 44100.0, 512);
-        fx.prepareToPlay (44100.0, 512);
-        const auto chord = snapshotChord ({ 220.0, 440.0, 660.0, 1320.0, 2500.0, 5000.0 }, chordTone, [] (double hz)
-                                          { return 0.12 * 440.0 / (hz + 220.0); });
-        sstest::process (fx, chord, 2, 512);
-        e.editor->updateParametersFromFilter();
-        e.tick();
-        e.tick();
-        e.tick();
+        dressWithAChord (e, { { Effect::pFreqShift, 0.62f }, { Effect::pFreqScale, 0.7f }, { Effect::pMix, 0.8f }, { Effect::pLockScale, 1.0f }, { Effect::pShiftAgit, 1.0f } }, { 220.0, 440.0, 660.0, 1320.0, 2500.0, 5000.0 }, 0.0f, chordTone, [] (Recording& fx, const std::vector<float>& x)
+                         { sstest::process (fx, x, 2, 512); });
     }
     static std::vector<float> chordTone (int length, double hz, double amplitude) { return sstest::sine (length, hz, 44100.0, amplitude); }
 };
@@ -702,9 +709,10 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, paneltest::R
     // The controls.
     static constexpr StartValue sliderStart = StartValue::quietly, labelStart = StartValue::quietly;
     static constexpr bool dragsRaiseTheValue = true;
+    static constexpr float commonSliderStart = 0.5f;
     static std::vector<SliderRow<Panel>> sliders()
     {
-        std::vector<SliderRow<Panel>> rows {
+        return {
             { "gain", held<juce::Slider, &Panel::gainSlider>, Effect::pGain, 0.5f, true },
             { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true },
             { "weak", held<juce::Slider, &Panel::weakSlider>, Effect::pWeak, 0.5f, true },
@@ -712,9 +720,6 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, paneltest::R
             { "strong", held<juce::Slider, &Panel::strongSlider>, Effect::pStrong, 0.5f, true },
             { "smoothness", held<juce::Slider, &Panel::smoothSlider>, Effect::pSmooth, 0.5f, true },
         };
-        for (auto& row : commonSliders (0.5f))
-            rows.push_back (row);
-        return rows;
     }
     static constexpr int switchClickX = 2; // the switches are narrow
     /** The numbers of bands at the 2048-point FFT. */
@@ -901,10 +906,8 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, paneltest::R
     }
 
     // Opening and closing while the audio runs.
-    static void everyTenthOpening (Editor& e, int cycle)
+    static void everyTenthOpening (Panel& p)
     {
-        e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);
-        auto& p = e.getPanel();
         paneltest::dragBy (*p.mixSlider, -10.0f);
         paneltest::dragBy (*p.view, 10.0f);
     }
@@ -927,22 +930,9 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, paneltest::R
         effect so that the view shows both spectra. */
     static void dressForPictures (Open& e)
     {
-        auto& fx = *e.effect;
-        for (auto [index, value] : { std::pair<int, float> { Effect::pWeak, 0.05f }, { Effect::pStrong, 1.0f }, { Effect::pThreshold1, 0.4f }, { Effect::pThreshold2, 0.75f }, { Effect::pBegin, 0.02f }, { Effect::pEnd, 0.6f }, { Effect::pMix, 0.8f }, { Effect::pGainAgit, 1.0f }, { Effect::pAgitation, 1.0f } })
-            fx.setParameterNotifyingHost (index, value);
-        fx.setPlayConfigDetails (2, 2, 44100.0, 512);
-        fx.prepareToPlay (44100.0, 512);
-        auto chord = snapshotChord ({ 220.0, 440.0, 660.0, 1320.0, 2500.0, 5000.0, 9000.0 }, chordTone, [] (double hz)
-                                    { return 0.12 * 440.0 / (hz + 220.0); });
         // A little noise, so that the weak bands have something to lower.
-        juce::Random random (7);
-        for (auto& x : chord)
-            x += 0.002f * (random.nextFloat() - 0.5f);
-        cttest::process (fx, chord, 2, 512);
-        e.editor->updateParametersFromFilter();
-        e.tick();
-        e.tick();
-        e.tick();
+        dressWithAChord (e, { { Effect::pWeak, 0.05f }, { Effect::pStrong, 1.0f }, { Effect::pThreshold1, 0.4f }, { Effect::pThreshold2, 0.75f }, { Effect::pBegin, 0.02f }, { Effect::pEnd, 0.6f }, { Effect::pMix, 0.8f }, { Effect::pGainAgit, 1.0f }, { Effect::pAgitation, 1.0f } }, { 220.0, 440.0, 660.0, 1320.0, 2500.0, 5000.0, 9000.0 }, 0.002f, chordTone, [] (Recording& fx, const std::vector<float>& x)
+                         { cttest::process (fx, x, 2, 512); });
     }
     static std::vector<float> chordTone (int length, double hz, double amplitude) { return cttest::sine (length, hz, 44100.0, amplitude); }
     /** The view's lines where the values put them, in their colours, and the panel's background
