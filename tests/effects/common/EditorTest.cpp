@@ -145,7 +145,7 @@ TYPED_TEST (Editor, OpensAtTheStoredSizeBoundedAndRecordsItsSize)
     }
 }
 
-TYPED_TEST (Editor, NoTwoVisibleControlsOverlapAtAnySize)
+TYPED_TEST (EditorWindow, NoTwoVisibleControlsOverlapAtAnySize)
 {
     using T = TypeParam;
     typename T::Open e;
@@ -607,6 +607,25 @@ TYPED_TEST (Editor, ARefreshNeverLosesAValueAppliedMeanwhile)
     }
     host.join();
     EXPECT_EQ (lost, 0);
+}
+
+TYPED_TEST (EditorWindow, ARefreshWithNoFlagStillReloadsThePresetsSlotsAndUndo)
+{
+    using T = TypeParam;
+    typename T::Open e;
+    auto& fx = *e.effect;
+    auto& p = e.panel();
+    T::withoutAFlag (e);
+    fx.setSuperState (2, 9);
+    fx.setIndexedParameter (T::unflagged.index, T::unflagged.value);
+    for (int i = 0; i < fx.getMyNumParameters(); ++i)
+        fx.isParameterChanged (i);
+
+    e.editor->updateParametersFromFilter();
+    EXPECT_EQ (p.superPreset->GetState (2), 9);
+    EXPECT_FALSE (p.undoButton->isEnabled());
+    EXPECT_TRUE (T::unflagged.unchanged (p)) << "flagged values only";
+    T::afterARefreshWithoutAFlag (e);
 }
 
 TYPED_TEST (Editor, ThePresetStripRecallsStopsStoresAndTheSelectorSetsTheSlots)

@@ -137,6 +137,16 @@ struct LabelStepRow
     const char* undone = nullptr;
 };
 
+/** A value set with no flag raised, and whether the panel, refreshed, still shows what it showed
+    before: a refresh reloads the flagged values only. */
+template <typename Panel>
+struct UnflaggedRow
+{
+    int index;
+    float value;
+    bool (*unchanged) (Panel&);
+};
+
 /** A control and its bounds at each of the sizes a layout is checked at. */
 template <typename Panel>
 using PlaceRow = std::pair<juce::Component* (*) (Panel&), std::vector<juce::Rectangle<int>>>;
@@ -186,6 +196,10 @@ struct SpectralEditorColumns : EffectTraits
     static constexpr const char* bandsTextAtTheTop = "4096";
     static void withTheFirstKnobGroup (Open&) {}
     static void withKnobGroupThree (Open&) {}
+
+    // A refresh with no flag raised.
+    static void withoutAFlag (Open&) {}
+    static void afterARefreshWithoutAFlag (Open&) {}
 
     // Opening and closing while the audio runs, and the pictures.
     static void beforeTheAudio (Recording&) {}
@@ -310,6 +324,25 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
 
     // The preset strip: the cell a click recalls, the cell a command-click stores into.
     static constexpr int recalledCell = 7, storedCell = 4;
+
+    // A refresh with no flag raised reloads the curve too, and the grid of the selected point.
+    static constexpr UnflaggedRow<Panel> unflagged { Effect::pScale, 1.0f, [] (Panel& p)
+                                                     { return p.scalePopup->getCurrentIndex() == 0; } };
+    static void withoutAFlag (Open& e)
+    {
+        auto& fx = *e.effect;
+        for (int i = 0; i < Effect::numParameters; ++i)
+            fx.isParameterChanged (i);
+        const PointF three[] = { { 0.0f, 0.0f, 0, {} }, { 0.8f, 0.5f, 0, {} }, { 1.0f, 1.0f, 0, {} } };
+        fx.SetPointsGraph (three, 3, 1);
+    }
+    static void afterARefreshWithoutAFlag (Open& e)
+    {
+        auto& p = e.panel();
+        EXPECT_EQ (p.curveControl->getPointCount(), 3);
+        EXPECT_FLOAT_EQ (p.curveControl->getPoints()[1].y, 0.8f);
+        EXPECT_FLOAT_EQ (p.curveControl->getGridPositions()[1], e.effect->getGrid (2));
+    }
 
     // A value host-side applies on another thread while the panel keeps refreshing, and whether
     // the panel shows the value of an odd round (1) or of an even one (0).
@@ -490,6 +523,8 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, paneltest:
 
     // The preset strip.
     static constexpr int recalledCell = 7, storedCell = 4;
+    static constexpr UnflaggedRow<Panel> unflagged { Effect::pMix, 0.2f, [] (Panel& p)
+                                                     { return p.mixSlider->getValue() == 1.0; } };
 
     // The refresh racing a value applied meanwhile.
     static constexpr int raceParameter = Effect::pFreqScale;
@@ -772,6 +807,8 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, paneltest::R
 
     // The preset strip.
     static constexpr int recalledCell = 4, storedCell = 6;
+    static constexpr UnflaggedRow<Panel> unflagged { Effect::pWeak, 0.2f, [] (Panel& p)
+                                                     { return p.weakSlider->getValue() != 0.2; } };
 
     // The refresh racing a value applied meanwhile.
     static constexpr int raceParameter = Effect::pMix;
@@ -968,8 +1005,27 @@ struct EqualizeEditorTraits : EqualizeTraits<stereo>
     }
     static constexpr float wheelDeltaX = 0.1f;
 
-    // The value labels: the first curve's, and the depth of the knobs' third group.
     using Panel = EqualPanel;
+    /** The frames lie under the controls; the documentation's click area lies over the painted
+        family logo. */
+    static std::vector<const juce::Component*> lyingUnder (Panel& p)
+    {
+        std::vector<const juce::Component*> under { p.docButton.get() };
+        for (auto* c : p.getChildren())
+            if (c->getName().startsWith ("cadre"))
+                under.push_back (c);
+        return under;
+    }
+    static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel&) { return {}; }
+    static std::vector<std::pair<int, int>> overlapSizes() { return { { designWidth, designHeight }, { 1120, 916 }, { 1000, 520 }, { 600, 1200 } }; }
+
+    // A refresh with no flag raised: a band of the first curve.
+    static constexpr UnflaggedRow<Panel> unflagged { (stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1) + 4, 0.2f, [] (Panel& p)
+                                                     { return p.getCurve (0).editor->getValue (4) != 0.2f; } };
+    static void withoutAFlag (typename EqualizeEditorTraits::Open&) {}
+    static void afterARefreshWithoutAFlag (typename EqualizeEditorTraits::Open&) {}
+
+    // The value labels: the first curve's, and the depth of the knobs' third group.
     static constexpr StartValue labelStart = StartValue::notifyingTheHost;
     static std::vector<LabelStepRow<Panel>> labelSteps()
     {

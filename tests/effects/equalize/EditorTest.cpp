@@ -150,30 +150,6 @@ TEST (EqualEditorLayout, TheCurvesFollowTheWindow)
     EXPECT_EQ (m.panel().docButton->getBounds(), juce::Rectangle<int> (0, 714, 158, 46)) << "inside the window";
 }
 
-TYPED_TEST (EqualEditors, NoTwoVisibleControlsOverlapAtAnySize)
-{
-    typename TypeParam::Open e;
-    auto& p = e.panel();
-    for (auto [w, h] : { std::pair { TypeParam::designWidth, TypeParam::designHeight }, std::pair { 1120, 916 }, std::pair { 1000, 520 }, std::pair { 600, 1200 } })
-    {
-        e.editor->setSize (w, h);
-        std::vector<juce::Component*> shown;
-        for (auto* c : p.getChildren())
-            // The frames lie under the controls; the documentation's click area lies over the
-            // painted family logo.
-            if (c->isVisible() && ! c->getName().startsWith ("cadre") && c != p.docButton.get())
-                shown.push_back (c);
-        for (size_t i = 0; i < shown.size(); ++i)
-        {
-            EXPECT_TRUE (p.getLocalBounds().contains (shown[i]->getBounds())) << shown[i]->getName() << " at " << w << " x " << h;
-            for (size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
-                    << shown[i]->getName() << " " << shown[i]->getBounds().toString() << " and " << shown[j]->getName() << " "
-                    << shown[j]->getBounds().toString() << " at " << w << " x " << h;
-        }
-    }
-}
-
 //==============================================================================
 TYPED_TEST (EqualEditors, ADragOnTheCurveSetsItsBandsInsideOneGestureAndUndoes)
 {
@@ -673,22 +649,6 @@ TYPED_TEST (EqualEditors, HostAutomationOfABandMovesTheCurveAtTheNextRefresh)
         EXPECT_EQ (e.effect->gestures.size(), 0) << "a refresh never loops back";
         EXPECT_TRUE (host.values[c.index].empty()) << "nor tells the host its own value back";
     }
-}
-
-TYPED_TEST (EqualEditors, ARefreshWithNoFlagStillReloadsThePresetsSlotsAndUndo)
-{
-    using K = TypeParam;
-    typename K::Open e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    fx.setSuperState (2, 9);
-    fx.setIndexedParameter (K::firstBand + 4, 0.2f);
-    for (int i = 0; i < K::numParameters; ++i)
-        fx.isParameterChanged (i);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.superPreset->GetState (2), 9);
-    EXPECT_FALSE (p.undoButton->isEnabled());
-    EXPECT_NE (e.curve().getValue (4), 0.2f) << "flagged values only";
 }
 
 //==============================================================================

@@ -180,23 +180,6 @@ TEST (SlidespecEditor, TheSwitchesShowWhatTheProcessorDoes)
 }
 
 //==============================================================================
-TEST (SlidespecEditor, ARefreshWithNoFlagStillReloadsThePresetsSlotsAndUndo)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    fx.setSuperState (2, 9);
-    fx.setIndexedParameter (P::pMix, 0.2f);
-    for (int i = 0; i < Slidespec::numParameters; ++i)
-        fx.isParameterChanged (i);
-
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.superPreset->GetState (2), 9);
-    EXPECT_FALSE (p.undoButton->isEnabled());
-    EXPECT_EQ (p.mixSlider->getValue(), 1.0) << "flagged values only";
-}
-
-//==============================================================================
 TEST (SlidespecEditor, ANewFftSizeReachesThePad)
 {
     OpenEditor e;

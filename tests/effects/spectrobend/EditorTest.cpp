@@ -71,31 +71,6 @@ TEST (SpectrobendEditor, TheParameterColumnFollowsTheHeight)
 }
 
 //==============================================================================
-TEST (SpectrobendEditor, ARefreshWithNoFlagStillReloadsTheCurvePresetsSlotsAndUndo)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    for (int i = 0; i < Spectrobend::numParameters; ++i)
-        fx.isParameterChanged (i);
-
-    const PointF three[] = { { 0.0f, 0.0f, 0, {} }, { 0.8f, 0.5f, 0, {} }, { 1.0f, 1.0f, 0, {} } };
-    fx.SetPointsGraph (three, 3, 1);
-    fx.setSuperState (2, 9);
-    fx.setIndexedParameter (P::pScale, 1.0f);
-    for (int i = 0; i < Spectrobend::numParameters; ++i)
-        fx.isParameterChanged (i);
-
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.curveControl->getPointCount(), 3);
-    EXPECT_FLOAT_EQ (p.curveControl->getPoints()[1].y, 0.8f);
-    EXPECT_EQ (p.superPreset->GetState (2), 9);
-    EXPECT_FLOAT_EQ (p.curveControl->getGridPositions()[1], fx.getGrid (2));
-    EXPECT_FALSE (p.undoButton->isEnabled());
-    EXPECT_EQ (p.scalePopup->getCurrentIndex(), 0) << "flagged values only";
-}
-
-//==============================================================================
 TEST (SpectrobendEditor, CurveEditsReachTheProcessorAndTheSound)
 {
     OpenEditor e;
