@@ -29,7 +29,7 @@ using EditorWindow = EditorTable<T>;
 TYPED_TEST_SUITE (Editor, SpectralEditors, EffectName);
 TYPED_TEST_SUITE (EditorWindow, AllEditors, EffectName);
 
-TYPED_TEST (Editor, AudioSuiteHasNoCorner)
+TYPED_TEST (EditorWindow, AudioSuiteHasNoCorner)
 {
     using T = TypeParam;
     typename T::Recording fx;
@@ -95,6 +95,31 @@ TYPED_TEST (EditorWindow, ClosingTheEditorEndsAWheelGestureStillOpen)
         ASSERT_EQ (host.ends[index], 0);
         e.closeEditor();
         EXPECT_EQ (host.ends[index], 1);
+        EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
+    }
+}
+
+TYPED_TEST (EditorWindow, ClosingTheEditorMidDragEndsItsGestures)
+{
+    using T = TypeParam;
+    for (const auto& row : T::midDrags())
+    {
+        typename T::Open e;
+        HostView host (*e.effect);
+        auto& c = row.control (e);
+        const auto from = row.from (c);
+        press (c, from.x, from.y);
+        drag (c, row.to.x, row.to.y);
+        if (row.posted)
+            pump();
+        ASSERT_EQ (host.begins[row.begun], 1);
+        EXPECT_EQ (host.ends[row.begun], 0);
+        e.closeEditor();
+        juce::ModifierKeys::currentModifiers = {};
+        if (row.posted)
+            pump(); // a release's message posted meanwhile finds no panel
+        for (int i : row.ended)
+            EXPECT_EQ (host.ends[i], 1) << i;
         EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
     }
 }

@@ -137,6 +137,19 @@ struct LabelStepRow
     const char* undone = nullptr;
 };
 
+/** A press and a drag on a control left open when the editor closes: the parameter the press
+    began a gesture on, and those whose gestures the close must end. */
+template <typename Open>
+struct MidDragRow
+{
+    juce::Component& (*control) (Open&);
+    juce::Point<float> (*from) (juce::Component&);
+    juce::Point<float> to;
+    int begun;
+    std::vector<int> ended;
+    bool posted; // the control reaches the effect through posted messages: pumped before looking
+};
+
 /** A value set with no flag raised, and whether the panel, refreshed, still shows what it showed
     before: a refresh reloads the flagged values only. */
 template <typename Panel>
@@ -196,6 +209,9 @@ struct SpectralEditorColumns : EffectTraits
     static constexpr const char* bandsTextAtTheTop = "4096";
     static void withTheFirstKnobGroup (Open&) {}
     static void withKnobGroupThree (Open&) {}
+
+    // The editor closed in the middle of a press on its display.
+    static std::vector<MidDragRow<Open>> midDrags() { return {}; }
 
     // A refresh with no flag raised.
     static void withoutAFlag (Open&) {}
@@ -809,6 +825,17 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, paneltest::R
     static constexpr int recalledCell = 4, storedCell = 6;
     static constexpr UnflaggedRow<Panel> unflagged { Effect::pWeak, 0.2f, [] (Panel& p)
                                                      { return p.weakSlider->getValue() != 0.2; } };
+    /** A drag of threshold 2 opens the gestures of the view's four parameters; the release's
+        message would be posted to a panel that no longer exists. */
+    static std::vector<MidDragRow<Open>> midDrags()
+    {
+        return { { control<&Panel::view>, [] (juce::Component& v)
+                   { return juce::Point<float> (150.0f, (1.0f - 0.66f) * (float) v.getHeight()); },
+                   { 150.0f, 40.0f },
+                   Effect::pThreshold2,
+                   { Effect::pThreshold1, Effect::pThreshold2, Effect::pBegin, Effect::pEnd },
+                   true } };
+    }
 
     // The refresh racing a value applied meanwhile.
     static constexpr int raceParameter = Effect::pMix;
@@ -994,6 +1021,8 @@ template <bool stereo>
 struct EqualizeEditorTraits : EqualizeTraits<stereo>
 {
     using Open = std::conditional_t<stereo, eqeditortest::OpenStereo, eqeditortest::OpenMono>;
+    using Recording = typename Open::Effect;
+    using Editor = typename Open::Editor;
     static constexpr int designWidth = stereo ? 560 : 550, designHeight = stereo ? 458 : 380;
     static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 300, 200 } }; }
     static constexpr bool ticksWhileTheSizeComes = true;
@@ -1022,6 +1051,19 @@ struct EqualizeEditorTraits : EqualizeTraits<stereo>
     // A refresh with no flag raised: a band of the first curve.
     static constexpr UnflaggedRow<Panel> unflagged { (stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1) + 4, 0.2f, [] (Panel& p)
                                                      { return p.getCurve (0).editor->getValue (4) != 0.2f; } };
+    /** A press on the curve lasts until its release, its gestures open on every band. */
+    static std::vector<MidDragRow<Open>> midDrags()
+    {
+        constexpr int firstBand = stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1;
+        return { { [] (Open& e) -> juce::Component&
+                   { return e.curve (0); },
+                   [] (juce::Component&)
+                   { return juce::Point<float> (50.0f, 30.0f); },
+                   { 80.0f, 40.0f },
+                   firstBand + 30,
+                   { firstBand + 30, firstBand },
+                   false } };
+    }
     static void withoutAFlag (typename EqualizeEditorTraits::Open&) {}
     static void afterARefreshWithoutAFlag (typename EqualizeEditorTraits::Open&) {}
 

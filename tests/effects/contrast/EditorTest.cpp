@@ -173,21 +173,3 @@ TEST (ContrastEditor, AltClickOnTheViewRestoresTheDefaultsOnceInsideOneGestureEa
         EXPECT_NEAR (fx.getIndexedParameter (i), juce::jmin (0.999f, fx.getIndexedDefaultValue (i)), 1.0e-6f) << i;
     }
 }
-
-TEST (ContrastEditor, ClosingTheEditorMidDragEndsTheViewsGestures)
-{
-    OpenEditor e;
-    HostView host (*e.effect);
-    auto& v = e.view();
-    press (v, 150.0f, rowOf (v, 0.66f));
-    drag (v, 150.0f, 40.0f);
-    pump();
-    EXPECT_EQ (host.begins[P::pThreshold2], 1);
-    EXPECT_EQ (host.ends[P::pThreshold2], 0);
-    // The release's message would be posted to a panel that no longer exists.
-    e.closeEditor();
-    pump();
-    for (int i : viewParameters)
-        EXPECT_EQ (host.ends[i], 1) << i;
-    EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
-}

@@ -121,11 +121,6 @@ TYPED_TEST (EqualEditors, OpenAtTheStoredSizeBoundedAndRecordTheirSize)
     EXPECT_EQ (e.panel().getBounds(), e.editor->getLocalBounds());
     EXPECT_FALSE (e.panel().keyPressed (juce::KeyPress ('a')));
     EXPECT_EQ (e.curve().getName(), "equalControl");
-
-    typename K::Open::Effect suite;
-    suite.setAs (true);
-    std::unique_ptr<juce::AudioProcessorEditor> noCorner (suite.createEditorIfNeeded());
-    EXPECT_EQ (static_cast<MyEditor&> (*noCorner).getCorner(), nullptr) << "AudioSuite has no corner";
 }
 
 TEST (EqualEditorLayout, TheCurvesFollowTheWindow)
@@ -714,23 +709,6 @@ TEST (EqualEditorLayout, TheStereoLevelsRefreshAtMostEvery81MsTheMonoOnesAtEvery
 }
 
 //==============================================================================
-TYPED_TEST (EqualEditors, ClosingTheEditorMidPressOnTheCurveEndsItsGestures)
-{
-    // A press on the curve lasts until its release.
-    using K = TypeParam;
-    typename K::Open e;
-    HostView host (*e.effect);
-    auto& curve = e.curve();
-    press (curve, 50.0f, 30.0f);
-    drag (curve, 80.0f, 40.0f);
-    ASSERT_EQ (host.begins[K::firstBand + 30], 1);
-    e.closeEditor();
-    juce::ModifierKeys::currentModifiers = {};
-    EXPECT_EQ (host.ends[K::firstBand + 30], 1);
-    EXPECT_EQ (host.ends[K::firstBand], 1);
-    EXPECT_TRUE (balanced (e.effect->gestures));
-}
-
 TYPED_TEST (EqualEditors, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 {
     using K = TypeParam;
