@@ -833,15 +833,14 @@ TYPED_TEST (EditorWindow, AnOscIdentifyRequestLightsTheOscButtonForAWhile)
 }
 
 //==============================================================================
-TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
+TYPED_TEST (EditorWindow, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 {
     using T = TypeParam;
     typename T::Recording fx;
-    fx.setPlayConfigDetails (2, 2, 44100.0, 256);
-    fx.prepareToPlay (44100.0, 256);
+    T::prepareForTheAudio (fx);
     T::beforeTheAudio (fx);
-
-    uitest::AudioRunning audio (fx, 2);
+    const auto running = T::runTheAudio (fx);
+    auto& audio = *running;
 
     const int usersBefore = MyArialFont::sShared.getUserCount();
     for (int cycle = 0; cycle < 200; ++cycle)
@@ -853,7 +852,7 @@ TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
         if (cycle % 10 == 0)
         {
             e.juce::Component::setSize (T::designWidth + cycle, T::designHeight + cycle / 2);
-            T::everyTenthOpening (e.getPanel());
+            T::everyTenthOpening (e, cycle);
         }
         if (auto* dragged = T::draggedWhenClosed (e); dragged != nullptr && cycle % 10 == 5)
         {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -218,6 +219,13 @@ struct SpectralEditorColumns : EffectTraits
     static void afterARefreshWithoutAFlag (Open&) {}
 
     // Opening and closing while the audio runs, and the pictures.
+    /** Stereo sines through the effect, prepared for blocks of 256 at 44.1 kHz. */
+    static void prepareForTheAudio (Recording& fx)
+    {
+        fx.setPlayConfigDetails (2, 2, 44100.0, 256);
+        fx.prepareToPlay (44100.0, 256);
+    }
+    static std::unique_ptr<uitest::AudioRunning> runTheAudio (Recording& fx) { return std::make_unique<uitest::AudioRunning> (fx, 2); }
     static void beforeTheAudio (Recording&) {}
     static void checkPicture (Open&, const juce::Image&, const SnapshotSize&) {}
     /** Values set as a host sets them, then a chord through the effect in stereo at 44.1 kHz, its
@@ -415,8 +423,9 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
 
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording& fx) { fx.setParameterNotifyingHost (Effect::pMix, 1.0f); }
-    static void everyTenthOpening (Panel& p)
+    static void everyTenthOpening (Editor& e, int)
     {
+        auto& p = e.getPanel();
         paneltest::dragBy (*p.mixSlider, 0.0f);
         p.curveControl->mouseWheelMove (uitest::mouseEvent (*p.curveControl, 10, 10, {}), {});
     }
@@ -655,8 +664,9 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, paneltest:
     }
 
     // Opening and closing while the audio runs.
-    static void everyTenthOpening (Panel& p)
+    static void everyTenthOpening (Editor& e, int)
     {
+        auto& p = e.getPanel();
         paneltest::dragBy (*p.mixSlider, -10.0f);
         paneltest::dragBy (*p.view, 10.0f);
         p.view->mouseWheelMove (uitest::mouseEvent (*p.view, 10, 10, {}), {});
@@ -970,8 +980,9 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, paneltest::R
     }
 
     // Opening and closing while the audio runs.
-    static void everyTenthOpening (Panel& p)
+    static void everyTenthOpening (Editor& e, int)
     {
+        auto& p = e.getPanel();
         paneltest::dragBy (*p.mixSlider, -10.0f);
         paneltest::dragBy (*p.view, 10.0f);
     }
@@ -1064,6 +1075,29 @@ struct EqualizeEditorTraits : EqualizeTraits<stereo>
                    { firstBand + 30, firstBand },
                    false } };
     }
+    // Opening and closing while the audio runs: a sine a curve, every tenth editor's curve and
+    // level dragged.
+    static void prepareForTheAudio (Recording& fx) { eqtest::prepare (fx, 44100.0, 256); }
+    static std::unique_ptr<uitest::AudioRunning> runTheAudio (Recording& fx)
+    {
+        return std::make_unique<uitest::AudioRunning> (fx, fx.getNumCurves(), [] (int c, double phase)
+                                                       { return 0.3f * (float) std::sin (phase * (1.0 + 0.3 * c)); });
+    }
+    static void beforeTheAudio (Recording&) {}
+    static void everyTenthOpening (Editor& e, int cycle)
+    {
+        auto& curve = *e.getPanel().getCurve (0).editor;
+        const juce::Point<float> a { (float) curve.getColumn (cycle % 31).getCentreX(), (float) (curve.getKnobSize() / 2) + (float) curve.getTravel() * (1.0f - 0.8f) };
+        uitest::press (curve, a.x, a.y);
+        uitest::drag (curve, a.x + 30.0f, a.y + 10.0f);
+        uitest::release (curve, a.x + 30.0f, a.y + 10.0f);
+        paneltest::dragBy (*e.getPanel().getCurve (0).levelSlider, -10.0f);
+        e.updateParametersFromFilter();
+    }
+    static juce::Component* draggedWhenClosed (Editor&) { return nullptr; }
+    static constexpr float closedDragDx = 0.0f, closedDragDy = 0.0f;
+    static constexpr bool closedDragLeavesAGestureOpen = false;
+
     static void withoutAFlag (typename EqualizeEditorTraits::Open&) {}
     static void afterARefreshWithoutAFlag (typename EqualizeEditorTraits::Open&) {}
 

@@ -709,45 +709,6 @@ TEST (EqualEditorLayout, TheStereoLevelsRefreshAtMostEvery81MsTheMonoOnesAtEvery
 }
 
 //==============================================================================
-TYPED_TEST (EqualEditors, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
-{
-    using K = TypeParam;
-    typename K::Open::Effect fx;
-    const int channels = fx.getNumCurves();
-    eqtest::prepare (fx, 44100.0, 256);
-
-    uitest::AudioRunning audio (fx, channels, [] (int c, double phase)
-                                { return 0.3f * (float) std::sin (phase * (1.0 + 0.3 * c)); });
-
-    const int usersBefore = MyArialFont::sShared.getUserCount();
-    for (int cycle = 0; cycle < 200; ++cycle)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (fx.createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        auto& e = static_cast<typename K::Open::Editor&> (*editor);
-        e.timerCallback();
-        if (cycle % 10 == 0)
-        {
-            e.juce::Component::setSize (K::designWidth + cycle, K::designHeight + cycle / 2);
-            auto& curve = *e.getPanel().getCurve (0).editor;
-            const auto a = at (curve, cycle % 31, 0.8f);
-            press (curve, a.x, a.y);
-            drag (curve, a.x + 30.0f, a.y + 10.0f);
-            release (curve, a.x + 30.0f, a.y + 10.0f);
-            dragBy (*e.getPanel().getCurve (0).levelSlider, -10.0f);
-            e.updateParametersFromFilter();
-        }
-        pump();
-        editor.reset();
-        pump();
-        ASSERT_EQ (fx.getActiveEditor(), nullptr);
-    }
-    audio.stop();
-    EXPECT_GT (audio.blocks(), 0);
-    EXPECT_EQ (MyArialFont::sShared.getUserCount(), usersBefore);
-    EXPECT_TRUE (balanced (fx.gestures));
-}
-
 //==============================================================================
 TEST (EqualEditorLayout, SaveAndLoadGoThroughAConfigurationFileOnThePressOnly)
 {
