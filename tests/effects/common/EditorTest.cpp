@@ -16,13 +16,20 @@ using namespace uitest;
 using paneltest::centreOf;
 using paneltest::dragBy;
 
+/** One empty fixture under two tables: the spectral effects' editors (Editor), and every
+    effect's editor (EditorWindow). */
 template <typename T>
-class Editor : public ::testing::Test
+class EditorTable : public ::testing::Test
 {
 };
+template <typename T>
+using Editor = EditorTable<T>;
+template <typename T>
+using EditorWindow = EditorTable<T>;
 TYPED_TEST_SUITE (Editor, SpectralEditors, EffectName);
+TYPED_TEST_SUITE (EditorWindow, AllEditors, EffectName);
 
-TYPED_TEST (Editor, AudioSuiteHasNoCorner)
+TYPED_TEST (EditorWindow, AudioSuiteHasNoCorner)
 {
     using T = TypeParam;
     typename T::Recording fx;
@@ -31,12 +38,6 @@ TYPED_TEST (Editor, AudioSuiteHasNoCorner)
     ASSERT_NE (dynamic_cast<typename T::Editor*> (editor.get()), nullptr);
     EXPECT_EQ (static_cast<typename T::Editor&> (*editor).getCorner(), nullptr);
 }
-
-template <typename T>
-class EditorWindow : public ::testing::Test
-{
-};
-TYPED_TEST_SUITE (EditorWindow, AllEditors, EffectName);
 
 TYPED_TEST (EditorWindow, ASizeFromAStateIsBoundedAndAppliedOnTheMessageThread)
 {
@@ -98,6 +99,31 @@ TYPED_TEST (EditorWindow, ClosingTheEditorEndsAWheelGestureStillOpen)
     }
 }
 
+TYPED_TEST (EditorWindow, ClosingTheEditorMidDragEndsItsGestures)
+{
+    using T = TypeParam;
+    for (const auto& row : T::midDrags())
+    {
+        typename T::Open e;
+        HostView host (*e.effect);
+        auto& c = row.control (e);
+        const auto from = row.from (c);
+        press (c, from.x, from.y);
+        drag (c, row.to.x, row.to.y);
+        if (row.posted)
+            pump();
+        ASSERT_EQ (host.begins[row.begun], 1);
+        EXPECT_EQ (host.ends[row.begun], 0);
+        e.closeEditor();
+        juce::ModifierKeys::currentModifiers = {};
+        if (row.posted)
+            pump(); // a release's message posted meanwhile finds no panel
+        for (int i : row.ended)
+            EXPECT_EQ (host.ends[i], 1) << i;
+        EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
+    }
+}
+
 //==============================================================================
 TYPED_TEST (Editor, OpensAtTheStoredSizeBoundedAndRecordsItsSize)
 {
@@ -144,7 +170,7 @@ TYPED_TEST (Editor, OpensAtTheStoredSizeBoundedAndRecordsItsSize)
     }
 }
 
-TYPED_TEST (Editor, NoTwoVisibleControlsOverlapAtAnySize)
+TYPED_TEST (EditorWindow, NoTwoVisibleControlsOverlapAtAnySize)
 {
     using T = TypeParam;
     typename T::Open e;
@@ -176,11 +202,33 @@ TYPED_TEST (Editor, NoTwoVisibleControlsOverlapAtAnySize)
     }
 }
 
+TYPED_TEST (Editor, TheLayoutFollowsTheWindow)
+{
+    using T = TypeParam;
+    typename T::Open e;
+    auto& p = e.panel();
+    const auto sizes = T::layoutSizes();
+    for (size_t i = 0; i < sizes.size(); ++i)
+    {
+        const auto [w, h] = sizes[i];
+        e.editor->setSize (w, h);
+        for (const auto& [control, bounds] : T::layout())
+            EXPECT_EQ (control (p)->getBounds(), bounds[i]) << control (p)->getName() << " " << control (p)->getBounds().toString() << " at " << w << " x " << h;
+        if constexpr (T::displayColumnsLess >= 0)
+        {
+            EXPECT_EQ (p.view->getColumnCount(), w - T::displayColumnsLess);
+        }
+    }
+}
+
 //==============================================================================
 TYPED_TEST (Editor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
 {
     using T = TypeParam;
-    for (const auto& c : T::sliders())
+    auto rows = T::sliders();
+    for (const auto& row : T::commonSliders (T::commonSliderStart))
+        rows.push_back (row);
+    for (const auto& c : rows)
     {
         SCOPED_TRACE (c.name);
         typename T::Open e;
@@ -189,16 +237,16 @@ TYPED_TEST (Editor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
         auto* s = c.control (e.panel());
         if (! std::isnan (c.start))
         {
-            if (T::sliderStart == SliderStart::notifyingTheHost)
+            if (T::sliderStart == StartValue::notifyingTheHost)
                 fx.setParameterNotifyingHost (c.index, c.start);
             else
                 fx.setIndexedParameter (c.index, c.start);
         }
-        if (T::sliderStart == SliderStart::quietly)
+        if (T::sliderStart == StartValue::quietly)
             e.editor->updateParametersFromFilter();
         const float before = fx.getIndexedParameter (c.index);
         // Painted once, as on screen: some sliders take their track's geometry from painting.
-        if (T::sliderStart == SliderStart::quietly)
+        if (T::sliderStart == StartValue::quietly)
             e.editor->createComponentSnapshot (e.editor->getLocalBounds());
 
         paneltest::dragForward (*s);
@@ -397,6 +445,95 @@ TYPED_TEST (Editor, TypedValuesAndTempoSyncOfTheTimeLabels)
     EXPECT_FALSE (fx.GetSyncMode (T::plainLabelParameter));
 }
 
+/** Sets a parameter before a drag, as the effect's table says the value arrives. */
+template <typename Effect>
+void startFrom (Effect& fx, int index, float start, StartValue how)
+{
+    if (std::isnan (start))
+        return;
+    if (how == StartValue::notifyingTheHost)
+        fx.setParameterNotifyingHost (index, start);
+    else
+        fx.setIndexedParameter (index, start);
+}
+
+/** One step of a parameter by the editor itself, up or down, the large one with Command. */
+template <typename Open>
+void stepOnce (Open& e, int index, bool up, bool command)
+{
+    const HeldModifiers held (command ? juce::ModifierKeys (juce::ModifierKeys::commandModifier) : juce::ModifierKeys());
+    if (up)
+        e.editor->IncrParametre (index);
+    else
+        e.editor->DecrParametre (index);
+}
+
+TYPED_TEST (EditorWindow, ValueLabelsStepWithTheEffectsConverters)
+{
+    using T = TypeParam;
+    for (const auto& c : T::labelSteps())
+    {
+        SCOPED_TRACE (c.name);
+        typename T::Open e;
+        auto& fx = *e.effect;
+        HostView host (fx);
+        if (c.group >= 0)
+        {
+            fx.setLastAgitationGroup (c.group);
+            fx.setAgitationControlsChanged (true);
+        }
+        startFrom (fx, c.index, c.start, T::labelStart);
+        e.editor->updateParametersFromFilter();
+        const float before = fx.getIndexedParameter (c.index);
+        const bool up = c.dy < 0.0f;
+        auto* label = c.label != nullptr ? c.label (e.panel()) : nullptr;
+        if (label != nullptr)
+            paneltest::dragValueLabel (e, host, *label, c.index, c.dy, c.command);
+        else
+            stepOnce (e, c.index, up, c.command);
+        const auto shown = [&]
+        { return label != nullptr ? label->getText() : fx.getIndexedParameterText (c.index); };
+
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ (shown().trim(), c.text);
+        }
+        else
+        {
+            // What one step of the converter family gives, from the text shown.
+            typename T::Open reference;
+            startFrom (*reference.effect, c.index, c.start, T::labelStart);
+            stepOnce (reference, c.index, up, c.command);
+            const float after = fx.getIndexedParameter (c.index);
+            EXPECT_FLOAT_EQ (after, reference.effect->getIndexedParameter (c.index));
+            EXPECT_TRUE (up ? after > before : after < before) << before << " -> " << after;
+            EXPECT_EQ (shown(), fx.getIndexedParameterText (c.index));
+        }
+
+        if (c.undone != nullptr)
+        {
+            e.editor->updateParametersFromFilter();
+            click (*e.panel().undoButton, 5, 5);
+            e.editor->updateParametersFromFilter();
+            EXPECT_EQ (shown().trim(), c.undone) << "undo restores a step";
+            click (*e.panel().redoButton, 5, 5);
+            e.editor->updateParametersFromFilter();
+            EXPECT_EQ (shown().trim(), c.text);
+        }
+    }
+
+    // Parameters without a converter step, and indices the editor does not know, are left alone.
+    typename T::Open e;
+    auto& fx = *e.effect;
+    const auto values = T::parameterValues (fx);
+    for (int index : T::notStepped())
+    {
+        e.editor->IncrParametre (index);
+        e.editor->DecrParametre (index);
+    }
+    EXPECT_EQ (T::parameterValues (fx), values);
+}
+
 TYPED_TEST (Editor, HighlightsMarkTheControlsOfAParameter)
 {
     using T = TypeParam;
@@ -495,6 +632,25 @@ TYPED_TEST (Editor, ARefreshNeverLosesAValueAppliedMeanwhile)
     }
     host.join();
     EXPECT_EQ (lost, 0);
+}
+
+TYPED_TEST (EditorWindow, ARefreshWithNoFlagStillReloadsThePresetsSlotsAndUndo)
+{
+    using T = TypeParam;
+    typename T::Open e;
+    auto& fx = *e.effect;
+    auto& p = e.panel();
+    T::withoutAFlag (e);
+    fx.setSuperState (2, 9);
+    fx.setIndexedParameter (T::unflagged.index, T::unflagged.value);
+    for (int i = 0; i < fx.getMyNumParameters(); ++i)
+        fx.isParameterChanged (i);
+
+    e.editor->updateParametersFromFilter();
+    EXPECT_EQ (p.superPreset->GetState (2), 9);
+    EXPECT_FALSE (p.undoButton->isEnabled());
+    EXPECT_TRUE (T::unflagged.unchanged (p)) << "flagged values only";
+    T::afterARefreshWithoutAFlag (e);
 }
 
 TYPED_TEST (Editor, ThePresetStripRecallsStopsStoresAndTheSelectorSetsTheSlots)
@@ -677,15 +833,14 @@ TYPED_TEST (EditorWindow, AnOscIdentifyRequestLightsTheOscButtonForAWhile)
 }
 
 //==============================================================================
-TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
+TYPED_TEST (EditorWindow, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 {
     using T = TypeParam;
     typename T::Recording fx;
-    fx.setPlayConfigDetails (2, 2, 44100.0, 256);
-    fx.prepareToPlay (44100.0, 256);
+    T::prepareForTheAudio (fx);
     T::beforeTheAudio (fx);
-
-    uitest::AudioRunning audio (fx, 2);
+    const auto running = T::runTheAudio (fx);
+    auto& audio = *running;
 
     const int usersBefore = MyArialFont::sShared.getUserCount();
     for (int cycle = 0; cycle < 200; ++cycle)
@@ -695,7 +850,10 @@ TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
         auto& e = static_cast<typename T::Editor&> (*editor);
         e.timerCallback();
         if (cycle % 10 == 0)
+        {
+            e.juce::Component::setSize (T::designWidth + cycle, T::designHeight + cycle / 2);
             T::everyTenthOpening (e, cycle);
+        }
         if (auto* dragged = T::draggedWhenClosed (e); dragged != nullptr && cycle % 10 == 5)
         {
             // Closed in the middle of a drag.
@@ -733,7 +891,7 @@ TYPED_TEST (Editor, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 //==============================================================================
 // Pictures of the whole editor at its design size, at twice it and at free sizes, written to the
 // effect's own folder under build/tests/effects/, with the pixels that carry meaning checked.
-TYPED_TEST (Editor, PicturesAtTheDesignSizeTwiceAndFreeSizes)
+TYPED_TEST (EditorWindow, PicturesAtTheDesignSizeTwiceAndFreeSizes)
 {
     using T = TypeParam;
     for (const auto& size : T::pictureSizes())

@@ -4,16 +4,22 @@
 // and the controls a shared case drives.
 #include "EffectTraits.h"
 
-#include "tests/effects/contrast/EditorTestSupport.h"
+#include "effects/contrast/ContrastEditor.h"
+#include "effects/slidespec/SlidespecEditor.h"
+#include "tests/effects/contrast/ContrastTestSupport.h"
 #include "tests/effects/equalize/EditorTestSupport.h"
-#include "tests/effects/slidespec/EditorTestSupport.h"
+#include "tests/effects/slidespec/SlidespecTestSupport.h"
 #include "tests/effects/spectrobend/EditorTestSupport.h"
+#include "tests/support/EditorOnTestClock.h"
 #include "tests/support/PanelGestures.h"
 #include "tests/support/SnapshotSizes.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -106,12 +112,58 @@ struct FewBinsRow
     int width, bins, leastLit, mostLit;
 };
 
-/** How the value set before a slider's drag reaches the effect. */
-enum class SliderStart
+/** How the value set before a slider's or a label's drag reaches the effect. */
+enum class StartValue
 {
     notifyingTheHost, // as a host's automation would
-    quietly           // straight into the effect, then the panel refreshed and painted once
+    quietly           // straight into the effect (a slider's panel then refreshed and painted once)
 };
+
+/** A value label stepped once from start (asTheProgramHasIt: no value of its own), up where dy is
+    negative, by the large step with Command; where label is null, the editor steps the parameter
+    itself. Afterwards the label shows text, or, where text is null, what one step of the effect's
+    converter gives from the same start. Where undone is given, one undo shows it again and one
+    redo shows text. */
+template <typename Panel>
+struct LabelStepRow
+{
+    const char* name;
+    MyJuceLabel* (*label) (Panel&);
+    int index;
+    float start;
+    float dy;
+    bool command;
+    const char* text;
+    int group = -1; // the agitation group the knobs address, where the row sets one
+    const char* undone = nullptr;
+};
+
+/** A press and a drag on a control left open when the editor closes: the parameter the press
+    began a gesture on, and those whose gestures the close must end. */
+template <typename Open>
+struct MidDragRow
+{
+    juce::Component& (*control) (Open&);
+    juce::Point<float> (*from) (juce::Component&);
+    juce::Point<float> to;
+    int begun;
+    std::vector<int> ended;
+    bool posted; // the control reaches the effect through posted messages: pumped before looking
+};
+
+/** A value set with no flag raised, and whether the panel, refreshed, still shows what it showed
+    before: a refresh reloads the flagged values only. */
+template <typename Panel>
+struct UnflaggedRow
+{
+    int index;
+    float value;
+    bool (*unchanged) (Panel&);
+};
+
+/** A control and its bounds at each of the sizes a layout is checked at. */
+template <typename Panel>
+using PlaceRow = std::pair<juce::Component* (*) (Panel&), std::vector<juce::Rectangle<int>>>;
 
 /** The editor columns where the spectral effects agree; each effect's editor record derives
     from it and gives its own value where it differs. */
@@ -138,12 +190,13 @@ struct SpectralEditorColumns : EffectTraits
     static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel&) { return {}; }
 
     // The controls.
-    static constexpr SliderStart sliderStart = SliderStart::notifyingTheHost;
+    static constexpr StartValue sliderStart = StartValue::notifyingTheHost, labelStart = StartValue::notifyingTheHost;
     static constexpr bool dragsRaiseTheValue = false; // some of their controls run downwards
     static constexpr int switchClickX = 4;
-    /** The sliders and knobs every spectral panel has, the time and the super slider started from
-        start, the agitation knobs from what the program holds. */
-    static std::vector<SliderRow<Panel>> commonSliders (float start = asTheProgramHasIt)
+    /** The sliders and knobs every spectral panel has, after the effect's own sliders(): the time
+        and the super slider started from start, the agitation knobs from what the program holds. */
+    static constexpr float commonSliderStart = asTheProgramHasIt;
+    static std::vector<SliderRow<Panel>> commonSliders (float start)
     {
         return {
             { "interpolation time", held<juce::Slider, &Panel::interSpeedSlider>, Effect::pInterSpeed, start, true },
@@ -158,9 +211,48 @@ struct SpectralEditorColumns : EffectTraits
     static void withTheFirstKnobGroup (Open&) {}
     static void withKnobGroupThree (Open&) {}
 
+    // The editor closed in the middle of a press on its display.
+    static std::vector<MidDragRow<Open>> midDrags() { return {}; }
+
+    // A refresh with no flag raised.
+    static void withoutAFlag (Open&) {}
+    static void afterARefreshWithoutAFlag (Open&) {}
+
     // Opening and closing while the audio runs, and the pictures.
+    /** Stereo sines through the effect, prepared for blocks of 256 at 44.1 kHz. */
+    static void prepareForTheAudio (Recording& fx)
+    {
+        fx.setPlayConfigDetails (2, 2, 44100.0, 256);
+        fx.prepareToPlay (44100.0, 256);
+    }
+    static std::unique_ptr<uitest::AudioRunning> runTheAudio (Recording& fx) { return std::make_unique<uitest::AudioRunning> (fx, 2); }
     static void beforeTheAudio (Recording&) {}
     static void checkPicture (Open&, const juce::Image&, const SnapshotSize&) {}
+    /** Values set as a host sets them, then a chord through the effect in stereo at 44.1 kHz, its
+        tones the quieter the higher, with noise of the given depth where it is not 0, and three
+        refreshes, so that the view shows spectra. */
+    template <typename Tone, typename Process>
+    static void dressWithAChord (Open& e, std::initializer_list<std::pair<int, float>> values, std::initializer_list<double> tones, float noise, Tone tone, Process process)
+    {
+        auto& fx = *e.effect;
+        for (auto [index, value] : values)
+            fx.setParameterNotifyingHost (index, value);
+        fx.setPlayConfigDetails (2, 2, 44100.0, 512);
+        fx.prepareToPlay (44100.0, 512);
+        auto chord = snapshotChord (tones, tone, [] (double hz)
+                                    { return 0.12 * 440.0 / (hz + 220.0); });
+        if (noise != 0.0f)
+        {
+            juce::Random random (7);
+            for (auto& x : chord)
+                x += noise * (random.nextFloat() - 0.5f);
+        }
+        process (fx, chord);
+        e.editor->updateParametersFromFilter();
+        e.tick();
+        e.tick();
+        e.tick();
+    }
 };
 
 struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbeditortest::OpenEditor, SpectrobendComponent>
@@ -200,18 +292,32 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
         return { { p.gainCaption.get(), p.gainSlider.get() }, { p.mixCaption.get(), p.mixSlider.get() }, { p.smoothCaption.get(), p.smoothSlider.get() } };
     }
     static std::vector<std::pair<int, int>> overlapSizes() { return { { 540, 380 }, { 1080, 760 }, { 900, 420 }, { 560, 1200 } }; }
+    /** The curve, the strips and the right column at a free size. */
+    static std::vector<std::pair<int, int>> layoutSizes() { return { { 800, 600 } }; }
+    static std::vector<PlaceRow<Panel>> layout()
+    {
+        return {
+            { held<juce::Component, &Panel::curveControl>, { { 20, 5, 508, 481 } } },
+            { held<juce::Component, &Panel::inputView>, { { 20, 488, 508, 12 } } },
+            { held<juce::Component, &Panel::outputView>, { { 6, 5, 12, 481 } } },
+            { held<juce::Component, &Panel::presets>, { { 719, 6, 50, 144 } } },
+            { held<juce::Component, &Panel::superSlider>, { { 10, 527, 781, 16 } } },
+            { held<juce::Component, &Panel::superPreset>, { { 8, 512, 785, 13 } } },
+            { held<juce::Component, &Panel::logoButton>, { { 751, 552, 47, 46 } } },
+            { held<juce::Component, &Panel::docButton>, { { 0, 554, 158, 46 } } },
+            { held<juce::Component, &Panel::undoButton>, { { 720, 485, 36, 14 } } },
+            { held<juce::Component, &Panel::midiPanel>, { { 273, 548, 274, 52 } } },
+        };
+    }
 
     // The controls.
     static std::vector<SliderRow<Panel>> sliders()
     {
-        std::vector<SliderRow<Panel>> rows {
+        return {
             { "gain", held<juce::Slider, &Panel::gainSlider>, Effect::pGain, asTheProgramHasIt, true },
             { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, asTheProgramHasIt, true },
             { "smooth", held<juce::Slider, &Panel::smoothSlider>, Effect::pSmooth, asTheProgramHasIt, true },
         };
-        for (auto& row : commonSliders())
-            rows.push_back (row);
-        return rows;
     }
     static juce::StringArray bandsMenu() { return {}; } // not checked
     static constexpr int fftSizeAfterTheMenu = 0;       // not checked
@@ -243,6 +349,25 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
     // The preset strip: the cell a click recalls, the cell a command-click stores into.
     static constexpr int recalledCell = 7, storedCell = 4;
 
+    // A refresh with no flag raised reloads the curve too, and the grid of the selected point.
+    static constexpr UnflaggedRow<Panel> unflagged { Effect::pScale, 1.0f, [] (Panel& p)
+                                                     { return p.scalePopup->getCurrentIndex() == 0; } };
+    static void withoutAFlag (Open& e)
+    {
+        auto& fx = *e.effect;
+        for (int i = 0; i < Effect::numParameters; ++i)
+            fx.isParameterChanged (i);
+        const PointF three[] = { { 0.0f, 0.0f, 0, {} }, { 0.8f, 0.5f, 0, {} }, { 1.0f, 1.0f, 0, {} } };
+        fx.SetPointsGraph (three, 3, 1);
+    }
+    static void afterARefreshWithoutAFlag (Open& e)
+    {
+        auto& p = e.panel();
+        EXPECT_EQ (p.curveControl->getPointCount(), 3);
+        EXPECT_FLOAT_EQ (p.curveControl->getPoints()[1].y, 0.8f);
+        EXPECT_FLOAT_EQ (p.curveControl->getGridPositions()[1], e.effect->getGrid (2));
+    }
+
     // A value host-side applies on another thread while the panel keeps refreshing, and whether
     // the panel shows the value of an odd round (1) or of an even one (0).
     static constexpr int raceParameter = Effect::pScale;
@@ -267,6 +392,16 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
     }
     static juce::Component& plainLabel (Panel& p) { return *p.gainLabel; }
     static constexpr int plainLabelParameter = Effect::pGain;
+    /** The gain's step, undone and redone, its large step, and the mix's. */
+    static std::vector<LabelStepRow<Panel>> labelSteps()
+    {
+        return {
+            { "gain up 1 dB", held<MyJuceLabel, &Panel::gainLabel>, Effect::pGain, asTheProgramHasIt, -6.0f, false, "1 dB", -1, "0 dB" },
+            { "gain up 6 dB with Command", held<MyJuceLabel, &Panel::gainLabel>, Effect::pGain, asTheProgramHasIt, -6.0f, true, "6 dB" },
+            { "mix down 1 %", held<MyJuceLabel, &Panel::mixLabel>, Effect::pMix, asTheProgramHasIt, 6.0f, false, "99 %" },
+        };
+    }
+    static std::vector<int> notStepped() { return {}; }
 
     // Highlights.
     static std::vector<HighlightRow<Panel>> highlights()
@@ -288,9 +423,8 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
 
     // Opening and closing while the audio runs.
     static void beforeTheAudio (Recording& fx) { fx.setParameterNotifyingHost (Effect::pMix, 1.0f); }
-    static void everyTenthOpening (Editor& e, int cycle)
+    static void everyTenthOpening (Editor& e, int)
     {
-        e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);
         auto& p = e.getPanel();
         paneltest::dragBy (*p.mixSlider, 0.0f);
         p.curveControl->mouseWheelMove (uitest::mouseEvent (*p.curveControl, 10, 10, {}), {});
@@ -330,7 +464,7 @@ struct SpectrobendEditorTraits : SpectralEditorColumns<SpectrobendTraits, sbedit
     }
 };
 
-struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditortest::OpenEditor, SlidespecComponent>
+struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, paneltest::RecordingEditorOnTestClock<sstest::ClockedSlidespec, SlidespecEditor>, SlidespecComponent>
 {
     static constexpr int designWidth = 520, designHeight = 380;
     static std::vector<ControlOf<Open>> wheeledControls()
@@ -355,14 +489,33 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditorte
         the family logo, which is painted, not a control. */
     static std::vector<const juce::Component*> lyingUnder (Panel& p) { return { p.cadreDisplay.get(), p.docButton.get() }; }
     static std::vector<std::pair<int, int>> overlapSizes() { return { { 520, 380 }, { 1040, 760 }, { 900, 420 }, { 540, 1200 } }; }
+    /** The pad, the right column and the bottom row at twice the design size. */
+    static std::vector<std::pair<int, int>> layoutSizes() { return { { 1040, 760 } }; }
+    static std::vector<PlaceRow<Panel>> layout()
+    {
+        return {
+            { held<juce::Component, &Panel::view>, { { 8, 26, 892, 632 } } },
+            { held<juce::Component, &Panel::presets>, { { 959, 6, 50, 144 } } },
+            { held<juce::Component, &Panel::cadreDisplay>, { { 1, 1, 953, 664 } } },
+            { held<juce::Component, &Panel::mixSlider>, { { 917, 26, 14, 612 } } },
+            { held<juce::Component, &Panel::mixLabel>, { { 908, 644, 31, 14 } } },
+            { held<juce::Component, &Panel::bandsPopup>, { { 859, 7, 40, 14 } } },
+            { held<juce::Component, &Panel::superPreset>, { { 8, 672, 1025, 13 } } },
+            { held<juce::Component, &Panel::superSlider>, { { 10, 687, 1021, 16 } } },
+            { held<juce::Component, &Panel::agitGroupPopup>, { { 959, 181, 75, 14 } } },
+            { held<juce::Component, &Panel::undoButton>, { { 961, 646, 36, 14 } } },
+            { held<juce::Component, &Panel::logoButton>, { { 991, 712, 47, 46 } } },
+            { held<juce::Component, &Panel::midiPanel>, { { 384, 708, 274, 52 } } },
+            { held<juce::Component, &Panel::docButton>, { { 0, 714, 158, 46 } } },
+            { held<juce::Component, &Panel::scaleLabel>, { { 46, 7, 39, 14 } } },
+            { held<juce::Component, &Panel::shiftLockButton>, { { 215, 7, 22, 14 } } },
+        };
+    }
 
     // The controls.
     static std::vector<SliderRow<Panel>> sliders()
     {
-        std::vector<SliderRow<Panel>> rows { { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true } };
-        for (auto& row : commonSliders())
-            rows.push_back (row);
-        return rows;
+        return { { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true } };
     }
     /** The numbers of bands of the six FFT sizes. */
     static juce::StringArray bandsMenu() { return { "128", "256", "512", "*1024", "2048", "4096" }; }
@@ -395,6 +548,8 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditorte
 
     // The preset strip.
     static constexpr int recalledCell = 7, storedCell = 4;
+    static constexpr UnflaggedRow<Panel> unflagged { Effect::pMix, 0.2f, [] (Panel& p)
+                                                     { return p.mixSlider->getValue() == 1.0; } };
 
     // The refresh racing a value applied meanwhile.
     static constexpr int raceParameter = Effect::pFreqScale;
@@ -418,6 +573,25 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditorte
     }
     static juce::Component& plainLabel (Panel& p) { return *p.mixLabel; }
     static constexpr int plainLabelParameter = Effect::pMix;
+    /** Steps to fixed texts; the depths of groups 1 and 2 step by the amplitude's step. */
+    static std::vector<LabelStepRow<Panel>> labelSteps()
+    {
+        const auto shift = held<MyJuceLabel, &Panel::shiftLabel, Panel>;
+        const auto scale = held<MyJuceLabel, &Panel::scaleLabel, Panel>;
+        return {
+            { "shift up 1 Hz", shift, Effect::pFreqShift, 0.5f, -6.0f, false, "1.0" },
+            { "shift down 10 Hz", shift, Effect::pFreqShift, 0.5f, 6.0f, true, "-10.0" },
+            { "scale up a hundredth", scale, Effect::pFreqScale, 0.5f, -6.0f, false, "0.01" },
+            { "scale down a semitone", scale, Effect::pFreqScale, 0.5f, 6.0f, true, "-1.00" },
+            { "scale at its top", scale, Effect::pFreqScale, 1.0f, -6.0f, true, "12.00" },
+            { "mix down 1 %", held<MyJuceLabel, &Panel::mixLabel>, Effect::pMix, 1.0f, 6.0f, false, "99 %" },
+            { "interpolation time up 1 s", held<MyJuceLabel, &Panel::interSpeedLabel>, Effect::pInterSpeed, 0.0f, -6.0f, true, "1.0 s" },
+            { "agitation depth 1 up", nullptr, Effect::pAgitation1Ampl, 0.0f, -6.0f, false, "0.1 %" },
+            { "agitation depth 2 up", nullptr, Effect::pAgitation2Ampl, 0.0f, -6.0f, false, "0.1 %" },
+        };
+    }
+    /** Parameters without a converter step, and indices out of range. */
+    static std::vector<int> notStepped() { return { Effect::pBands, -3, 99 }; }
 
     // The pad's spectrum: one line, the output's.
     using View = SlidespecView;
@@ -490,9 +664,8 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditorte
     }
 
     // Opening and closing while the audio runs.
-    static void everyTenthOpening (Editor& e, int cycle)
+    static void everyTenthOpening (Editor& e, int)
     {
-        e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);
         auto& p = e.getPanel();
         paneltest::dragBy (*p.mixSlider, -10.0f);
         paneltest::dragBy (*p.view, 10.0f);
@@ -510,28 +683,18 @@ struct SlidespecEditorTraits : SpectralEditorColumns<SlidespecTraits, sseditorte
                  { 1040, 760, 1.0f, "editor-1040x760" },
                  { 900, 420, 1.0f, "editor-900x420" } };
     }
-    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return sseditortest::snapshot (c, name, scale); }
+    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return paneltest::SnapshotFolder { juce::File (SLIDESPEC_SNAPSHOT_DIR) }(c, name, scale); }
     /** A shift up and a scale up, some mix, the agitation of the shift on, and a chord through
         the effect so that the pad shows a spectrum. */
     static void dressForPictures (Open& e)
     {
-        auto& fx = *e.effect;
-        for (auto [index, value] : { std::pair { Effect::pFreqShift, 0.62f }, { Effect::pFreqScale, 0.7f }, { Effect::pMix, 0.8f }, { Effect::pLockScale, 1.0f }, { Effect::pShiftAgit, 1.0f } })
-            fx.setParameterNotifyingHost (index, value);
-        fx.setPlayConfigDetails (2, 2, 44100.0, 512);
-        fx.prepareToPlay (44100.0, 512);
-        const auto chord = snapshotChord ({ 220.0, 440.0, 660.0, 1320.0, 2500.0, 5000.0 }, chordTone, [] (double hz)
-                                          { return 0.12 * 440.0 / (hz + 220.0); });
-        sstest::process (fx, chord, 2, 512);
-        e.editor->updateParametersFromFilter();
-        e.tick();
-        e.tick();
-        e.tick();
+        dressWithAChord (e, { { Effect::pFreqShift, 0.62f }, { Effect::pFreqScale, 0.7f }, { Effect::pMix, 0.8f }, { Effect::pLockScale, 1.0f }, { Effect::pShiftAgit, 1.0f } }, { 220.0, 440.0, 660.0, 1320.0, 2500.0, 5000.0 }, 0.0f, chordTone, [] (Recording& fx, const std::vector<float>& x)
+                         { sstest::process (fx, x, 2, 512); });
     }
     static std::vector<float> chordTone (int length, double hz, double amplitude) { return sstest::sine (length, hz, 44100.0, amplitude); }
 };
 
-struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest::OpenEditor, ContrastComponent>
+struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, paneltest::RecordingEditorOnTestClock<cttest::ClockedContrast, ContrastEditor>, ContrastComponent>
 {
     static constexpr int designWidth = 540, designHeight = 380;
     static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 0, 500 }, { 300, 200 } }; }
@@ -561,13 +724,56 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest
                  p.docButton.get(), p.levelsLetters.get(), p.gainCaption.get(), p.mixCaption.get() };
     }
     static std::vector<std::pair<int, int>> overlapSizes() { return { { 540, 380 }, { 1080, 760 }, { 900, 420 }, { 600, 1200 } }; }
+    /** Every control at the design size and at twice it. */
+    static std::vector<std::pair<int, int>> layoutSizes() { return { { 540, 380 }, { 1080, 760 } }; }
+    static std::vector<PlaceRow<Panel>> layout()
+    {
+        return {
+            { held<juce::Component, &Panel::cadreDisplay>, { { 1, 1, 313, 284 }, { 1, 1, 853, 664 } } },
+            { held<juce::Component, &Panel::view>, { { 6, 33, 304, 248 }, { 6, 33, 844, 628 } } },
+            { held<juce::Component, &Panel::bandH>, { { 323, 256, 92, 2 }, { 863, 636, 92, 2 } } },
+            { held<juce::Component, &Panel::cadreValeurs>, { { 314, 1, 140, 284 }, { 854, 1, 140, 664 } } },
+            { held<juce::Component, &Panel::cadreMix>, { { 156, 3, 159, 29 }, { 420, 3, 433, 29 } } },
+            { held<juce::Component, &Panel::cadreGain>, { { 3, 3, 153, 29 }, { 3, 3, 417, 29 } } },
+            { held<juce::Component, &Panel::presets>, { { 459, 6, 50, 144 }, { 999, 6, 50, 144 } } },
+            { held<juce::Component, &Panel::interSpeedSlider>, { { 517, 6, 16, 144 }, { 1057, 6, 16, 144 } } },
+            { held<juce::Component, &Panel::superPreset>, { { 8, 292, 525, 13 }, { 8, 672, 1065, 13 } } },
+            { held<juce::Component, &Panel::superSlider>, { { 10, 307, 521, 16 }, { 10, 687, 1061, 16 } } },
+            { held<juce::Component, &Panel::gainSlider>, { { 8, 15, 99, 12 }, { 8, 15, 363, 12 } } },
+            { held<juce::Component, &Panel::mixSlider>, { { 164, 15, 105, 12 }, { 428, 15, 379, 12 } } },
+            { held<juce::Component, &Panel::gainLabel>, { { 111, 14, 32, 14 }, { 375, 14, 32, 14 } } },
+            { held<juce::Component, &Panel::mixLabel>, { { 273, 14, 31, 14 }, { 811, 14, 31, 14 } } },
+            { held<juce::Component, &Panel::bandsPopup>, { { 388, 8, 32, 14 }, { 928, 8, 32, 14 } } },
+            { held<juce::Component, &Panel::weakSlider>, { { 332, 41, 12, 212 }, { 872, 41, 12, 592 } } },
+            { held<juce::Component, &Panel::smoothSlider>, { { 429, 40, 12, 212 }, { 969, 40, 12, 592 } } },
+            { held<juce::Component, &Panel::weakLabel>, { { 323, 267, 27, 14 }, { 863, 647, 27, 14 } } },
+            { held<juce::Component, &Panel::smoothLabel>, { { 420, 267, 27, 14 }, { 960, 647, 27, 14 } } },
+            { held<juce::Component, &Panel::agitAmplKnob>, { { 458, 198, 32, 32 }, { 998, 198, 32, 32 } } },
+            { held<juce::Component, &Panel::agitSpeedLabel>, { { 498, 230, 38, 14 }, { 1038, 230, 38, 14 } } },
+            { held<juce::Component, &Panel::gainCaption>, { { 57, 4, 25, 14 }, { 150, 4, 25, 14 } } },
+            { held<juce::Component, &Panel::mixCaption>, { { 213, 4, 37, 14 }, { 575, 4, 37, 14 } } },
+            { held<juce::Component, &Panel::bandV>, { { 418, 41, 4, 212 }, { 958, 41, 4, 592 } } },
+            { held<juce::Component, &Panel::weakAgitButton>, { { 350, 267, 4, 14 }, { 890, 647, 4, 14 } } },
+            { held<juce::Component, &Panel::mixAgitButton>, { { 304, 14, 8, 14 }, { 842, 14, 8, 14 } } },
+            { held<juce::Component, &Panel::gainAgitButton>, { { 143, 14, 8, 14 }, { 407, 14, 8, 14 } } },
+            { held<juce::Component, &Panel::logoButton>, { { 491, 332, 47, 46 }, { 1031, 712, 47, 46 } } },
+            { held<juce::Component, &Panel::newVersionLink>, { { 172, 366, 200, 17 }, { 444, 746, 200, 17 } } },
+            { held<juce::Component, &Panel::midiPanel>, { { 143, 328, 274, 52 }, { 413, 708, 274, 52 } } },
+            { held<juce::Component, &Panel::agitGroupPopup>, { { 459, 181, 75, 14 }, { 999, 181, 75, 14 } } },
+            { held<juce::Component, &Panel::undoButton>, { { 461, 267, 36, 14 }, { 1001, 647, 36, 14 } } },
+            { held<juce::Component, &Panel::redoButton>, { { 499, 267, 36, 14 }, { 1039, 647, 36, 14 } } },
+            { held<juce::Component, &Panel::docButton>, { { 0, 334, 158, 46 }, { 0, 714, 158, 46 } } },
+            { held<juce::Component, &Panel::oscPanel>, { { 143, 328, 274, 52 }, { 413, 708, 274, 52 } } },
+        };
+    }
 
     // The controls.
-    static constexpr SliderStart sliderStart = SliderStart::quietly;
+    static constexpr StartValue sliderStart = StartValue::quietly, labelStart = StartValue::quietly;
     static constexpr bool dragsRaiseTheValue = true;
+    static constexpr float commonSliderStart = 0.5f;
     static std::vector<SliderRow<Panel>> sliders()
     {
-        std::vector<SliderRow<Panel>> rows {
+        return {
             { "gain", held<juce::Slider, &Panel::gainSlider>, Effect::pGain, 0.5f, true },
             { "mix", held<juce::Slider, &Panel::mixSlider>, Effect::pMix, 0.5f, true },
             { "weak", held<juce::Slider, &Panel::weakSlider>, Effect::pWeak, 0.5f, true },
@@ -575,9 +781,6 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest
             { "strong", held<juce::Slider, &Panel::strongSlider>, Effect::pStrong, 0.5f, true },
             { "smoothness", held<juce::Slider, &Panel::smoothSlider>, Effect::pSmooth, 0.5f, true },
         };
-        for (auto& row : commonSliders (0.5f))
-            rows.push_back (row);
-        return rows;
     }
     static constexpr int switchClickX = 2; // the switches are narrow
     /** The numbers of bands at the 2048-point FFT. */
@@ -630,6 +833,19 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest
 
     // The preset strip.
     static constexpr int recalledCell = 4, storedCell = 6;
+    static constexpr UnflaggedRow<Panel> unflagged { Effect::pWeak, 0.2f, [] (Panel& p)
+                                                     { return p.weakSlider->getValue() != 0.2; } };
+    /** A drag of threshold 2 opens the gestures of the view's four parameters; the release's
+        message would be posted to a panel that no longer exists. */
+    static std::vector<MidDragRow<Open>> midDrags()
+    {
+        return { { control<&Panel::view>, [] (juce::Component& v)
+                   { return juce::Point<float> (150.0f, (1.0f - 0.66f) * (float) v.getHeight()); },
+                   { 150.0f, 40.0f },
+                   Effect::pThreshold2,
+                   { Effect::pThreshold1, Effect::pThreshold2, Effect::pBegin, Effect::pEnd },
+                   true } };
+    }
 
     // The refresh racing a value applied meanwhile.
     static constexpr int raceParameter = Effect::pMix;
@@ -688,6 +904,25 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest
     }
     static juce::Component& plainLabel (Panel& p) { return *p.weakLabel; }
     static constexpr int plainLabelParameter = Effect::pWeak;
+    /** Steps checked against what one step of the converter family gives. */
+    static std::vector<LabelStepRow<Panel>> labelSteps()
+    {
+        const auto gain = held<MyJuceLabel, &Panel::gainLabel, Panel>;
+        return {
+            { "weak up", held<MyJuceLabel, &Panel::weakLabel>, Effect::pWeak, 0.5f, -6.0f, false, nullptr },
+            { "medium down, large", held<MyJuceLabel, &Panel::mediumLabel>, Effect::pMedium, 0.5f, 6.0f, true, nullptr },
+            { "strong down", held<MyJuceLabel, &Panel::strongLabel>, Effect::pStrong, 0.5f, 6.0f, false, nullptr },
+            { "smoothness up", held<MyJuceLabel, &Panel::smoothLabel>, Effect::pSmooth, 0.5f, -6.0f, false, nullptr },
+            { "mix down", held<MyJuceLabel, &Panel::mixLabel>, Effect::pMix, 1.0f, 6.0f, false, nullptr },
+            { "gain up", gain, Effect::pGain, 0.5f, -6.0f, false, nullptr },
+            { "gain down, large", gain, Effect::pGain, 0.5f, 6.0f, true, nullptr },
+            { "interpolation time up", held<MyJuceLabel, &Panel::interSpeedLabel>, Effect::pInterSpeed, 0.2f, -6.0f, false, nullptr },
+            { "agitation depth up", held<MyJuceLabel, &Panel::agitAmplLabel>, Effect::pAgitation1Ampl, 0.0f, -6.0f, false, nullptr },
+            { "agitation speed up", held<MyJuceLabel, &Panel::agitSpeedLabel>, Effect::pAgitation1Speed, 0.0f, -6.0f, false, nullptr },
+        };
+    }
+    /** Parameters without a converter step, the hidden FFT size, and indices out of range. */
+    static std::vector<int> notStepped() { return { Effect::pBands, Effect::pBegin, -3, 99, Contrast::pFftSize }; }
 
     // The view's spectra: the input's line and the output's, here fed the same spectrum.
     using View = ContrastView;
@@ -745,9 +980,8 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest
     }
 
     // Opening and closing while the audio runs.
-    static void everyTenthOpening (Editor& e, int cycle)
+    static void everyTenthOpening (Editor& e, int)
     {
-        e.juce::Component::setSize (designWidth + cycle, designHeight + cycle / 2);
         auto& p = e.getPanel();
         paneltest::dragBy (*p.mixSlider, -10.0f);
         paneltest::dragBy (*p.view, 10.0f);
@@ -766,27 +1000,14 @@ struct ContrastEditorTraits : SpectralEditorColumns<ContrastTraits, cteditortest
                  { 900, 420, 1.0f, "editor-900x420" },
                  { 600, 700, 1.0f, "editor-600x700" } };
     }
-    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return cteditortest::snapshot (c, name, scale); }
+    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return paneltest::SnapshotFolder { juce::File (CONTRAST_SNAPSHOT_DIR) }(c, name, scale); }
     /** Weak lowered, strong raised, a narrower range, some agitation, and a chord through the
         effect so that the view shows both spectra. */
     static void dressForPictures (Open& e)
     {
-        auto& fx = *e.effect;
-        for (auto [index, value] : { std::pair<int, float> { Effect::pWeak, 0.05f }, { Effect::pStrong, 1.0f }, { Effect::pThreshold1, 0.4f }, { Effect::pThreshold2, 0.75f }, { Effect::pBegin, 0.02f }, { Effect::pEnd, 0.6f }, { Effect::pMix, 0.8f }, { Effect::pGainAgit, 1.0f }, { Effect::pAgitation, 1.0f } })
-            fx.setParameterNotifyingHost (index, value);
-        fx.setPlayConfigDetails (2, 2, 44100.0, 512);
-        fx.prepareToPlay (44100.0, 512);
-        auto chord = snapshotChord ({ 220.0, 440.0, 660.0, 1320.0, 2500.0, 5000.0, 9000.0 }, chordTone, [] (double hz)
-                                    { return 0.12 * 440.0 / (hz + 220.0); });
         // A little noise, so that the weak bands have something to lower.
-        juce::Random random (7);
-        for (auto& x : chord)
-            x += 0.002f * (random.nextFloat() - 0.5f);
-        cttest::process (fx, chord, 2, 512);
-        e.editor->updateParametersFromFilter();
-        e.tick();
-        e.tick();
-        e.tick();
+        dressWithAChord (e, { { Effect::pWeak, 0.05f }, { Effect::pStrong, 1.0f }, { Effect::pThreshold1, 0.4f }, { Effect::pThreshold2, 0.75f }, { Effect::pBegin, 0.02f }, { Effect::pEnd, 0.6f }, { Effect::pMix, 0.8f }, { Effect::pGainAgit, 1.0f }, { Effect::pAgitation, 1.0f } }, { 220.0, 440.0, 660.0, 1320.0, 2500.0, 5000.0, 9000.0 }, 0.002f, chordTone, [] (Recording& fx, const std::vector<float>& x)
+                         { cttest::process (fx, x, 2, 512); });
     }
     static std::vector<float> chordTone (int length, double hz, double amplitude) { return cttest::sine (length, hz, 44100.0, amplitude); }
     /** The view's lines where the values put them, in their colours, and the panel's background
@@ -811,6 +1032,8 @@ template <bool stereo>
 struct EqualizeEditorTraits : EqualizeTraits<stereo>
 {
     using Open = std::conditional_t<stereo, eqeditortest::OpenStereo, eqeditortest::OpenMono>;
+    using Recording = typename Open::Effect;
+    using Editor = typename Open::Editor;
     static constexpr int designWidth = stereo ? 560 : 550, designHeight = stereo ? 458 : 380;
     static std::vector<std::pair<int, int>> oversizedStoredSizes() { return { { 8000, 300 }, { 300, 200 } }; }
     static constexpr bool ticksWhileTheSizeComes = true;
@@ -821,6 +1044,145 @@ struct EqualizeEditorTraits : EqualizeTraits<stereo>
                    { return *e.panel().getCurve (0).levelSlider; } } };
     }
     static constexpr float wheelDeltaX = 0.1f;
+
+    using Panel = EqualPanel;
+    /** The frames lie under the controls; the documentation's click area lies over the painted
+        family logo. */
+    static std::vector<const juce::Component*> lyingUnder (Panel& p)
+    {
+        std::vector<const juce::Component*> under { p.docButton.get() };
+        for (auto* c : p.getChildren())
+            if (c->getName().startsWith ("cadre"))
+                under.push_back (c);
+        return under;
+    }
+    static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel&) { return {}; }
+    static std::vector<std::pair<int, int>> overlapSizes() { return { { designWidth, designHeight }, { 1120, 916 }, { 1000, 520 }, { 600, 1200 } }; }
+
+    // A refresh with no flag raised: a band of the first curve.
+    static constexpr UnflaggedRow<Panel> unflagged { (stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1) + 4, 0.2f, [] (Panel& p)
+                                                     { return p.getCurve (0).editor->getValue (4) != 0.2f; } };
+    /** A press on the curve lasts until its release, its gestures open on every band. */
+    static std::vector<MidDragRow<Open>> midDrags()
+    {
+        constexpr int firstBand = stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1;
+        return { { [] (Open& e) -> juce::Component&
+                   { return e.curve (0); },
+                   [] (juce::Component&)
+                   { return juce::Point<float> (50.0f, 30.0f); },
+                   { 80.0f, 40.0f },
+                   firstBand + 30,
+                   { firstBand + 30, firstBand },
+                   false } };
+    }
+    // Opening and closing while the audio runs: a sine a curve, every tenth editor's curve and
+    // level dragged.
+    static void prepareForTheAudio (Recording& fx) { eqtest::prepare (fx, 44100.0, 256); }
+    static std::unique_ptr<uitest::AudioRunning> runTheAudio (Recording& fx)
+    {
+        return std::make_unique<uitest::AudioRunning> (fx, fx.getNumCurves(), [] (int c, double phase)
+                                                       { return 0.3f * (float) std::sin (phase * (1.0 + 0.3 * c)); });
+    }
+    static void beforeTheAudio (Recording&) {}
+    static void everyTenthOpening (Editor& e, int cycle)
+    {
+        auto& curve = *e.getPanel().getCurve (0).editor;
+        const juce::Point<float> a { (float) curve.getColumn (cycle % 31).getCentreX(), (float) (curve.getKnobSize() / 2) + (float) curve.getTravel() * (1.0f - 0.8f) };
+        uitest::press (curve, a.x, a.y);
+        uitest::drag (curve, a.x + 30.0f, a.y + 10.0f);
+        uitest::release (curve, a.x + 30.0f, a.y + 10.0f);
+        paneltest::dragBy (*e.getPanel().getCurve (0).levelSlider, -10.0f);
+        e.updateParametersFromFilter();
+    }
+    static juce::Component* draggedWhenClosed (Editor&) { return nullptr; }
+    static constexpr float closedDragDx = 0.0f, closedDragDy = 0.0f;
+    static constexpr bool closedDragLeavesAGestureOpen = false;
+
+    static void withoutAFlag (typename EqualizeEditorTraits::Open&) {}
+    static void afterARefreshWithoutAFlag (typename EqualizeEditorTraits::Open&) {}
+
+    // The value labels: the first curve's, and the depth of the knobs' third group.
+    static constexpr StartValue labelStart = StartValue::notifyingTheHost;
+    static std::vector<LabelStepRow<Panel>> labelSteps()
+    {
+        constexpr int gain = stereo ? (int) Equal::pLeftGain : (int) EqualMono::pGain;
+        constexpr int band = stereo ? (int) Equal::pLeftBand : (int) EqualMono::pBand;
+        constexpr int level = stereo ? (int) Equal::pLeftLevel : (int) EqualMono::pLevel;
+        constexpr int depth3 = stereo ? 85 : 45;
+        const auto gainLabel = +[] (Panel& p)
+        { return p.getCurve (0).gainLabel.get(); };
+        const auto bandLabel = +[] (Panel& p)
+        { return p.getCurve (0).bandLabel.get(); };
+        const auto levelLabel = +[] (Panel& p)
+        { return p.getCurve (0).levelLabel.get(); };
+        const float minus1dB = eqtest::bandKnob ("-1.00");
+        return {
+            { "gain up 3 dB with Command", gainLabel, gain, minus1dB, -6.0f, true, "2", 0 },
+            { "gain down 1 dB", gainLabel, gain, minus1dB, 6.0f, false, "-2", 0 },
+            { "gain at the top", gainLabel, gain, 1.0f, -6.0f, true, "12", 0 },
+            { "band up", bandLabel, band, 5.0f / 31.0f, -6.0f, false, "6:   63", 0 },
+            { "band down 3 with Command", bandLabel, band, 5.0f / 31.0f, 6.0f, true, "2:   25", 0 },
+            { "level down 6 dB with Command", levelLabel, level, 96.0f / 108.0f, 6.0f, true, "-6", 0 },
+            { "depth of group 3", held<MyJuceLabel, &Panel::agitAmplLabel, Panel>, depth3, 0.0f, -6.0f, false, "0.1 %", 2 },
+        };
+    }
+    /** Indices the editor does not know, and the preset, which no label steps. */
+    static std::vector<int> notStepped() { return { -1, stereo ? (int) Equal::numParameters : (int) EqualMono::numParameters, 0 }; }
+    static std::vector<float> parameterValues (MyEffect& e) { return eqtest::parameterValues (e); }
+
+    // Pictures, under build/tests/effects/equalize/snapshots/.
+    static std::vector<SnapshotSize> pictureSizes()
+    {
+        if constexpr (stereo)
+            return { { 560, 458, 1.0f, "stereo-560x458" },
+                     { 560, 458, 2.0f, "stereo-560x458@2x" },
+                     { 1120, 916, 1.0f, "stereo-1120x916" },
+                     { 1000, 520, 1.0f, "stereo-1000x520" } };
+        else
+            return { { 550, 380, 1.0f, "mono-550x380" },
+                     { 550, 380, 2.0f, "mono-550x380@2x" },
+                     { 1100, 760, 1.0f, "mono-1100x760" },
+                     { 980, 430, 1.0f, "mono-980x430" } };
+    }
+    static juce::Image snapshot (juce::Component& c, const juce::String& name, float scale) { return eqeditortest::snapshot (c, name, scale); }
+    /** Every curve shaped (a low shelf, a dip in the middle, a lift or a fall of the highs), a
+        chord through the effect so that the curves show their bands' levels, a band selected with
+        Shift (it blinks) and one the host highlights. */
+    static void dressForPictures (Open& e)
+    {
+        auto& fx = *e.effect;
+        const int firstBand = stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1;
+        if constexpr (stereo)
+        {
+            fx.setParameterNotifyingHost (Equal::pLink, 1.0f);
+            fx.setParameterNotifyingHost (Equal::pLink, 0.0f);
+        }
+        for (int c = 0; c < fx.getNumCurves(); ++c)
+            for (int k = 0; k < 31; ++k)
+                fx.setParameterNotifyingHost (firstBand + 31 * c + k, curveShape (k, c == 0 ? 1.0f : -0.6f));
+        eqtest::prepare (fx, 44100.0, 512);
+        const auto chord = snapshotChord ({ 100.0, 250.0, 630.0, 1600.0, 4000.0, 10000.0 }, chordTone, [] (double)
+                                          { return 0.12; });
+        eqtest::process (fx, chord, fx.getNumCurves(), 512);
+        e.editor->updateParametersFromFilter();
+        auto& curve = e.curve (0);
+        const int x = curve.getColumn (5).getCentreX();
+        uitest::click (curve, (float) x, 10.0f, uitest::leftButton (juce::ModifierKeys::shiftModifier));
+        e.editor->SetControlHighliteInfo (firstBand + 20, 1, 1);
+        for (int i = 0; i < 4; ++i)
+            e.tick();
+    }
+    static std::vector<float> chordTone (int length, double hz, double amplitude) { return eqtest::sine (length, hz, 44100.0, amplitude); }
+    /** A band's value on the pictures' curve, as typed to a tenth of a decibel. */
+    static float curveShape (int band, float tilt)
+    {
+        const float t = (float) band / 30.0f;
+        const float dB = 6.0f * std::exp (-t * 8.0f) - 9.0f * std::exp (-std::pow ((t - 0.5f) / 0.12f, 2.0f)) + tilt * 8.0f * t * t;
+        char text[32] {};
+        std::snprintf (text, sizeof (text), "%.1f", (double) dB);
+        return eqtest::bandKnob (text);
+    }
+    static void checkPicture (Open&, const juce::Image&, const SnapshotSize&) {}
 };
 
 /** Every effect's editor, for the cases of the window they all share. */

@@ -1,17 +1,14 @@
-// Contrast's editor driven headless: its window and layout, the view and every control setting
-// their parameters inside host gestures with undo, the refresh that follows the processor, the
-// agitation group the knobs address, and the view following the spectra.
-#include "EditorTestSupport.h"
+// Contrast's view driven headless in its editor: drags of its thresholds and range inside host
+// gestures with undo, the processor's limits coming back, Alt-click and a close mid-drag.
+#include "ContrastTestSupport.h"
+#include "effects/contrast/ContrastEditor.h"
+#include "tests/support/EditorOnTestClock.h"
 
-#include <atomic>
-#include <cmath>
-#include <thread>
+#include <vector>
 
 using namespace uitest;
-using paneltest::centreOf;
-using paneltest::dragBy;
-using namespace cteditortest;
 using P = Contrast::Parameter;
+using OpenEditor = paneltest::RecordingEditorOnTestClock<cttest::ClockedContrast, ContrastEditor>;
 
 namespace
 {
@@ -28,62 +25,6 @@ float colOf (ContrastView& v, float value)
 
 const int viewParameters[] = { P::pThreshold1, P::pThreshold2, P::pBegin, P::pEnd };
 } // namespace
-
-//==============================================================================
-TEST (ContrastEditor, TheLayoutFollowsTheWindow)
-{
-    OpenEditor e;
-    auto& p = e.panel();
-    using R = juce::Rectangle<int>;
-    struct Case
-    {
-        juce::Component* c;
-        R design, twice;
-    };
-    const Case cases[] = {
-        { p.cadreDisplay.get(), { 1, 1, 313, 284 }, { 1, 1, 853, 664 } },
-        { p.view.get(), { 6, 33, 304, 248 }, { 6, 33, 844, 628 } },
-        { p.bandH.get(), { 323, 256, 92, 2 }, { 863, 636, 92, 2 } },
-        { p.cadreValeurs.get(), { 314, 1, 140, 284 }, { 854, 1, 140, 664 } },
-        { p.cadreMix.get(), { 156, 3, 159, 29 }, { 420, 3, 433, 29 } },
-        { p.cadreGain.get(), { 3, 3, 153, 29 }, { 3, 3, 417, 29 } },
-        { p.presets.get(), { 459, 6, 50, 144 }, { 999, 6, 50, 144 } },
-        { p.interSpeedSlider.get(), { 517, 6, 16, 144 }, { 1057, 6, 16, 144 } },
-        { p.superPreset.get(), { 8, 292, 525, 13 }, { 8, 672, 1065, 13 } },
-        { p.superSlider.get(), { 10, 307, 521, 16 }, { 10, 687, 1061, 16 } },
-        { p.gainSlider.get(), { 8, 15, 99, 12 }, { 8, 15, 363, 12 } },
-        { p.mixSlider.get(), { 164, 15, 105, 12 }, { 428, 15, 379, 12 } },
-        { p.gainLabel.get(), { 111, 14, 32, 14 }, { 375, 14, 32, 14 } },
-        { p.mixLabel.get(), { 273, 14, 31, 14 }, { 811, 14, 31, 14 } },
-        { p.bandsPopup.get(), { 388, 8, 32, 14 }, { 928, 8, 32, 14 } },
-        { p.weakSlider.get(), { 332, 41, 12, 212 }, { 872, 41, 12, 592 } },
-        { p.smoothSlider.get(), { 429, 40, 12, 212 }, { 969, 40, 12, 592 } },
-        { p.weakLabel.get(), { 323, 267, 27, 14 }, { 863, 647, 27, 14 } },
-        { p.smoothLabel.get(), { 420, 267, 27, 14 }, { 960, 647, 27, 14 } },
-        { p.agitAmplKnob.get(), { 458, 198, 32, 32 }, { 998, 198, 32, 32 } },
-        { p.agitSpeedLabel.get(), { 498, 230, 38, 14 }, { 1038, 230, 38, 14 } },
-        { p.gainCaption.get(), { 57, 4, 25, 14 }, { 150, 4, 25, 14 } },
-        { p.mixCaption.get(), { 213, 4, 37, 14 }, { 575, 4, 37, 14 } },
-        { p.bandV.get(), { 418, 41, 4, 212 }, { 958, 41, 4, 592 } },
-        { p.weakAgitButton.get(), { 350, 267, 4, 14 }, { 890, 647, 4, 14 } },
-        { p.mixAgitButton.get(), { 304, 14, 8, 14 }, { 842, 14, 8, 14 } },
-        { p.gainAgitButton.get(), { 143, 14, 8, 14 }, { 407, 14, 8, 14 } },
-        { p.logoButton.get(), { 491, 332, 47, 46 }, { 1031, 712, 47, 46 } },
-        { p.newVersionLink.get(), { 172, 366, 200, 17 }, { 444, 746, 200, 17 } },
-        { p.midiPanel.get(), { 143, 328, 274, 52 }, { 413, 708, 274, 52 } },
-        { p.agitGroupPopup.get(), { 459, 181, 75, 14 }, { 999, 181, 75, 14 } },
-        { p.undoButton.get(), { 461, 267, 36, 14 }, { 1001, 647, 36, 14 } },
-        { p.redoButton.get(), { 499, 267, 36, 14 }, { 1039, 647, 36, 14 } },
-        { p.docButton.get(), { 0, 334, 158, 46 }, { 0, 714, 158, 46 } },
-        { p.oscPanel.get(), { 143, 328, 274, 52 }, { 413, 708, 274, 52 } },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (c.c->getBounds(), c.design) << c.c->getName() << " " << c.c->getBounds().toString();
-    e.editor->setSize (1080, 760);
-    for (const auto& c : cases)
-        EXPECT_EQ (c.c->getBounds(), c.twice) << c.c->getName() << " " << c.c->getBounds().toString();
-    EXPECT_EQ (p.view->getColumnCount(), 844);
-}
 
 //==============================================================================
 TEST (ContrastEditor, ViewDragsWriteThresholdsAndRangeInsideGesturesWithUndo)
@@ -231,109 +172,4 @@ TEST (ContrastEditor, AltClickOnTheViewRestoresTheDefaultsOnceInsideOneGestureEa
         EXPECT_EQ (host.values[i].size(), 1u) << "written once: " << i;
         EXPECT_NEAR (fx.getIndexedParameter (i), juce::jmin (0.999f, fx.getIndexedDefaultValue (i)), 1.0e-6f) << i;
     }
-}
-
-TEST (ContrastEditor, ClosingTheEditorMidDragEndsTheViewsGestures)
-{
-    OpenEditor e;
-    HostView host (*e.effect);
-    auto& v = e.view();
-    press (v, 150.0f, rowOf (v, 0.66f));
-    drag (v, 150.0f, 40.0f);
-    pump();
-    EXPECT_EQ (host.begins[P::pThreshold2], 1);
-    EXPECT_EQ (host.ends[P::pThreshold2], 0);
-    // The release's message would be posted to a panel that no longer exists.
-    e.closeEditor();
-    pump();
-    for (int i : viewParameters)
-        EXPECT_EQ (host.ends[i], 1) << i;
-    EXPECT_TRUE (balanced (e.effect->gestures)) << e.effect->gestures.joinIntoString (", ");
-}
-
-//==============================================================================
-//==============================================================================
-TEST (ContrastEditor, ValueLabelsStepWithTheEffectsConverters)
-{
-    struct Case
-    {
-        const char* name;
-        MyJuceLabel* (*label) (ContrastComponent&);
-        int index;
-        float start;
-        float dy;
-        bool command;
-        bool up;
-    };
-    const Case cases[] = {
-        { "weak up", [] (ContrastComponent& p)
-          { return p.weakLabel.get(); },
-          P::pWeak, 0.5f, -6.0f, false, true },
-        { "medium down, large", [] (ContrastComponent& p)
-          { return p.mediumLabel.get(); },
-          P::pMedium, 0.5f, 6.0f, true, false },
-        { "strong down", [] (ContrastComponent& p)
-          { return p.strongLabel.get(); },
-          P::pStrong, 0.5f, 6.0f, false, false },
-        { "smoothness up", [] (ContrastComponent& p)
-          { return p.smoothLabel.get(); },
-          P::pSmooth, 0.5f, -6.0f, false, true },
-        { "mix down", [] (ContrastComponent& p)
-          { return p.mixLabel.get(); },
-          P::pMix, 1.0f, 6.0f, false, false },
-        { "gain up", [] (ContrastComponent& p)
-          { return p.gainLabel.get(); },
-          P::pGain, 0.5f, -6.0f, false, true },
-        { "gain down, large", [] (ContrastComponent& p)
-          { return p.gainLabel.get(); },
-          P::pGain, 0.5f, 6.0f, true, false },
-        { "interpolation time up", [] (ContrastComponent& p)
-          { return p.interSpeedLabel.get(); },
-          P::pInterSpeed, 0.2f, -6.0f, false, true },
-        { "agitation depth up", [] (ContrastComponent& p)
-          { return p.agitAmplLabel.get(); },
-          P::pAgitation1Ampl, 0.0f, -6.0f, false, true },
-        { "agitation speed up", [] (ContrastComponent& p)
-          { return p.agitSpeedLabel.get(); },
-          P::pAgitation1Speed, 0.0f, -6.0f, false, true },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        OpenEditor e;
-        auto& fx = *e.effect;
-        HostView host (fx);
-        fx.setIndexedParameter (c.index, c.start);
-        e.editor->updateParametersFromFilter();
-        const float before = fx.getIndexedParameter (c.index);
-
-        // What one step of the converter family gives, from the text shown.
-        OpenEditor reference;
-        reference.effect->setIndexedParameter (c.index, c.start);
-        {
-            const HeldModifiers held (c.command ? juce::ModifierKeys (juce::ModifierKeys::commandModifier) : juce::ModifierKeys());
-            if (c.up)
-                reference.editor->IncrParametre (c.index);
-            else
-                reference.editor->DecrParametre (c.index);
-        }
-        const float expected = reference.effect->getIndexedParameter (c.index);
-
-        paneltest::dragValueLabel (e, host, *c.label (e.panel()), c.index, c.dy, c.command);
-        const float after = fx.getIndexedParameter (c.index);
-        EXPECT_FLOAT_EQ (after, expected);
-        EXPECT_TRUE (c.up ? after > before : after < before) << before << " -> " << after;
-        EXPECT_EQ (c.label (e.panel())->getText(), fx.getIndexedParameterText (c.index));
-    }
-
-    // Parameters without a converter step, and indices out of range, are left alone.
-    OpenEditor e;
-    auto& fx = *e.effect;
-    const auto values = cttest::parameterValues (fx);
-    for (long index : { (long) P::pBands, (long) P::pBegin, -3L, 99L, (long) Contrast::pFftSize })
-    {
-        e.editor->IncrParametre (index);
-        e.editor->DecrParametre (index);
-    }
-    EXPECT_EQ (cttest::parameterValues (fx), values);
 }

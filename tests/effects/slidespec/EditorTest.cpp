@@ -1,20 +1,15 @@
-// Slidespec's editor driven headless: its window and layout, the pad and every control setting
-// their parameters inside host gestures with undo, the refresh that follows the processor, the
-// switches showing what the processor does, and the pad following the output spectrum.
-#include "EditorTestSupport.h"
+// Slidespec's pad driven headless in its editor: shift and scale inside host gestures with undo,
+// the locks and the switches showing what the processor does, the refresh that reloads what no
+// flag names, and the pad following a new FFT size.
+#include "SlidespecTestSupport.h"
+#include "effects/slidespec/SlidespecEditor.h"
+#include "tests/support/EditorOnTestClock.h"
 
-#include "core/Utilities.h"
-#include "effects/slidespec/SlidespecConverters.h"
-
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 using namespace uitest;
-using paneltest::centreOf;
-using paneltest::dragBy;
-using namespace sseditortest;
 using P = Slidespec::Parameter;
+using OpenEditor = paneltest::RecordingEditorOnTestClock<sstest::ClockedSlidespec, SlidespecEditor>;
 
 namespace
 {
@@ -25,34 +20,6 @@ juce::Point<float> padPoint (SlidespecView& v, double x, double y)
     return { half + (float) x * ((float) v.getWidth() - ball), half + (float) (1.0 - y) * ((float) v.getHeight() - ball) };
 }
 } // namespace
-
-//==============================================================================
-TEST (SlidespecEditor, TheLayoutFollowsTheWindow)
-{
-    OpenEditor e;
-    auto& p = e.panel();
-    e.editor->setSize (1040, 760);
-    const std::pair<juce::Component*, juce::Rectangle<int>> bounds[] = {
-        { p.view.get(), { 8, 26, 892, 632 } },
-        { p.presets.get(), { 959, 6, 50, 144 } },
-        { p.cadreDisplay.get(), { 1, 1, 953, 664 } },
-        { p.mixSlider.get(), { 917, 26, 14, 612 } },
-        { p.mixLabel.get(), { 908, 644, 31, 14 } },
-        { p.bandsPopup.get(), { 859, 7, 40, 14 } },
-        { p.superPreset.get(), { 8, 672, 1025, 13 } },
-        { p.superSlider.get(), { 10, 687, 1021, 16 } },
-        { p.agitGroupPopup.get(), { 959, 181, 75, 14 } },
-        { p.undoButton.get(), { 961, 646, 36, 14 } },
-        { p.logoButton.get(), { 991, 712, 47, 46 } },
-        { p.midiPanel.get(), { 384, 708, 274, 52 } },
-        { p.docButton.get(), { 0, 714, 158, 46 } },
-        { p.scaleLabel.get(), { 46, 7, 39, 14 } },
-        { p.shiftLockButton.get(), { 215, 7, 22, 14 } },
-    };
-    for (const auto& [c, r] : bounds)
-        EXPECT_EQ (c->getBounds(), r) << c->getName() << " " << c->getBounds().toString();
-    EXPECT_EQ (p.view->getColumnCount(), 892);
-}
 
 //==============================================================================
 TEST (SlidespecEditor, ThePadDrivesShiftAndScaleInsideGesturesWithUndo)
@@ -213,83 +180,6 @@ TEST (SlidespecEditor, TheSwitchesShowWhatTheProcessorDoes)
 }
 
 //==============================================================================
-TEST (SlidespecEditor, ValueLabelsStepWithTheEffectsConverters)
-{
-    struct Case
-    {
-        const char* name;
-        MyJuceLabel* (*label) (SlidespecComponent&);
-        int index;
-        float start;
-        float dy;
-        bool command;
-        const char* text; // after one step
-    };
-    const auto shift = [] (SlidespecComponent& p)
-    { return p.shiftLabel.get(); };
-    const auto scale = [] (SlidespecComponent& p)
-    { return p.scaleLabel.get(); };
-    const auto mix = [] (SlidespecComponent& p)
-    { return p.mixLabel.get(); };
-    const auto time = [] (SlidespecComponent& p)
-    { return p.interSpeedLabel.get(); };
-    const Case cases[] = {
-        { "shift up 1 Hz", shift, P::pFreqShift, 0.5f, -6.0f, false, "1.0" },
-        { "shift down 10 Hz", shift, P::pFreqShift, 0.5f, 6.0f, true, "-10.0" },
-        { "scale up a hundredth", scale, P::pFreqScale, 0.5f, -6.0f, false, "0.01" },
-        { "scale down a semitone", scale, P::pFreqScale, 0.5f, 6.0f, true, "-1.00" },
-        { "scale at its top", scale, P::pFreqScale, 1.0f, -6.0f, true, "12.00" },
-        { "mix down 1 %", mix, P::pMix, 1.0f, 6.0f, false, "99 %" },
-        { "interpolation time up 1 s", time, P::pInterSpeed, 0.0f, -6.0f, true, "1.0 s" },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        OpenEditor e;
-        auto& fx = *e.effect;
-        HostView host (fx);
-        fx.setParameterNotifyingHost (c.index, c.start);
-        e.editor->updateParametersFromFilter();
-        paneltest::dragValueLabel (e, host, *c.label (e.panel()), c.index, c.dy, c.command);
-        EXPECT_EQ (c.label (e.panel())->getText().trim(), c.text);
-    }
-
-    // Parameter 16 steps by the amplitude's step, like 10.
-    OpenEditor e;
-    auto& fx = *e.effect;
-    for (int index : { (int) P::pAgitation1Ampl, (int) P::pAgitation2Ampl })
-    {
-        fx.setParameterNotifyingHost (index, 0.0f);
-        e.editor->IncrParametre (index);
-        EXPECT_EQ (fx.getIndexedParameterText (index).trim(), "0.1 %") << index;
-    }
-    // Parameters without a converter step are left alone.
-    const float bands = fx.getIndexedParameter (P::pBands);
-    e.editor->IncrParametre (P::pBands);
-    e.editor->DecrParametre (-3);
-    e.editor->IncrParametre (99);
-    EXPECT_EQ (fx.getIndexedParameter (P::pBands), bands);
-}
-
-//==============================================================================
-//==============================================================================
-TEST (SlidespecEditor, ARefreshWithNoFlagStillReloadsThePresetsSlotsAndUndo)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    fx.setSuperState (2, 9);
-    fx.setIndexedParameter (P::pMix, 0.2f);
-    for (int i = 0; i < Slidespec::numParameters; ++i)
-        fx.isParameterChanged (i);
-
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.superPreset->GetState (2), 9);
-    EXPECT_FALSE (p.undoButton->isEnabled());
-    EXPECT_EQ (p.mixSlider->getValue(), 1.0) << "flagged values only";
-}
-
-//==============================================================================
 TEST (SlidespecEditor, ANewFftSizeReachesThePad)
 {
     OpenEditor e;
@@ -305,5 +195,3 @@ TEST (SlidespecEditor, ANewFftSizeReachesThePad)
         EXPECT_NEAR (paneltest::loudestColumn (v.getCurve()), paneltest::columnOf (6000.0, v, 48000.0), 3) << bands;
     }
 }
-
-//==============================================================================

@@ -65,78 +65,9 @@ TEST (SpectrobendEditor, TheParameterColumnFollowsTheHeight)
     for (const auto& [c, y] : rows)
         EXPECT_EQ (c->getY(), y) << c->getName() << " " << c->getBounds().toString();
 
+    // The rest of the layout is in the editors' table.
     e.editor->setSize (800, 600);
-    const std::pair<juce::Component*, juce::Rectangle<int>> bounds[] = {
-        { p.curveControl.get(), { 20, 5, 508, 481 } },
-        { p.inputView.get(), { 20, 488, 508, 12 } },
-        { p.outputView.get(), { 6, 5, 12, 481 } },
-        { p.presets.get(), { 719, 6, 50, 144 } },
-        { p.superSlider.get(), { 10, 527, 781, 16 } },
-        { p.superPreset.get(), { 8, 512, 785, 13 } },
-        { p.logoButton.get(), { 751, 552, 47, 46 } },
-        { p.docButton.get(), { 0, 554, 158, 46 } },
-        { p.undoButton.get(), { 720, 485, 36, 14 } },
-        { p.midiPanel.get(), { 273, 548, 274, 52 } },
-    };
-    for (const auto& [c, r] : bounds)
-        EXPECT_EQ (c->getBounds(), r) << c->getName();
     EXPECT_EQ (p.curveControl->getPointCount(), 2) << "a resize keeps the curve";
-}
-
-//==============================================================================
-TEST (SpectrobendEditor, ValueLabelsStepWithTheEffectsConverters)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    HostView host (fx);
-
-    // A drag up by 6 pixels is one step; Command gives the large one.
-    ASSERT_EQ (p.gainLabel->getText().trim(), "0 dB");
-    dragBy (*p.gainLabel, -6.0f);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.gainLabel->getText().trim(), "1 dB");
-    EXPECT_EQ (count (fx.gestures, "begin 6"), 1);
-    EXPECT_EQ (count (fx.gestures, "end 6"), 1);
-    EXPECT_EQ (host.ends[P::pGain], 1);
-    e.editor->updateParametersFromFilter();
-    click (*p.undoButton, 5, 5);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.gainLabel->getText().trim(), "0 dB") << "undo restores a step";
-    click (*p.redoButton, 5, 5);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.gainLabel->getText().trim(), "1 dB");
-    dragBy (*p.gainLabel, -6.0f, juce::ModifierKeys::commandModifier);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.gainLabel->getText().trim(), "7 dB");
-    dragBy (*p.mixLabel, 6.0f);
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.mixLabel->getText().trim(), "99 %");
-}
-
-//==============================================================================
-TEST (SpectrobendEditor, ARefreshWithNoFlagStillReloadsTheCurvePresetsSlotsAndUndo)
-{
-    OpenEditor e;
-    auto& fx = *e.effect;
-    auto& p = e.panel();
-    for (int i = 0; i < Spectrobend::numParameters; ++i)
-        fx.isParameterChanged (i);
-
-    const PointF three[] = { { 0.0f, 0.0f, 0, {} }, { 0.8f, 0.5f, 0, {} }, { 1.0f, 1.0f, 0, {} } };
-    fx.SetPointsGraph (three, 3, 1);
-    fx.setSuperState (2, 9);
-    fx.setIndexedParameter (P::pScale, 1.0f);
-    for (int i = 0; i < Spectrobend::numParameters; ++i)
-        fx.isParameterChanged (i);
-
-    e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.curveControl->getPointCount(), 3);
-    EXPECT_FLOAT_EQ (p.curveControl->getPoints()[1].y, 0.8f);
-    EXPECT_EQ (p.superPreset->GetState (2), 9);
-    EXPECT_FLOAT_EQ (p.curveControl->getGridPositions()[1], fx.getGrid (2));
-    EXPECT_FALSE (p.undoButton->isEnabled());
-    EXPECT_EQ (p.scalePopup->getCurrentIndex(), 0) << "flagged values only";
 }
 
 //==============================================================================
