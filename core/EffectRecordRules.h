@@ -14,11 +14,30 @@
 */
 namespace qor::records
 {
+/** The four agitation groups' amplitudes and speeds and the agitation switch, as the records
+    name them that hold each group apart. */
+template <typename Record>
+auto agitationGroups (Record& r)
+{
+    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation);
+}
+
+/** What a state stores big-endian of what every record holds: a preset's state; a program's
+    super slider and editor size. */
+template <typename Record>
+auto frameFields (Record& r)
+{
+    if constexpr (holdsPresets<Record>)
+        return std::tie (r.superSlider, r.editorWidth, r.editorHeight);
+    else
+        return std::tie (r.state);
+}
+
 /** The rules most effects' records follow, over the lists of their fields. Fields gives, for a
     program or preset record r (of either format): values (r), the values the previous format
     holds too; agitation (r), the agitation settings it lacks; stateOnly (r), what else a state
-    stores big-endian. An effect's RecordRules derives from it, states again what differs, and
-    adds: oldSyncRecords (the sync records taken over from the previous format), programSynced
+    stores big-endian beyond frameFields (r). An effect's RecordRules derives from it, states
+    again what differs, and adds: oldSyncRecords (the sync records taken over from the previous format), programSynced
     and presetSynced (the parameters whose sync records a new program and a factory preset set
     able), initName (a new program's name), and factoryPreset (Preset&, row) and
     factoryProgram (Program&), its own values of a factory preset and of a new program. */
@@ -41,7 +60,7 @@ struct StandardRules
     template <typename Record>
     static void swap (Record& r) noexcept
     {
-        swapFields (std::tuple_cat (Fields::values (r), Fields::agitation (r), Fields::stateOnly (r)));
+        swapFields (std::tuple_cat (Fields::values (r), Fields::agitation (r), Fields::stateOnly (r), frameFields (r)));
     }
 
     /** Every value the effect reads, held to 0..1; false when any was NaN. */

@@ -53,11 +53,11 @@ struct RecordFields
     template <typename Record>
     static auto agitation (Record& r)
     {
-        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitChoice);
+        return std::tuple_cat (qor::records::agitationGroups (r), std::tie (r.agitChoice));
     }
 
-    static auto stateOnly (ContrastPreset& p) { return std::tie (p.state, p.reserved0); }
-    static auto stateOnly (ContrastProgram& p) { return std::tie (p.superSlider, p.fftSize, p.editorWidth, p.editorHeight); }
+    static auto stateOnly (ContrastPreset& p) { return std::tie (p.reserved0); }
+    static auto stateOnly (ContrastProgram& p) { return std::tie (p.fftSize); }
 };
 
 namespace

@@ -78,16 +78,19 @@ float zeroDecibelBand() { return qor::records::converted (GainStrToFloat, "0"); 
 float zeroDecibelLevel() { return zeroDecibelGain(); }
 
 // Each record's fields, listed once: byte order, clamps, the factory values and the previous
-// format walk these lists. A preset's reserved value travels and converts, but is not held.
-struct StereoFields
+// format walk these lists. Own names those in which the stereo and the mono records differ: the
+// levels, the curves, the switches, the agitation modes and the reserved parameter.
+template <typename Own>
+struct EqualFields : Own
 {
-    /** The values both formats hold: levels, bands, InterSpeed, a program's reserved parameter. */
+    /** The values both formats hold; a preset's reserved value travels and converts, but is
+        not held to a range. */
     template <typename Record>
     static auto values (Record& r)
     {
-        const auto shared = std::tie (r.levelLeft, r.levelRight, r.bandsLeft, r.bandsRight, r.interSpeed);
+        const auto shared = std::tuple_cat (Own::levels (r), Own::curves (r), std::tie (r.interSpeed));
         if constexpr (qor::records::holdsPresets<Record>)
-            return std::tuple_cat (std::tie (r.reservedParameter), shared);
+            return std::tuple_cat (std::tie (Own::fftSize (r)), shared);
         else
             return shared;
     }
@@ -95,49 +98,75 @@ struct StereoFields
     template <typename Record>
     static auto agitation (Record& r)
     {
-        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl, r.agitSpeed, r.agitModes);
+        return std::tuple_cat (std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl, r.agitSpeed), Own::modes (r));
     }
 
-    static auto stateOnly (EqualPreset& p) { return std::tie (p.state, p.reservedValue); }
-    static auto stateOnly (EqualProgram& p) { return std::tie (p.superSlider, p.editorWidth, p.editorHeight); }
-
     template <typename Record>
-    static auto switches (Record& r) { return std::tie (r.link); }
-    template <typename Record>
-    static auto levels (Record& r) { return std::tie (r.levelLeft, r.levelRight); }
-    template <typename Record>
-    static auto curves (Record& r) { return std::tie (r.bandsLeft, r.bandsRight); }
-    static float& fftSize (EqualProgram& p) { return p.reservedParameter; }
+    static auto stateOnly (Record& r)
+    {
+        if constexpr (qor::records::holdsPresets<Record>)
+            return std::tuple<>();
+        else
+            return std::tie (r.reservedValue);
+    }
 };
 
-struct MonoFields
+struct StereoOwn
 {
     template <typename Record>
-    static auto values (Record& r)
+    static auto levels (Record& r)
     {
-        const auto shared = std::tie (r.level, r.bands, r.interSpeed);
-        if constexpr (qor::records::holdsPresets<Record>)
-            return std::tuple_cat (std::tie (r.fftSizeParameter), shared);
-        else
-            return shared;
+        return std::tie (r.levelLeft, r.levelRight);
     }
-
     template <typename Record>
-    static auto agitation (Record& r)
+    static auto curves (Record& r)
     {
-        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.gainsMode, r.levelMode, r.agitAmpl, r.agitSpeed);
+        return std::tie (r.bandsLeft, r.bandsRight);
     }
+    template <typename Record>
+    static auto switches (Record& r)
+    {
+        return std::tie (r.link);
+    }
+    template <typename Record>
+    static auto modes (Record& r)
+    {
+        return std::tie (r.agitModes);
+    }
+    template <typename Record>
+    static auto& fftSize (Record& r)
+    {
+        return r.reservedParameter;
+    }
+};
 
-    static auto stateOnly (EqualMonoPreset& p) { return std::tie (p.state, p.reservedValue); }
-    static auto stateOnly (EqualMonoProgram& p) { return std::tie (p.superSlider, p.editorWidth, p.editorHeight); }
-
+struct MonoOwn
+{
     template <typename Record>
-    static auto switches (Record&) { return std::tuple<>(); }
+    static auto levels (Record& r)
+    {
+        return std::tie (r.level);
+    }
     template <typename Record>
-    static auto levels (Record& r) { return std::tie (r.level); }
+    static auto curves (Record& r)
+    {
+        return std::tie (r.bands);
+    }
     template <typename Record>
-    static auto curves (Record& r) { return std::tie (r.bands); }
-    static float& fftSize (EqualMonoProgram& p) { return p.fftSizeParameter; }
+    static std::tuple<> switches (Record&)
+    {
+        return {};
+    }
+    template <typename Record>
+    static auto modes (Record& r)
+    {
+        return std::tie (r.gainsMode, r.levelMode);
+    }
+    template <typename Record>
+    static auto& fftSize (Record& r)
+    {
+        return r.fftSizeParameter;
+    }
 };
 
 /** What the stereo and the mono equaliser's records do alike, beyond the standard rules. */
@@ -216,47 +245,26 @@ struct EqualRules : qor::records::StandardRules<Fields, parameters>
 //==============================================================================
 namespace
 {
-void upgradeSync (SyncControl* sync, std::initializer_list<int> cleared, std::initializer_list<int> able, int speed1) noexcept
+/** A record of version 102 in either equaliser: the sync records of the last six parameters
+    (amplitudes and speeds of groups 2 to 4) at their default, the four speeds able (the first,
+    speed1, keeps its record), groups 2 to 4 silent; in the program and each of its presets. */
+template <int numParameters, typename Program>
+void upgradeRecords (Program& program, int speed1) noexcept
 {
-    for (int i : cleared)
-        sync[i] = syncDefault;
-    for (int i : able)
-    {
-        sync[i] = syncDefault;
-        sync[i].able = 1;
-    }
-    sync[speed1].able = 1;
-}
-
-template <typename Record>
-void clearAgitations2To4 (Record& r) noexcept
-{
-    std::fill (std::begin (r.agitAmpl), std::end (r.agitAmpl), 0.0f);
-    std::fill (std::begin (r.agitSpeed), std::end (r.agitSpeed), 0.0f);
+    qor::records::forProgramAndPresets (program, [speed1] (auto& r)
+                                        {
+                                            for (int i = numParameters - 6; i < numParameters; ++i)
+                                                r.sync[i] = syncDefault;
+                                            for (int i = numParameters - 3; i < numParameters; ++i)
+                                                r.sync[i].able = 1;
+                                            r.sync[speed1].able = 1;
+                                            std::fill (std::begin (r.agitAmpl), std::end (r.agitAmpl), 0.0f);
+                                            std::fill (std::begin (r.agitSpeed), std::end (r.agitSpeed), 0.0f); });
 }
 } // namespace
 
-void upgradeFrom102 (EqualProgram& p) noexcept
-{
-    upgradeSync (p.sync, { 84, 85, 86 }, { 87, 88, 89 }, 78);
-    clearAgitations2To4 (p);
-    for (auto& preset : p.presets)
-    {
-        upgradeSync (preset.sync, { 84, 85, 86 }, { 87, 88, 89 }, 78);
-        clearAgitations2To4 (preset);
-    }
-}
-
-void upgradeFrom102 (EqualMonoProgram& p) noexcept
-{
-    upgradeSync (p.sync, { 44, 45, 46 }, { 47, 48, 49 }, 40);
-    clearAgitations2To4 (p);
-    for (auto& preset : p.presets)
-    {
-        upgradeSync (preset.sync, { 44, 45, 46 }, { 47, 48, 49 }, 40);
-        clearAgitations2To4 (preset);
-    }
-}
+void upgradeFrom102 (EqualProgram& p) noexcept { upgradeRecords<equalStereoParameters> (p, 78); }
+void upgradeFrom102 (EqualMonoProgram& p) noexcept { upgradeRecords<equalMonoParameters> (p, 40); }
 
 //==============================================================================
 juce::String programName (const char (&name)[24])
@@ -292,7 +300,7 @@ void RandomizePreset (EqualMonoPreset& target, const EqualMonoPreset& current, i
 
 //==============================================================================
 template <>
-struct qor::records::RecordRules<EqualProgram> : equalize::EqualRules<equalize::StereoFields, equalStereoParameters>
+struct qor::records::RecordRules<EqualProgram> : equalize::EqualRules<equalize::EqualFields<equalize::StereoOwn>, equalStereoParameters>
 {
     static constexpr int oldSyncRecords = 69;
     static constexpr std::array<int, 5> programSynced { 2, 78, 87, 88, 89 };
@@ -300,7 +308,7 @@ struct qor::records::RecordRules<EqualProgram> : equalize::EqualRules<equalize::
 };
 
 template <>
-struct qor::records::RecordRules<EqualMonoProgram> : equalize::EqualRules<equalize::MonoFields, equalMonoParameters>
+struct qor::records::RecordRules<EqualMonoProgram> : equalize::EqualRules<equalize::EqualFields<equalize::MonoOwn>, equalMonoParameters>
 {
     static constexpr int oldSyncRecords = 37;
     /** A new mono program lets InterSpeed and the first agitation speed follow the tempo; the

@@ -54,11 +54,15 @@ struct RecordFields
     template <typename Record>
     static auto agitation (Record& r)
     {
-        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.scaleAgit, r.shiftAgit, r.mixAgit, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4);
+        return std::tuple_cat (qor::records::agitationGroups (r), std::tie (r.scaleAgit, r.shiftAgit, r.mixAgit));
     }
 
-    static auto stateOnly (SlidespecPreset& p) { return std::tie (p.state); }
-    static auto stateOnly (SlidespecProgram& p) { return std::tie (p.superSlider, p.editorWidth, p.editorHeight); }
+    /** Nothing beyond the frame. */
+    template <typename Record>
+    static std::tuple<> stateOnly (Record&)
+    {
+        return {};
+    }
 };
 
 //==============================================================================

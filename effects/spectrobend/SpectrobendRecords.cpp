@@ -67,12 +67,15 @@ struct RecordFields
     template <typename Record>
     static auto agitation (Record& r)
     {
-        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation, r.agitSelect);
+        return std::tuple_cat (qor::records::agitationGroups (r), std::tie (r.agitSelect));
     }
 
-    /** The points' positions apart. */
-    static auto stateOnly (SpectrobendPreset& p) { return std::tie (p.state, p.numPoints); }
-    static auto stateOnly (SpectrobendProgram& p) { return std::tie (p.superSlider, p.numPoints, p.editorWidth, p.editorHeight); }
+    /** The point count; the points' positions apart. */
+    template <typename Record>
+    static auto stateOnly (Record& r)
+    {
+        return std::tie (r.numPoints);
+    }
 };
 
 namespace
