@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/EffectParameters.h"
-#include "core/MorphMix.h"
 #include "core/EffectRecords.h"
+#include "core/MorphMix.h"
 #include "core/ProgramRecords.h"
 #include "core/SyncControl.h"
 

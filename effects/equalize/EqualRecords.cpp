@@ -79,7 +79,7 @@ float zeroDecibelLevel() { return zeroDecibelGain(); }
 
 // Each record's fields, listed once: byte order, clamps, the factory values and the previous
 // format walk these lists. Own names those in which the stereo and the mono records differ: the
-// levels, the curves, the switches, the agitation modes and the reserved parameter.
+// levels, the curves, the switches, the agitation settings and the reserved parameter.
 template <typename Own>
 struct EqualFields : Own
 {
@@ -93,12 +93,6 @@ struct EqualFields : Own
             return std::tuple_cat (std::tie (Own::fftSize (r)), shared);
         else
             return shared;
-    }
-
-    template <typename Record>
-    static auto agitation (Record& r)
-    {
-        return std::tuple_cat (std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl, r.agitSpeed), Own::modes (r));
     }
 
     template <typename Record>
@@ -129,9 +123,9 @@ struct StereoOwn
         return std::tie (r.link);
     }
     template <typename Record>
-    static auto modes (Record& r)
+    static auto agitation (Record& r)
     {
-        return std::tie (r.agitModes);
+        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl, r.agitSpeed, r.agitModes);
     }
     template <typename Record>
     static auto& fftSize (Record& r)
@@ -158,9 +152,9 @@ struct MonoOwn
         return {};
     }
     template <typename Record>
-    static auto modes (Record& r)
+    static auto agitation (Record& r)
     {
-        return std::tie (r.gainsMode, r.levelMode);
+        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.gainsMode, r.levelMode, r.agitAmpl, r.agitSpeed);
     }
     template <typename Record>
     static auto& fftSize (Record& r)
