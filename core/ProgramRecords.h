@@ -25,6 +25,8 @@ namespace qor::records
 {
 /** The presets a program record holds. */
 constexpr int presetsPerProgram = 16;
+/** InterSpeed in a new program and a factory preset. */
+constexpr float defaultInterSpeed = 1.0f / 15.0f;
 
 /** A factory value as it has always been typed, read by parse (a converter's text reader,
     which may write into the text). */
@@ -48,6 +50,13 @@ inline uint32_t fromBig (uint32_t v) noexcept { return qor::SwapLongToHost (v); 
 inline void swapValue (float& v) noexcept { swapFloat (v); }
 inline void swapValue (int32_t& v) noexcept { swapInt (v); }
 inline void swapValue (uint32_t& v) noexcept { v = qor::SwapLongToBig (v); }
+
+/** Whether a record is a program record (it holds presets), of either format. */
+template <typename Record, typename = void>
+constexpr bool holdsPresets = false;
+
+template <typename Record>
+constexpr bool holdsPresets<Record, std::void_t<decltype (std::declval<Record&>().presets)>> = true;
 
 //==============================================================================
 /*  A record's fields are listed once, as a std::tie of them (an array field stands for each of its
@@ -86,7 +95,7 @@ void visitFieldPair (T& to, U& from, F& f)
 }
 
 template <typename To, typename From, typename F, size_t... i>
-void forEachFieldPair (To to, From from, F&& f, std::index_sequence<i...>)
+void forEachFieldPair ([[maybe_unused]] To to, [[maybe_unused]] From from, [[maybe_unused]] F&& f, std::index_sequence<i...>)
 {
     (visitFieldPair (std::get<i> (to), std::get<i> (from), f), ...);
 }
@@ -158,35 +167,24 @@ void forProgramAndPresets (Program& program, Function&& f)
         f (preset);
 }
 
-/** A program and its presets to big-endian: swapProgram and swapPreset reverse their own fields
-    (editor size included), the super-slider slots and the first syncCount sync records follow. */
-template <int syncCount, typename Program, typename SwapProgram, typename SwapPreset>
-void programToBig (Program& p, SwapProgram&& swapProgram, SwapPreset&& swapPreset) noexcept
+/** A program and its presets to big-endian (toBig) or back: swapRecord reverses a record's own
+    fields (editor size included), the super-slider slots and the first syncCount sync records
+    follow. Back to host order does nothing when the record reads as host order already (a
+    plausible editor width). */
+template <int syncCount, typename Program, typename SwapRecord>
+void swapProgram (Program& p, bool toBig, SwapRecord&& swapRecord) noexcept
 {
-    swapProgram (p);
-    qor::SwapSuperConfigToBig (p.superState);
-    qor::SwapSyncControlToBig (p.sync, syncCount);
-    for (auto& preset : p.presets)
-    {
-        swapPreset (preset);
-        qor::SwapSyncControlToBig (preset.sync, syncCount);
-    }
-}
-
-/** The reverse, unless the record reads as host order already (a plausible editor width). */
-template <int syncCount, typename Program, typename SwapProgram, typename SwapPreset>
-void programToHost (Program& p, SwapProgram&& swapProgram, SwapPreset&& swapPreset) noexcept
-{
-    if (p.editorWidth >= 1 && p.editorWidth <= 9999)
+    if (! toBig && p.editorWidth >= 1 && p.editorWidth <= 9999)
         return;
 
-    swapProgram (p);
-    qor::SwapSuperConfigToHost (p.superState);
-    qor::SwapSyncControlToHost (p.sync, syncCount);
+    const auto swapSync = toBig ? qor::SwapSyncControlToBig : qor::SwapSyncControlToHost;
+    swapRecord (p);
+    (toBig ? qor::SwapSuperConfigToBig : qor::SwapSuperConfigToHost) (p.superState);
+    swapSync (p.sync, syncCount);
     for (auto& preset : p.presets)
     {
-        swapPreset (preset);
-        qor::SwapSyncControlToHost (preset.sync, syncCount);
+        swapRecord (preset);
+        swapSync (preset.sync, syncCount);
     }
 }
 
@@ -280,32 +278,14 @@ void limitProgramFrame (Program& p) noexcept
 }
 
 //==============================================================================
-/** Every sync record at its default, those of the tempo-following parameters able. */
-template <size_t count, size_t n>
-void defaultSyncTable (SyncControl (&sync)[count], const std::array<int, n>& synced) noexcept
+/** The first count sync records at their default, those of the tempo-following parameters able. */
+template <size_t n>
+void defaultSyncTable (SyncControl* sync, int count, const std::array<int, n>& synced) noexcept
 {
-    for (auto& s : sync)
-        s = qor::defaultSyncControl();
+    for (int i = 0; i < count; ++i)
+        sync[i] = qor::defaultSyncControl();
     for (int i : synced)
         sync[i].able = 1;
-}
-
-/** A new program's frame: zeroed, header 1, InterSpeed 1/15, the super-slider slots on presets
-    0 to 7, the sync records at their default (the synced ones able), the factory presets and the
-    name. The effect's own values follow. */
-template <typename Program, size_t n, typename InitPreset>
-void startProgram (Program& program, const std::array<int, n>& synced, InitPreset&& initPreset, const char* name)
-{
-    static_assert (std::is_trivially_copyable_v<Program>, "stored record");
-    std::memset (static_cast<void*> (&program), 0, sizeof (program));
-    program.header = 1;
-    program.interSpeed = 1.0f / 15.0f;
-    for (int s = 0; s < int (std::extent_v<decltype (program.superState)>); ++s)
-        program.superState[s] = s;
-    defaultSyncTable (program.sync, synced);
-    for (int i = 0; i < int (std::extent_v<decltype (program.presets)>); ++i)
-        initPreset (program.presets[i], i);
-    qor::setRecordName (program.name, sizeof (program.name), name);
 }
 
 /** A record written before agitation groups 2 to 4 existed (state version 102): the sync records
@@ -360,96 +340,4 @@ void limitEditorSize (Program& p) noexcept
     p.editorHeight = juce::jlimit (0, 8192, int (p.editorHeight));
 }
 
-//==============================================================================
-/** The rules an effect's records follow, over its lists of their fields. Fields gives, for a
-    program or a preset record r: values (r), the values the previous format holds too;
-    agitation (r), the agitation settings it lacks; stateOnly (r), what else a state stores
-    big-endian. numParameters: the sync records in use. */
-template <typename Fields, int numParameters>
-struct FieldRules
-{
-    /** Every field a state stores big-endian, reversed (either way). */
-    template <typename Record>
-    static void swap (Record& r) noexcept
-    {
-        swapFields (std::tuple_cat (Fields::values (r), Fields::agitation (r), Fields::stateOnly (r)));
-    }
-
-    /** Every value the effect reads, held to 0..1; false when any was NaN. */
-    template <typename Record>
-    static bool limitValues (Record& r) noexcept
-    {
-        return limitFields (std::tuple_cat (Fields::values (r), Fields::agitation (r)));
-    }
-
-    /** A preset from outside: its state, its sync records and its values. */
-    template <typename Preset>
-    static bool limitPreset (Preset& p) noexcept
-    {
-        limitState (p.state);
-        limitSync (p.sync, numParameters);
-        return limitValues (p);
-    }
-
-    template <typename Program>
-    static void programToBig (Program& p) noexcept
-    {
-        using Preset = std::remove_extent_t<decltype (Program::presets)>;
-        records::programToBig<numParameters> (p, swap<Program>, swap<Preset>);
-    }
-
-    template <typename Program>
-    static void programToHost (Program& p) noexcept
-    {
-        using Preset = std::remove_extent_t<decltype (Program::presets)>;
-        records::programToHost<numParameters> (p, swap<Program>, swap<Preset>);
-    }
-
-    /** A previous-format program (big-endian) into target: the frame, the values converted,
-        the agitation settings zero; oldSync sync records taken over. */
-    template <int oldSync, typename Program, typename Old>
-    static void convertProgram (Program& target, const Old& old) noexcept
-    {
-        records::convertProgram<numParameters, oldSync> (target, old, [] (auto& to, const auto& from)
-                                                         {
-                                                             copyFieldsFromBig (Fields::values (to), Fields::values (from));
-                                                             clearFields (Fields::agitation (to)); });
-    }
-};
 } // namespace qor::records
-
-namespace qor
-{
-/** What most effects' program rules are (see ProgramBank's Desc): an effect's description
-    derives from it with its records, its parameter indices (a qor::EffectParameters) and its
-    factory and clamp functions, and states only the rules in which it differs. */
-template <typename ProgramRecord, typename PresetRecord, typename Indices, void (*initProgramRecord) (ProgramRecord&),
-          void (*initPresetRecord) (PresetRecord&, int), bool (*limitPresetRecord) (PresetRecord&) noexcept>
-struct ProgramRules
-{
-    using Program = ProgramRecord;
-    using Preset = PresetRecord;
-    static constexpr int numParameters = Indices::numParameters;
-
-    /** InterSpeed and the four agitation speeds follow the tempo. */
-    static constexpr std::array<int, 5> syncedParameters { Indices::pInterSpeed, Indices::pAgitation1Speed, Indices::pAgitation2Speed,
-                                                           Indices::pAgitation3Speed, Indices::pAgitation4Speed };
-    static constexpr std::array<int, 4> speedParameters { Indices::pAgitation1Speed, Indices::pAgitation2Speed, Indices::pAgitation3Speed,
-                                                          Indices::pAgitation4Speed };
-
-    static constexpr int linkEntry = -1;
-    /** A super-slider move ends a glide, the step's values not applied. */
-    static constexpr std::array<int, 1> glideEnders { 1 };
-    static constexpr bool glideEndsAfterStep = false;
-    static constexpr std::array<int, 0> alsoNotified {};
-    static constexpr bool recallStartKeepsInterSpeed = false;
-    static constexpr bool programKeepsSyncAble = false;
-
-    static void initProgram (Program& program) { initProgramRecord (program); }
-    static void initPreset (Preset& preset, int slot) { initPresetRecord (preset, slot); }
-    static bool limitPreset (Preset& preset) noexcept { return limitPresetRecord (preset); }
-
-    /** A record written before agitations 2 to 4 existed (state version 102), brought up to date. */
-    static void upgradeFrom102 (Program& program) noexcept { records::upgradeFrom102<numParameters> (program, speedParameters); }
-};
-} // namespace qor

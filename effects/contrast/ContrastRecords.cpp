@@ -1,5 +1,6 @@
 #include "effects/contrast/ContrastRecords.h"
 
+#include "core/EffectRecordRules.h"
 #include "core/ProgramRecords.h"
 #include "core/RecordName.h"
 #include "core/StateFrame.h"
@@ -35,13 +36,11 @@ const char* const presetString[qor::records::presetsPerProgram][11] = {
     { " 10", " 50", " 90", " 33", " 66", "  0", "  0", "100", " 50", "  0", "100" },
 };
 
-constexpr float defaultInterSpeed = 1.0f / 15.0f;
-
 using qor::records::converted;
+} // namespace
 
-// Each record's fields, listed once: byte order, clamps, factory values and the previous format
-// walk these lists.
-struct Fields
+// Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
+struct RecordFields
 {
     /** The knob values and InterSpeed, which both formats and both records hold. */
     template <typename Record>
@@ -54,14 +53,15 @@ struct Fields
     template <typename Record>
     static auto agitation (Record& r)
     {
-        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitChoice);
+        return std::tuple_cat (qor::records::agitationGroups (r), std::tie (r.agitChoice));
     }
 
-    static auto stateOnly (ContrastPreset& p) { return std::tie (p.state, p.reserved0); }
-    static auto stateOnly (ContrastProgram& p) { return std::tie (p.superSlider, p.fftSize, p.editorWidth, p.editorHeight); }
+    static auto stateOnly (ContrastPreset& p) { return std::tie (p.reserved0); }
+    static auto stateOnly (ContrastProgram& p) { return std::tie (p.fftSize); }
 };
-using Rules = qor::records::FieldRules<Fields, contrastNumParameters>;
 
+namespace
+{
 /** The knob values of a factory row, in FactoryValues' order. */
 template <typename Record>
 auto factoryFields (Record& r)
@@ -87,69 +87,42 @@ FactoryValues factoryValues (int row)
              converted (GainACStrToFloat, t[6]), converted (PerCentStrToFloat, t[7]), converted (PerCentStrToFloat, t[8]),
              converted (PerCentStrToFloat, t[9]), converted (PerCentStrToFloat, t[10]) };
 }
-
-float zeroDecibelGain()
-{
-    return converted (GainACStrToFloat, "  0");
-}
-
-void InitPreset (ContrastPreset& preset, int row)
-{
-    static_assert (std::is_trivially_copyable_v<ContrastPreset>, "stored record");
-    std::memset (static_cast<void*> (&preset), 0, sizeof (preset));
-    preset.state = 2;
-    setFactoryValues (preset, row);
-    preset.interSpeed = defaultInterSpeed;
-    qor::records::defaultSyncTable (preset.sync, ContrastPrograms::syncedParameters);
-}
-
-void initProgram (ContrastProgram& program)
-{
-    qor::records::startProgram (program, ContrastPrograms::syncedParameters, InitPreset, "Init Contrast");
-    setFactoryValues (program, 0);
-    // The size the effect runs at in normal operation.
-    program.fftSize = 0.5f;
-}
-
-//==============================================================================
-void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* old) noexcept
-{
-    if (target == nullptr || old == nullptr)
-        return;
-
-    Rules::convertProgram<contrastOldSyncRecords> (*target, *old);
-    target->fftSize = qor::records::fromBig (old->fftSize);
-}
-
-//==============================================================================
-bool limitPreset (ContrastPreset& p) noexcept
-{
-    return Rules::limitPreset (p);
-}
-
-bool limitProgram (ContrastProgram& p) noexcept
-{
-    qor::records::limitProgramFrame<contrastNumParameters> (p);
-    // A size no window opens at (MyEditor's bounds) is no size: the editor takes its design size.
-    if (p.editorWidth <= 0 || p.editorWidth > 4000 || p.editorHeight <= 0 || p.editorHeight > 16384)
-        p.editorWidth = p.editorHeight = 0;
-
-    // Neither field is applied when a program is: older builds may have left anything there.
-    for (auto* f : { &p.superSlider, &p.fftSize })
-        *f = std::isnan (*f) ? 0.0f : juce::jlimit (0.0f, 1.0f, *f);
-
-    bool ok = Rules::limitValues (p);
-    return qor::records::limitEach (p.presets, limitPreset) && ok;
-}
 } // namespace contrast
 
 //==============================================================================
-void ContrastProgram::SwapToBig() noexcept
+template <>
+struct qor::records::RecordRules<ContrastProgram> : qor::records::StandardRules<contrast::RecordFields, contrastNumParameters>
 {
-    contrast::Rules::programToBig (*this);
-}
+    static constexpr int oldSyncRecords = contrastOldSyncRecords;
+    static constexpr auto programSynced = ContrastPrograms::syncedParameters;
+    static constexpr auto presetSynced = ContrastPrograms::syncedParameters;
+    static constexpr const char* initName = "Init Contrast";
 
-void ContrastProgram::SwapToHost() noexcept
-{
-    contrast::Rules::programToHost (*this);
-}
+    static void factoryPreset (ContrastPreset& preset, int row) { contrast::setFactoryValues (preset, row); }
+
+    static void factoryProgram (ContrastProgram& program)
+    {
+        contrast::setFactoryValues (program, 0);
+        // The size the effect runs at in normal operation.
+        program.fftSize = 0.5f;
+    }
+
+    static void convertRest (ContrastProgram& target, const ContrastOldProgram& old) noexcept
+    {
+        target.fftSize = fromBig (old.fftSize);
+    }
+
+    static bool limitProgramRest (ContrastProgram& p) noexcept
+    {
+        // A size no window opens at (MyEditor's bounds) is no size: the editor takes its design size.
+        if (p.editorWidth <= 0 || p.editorWidth > 4000 || p.editorHeight <= 0 || p.editorHeight > 16384)
+            p.editorWidth = p.editorHeight = 0;
+
+        // Neither field is applied when a program is: older builds may have left anything there.
+        for (auto* f : { &p.superSlider, &p.fftSize })
+            *f = std::isnan (*f) ? 0.0f : juce::jlimit (0.0f, 1.0f, *f);
+        return true;
+    }
+};
+
+template struct qor::records::EffectRecords<ContrastProgram>;

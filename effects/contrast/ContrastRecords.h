@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EffectParameters.h"
+#include "core/EffectRecords.h"
 #include "core/MorphMix.h"
 #include "core/ProgramRecords.h"
 #include "core/SyncControl.h"
@@ -26,7 +27,10 @@ constexpr int contrastSyncRecords = 64;
 /** Values of the six agitation choices (parameters 18 to 23). */
 constexpr int contrastNumAgitChoices = 6;
 
-struct ContrastPreset
+struct ContrastProgram;
+struct ContrastOldProgram;
+
+struct ContrastPreset : qor::records::PresetRecord<ContrastProgram>
 {
     uint32_t state; // 0 random walk stopped, 1 stored by the user, 2 factory or reset, 3 random walk
     float weak, medium, strong, threshold1, threshold2, smooth, gain, mix;
@@ -41,7 +45,7 @@ struct ContrastPreset
     SyncControl sync[contrastSyncRecords];
 };
 
-struct ContrastProgram
+struct ContrastProgram : qor::records::ProgramRecord<ContrastProgram, ContrastOldProgram>
 {
     int32_t header; // always 1, host order
     float superSlider, interSpeed;
@@ -60,11 +64,6 @@ struct ContrastProgram
     ContrastPreset presets[qor::records::presetsPerProgram];
     char name[24];
     int32_t editorWidth, editorHeight;
-
-    /** Every field a state stores big-endian, reversed. */
-    void SwapToBig() noexcept;
-    /** The reverse, unless the record reads as host order already (editorWidth 1..9999). */
-    void SwapToHost() noexcept;
 };
 
 /** The previous format, read only (big-endian). */
@@ -94,28 +93,22 @@ struct ContrastOldProgram
     uint8_t unused2[24];
 };
 
-static_assert (sizeof (ContrastPreset) == 988, "stored record");
-static_assert (sizeof (ContrastProgram) == 16868, "stored record");
-static_assert (sizeof (ContrastOldPreset) == 476, "stored record");
-static_assert (sizeof (ContrastOldProgram) == 8152, "stored record");
+static_assert (qor::records::presetAt<ContrastPreset> (988, 220) && qor::records::programAt<ContrastProgram> (16868, 228, 260, 1028, 16836, 16860)
+                   && qor::records::oldProgramAt<ContrastOldProgram> (8152, 476, 60, 92, 512, 56),
+               "stored records");
 static_assert (offsetof (ContrastPreset, reserved0) == 36 && offsetof (ContrastPreset, bands) == 40
                    && offsetof (ContrastPreset, interSpeed) == 52 && offsetof (ContrastPreset, agitAmpl1) == 56
                    && offsetof (ContrastPreset, agitation) == 64 && offsetof (ContrastPreset, agitAmpl2) == 68
-                   && offsetof (ContrastPreset, agitSpeed4) == 88 && offsetof (ContrastPreset, agitChoice) == 132
-                   && offsetof (ContrastPreset, sync) == 220,
+                   && offsetof (ContrastPreset, agitSpeed4) == 88 && offsetof (ContrastPreset, agitChoice) == 132,
                "preset layout");
 static_assert (offsetof (ContrastProgram, weak) == 12 && offsetof (ContrastProgram, mix) == 40
                    && offsetof (ContrastProgram, end) == 52 && offsetof (ContrastProgram, fftSize) == 56
                    && offsetof (ContrastProgram, loadSpeed) == 60 && offsetof (ContrastProgram, agitAmpl1) == 64
                    && offsetof (ContrastProgram, agitAmpl2) == 76 && offsetof (ContrastProgram, agitSpeed4) == 96
-                   && offsetof (ContrastProgram, agitChoice) == 140 && offsetof (ContrastProgram, superState) == 228
-                   && offsetof (ContrastProgram, sync) == 260 && offsetof (ContrastProgram, presets) == 1028
-                   && offsetof (ContrastProgram, name) == 16836 && offsetof (ContrastProgram, editorWidth) == 16860,
+                   && offsetof (ContrastProgram, agitChoice) == 140,
                "program layout");
-static_assert (offsetof (ContrastOldProgram, loadSpeed) == 56 && offsetof (ContrastOldProgram, superState) == 60
-                   && offsetof (ContrastOldProgram, sync) == 92 && offsetof (ContrastOldProgram, presets) == 512
-                   && offsetof (ContrastOldPreset, bands) == 40 && offsetof (ContrastOldPreset, sync) == 56,
-               "old program layout");
+static_assert (offsetof (ContrastOldProgram, loadSpeed) == 56 && offsetof (ContrastOldPreset, bands) == 40, "old program layout");
+extern template struct qor::records::EffectRecords<ContrastProgram>;
 
 namespace contrast
 {
@@ -140,9 +133,9 @@ MorphValues morphValuesOf (const Record& r) noexcept
              r.agitChoice[5] };
 }
 
-// The amplitude and speed fields of agitation group g (0..3) of a program or preset record.
-using qor::records::amplitudeOf;
-using qor::records::speedOf;
+// InitPreset, initProgram, ConvertAndSwapProgram, limitPreset, limitProgram, zeroDecibelGain,
+// amplitudeOf and speedOf over Contrast's records.
+using namespace qor::stored;
 
 /** The knob values of factory row `row` (0..15): Weak, Medium, Strong, Threshold1, Threshold2,
     Smooth, Gain, Mix, Bands, Begin, End. */
@@ -152,27 +145,6 @@ struct FactoryValues
 };
 FactoryValues factoryValues (int row);
 
-/** The Gain value of 0 dB. */
-float zeroDecibelGain();
-
-/** Factory preset `row` (0..15) with state 2; reserved bytes zero. */
-void InitPreset (ContrastPreset& preset, int row);
-
-/** A new program: the default values, the factory presets, the name "Init Contrast". */
-void initProgram (ContrastProgram& program);
-
-/** Reads a record of the previous format into target (host order): the fields both formats
-    have, converted from big-endian; tempo sync beyond the old 15 records and agitation get their
-    defaults; the header word, the name, the reserved areas and the editor size keep target's
-    values. */
-void ConvertAndSwapProgram (ContrastProgram* target, const ContrastOldProgram* old) noexcept;
-
-/** Holds every field of a record from outside to its range (host order): values to 0..1,
-    super-slider slots outside -1..15 to -1, states to 0..3, sync records sanitised, the name cut
-    at a character boundary, editor sizes to 0..8192. False (record partly changed) when a value
-    the effect uses is NaN. */
-bool limitPreset (ContrastPreset& preset) noexcept;
-bool limitProgram (ContrastProgram& program) noexcept;
 } // namespace contrast
 
 /** Contrast's parameter indices: its own and its agitation selectors among the shared ones. */
@@ -203,7 +175,7 @@ struct ContrastParameter : qor::EffectParameters<11, 6>
 };
 
 /** The records and rules the shared program machinery runs Contrast's programs with. */
-struct ContrastPrograms : qor::ProgramRules<ContrastProgram, ContrastPreset, ContrastParameter, contrast::initProgram, contrast::InitPreset, contrast::limitPreset>
+struct ContrastPrograms : qor::ProgramRules<ContrastProgram, ContrastParameter>
 {
     static constexpr int numMorphValues = contrast::numMorphValues;
     static constexpr std::array<int, numMorphValues> morphParameters = contrast::morphParameters;

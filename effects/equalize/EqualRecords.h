@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EffectRecords.h"
 #include "core/SyncControl.h"
 
 #include <juce_core/juce_core.h>
@@ -23,8 +24,13 @@ constexpr int equalNumSuperSlots = 8;
 constexpr int equalStereoParameters = 90;
 constexpr int equalMonoParameters = 50;
 
+struct EqualProgram;
+struct EqualOldProgram;
+struct EqualMonoProgram;
+struct EqualMonoOldProgram;
+
 //==============================================================================
-struct EqualPreset
+struct EqualPreset : qor::records::PresetRecord<EqualProgram>
 {
     int32_t state; // 1 stored by the user, 2 factory, 3 recalled in loop mode, 0 loop ended
     float reservedValue;
@@ -43,7 +49,7 @@ struct EqualPreset
     SyncControl sync[110];
 };
 
-struct EqualProgram
+struct EqualProgram : qor::records::ProgramRecord<EqualProgram, EqualOldProgram>
 {
     int32_t format; // always 1, host order
     float superSlider, interSpeed, reservedParameter;
@@ -63,12 +69,9 @@ struct EqualProgram
     EqualPreset presets[equalNumPresets];
     char name[24];
     int32_t editorWidth, editorHeight;
-
-    void SwapToBig() noexcept;
-    void SwapToHost() noexcept;
 };
 
-struct EqualMonoPreset
+struct EqualMonoPreset : qor::records::PresetRecord<EqualMonoProgram>
 {
     int32_t state;
     float reservedValue;
@@ -84,7 +87,7 @@ struct EqualMonoPreset
     SyncControl sync[80];
 };
 
-struct EqualMonoProgram
+struct EqualMonoProgram : qor::records::ProgramRecord<EqualMonoProgram, EqualMonoOldProgram>
 {
     int32_t format;
     float superSlider, interSpeed, fftSizeParameter;
@@ -104,9 +107,6 @@ struct EqualMonoProgram
     EqualMonoPreset presets[equalNumPresets];
     char name[24];
     int32_t editorWidth, editorHeight;
-
-    void SwapToBig() noexcept;
-    void SwapToHost() noexcept;
 };
 
 //==============================================================================
@@ -163,79 +163,50 @@ struct EqualMonoOldProgram
     char name[24];
 };
 
-static_assert (sizeof (EqualPreset) == 1700 && sizeof (EqualProgram) == 28968, "stored record");
-static_assert (sizeof (EqualMonoPreset) == 1248 && sizeof (EqualMonoProgram) == 21292, "stored record");
-static_assert (sizeof (EqualOldPreset) == 1268 && sizeof (EqualOldProgram) == 21612, "stored record");
-static_assert (sizeof (EqualMonoOldPreset) == 644 && sizeof (EqualMonoOldProgram) == 11012, "stored record");
+static_assert (qor::records::presetAt<EqualPreset> (1700, 380) && qor::records::programAt<EqualProgram> (28968, 384, 416, 1736, 28936, 28960)
+                   && qor::records::oldProgramAt<EqualOldProgram> (21612, 1268, 272, 304, 1300, 272),
+               "stereo records");
+static_assert (qor::records::presetAt<EqualMonoPreset> (1248, 288) && qor::records::programAt<EqualMonoProgram> (21292, 300, 332, 1292, 21260, 21284)
+                   && qor::records::oldProgramAt<EqualMonoOldProgram> (11012, 644, 148, 180, 684, 140),
+               "mono records");
 static_assert (offsetof (EqualPreset, bandsLeft) == 16 && offsetof (EqualPreset, bandsRight) == 140
                    && offsetof (EqualPreset, interSpeed) == 264 && offsetof (EqualPreset, link) == 268
                    && offsetof (EqualPreset, agitAmpl1) == 272 && offsetof (EqualPreset, agitAmpl) == 284
-                   && offsetof (EqualPreset, agitSpeed) == 296 && offsetof (EqualPreset, agitModes) == 324
-                   && offsetof (EqualPreset, sync) == 380,
+                   && offsetof (EqualPreset, agitSpeed) == 296 && offsetof (EqualPreset, agitModes) == 324,
                "stereo preset layout");
 static_assert (offsetof (EqualProgram, levelLeft) == 16 && offsetof (EqualProgram, loadSpeed) == 24
                    && offsetof (EqualProgram, link) == 25 && offsetof (EqualProgram, bandsLeft) == 28
                    && offsetof (EqualProgram, bandsRight) == 152 && offsetof (EqualProgram, agitAmpl1) == 276
                    && offsetof (EqualProgram, agitation) == 284 && offsetof (EqualProgram, agitAmpl) == 288
                    && offsetof (EqualProgram, agitSpeed) == 300 && offsetof (EqualProgram, agitModes) == 328
-                   && offsetof (EqualProgram, superState) == 384 && offsetof (EqualProgram, sync) == 416
-                   && offsetof (EqualProgram, presets) == 1736 && offsetof (EqualProgram, name) == 28936
-                   && offsetof (EqualProgram, editorWidth) == 28960,
+                   && offsetof (EqualOldProgram, bandsLeft) == 24,
                "stereo program layout");
 static_assert (offsetof (EqualMonoPreset, bands) == 12 && offsetof (EqualMonoPreset, interSpeed) == 136
                    && offsetof (EqualMonoPreset, agitAmpl1) == 204 && offsetof (EqualMonoPreset, gainsMode) == 216
-                   && offsetof (EqualMonoPreset, agitAmpl) == 224 && offsetof (EqualMonoPreset, agitSpeed) == 236
-                   && offsetof (EqualMonoPreset, sync) == 288,
+                   && offsetof (EqualMonoPreset, agitAmpl) == 224 && offsetof (EqualMonoPreset, agitSpeed) == 236,
                "mono preset layout");
 static_assert (offsetof (EqualMonoProgram, level) == 16 && offsetof (EqualMonoProgram, loadSpeed) == 24
                    && offsetof (EqualMonoProgram, bands) == 28 && offsetof (EqualMonoProgram, agitAmpl1) == 216
                    && offsetof (EqualMonoProgram, gainsMode) == 228 && offsetof (EqualMonoProgram, agitAmpl) == 236
-                   && offsetof (EqualMonoProgram, agitSpeed) == 248 && offsetof (EqualMonoProgram, superState) == 300
-                   && offsetof (EqualMonoProgram, sync) == 332 && offsetof (EqualMonoProgram, presets) == 1292
-                   && offsetof (EqualMonoProgram, name) == 21260 && offsetof (EqualMonoProgram, editorWidth) == 21284,
+                   && offsetof (EqualMonoProgram, agitSpeed) == 248 && offsetof (EqualMonoOldProgram, loadSpeed) == 20
+                   && offsetof (EqualMonoOldProgram, bands) == 24,
                "mono program layout");
-static_assert (offsetof (EqualOldProgram, bandsLeft) == 24 && offsetof (EqualOldProgram, superState) == 272
-                   && offsetof (EqualOldProgram, sync) == 304 && offsetof (EqualOldProgram, presets) == 1300
-                   && offsetof (EqualOldPreset, sync) == 272,
-               "old stereo layout");
-static_assert (offsetof (EqualMonoOldProgram, loadSpeed) == 20 && offsetof (EqualMonoOldProgram, bands) == 24
-                   && offsetof (EqualMonoOldProgram, superState) == 148 && offsetof (EqualMonoOldProgram, sync) == 180
-                   && offsetof (EqualMonoOldProgram, presets) == 684 && offsetof (EqualMonoOldPreset, sync) == 140,
-               "old mono layout");
+extern template struct qor::records::EffectRecords<EqualProgram>;
+extern template struct qor::records::EffectRecords<EqualMonoProgram>;
 
 namespace equalize
 {
+// InitPreset, initProgram, ConvertAndSwapProgram, limitPreset and limitProgram over the
+// equalisers' records.
+using namespace qor::stored;
+
 /** The knob value of 0 dB on a band gain (0.7102459) and on a level (8/9). */
 float zeroDecibelBand();
 float zeroDecibelLevel();
 
-/** Factory preset k (0..15, held to it), state 2. */
-void InitPreset (EqualPreset& preset, int k);
-void InitPreset (EqualMonoPreset& preset, int k);
-
-/** A new program: the constructor values, factory presets, name "Init Zoravevu". */
-void initProgram (EqualProgram& program);
-void initProgram (EqualMonoProgram& program);
-
 /** A record of state version 102 (before agitations 2 to 4), brought up to date. */
 void upgradeFrom102 (EqualProgram& program) noexcept;
 void upgradeFrom102 (EqualMonoProgram& program) noexcept;
-
-/** Reads a previous-format record (big-endian) into target: the fields both formats have; the
-    tempo-sync entries the old format lacks get their defaults, every agitation field 0, the
-    editor size 0. Name, reserved areas and the fields the old format lacks otherwise keep
-    target's values. */
-void ConvertAndSwapProgram (EqualProgram& target, const EqualOldProgram& old) noexcept;
-void ConvertAndSwapProgram (EqualMonoProgram& target, const EqualMonoOldProgram& old) noexcept;
-
-/** Holds every field of a record from outside to its range (host order): values to 0..1, states
-    to 0..3, switches to 0/1, super-slider slots outside -1..15 to -1, sync records sanitised,
-    the name cut at a character boundary, editor sizes to 0..8192, the format word to 1. False
-    (record partly changed) when a value the equaliser uses is NaN. */
-bool limitPreset (EqualPreset& preset) noexcept;
-bool limitPreset (EqualMonoPreset& preset) noexcept;
-bool limitProgram (EqualProgram& program) noexcept;
-bool limitProgram (EqualMonoProgram& program) noexcept;
 
 /** The name as text: UTF-8 when it is, else each byte as a Latin-1 character. */
 juce::String programName (const char (&name)[24]);

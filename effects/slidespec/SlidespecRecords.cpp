@@ -1,5 +1,6 @@
 #include "effects/slidespec/SlidespecRecords.h"
 
+#include "core/EffectRecordRules.h"
 #include "core/ProgramRecords.h"
 #include "core/RecordName.h"
 #include "core/StateFrame.h"
@@ -36,14 +37,11 @@ const char* const presetString[qor::records::presetsPerProgram][3] = {
     { "  1", "    0", "100" },
 };
 
-constexpr float defaultInterSpeed = 0.06666667f;
-// Sync records 0 .. 8 are all the previous format carries over.
-constexpr int oldSyncRecordsTaken = 9;
-
 using qor::records::converted;
+} // namespace
 
 // Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
-struct Fields
+struct RecordFields
 {
     /** The values both formats and both records hold. */
     template <typename Record>
@@ -56,14 +54,16 @@ struct Fields
     template <typename Record>
     static auto agitation (Record& r)
     {
-        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.scaleAgit, r.shiftAgit, r.mixAgit, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4);
+        return std::tuple_cat (qor::records::agitationGroups (r), std::tie (r.scaleAgit, r.shiftAgit, r.mixAgit));
     }
 
-    static auto stateOnly (SlidespecPreset& p) { return std::tie (p.state); }
-    static auto stateOnly (SlidespecProgram& p) { return std::tie (p.superSlider, p.editorWidth, p.editorHeight); }
+    /** Nothing beyond the frame. */
+    template <typename Record>
+    static std::tuple<> stateOnly (Record&)
+    {
+        return {};
+    }
 };
-using Rules = qor::records::FieldRules<Fields, slidespecNumParameters>;
-} // namespace
 
 //==============================================================================
 FactoryValues factoryValues (int index)
@@ -72,65 +72,41 @@ FactoryValues factoryValues (int index)
     return { converted (ScaleStrToFloat, row[0]), converted (ShiftStrToFloat, row[1]), converted (PerCentStrToFloat, row[2]) };
 }
 
-void InitPreset (SlidespecPreset& preset, int index)
+namespace
 {
-    static_assert (std::is_trivially_copyable_v<SlidespecPreset>, "stored record");
-    std::memset (static_cast<void*> (&preset), 0, sizeof (preset));
+/** The values a factory preset and a new program set: the knobs of factory row `index`, Bands
+    at its middle. */
+template <typename Record>
+void setFactoryValues (Record& r, int index)
+{
     const auto values = factoryValues (index);
-    preset.state = 2;
-    preset.bands = 0.5f;
-    preset.mix = values.mix;
-    preset.scale = values.scale;
-    preset.shift = values.shift;
-    preset.interSpeed = defaultInterSpeed;
-    qor::records::defaultSyncTable (preset.sync, SlidespecPrograms::syncedParameters);
+    r.bands = 0.5f;
+    r.mix = values.mix;
+    r.scale = values.scale;
+    r.shift = values.shift;
 }
-
-void initProgram (SlidespecProgram& program)
-{
-    qor::records::startProgram (program, SlidespecPrograms::syncedParameters, InitPreset, "Init Slidespec");
-    const auto values = factoryValues (0);
-    program.bands = 0.5f;
-    program.mix = values.mix;
-    program.scale = values.scale;
-    program.shift = values.shift;
-}
-
-//==============================================================================
-void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram* old) noexcept
-{
-    if (target == nullptr || old == nullptr)
-        return;
-
-    Rules::convertProgram<oldSyncRecordsTaken> (*target, *old);
-    target->editorWidth = 0;
-    target->editorHeight = 0;
-}
-
-//==============================================================================
-bool limitPreset (SlidespecPreset& p) noexcept
-{
-    return Rules::limitPreset (p);
-}
-
-bool limitProgram (SlidespecProgram& p) noexcept
-{
-    qor::records::limitProgramFrame<slidespecNumParameters> (p);
-    qor::records::limitEditorSize (p);
-
-    const bool superSliderOk = qor::records::limitValue (p.superSlider);
-    const bool ok = Rules::limitValues (p) && superSliderOk;
-    return qor::records::limitEach (p.presets, limitPreset) && ok;
-}
+} // namespace
 } // namespace slidespec
 
 //==============================================================================
-void SlidespecProgram::SwapToBig() noexcept
+template <>
+struct qor::records::RecordRules<SlidespecProgram> : qor::records::StandardRules<slidespec::RecordFields, slidespecNumParameters>
 {
-    slidespec::Rules::programToBig (*this);
-}
+    // Sync records 0 .. 8 are all the previous format carries over.
+    static constexpr int oldSyncRecords = 9;
+    static constexpr auto programSynced = SlidespecPrograms::syncedParameters;
+    static constexpr auto presetSynced = SlidespecPrograms::syncedParameters;
+    static constexpr const char* initName = "Init Slidespec";
 
-void SlidespecProgram::SwapToHost() noexcept
-{
-    slidespec::Rules::programToHost (*this);
-}
+    static void factoryPreset (SlidespecPreset& preset, int index) { slidespec::setFactoryValues (preset, index); }
+    static void factoryProgram (SlidespecProgram& program) { slidespec::setFactoryValues (program, 0); }
+
+    /** The previous format kept no editor size: the editor takes its design size. */
+    static void convertRest (SlidespecProgram& target, const SlidespecOldProgram&) noexcept
+    {
+        target.editorWidth = 0;
+        target.editorHeight = 0;
+    }
+};
+
+template struct qor::records::EffectRecords<SlidespecProgram>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EffectParameters.h"
+#include "core/EffectRecords.h"
 #include "core/MorphMix.h"
 #include "core/ProgramRecords.h"
 #include "core/SyncControl.h"
@@ -23,7 +24,10 @@ constexpr int slidespecNumParameters = 22;
 /** Sync records a program or preset carries; only the first slidespecNumParameters are used. */
 constexpr int slidespecSyncRecords = 32;
 
-struct SlidespecPreset
+struct SlidespecProgram;
+struct SlidespecOldProgram;
+
+struct SlidespecPreset : qor::records::PresetRecord<SlidespecProgram>
 {
     int32_t state; // 0 repeat stopped, 1 stored by the user, 2 factory or reset, 3 repeating
     float bands, mix, scale, shift, lockScale, lockShift, interSpeed;
@@ -34,7 +38,7 @@ struct SlidespecPreset
     SyncControl sync[slidespecSyncRecords];
 };
 
-struct SlidespecProgram
+struct SlidespecProgram : qor::records::ProgramRecord<SlidespecProgram, SlidespecOldProgram>
 {
     int32_t header; // always 1, host order
     float superSlider, interSpeed, bands, mix;
@@ -50,11 +54,6 @@ struct SlidespecProgram
     SlidespecPreset presets[qor::records::presetsPerProgram];
     char name[24];
     int32_t editorWidth, editorHeight;
-
-    /** Every field a state stores big-endian, reversed. */
-    void SwapToBig() noexcept;
-    /** The reverse, unless the record reads as host order already (editorWidth 1..9999). */
-    void SwapToHost() noexcept;
 };
 
 /** The previous program format, read only (big-endian). */
@@ -77,30 +76,23 @@ struct SlidespecOldProgram
     char name[24];
 };
 
-static_assert (sizeof (SlidespecPreset) == 504, "stored record");
-static_assert (sizeof (SlidespecProgram) == 8640, "stored record");
-static_assert (sizeof (SlidespecOldPreset) == 452, "stored record");
-static_assert (sizeof (SlidespecOldProgram) == 7744, "stored record");
+static_assert (qor::records::presetAt<SlidespecPreset> (504, 120) && qor::records::programAt<SlidespecProgram> (8640, 128, 160, 544, 8608, 8632)
+                   && qor::records::oldProgramAt<SlidespecOldProgram> (7744, 452, 36, 68, 488, 32),
+               "stored records");
 static_assert (offsetof (SlidespecPreset, interSpeed) == 28 && offsetof (SlidespecPreset, agitAmpl1) == 64
-                   && offsetof (SlidespecPreset, mixAgit) == 84 && offsetof (SlidespecPreset, agitSpeed4) == 108
-                   && offsetof (SlidespecPreset, sync) == 120,
+                   && offsetof (SlidespecPreset, mixAgit) == 84 && offsetof (SlidespecPreset, agitSpeed4) == 108,
                "preset layout");
 static_assert (offsetof (SlidespecProgram, loadSpeed) == 20 && offsetof (SlidespecProgram, scale) == 24
                    && offsetof (SlidespecProgram, lockShift) == 36 && offsetof (SlidespecProgram, agitAmpl1) == 72
-                   && offsetof (SlidespecProgram, agitSpeed4) == 116 && offsetof (SlidespecProgram, superState) == 128
-                   && offsetof (SlidespecProgram, sync) == 160 && offsetof (SlidespecProgram, presets) == 544
-                   && offsetof (SlidespecProgram, name) == 8608 && offsetof (SlidespecProgram, editorWidth) == 8632,
+                   && offsetof (SlidespecProgram, agitSpeed4) == 116 && offsetof (SlidespecOldProgram, name) == 7720,
                "program layout");
-static_assert (offsetof (SlidespecOldProgram, superState) == 36 && offsetof (SlidespecOldProgram, sync) == 68
-                   && offsetof (SlidespecOldProgram, presets) == 488 && offsetof (SlidespecOldProgram, name) == 7720
-                   && offsetof (SlidespecOldPreset, sync) == 32,
-               "old program layout");
+extern template struct qor::records::EffectRecords<SlidespecProgram>;
 
 namespace slidespec
 {
-// The amplitude and speed fields of agitation group g (0..3) of a program or preset record.
-using qor::records::amplitudeOf;
-using qor::records::speedOf;
+// InitPreset, initProgram, ConvertAndSwapProgram, limitPreset, limitProgram, amplitudeOf and
+// speedOf over Slidespec's records.
+using namespace qor::stored;
 
 /** The knob values of factory preset `index` (0..15): scale, shift, mix. */
 struct FactoryValues
@@ -109,24 +101,6 @@ struct FactoryValues
 };
 FactoryValues factoryValues (int index);
 
-/** Factory preset `index` (0..15) with state 2; reserved bytes zero. */
-void InitPreset (SlidespecPreset& preset, int index);
-
-/** A new program: the constructor values, the factory presets, the name "Init Slidespec". */
-void initProgram (SlidespecProgram& program);
-
-/** Reads a record of the previous format into target (host order): the fields both formats
-    have, converted from big-endian; tempo sync beyond the old nine records, agitation and the
-    editor size get their defaults; the header word, the name and the reserved bytes keep
-    target's values. */
-void ConvertAndSwapProgram (SlidespecProgram* target, const SlidespecOldProgram* old) noexcept;
-
-/** Holds every field of a record from outside to its range (host order): values to 0..1,
-    super-slider slots outside -1..15 to -1, states to 0..3, sync records sanitised, the name cut
-    at a character boundary, editor sizes to 0..8192. False (record partly changed) when a value
-    the effect uses is NaN. */
-bool limitPreset (SlidespecPreset& preset) noexcept;
-bool limitProgram (SlidespecProgram& program) noexcept;
 } // namespace slidespec
 
 /** Slidespec's parameter indices: its own and its agitation selectors among the shared ones. */
@@ -149,7 +123,7 @@ struct SlidespecParameter : qor::EffectParameters<6, 3>
 };
 
 /** The records and rules the shared program machinery runs Slidespec's programs with. */
-struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecPreset, SlidespecParameter, slidespec::initProgram, slidespec::InitPreset, slidespec::limitPreset>
+struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecParameter>
 {
     /** Mix, Freq Scale, Freq Shift, the two locks, Bands, the agitation amplitudes 1 to 4 and
         speeds 1 to 4, Agitation and the Scale, Shift and Mix agitation choices. */

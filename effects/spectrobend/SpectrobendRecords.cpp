@@ -1,5 +1,6 @@
 #include "effects/spectrobend/SpectrobendRecords.h"
 
+#include "core/EffectRecordRules.h"
 #include "core/ProgramRecords.h"
 #include "core/RecordName.h"
 #include "core/StateFrame.h"
@@ -50,8 +51,10 @@ float readNumber (const char* text)
                       text);
 }
 
+} // namespace
+
 // Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
-struct Fields
+struct RecordFields
 {
     /** The values both formats and both records hold. */
     template <typename Record>
@@ -64,22 +67,19 @@ struct Fields
     template <typename Record>
     static auto agitation (Record& r)
     {
-        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation, r.agitSelect);
+        return std::tuple_cat (qor::records::agitationGroups (r), std::tie (r.agitSelect));
     }
 
-    /** The points' positions apart. */
-    static auto stateOnly (SpectrobendPreset& p) { return std::tie (p.state, p.numPoints); }
-    static auto stateOnly (SpectrobendProgram& p) { return std::tie (p.superSlider, p.numPoints, p.editorWidth, p.editorHeight); }
+    /** The point count; the points' positions apart. */
+    template <typename Record>
+    static auto stateOnly (Record& r)
+    {
+        return std::tie (r.numPoints);
+    }
 };
-using Rules = qor::records::FieldRules<Fields, spectrobendNumParameters>;
 
-const auto swapRecord = [] (auto& r) noexcept
+namespace
 {
-    Rules::swap (r);
-    for (auto& point : r.points)
-        qor::records::swapFields (std::tie (point.y, point.x));
-};
-
 bool limitPoints (PointF* points, int used) noexcept
 {
     for (int i = 0; i < ZizuCurve::maxPoints; ++i)
@@ -99,23 +99,18 @@ bool limitPoints (PointF* points, int used) noexcept
 } // namespace
 
 //==============================================================================
-float zeroDecibelGain()
-{
-    return converted (GainACStrToFloat, "0");
-}
-
 int clampPointCount (int32_t n) noexcept
 {
     return juce::jlimit (spectrobendMinPoints, int (ZizuCurve::maxPoints), int (n));
 }
 
-void InitPreset (SpectrobendPreset& preset, int index)
+namespace
 {
-    static_assert (std::is_trivially_copyable_v<SpectrobendPreset>, "stored record");
-    std::memset (static_cast<void*> (&preset), 0, sizeof (preset));
-    const auto& row = presetString[juce::jlimit (0, qor::records::presetsPerProgram - 1, index)];
+/** The values of factory preset `index` beyond those every preset starts with. */
+void setFactoryValues (SpectrobendPreset& preset, int index)
+{
+    const auto& row = presetString[index];
 
-    preset.interSpeed = 0.06666667f;
     preset.quality = 1.0f;
     preset.bands = IndexPopupToFloat (int (readNumber (row[0])) - 1, 6);
     preset.scale = IndexPopupToFloat (int (readNumber (row[4])) - 1, 3);
@@ -123,7 +118,6 @@ void InitPreset (SpectrobendPreset& preset, int index)
     preset.mix = converted (PerCentStrToFloat, row[1]);
     preset.smooth = converted (PerCentStrToFloat, row[3]);
     preset.gain = converted (GainACStrToFloat, row[2]);
-    preset.state = 2;
 
     preset.numPoints = clampPointCount (int32_t (readNumber (row[6])));
     for (int j = 0; j < ZizuCurve::maxPoints; ++j)
@@ -133,14 +127,11 @@ void InitPreset (SpectrobendPreset& preset, int index)
         else
             preset.points[j] = defaultEndPoint();
     }
-
-    // A factory preset's able flags are those of InterSpeed and the first agitation speed only.
-    qor::records::defaultSyncTable (preset.sync, std::array<int, 2> { 2, 15 });
 }
 
-void initProgram (SpectrobendProgram& program)
+/** A new program's values beyond those every program starts with: a straight curve. */
+void setFactoryValues (SpectrobendProgram& program)
 {
-    qor::records::startProgram (program, SpectrobendPrograms::syncedParameters, InitPreset, "Init Spectrobend");
     program.bands = 0.5f;
     program.gain = zeroDecibelGain();
     program.mix = 1.0f;
@@ -150,61 +141,74 @@ void initProgram (SpectrobendProgram& program)
     for (int j = 1; j < ZizuCurve::maxPoints; ++j)
         program.points[j] = defaultEndPoint();
 }
+} // namespace
 
-//==============================================================================
 void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProgram* old, int editorWidth, int editorHeight) noexcept
 {
     if (target == nullptr || old == nullptr)
         return;
 
-    // The previous format had agitation group 1 only: groups 2 to 4 keep target's values.
-    qor::records::convertProgram<spectrobendNumParameters, 10> (*target, *old, [] (auto& to, const auto& from)
-                                                                {
-                                                                     qor::records::copyFieldsFromBig (Fields::values (to), Fields::values (from));
-                                                                     to.numPoints = qor::records::fromBig (from.numPoints);
-                                                                     for (int i = 0; i < ZizuCurve::maxPoints; ++i)
-                                                                     {
-                                                                         to.points[i] = from.points[i];
-                                                                         qor::records::copyFieldsFromBig (std::tie (to.points[i].y, to.points[i].x), std::tie (from.points[i].y, from.points[i].x));
-                                                                     }
-                                                                     qor::records::clearFields (std::tie (to.agitAmpl1, to.agitSpeed1, to.agitation, to.agitSelect)); });
+    qor::stored::ConvertAndSwapProgram (*target, *old);
     target->editorWidth = editorWidth;
     target->editorHeight = editorHeight;
-}
-
-//==============================================================================
-bool limitPreset (SpectrobendPreset& p) noexcept
-{
-    p.numPoints = clampPointCount (p.numPoints);
-    const bool ok = limitPoints (p.points, p.numPoints);
-    return Rules::limitPreset (p) && ok;
-}
-
-bool limitProgram (SpectrobendProgram& p) noexcept
-{
-    qor::records::limitProgramFrame<spectrobendNumParameters> (p);
-    p.numPoints = clampPointCount (p.numPoints);
-    qor::records::limitEditorSize (p);
-    // Written in host order by whatever machine saved it: a value that makes no sense selects
-    // the first point rather than refusing the whole state.
-    if (! std::isfinite (p.selectedPointValue))
-        p.selectedPointValue = 0.0f;
-    p.selectedPointValue = juce::jlimit (0.0f, float (ZizuCurve::maxPoints - 1), p.selectedPointValue);
-
-    const bool pointsOk = limitPoints (p.points, p.numPoints);
-    const bool superSliderOk = qor::records::limitValue (p.superSlider);
-    const bool ok = Rules::limitValues (p) && superSliderOk && pointsOk;
-    return qor::records::limitEach (p.presets, limitPreset) && ok;
 }
 } // namespace spectrobend
 
 //==============================================================================
-void SpectrobendProgram::SwapToBig() noexcept
+template <>
+struct qor::records::RecordRules<SpectrobendProgram> : qor::records::StandardRules<spectrobend::RecordFields, spectrobendNumParameters>
 {
-    qor::records::programToBig<spectrobendNumParameters> (*this, spectrobend::swapRecord, spectrobend::swapRecord);
-}
+    static constexpr int oldSyncRecords = 10;
+    static constexpr auto programSynced = SpectrobendPrograms::syncedParameters;
+    /** A factory preset's able flags are those of InterSpeed and the first agitation speed only. */
+    static constexpr std::array<int, 2> presetSynced { 2, 15 };
+    static constexpr const char* initName = "Init Spectrobend";
 
-void SpectrobendProgram::SwapToHost() noexcept
-{
-    qor::records::programToHost<spectrobendNumParameters> (*this, spectrobend::swapRecord, spectrobend::swapRecord);
-}
+    static void factoryPreset (SpectrobendPreset& preset, int index) { spectrobend::setFactoryValues (preset, index); }
+    static void factoryProgram (SpectrobendProgram& program) { spectrobend::setFactoryValues (program); }
+
+    /** The points' positions travel beside the field lists. */
+    template <typename Record>
+    static void swap (Record& r) noexcept
+    {
+        StandardRules::swap (r);
+        for (auto& point : r.points)
+            swapFields (std::tie (point.y, point.x));
+    }
+
+    /** The previous format had agitation group 1 only: groups 2 to 4 keep target's values. */
+    template <typename Record, typename Old>
+    static void convertValues (Record& to, const Old& from) noexcept
+    {
+        copyFieldsFromBig (spectrobend::RecordFields::values (to), spectrobend::RecordFields::values (from));
+        to.numPoints = fromBig (from.numPoints);
+        for (int i = 0; i < ZizuCurve::maxPoints; ++i)
+        {
+            to.points[i] = from.points[i];
+            copyFieldsFromBig (std::tie (to.points[i].y, to.points[i].x), std::tie (from.points[i].y, from.points[i].x));
+        }
+        clearFields (std::tie (to.agitAmpl1, to.agitSpeed1, to.agitation, to.agitSelect));
+    }
+
+    static bool limitPresetRest (SpectrobendPreset& p) noexcept
+    {
+        p.numPoints = spectrobend::clampPointCount (p.numPoints);
+        return spectrobend::limitPoints (p.points, p.numPoints);
+    }
+
+    static bool limitProgramRest (SpectrobendProgram& p) noexcept
+    {
+        p.numPoints = spectrobend::clampPointCount (p.numPoints);
+        const bool superSliderOk = StandardRules::limitProgramRest (p);
+        // Written in host order by whatever machine saved it: a value that makes no sense selects
+        // the first point rather than refusing the whole state.
+        if (! std::isfinite (p.selectedPointValue))
+            p.selectedPointValue = 0.0f;
+        p.selectedPointValue = juce::jlimit (0.0f, float (ZizuCurve::maxPoints - 1), p.selectedPointValue);
+
+        const bool pointsOk = spectrobend::limitPoints (p.points, p.numPoints);
+        return superSliderOk && pointsOk;
+    }
+};
+
+template struct qor::records::EffectRecords<SpectrobendProgram>;

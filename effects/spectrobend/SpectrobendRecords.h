@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EffectParameters.h"
+#include "core/EffectRecords.h"
 #include "core/MorphMix.h"
 #include "core/ProgramRecords.h"
 #include "core/SyncControl.h"
@@ -23,7 +24,10 @@
 constexpr int spectrobendNumParameters = 27;
 constexpr int spectrobendMinPoints = 2;
 
-struct SpectrobendPreset
+struct SpectrobendProgram;
+struct SpectrobendOldProgram;
+
+struct SpectrobendPreset : qor::records::PresetRecord<SpectrobendProgram>
 {
     int32_t state; // 1 stored by the user, 2 factory or reset, 3 varying (presets 14, 15)
     float bands, smooth, gain, mix, interSpeed, scale, interpolation, quality;
@@ -40,7 +44,7 @@ struct SpectrobendPreset
     uint8_t unused[252];
 };
 
-struct SpectrobendProgram
+struct SpectrobendProgram : qor::records::ProgramRecord<SpectrobendProgram, SpectrobendOldProgram>
 {
     int32_t header;
     float superSlider, interSpeed, bands, smooth, gain, mix;
@@ -62,11 +66,6 @@ struct SpectrobendProgram
     SpectrobendPreset presets[qor::records::presetsPerProgram];
     char name[24];
     int32_t editorWidth, editorHeight;
-
-    /** Every field a state stores big-endian, reversed. */
-    void SwapToBig() noexcept;
-    /** The reverse, unless the record reads as host order already (editorWidth 1..9999). */
-    void SwapToHost() noexcept;
 };
 
 /** The previous program format, read only (big-endian). */
@@ -95,56 +94,32 @@ struct SpectrobendOldProgram
     uint8_t notReadEnd[24];
 };
 
-static_assert (sizeof (SpectrobendPreset) == 1108, "stored record");
-static_assert (sizeof (SpectrobendProgram) == 18908, "stored record");
-static_assert (sizeof (SpectrobendOldPreset) == 844, "stored record");
-static_assert (sizeof (SpectrobendOldProgram) == 14408, "stored record");
+static_assert (qor::records::presetAt<SpectrobendPreset> (1108, 0x214) && qor::records::programAt<SpectrobendProgram> (18908, 0x2C, 0x23C, 0x47C, 0x49BC, 0x49D4)
+                   && qor::records::oldProgramAt<SpectrobendOldProgram> (14408, 844, 0x28, 0x1CC, 0x370, 0x1A8),
+               "stored records");
 static_assert (offsetof (SpectrobendPreset, points) == 0x24 && offsetof (SpectrobendPreset, numPoints) == 0x1A4
-                   && offsetof (SpectrobendPreset, agitation) == 0x1D8 && offsetof (SpectrobendPreset, agitSelect) == 0x1DC
-                   && offsetof (SpectrobendPreset, sync) == 0x214,
+                   && offsetof (SpectrobendPreset, agitation) == 0x1D8 && offsetof (SpectrobendPreset, agitSelect) == 0x1DC,
                "preset layout");
-static_assert (offsetof (SpectrobendProgram, loadSpeed) == 0x1C && offsetof (SpectrobendProgram, superState) == 0x2C
-                   && offsetof (SpectrobendProgram, points) == 0x50 && offsetof (SpectrobendProgram, agitAmpl1) == 0x1D0
-                   && offsetof (SpectrobendProgram, agitSelect) == 0x204 && offsetof (SpectrobendProgram, selectedPointValue) == 0x214
-                   && offsetof (SpectrobendProgram, sync) == 0x23C && offsetof (SpectrobendProgram, presets) == 0x47C
-                   && offsetof (SpectrobendProgram, name) == 0x49BC && offsetof (SpectrobendProgram, editorWidth) == 0x49D4,
+static_assert (offsetof (SpectrobendProgram, loadSpeed) == 0x1C && offsetof (SpectrobendProgram, points) == 0x50
+                   && offsetof (SpectrobendProgram, agitAmpl1) == 0x1D0 && offsetof (SpectrobendProgram, agitSelect) == 0x204
+                   && offsetof (SpectrobendProgram, selectedPointValue) == 0x214 && offsetof (SpectrobendOldPreset, numPoints) == 0x1A4,
                "program layout");
-static_assert (offsetof (SpectrobendOldProgram, superState) == 0x28 && offsetof (SpectrobendOldProgram, sync) == 0x1CC
-                   && offsetof (SpectrobendOldProgram, presets) == 0x370 && offsetof (SpectrobendOldPreset, numPoints) == 0x1A4
-                   && offsetof (SpectrobendOldPreset, sync) == 0x1A8,
-               "old program layout");
+extern template struct qor::records::EffectRecords<SpectrobendProgram>;
 
 namespace spectrobend
 {
-// The amplitude and speed fields of agitation group g (0..3) of a program or preset record.
-using qor::records::amplitudeOf;
-using qor::records::speedOf;
+// InitPreset, initProgram, ConvertAndSwapProgram, limitPreset, limitProgram, zeroDecibelGain,
+// amplitudeOf and speedOf over Spectrobend's records.
+using namespace qor::stored;
 
 /** The point a slot beyond the used ones holds: output 1, input 1. */
 constexpr PointF defaultEndPoint() noexcept { return PointF { 1.0f, 1.0f, 0, { 0, 0, 0 } }; }
 
-/** The value 0 dB takes on the Gain parameter. */
-float zeroDecibelGain();
-
-/** Factory preset `index` (0..15) with state 2; every other field zero. */
-void InitPreset (SpectrobendPreset& preset, int index);
-
-/** A new program: the constructor values, the factory presets, the name "Init Spectrobend". */
-void initProgram (SpectrobendProgram& program);
-
-/** Reads an old record into target: the fields both formats have, converted from big-endian;
-    the fields the old format lacks get their defaults (see the .cpp); header, name,
-    selectedPointValue, agitations 2 to 4 and reserved bytes keep target's values. */
+/** ConvertAndSwapProgram, the editor size then set: the previous format kept it apart. */
 void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProgram* old, int editorWidth, int editorHeight) noexcept;
 
-/** Holds every field of a record from outside to its range (host order): values to 0..1, point
-    counts to 2..32, super-slider slots outside -1..15 to -1 (empty), states to 0..3, sync records sanitised, the
-    name cut at a character boundary, editor sizes to 0..8192. False (record partly changed) when
-    a value the effect uses is NaN. Point slots beyond the count that are not finite become the
+/** Point counts are held to 2..32; point slots beyond the count that are not finite become the
     default end point, since older builds left them uninitialised. */
-bool limitPreset (SpectrobendPreset& preset) noexcept;
-bool limitProgram (SpectrobendProgram& program) noexcept;
-
 /** Clamps n to 2..32. */
 int clampPointCount (int32_t n) noexcept;
 } // namespace spectrobend
@@ -174,7 +149,7 @@ struct SpectrobendParameter : qor::EffectParameters<10, 4>
 };
 
 /** The records and rules the shared program machinery runs Spectrobend's programs with. */
-struct SpectrobendPrograms : qor::ProgramRules<SpectrobendProgram, SpectrobendPreset, SpectrobendParameter, spectrobend::initProgram, spectrobend::InitPreset, spectrobend::limitPreset>
+struct SpectrobendPrograms : qor::ProgramRules<SpectrobendProgram, SpectrobendParameter>
 {
     /** Smooth, Gain, Mix, Scale, Interpolation, Bands, the agitation amplitudes 1 to 4 and
         speeds 1 to 4, Agitation and the selectors of Gain, Mix, Smooth and the curve. */

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "core/EffectRecords.h"
+#include "core/RecordName.h"
+
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+
+/*  The definitions of EffectRecords' functions and the rules most effects' records follow. Only
+    an effect's records file includes this: it specialises RecordRules for its program record
+    (deriving from StandardRules) and instantiates EffectRecords for it.
+*/
+namespace qor::records
+{
+/** The four agitation groups' amplitudes and speeds and the agitation switch, as the records
+    name them that hold each group apart. */
+template <typename Record>
+auto agitationGroups (Record& r)
+{
+    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation);
+}
+
+/** What a state stores big-endian of what every record holds: a preset's state; a program's
+    super slider and editor size. */
+template <typename Record>
+auto frameFields (Record& r)
+{
+    if constexpr (holdsPresets<Record>)
+        return std::tie (r.superSlider, r.editorWidth, r.editorHeight);
+    else
+        return std::tie (r.state);
+}
+
+/** The rules most effects' records follow, over the lists of their fields. Fields gives, for a
+    program or preset record r (of either format): values (r), the values the previous format
+    holds too; agitation (r), the agitation settings it lacks; stateOnly (r), what else a state
+    stores big-endian beyond frameFields (r). An effect's RecordRules derives from it, states
+    again what differs, and adds: oldSyncRecords (the sync records taken over from the previous format), programSynced
+    and presetSynced (the parameters whose sync records a new program and a factory preset set
+    able), initName (a new program's name), and factoryPreset (Preset&, row) and
+    factoryProgram (Program&), its own values of a factory preset and of a new program. */
+template <typename Fields, int parameters>
+struct StandardRules
+{
+    /** The sync records in use. */
+    static constexpr int numParameters = parameters;
+    /** A new record sets every sync record it carries to its default, not only those in use. */
+    static constexpr bool defaultsUnusedSync = true;
+
+    /** The word a program record starts with (always 1). */
+    template <typename Program>
+    static int32_t& header (Program& p) noexcept
+    {
+        return p.header;
+    }
+
+    /** Every field a state stores big-endian, reversed (either way). */
+    template <typename Record>
+    static void swap (Record& r) noexcept
+    {
+        swapFields (std::tuple_cat (Fields::values (r), Fields::agitation (r), Fields::stateOnly (r), frameFields (r)));
+    }
+
+    /** Every value the effect reads, held to 0..1; false when any was NaN. */
+    template <typename Record>
+    static bool limitValues (Record& r) noexcept
+    {
+        return limitFields (std::tuple_cat (Fields::values (r), Fields::agitation (r)));
+    }
+
+    /** What a preset holds beyond its state, sync records and values: nothing. */
+    template <typename Preset>
+    static bool limitPresetRest (Preset&) noexcept
+    {
+        return true;
+    }
+
+    /** What a program holds beyond the frame and its values: the editor size, held to 0..8192,
+        and the super slider, held to 0..1 (false when NaN). */
+    template <typename Program>
+    static bool limitProgramRest (Program& p) noexcept
+    {
+        limitEditorSize (p);
+        return limitValue (p.superSlider);
+    }
+
+    /** A program or preset of the previous format: its values converted, the agitation
+        settings it lacks zero. */
+    template <typename Record, typename Old>
+    static void convertValues (Record& to, const Old& from) noexcept
+    {
+        copyFieldsFromBig (Fields::values (to), Fields::values (from));
+        clearFields (Fields::agitation (to));
+    }
+
+    /** What else a program of the previous format gives: nothing. */
+    template <typename Program, typename Old>
+    static void convertRest (Program&, const Old&) noexcept
+    {
+    }
+};
+
+/** The sync records a new record of these rules sets to their default. */
+template <typename Rules, typename Record>
+constexpr int defaultedSync() noexcept
+{
+    return Rules::defaultsUnusedSync ? int (std::extent_v<decltype (Record::sync)>) : Rules::numParameters;
+}
+
+//==============================================================================
+template <typename Program>
+void EffectRecords<Program>::initPreset (Preset& preset, int index)
+{
+    using R = RecordRules<Program>;
+    static_assert (std::is_trivially_copyable_v<Preset>, "stored record");
+    std::memset (static_cast<void*> (&preset), 0, sizeof (preset));
+    preset.state = 2;
+    preset.interSpeed = defaultInterSpeed;
+    defaultSyncTable (preset.sync, defaultedSync<R, Preset>(), R::presetSynced);
+    R::factoryPreset (preset, juce::jlimit (0, presetsPerProgram - 1, index));
+}
+
+template <typename Program>
+void EffectRecords<Program>::initProgram (Program& program)
+{
+    using R = RecordRules<Program>;
+    static_assert (std::is_trivially_copyable_v<Program>, "stored record");
+    std::memset (static_cast<void*> (&program), 0, sizeof (program));
+    R::header (program) = 1;
+    program.interSpeed = defaultInterSpeed;
+    // The super-slider slots on presets 0 to 7.
+    for (int s = 0; s < int (std::extent_v<decltype (program.superState)>); ++s)
+        program.superState[s] = s;
+    defaultSyncTable (program.sync, defaultedSync<R, Program>(), R::programSynced);
+    for (int i = 0; i < int (std::extent_v<decltype (program.presets)>); ++i)
+        initPreset (program.presets[i], i);
+    qor::setRecordName (program.name, sizeof (program.name), R::initName);
+    R::factoryProgram (program);
+}
+
+template <typename Program>
+void EffectRecords<Program>::convertOld (Program& target, const OldProgram& old) noexcept
+{
+    using R = RecordRules<Program>;
+    convertProgram<R::numParameters, R::oldSyncRecords> (target, old, [] (auto& to, const auto& from)
+                                                         { R::convertValues (to, from); });
+    R::convertRest (target, old);
+}
+
+template <typename Program>
+bool EffectRecords<Program>::limitPreset (Preset& preset) noexcept
+{
+    using R = RecordRules<Program>;
+    limitState (preset.state);
+    limitSync (preset.sync, R::numParameters);
+    const bool restOk = R::limitPresetRest (preset);
+    return R::limitValues (preset) && restOk;
+}
+
+template <typename Program>
+bool EffectRecords<Program>::limitProgram (Program& program) noexcept
+{
+    using R = RecordRules<Program>;
+    limitProgramFrame<R::numParameters> (program);
+    const bool restOk = R::limitProgramRest (program);
+    const bool ok = R::limitValues (program) && restOk;
+    return limitEach (program.presets, limitPreset) && ok;
+}
+
+template <typename Program>
+void EffectRecords<Program>::byteOrder (Program& program, bool toBig) noexcept
+{
+    using R = RecordRules<Program>;
+    swapProgram<R::numParameters> (program, toBig, [] (auto& record)
+                                   { R::swap (record); });
+}
+} // namespace qor::records
