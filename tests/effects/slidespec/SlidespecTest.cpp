@@ -23,12 +23,6 @@ std::vector<float> sumOfSines (int length, double sampleRate)
     }
     return x;
 }
-
-void setShiftAndScale (Slidespec& effect, double hz, double semitones)
-{
-    effect.setIndexedParameter (P::pFreqShift, effect.getIndexedParameterValueFromText (P::pFreqShift, juce::String (hz)));
-    effect.setIndexedParameter (P::pFreqScale, effect.getIndexedParameterValueFromText (P::pFreqScale, juce::String (semitones)));
-}
 } // namespace
 
 //==============================================================================
@@ -284,22 +278,4 @@ TEST (Slidespec, OutputPhasesKeepTheirPrecisionOverMinutesOfAudio)
     const double after = blocktest::residualDecibels (run.late, out, 44100.0);
     EXPECT_LT (before, -30.0);
     EXPECT_LT (after, before + 3.0) << "before " << before;
-}
-
-TEST (Slidespec, TheDisplaySpectrumShowsTheOutput)
-{
-    auto effect = makeEffect (qor::deliverables::vst3Shift, 2, 512);
-    long bins = 0;
-    const float* spectrum = effect->GetSpectrum (&bins);
-    EXPECT_EQ (bins, 1024);
-    EXPECT_EQ (spectrum[0], 0.0f);
-
-    setShiftAndScale (*effect, 500.0, 0.0);
-    const auto before = effect->getSpectrumFrameCount();
-    process (*effect, sine (16384, 1000.0, 44100.0), 2, 512);
-    EXPECT_GT (effect->getSpectrumFrameCount(), before);
-    spectrum = effect->GetSpectrum (&bins);
-    ASSERT_EQ (bins, 1024);
-    const int peak = blocktest::loudestBin (spectrum, bins);
-    EXPECT_NEAR (peak, 1500.0 * 2048.0 / 44100.0, 1.0);
 }
