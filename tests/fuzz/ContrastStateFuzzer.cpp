@@ -54,7 +54,8 @@ void requireSane (Contrast& e)
                          && p.editorHeight <= MyEditor::maxStoredHeight));
             requireSaneValues (p);
         },
-        [] (const auto& preset) { requireSaneValues (preset); });
+        [] (const auto& preset)
+        { requireSaneValues (preset); });
     require (e.getIndexedParameter (Contrast::pThreshold2) >= e.getIndexedParameter (Contrast::pThreshold1));
     require (e.getIndexedParameter (Contrast::pEnd) > e.getIndexedParameter (Contrast::pBegin));
     for (float g : e.getTransferTable())

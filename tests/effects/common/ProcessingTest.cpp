@@ -166,9 +166,7 @@ struct ProcessingRows<ContrastTraits>
 } // namespace
 
 template <typename T>
-class Processing : public ::testing::Test
-{
-};
+using Processing = EffectCase<T>;
 TYPED_TEST_SUITE (Processing, SpectralEffects, EffectName);
 
 TYPED_TEST (Processing, AnUnpreparedInstanceProducesNoNaN)
@@ -269,9 +267,7 @@ TYPED_TEST (Processing, DestructionWaitsForTheHousekeepingStep)
 
 // The effects whose display spectrum interleaves each bin's level with its phase.
 template <typename T>
-class DisplaySpectrum : public ::testing::Test
-{
-};
+using DisplaySpectrum = EffectCase<T>;
 using InterleavedSpectrumEffects = ::testing::Types<SlidespecTraits, ContrastTraits>;
 TYPED_TEST_SUITE (DisplaySpectrum, InterleavedSpectrumEffects, EffectName);
 
