@@ -54,8 +54,7 @@ void requireSane (Contrast& e)
                          && p.editorHeight <= MyEditor::maxStoredHeight));
             requireSaneValues (p);
         },
-        [] (const auto& preset)
-        { requireSaneValues (preset); });
+        requireSaneValues<ContrastPreset>);
     require (e.getIndexedParameter (Contrast::pThreshold2) >= e.getIndexedParameter (Contrast::pThreshold1));
     require (e.getIndexedParameter (Contrast::pEnd) > e.getIndexedParameter (Contrast::pBegin));
     for (float g : e.getTransferTable())

@@ -41,8 +41,7 @@ void requireSane (Slidespec& e)
             requireSaneEditorSize (p, 8192, 8192);
             requireSaneValues (p);
         },
-        [] (const auto& preset)
-        { requireSaneValues (preset); });
+        requireSaneValues<SlidespecPreset>);
     const int n = e.getFftSize();
     require (n >= 256 && n <= 8192 && (n & (n - 1)) == 0);
     require (e.getRatio() >= 0.5f && e.getRatio() <= 2.0f);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -127,6 +128,22 @@ struct SpectralColumns
     }
 
     // Super slider.
+    /** Positions off the middle of two presets, and an effect's own cases. */
+    static std::vector<SliderCase> withOffTheMiddleCases (std::vector<SliderCase> own)
+    {
+        const SliderCase offTheMiddle[] = {
+            { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
+            { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
+            { "start", {}, 0.0f, 1, 0, 1.0f },
+            { "end", {}, 1.0f, 7, 7, 0.0f },
+            { "on a slot", {}, 2.0f / 7.0f, 2, 2, 0.0f },
+            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
+            { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
+            { "weighted by the positions", { 3, 4 }, 0.4f, 5, 2, float ((5.0 / 7.0 - 0.4) / (3.0 / 7.0)) },
+        };
+        own.insert (own.end(), std::begin (offTheMiddle), std::end (offTheMiddle));
+        return own;
+    }
     static void beforeStoringSlot (Effect&, int) {}
     static void afterStoringSlots (Effect&) {}
     static void checkSwitched (Effect&, const Preset&, const Preset&, float) {}
@@ -242,17 +259,13 @@ struct SpectrobendTraits : SpectralColumns<Spectrobend, SpectrobendPreset>
     }
 
     // Super slider.
+    /** The middle of two presets too, where the slots around it are filled or empty. */
     static std::vector<SliderCase> sliderCases()
     {
-        return {
+        return withOffTheMiddleCases ({
             { "middle", {}, 0.5f, 4, 3, 0.5f },
-            { "start", {}, 0.0f, 1, 0, 1.0f },
-            { "end", {}, 1.0f, 7, 7, 0.0f },
-            { "on a slot", {}, 2.0f / 7.0f, 2, 2, 0.0f },
-            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
             { "slots 3 and 4 empty", { 3, 4 }, 0.5f, 5, 2, 0.5f },
-            { "weighted by the positions", { 3, 4 }, 0.4f, 5, 2, float ((5.0 / 7.0 - 0.4) / (3.0 / 7.0)) },
-        };
+        });
     }
     static Values slotPreset (int slot)
     {
@@ -397,18 +410,8 @@ struct SlidespecTraits : SpectralColumns<Slidespec, SlidespecPreset>
     static float glidingValueOf (const SlidespecPreset& p) { return p.scale; }
 
     // Super slider.
-    static std::vector<SliderCase> sliderCases()
-    {
-        return {
-            { "middle", {}, 0.5f, 4, 3, 0.5f },
-            { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
-            { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
-            { "start", {}, 0.0f, 1, 0, 1.0f },
-            { "end", {}, 1.0f, 7, 7, 0.0f },
-            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
-            { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
-        };
-    }
+    /** The middle of two presets too. */
+    static std::vector<SliderCase> sliderCases() { return withOffTheMiddleCases ({ { "middle", {}, 0.5f, 4, 3, 0.5f } }); }
     static Values slotPreset (int slot)
     {
         return { { Effect::pMix, 0.1f * float (slot) }, { Effect::pFreqScale, 0.05f * float (slot + 1) }, { Effect::pFreqShift, 0.9f - 0.1f * float (slot) } };
@@ -596,17 +599,8 @@ struct ContrastTraits : SpectralColumns<Contrast, ContrastPreset>
     static float glidingValueOf (const ContrastPreset& p) { return p.weak; }
 
     // Super slider.
-    static std::vector<SliderCase> sliderCases()
-    {
-        return {
-            { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
-            { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
-            { "start", {}, 0.0f, 1, 0, 1.0f },
-            { "end", {}, 1.0f, 7, 7, 0.0f },
-            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
-            { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
-        };
-    }
+    /** Exactly between two presets, rounding decides the agitation choice Mix switches: no middle. */
+    static std::vector<SliderCase> sliderCases() { return withOffTheMiddleCases ({}); }
     static Values slotPreset (int slot)
     {
         return { { Effect::pWeak, 0.1f * float (slot) },
