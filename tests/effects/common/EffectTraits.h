@@ -465,8 +465,10 @@ struct SlidespecTraits : SpectralColumns<Slidespec, SlidespecPreset>
         EXPECT_EQ (effect.getIndexedParameter (Effect::pFreqScale), 0.3f);
         EXPECT_TRUE (effect.isShiftLocked());
     }
+    /** With the shift unlocked (the recall above locked it), so that the paste can move it. */
     static juce::String copied (Clocked& effect)
     {
+        effect.setIndexedParameter (Effect::pLockShift, 0.0f);
         effect.setIndexedParameter (Effect::pInterSpeed, 0.0f);
         effect.setIndexedParameter (Effect::pFreqShift, 0.9f);
         effect.SetPreset (2, 1);
