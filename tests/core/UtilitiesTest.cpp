@@ -1,4 +1,5 @@
 #include "core/Utilities.h"
+#include "tests/support/ConverterText.h"
 
 #include <gtest/gtest.h>
 
@@ -667,14 +668,7 @@ TEST (Utilities, TextRoundTripIsStable)
 //==============================================================================
 TEST (Utilities, StepsAtFloorCeilingAndBetween)
 {
-    struct Case
-    {
-        StepText fn;
-        const char* text;
-        bool large;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const convertertest::StepCase cases[] = {
         { IncInterSpeed, "1.0 s", false, "1.1 s" },
         { IncInterSpeed, "1.0 s", true, "2.0 s" },
         { IncInterSpeed, "59.5 s", true, "60.0 s" },
@@ -746,8 +740,7 @@ TEST (Utilities, StepsAtFloorCeilingAndBetween)
         { DecFreq, "-inf", false, "0.000000" },
     };
 
-    for (const auto& c : cases)
-        EXPECT_EQ (step (c.fn, c.text, c.large), c.expected) << "\"" << c.text << "\" large " << c.large;
+    convertertest::expectSteps (cases, step); // through the guarded buffer
 }
 
 TEST (Utilities, WritersStayInsideTheEditorBuffer)

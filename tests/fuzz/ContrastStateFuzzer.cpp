@@ -43,32 +43,18 @@ void requireSaneValues (const Record& r)
 
 void requireSane (Contrast& e)
 {
-    for (int k = 0; k < MyEffect::programsPerEffect; ++k)
-    {
-        const auto& p = e.getProgram (k);
-        require (p.loadSpeed <= 1 && inUnitRange (p.superSlider) && inUnitRange (p.fftSize));
-        // A stored size is the editor's own bounds, or 0 x 0 (the design size).
-        require ((p.editorWidth == 0 && p.editorHeight == 0)
-                 || (p.editorWidth > 0 && p.editorWidth <= MyEditor::maxStoredWidth && p.editorHeight > 0
-                     && p.editorHeight <= MyEditor::maxStoredHeight));
-        require (p.name[23] == 0);
-        for (auto s : p.superState)
-            require (s >= -1 && s < Contrast::numPresets);
-        requireSaneValues (p);
-        for (const auto& preset : p.presets)
+    requireSaneTables (
+        e,
+        [] (const ContrastProgram& p)
         {
-            require (preset.state <= 3);
-            requireSaneValues (preset);
-        }
-        e.getProgramName (k);
-    }
-    for (int i = 0; i < Contrast::numPresets; ++i)
-        requireSaneValues (e.getWorkingPreset (i));
-    for (int i = 0; i < Contrast::numParameters; ++i)
-    {
-        require (inUnitRange (e.getIndexedParameter (i)));
-        e.getIndexedParameterText (i);
-    }
+            require (inUnitRange (p.superSlider) && inUnitRange (p.fftSize));
+            // A stored size is the editor's own bounds, or 0 x 0 (the design size).
+            require ((p.editorWidth == 0 && p.editorHeight == 0)
+                     || (p.editorWidth > 0 && p.editorWidth <= MyEditor::maxStoredWidth && p.editorHeight > 0
+                         && p.editorHeight <= MyEditor::maxStoredHeight));
+            requireSaneValues (p);
+        },
+        requireSaneValues<ContrastPreset>);
     require (e.getIndexedParameter (Contrast::pThreshold2) >= e.getIndexedParameter (Contrast::pThreshold1));
     require (e.getIndexedParameter (Contrast::pEnd) > e.getIndexedParameter (Contrast::pBegin));
     for (float g : e.getTransferTable())

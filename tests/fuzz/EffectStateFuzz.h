@@ -68,6 +68,43 @@ struct StateSnapshot
     }
 };
 
+/** What an accepted chunk must leave in every spectral effect's tables: each program's load
+    switch, terminated name and super slider slots, each stored preset's state, every parameter
+    in range and shown; checkProgram and checkPreset add an effect's own fields (checkPreset sees
+    the stored presets and the working ones). */
+template <typename Effect, typename CheckProgram, typename CheckPreset>
+void requireSaneTables (Effect& e, const CheckProgram& checkProgram, const CheckPreset& checkPreset)
+{
+    for (int k = 0; k < MyEffect::programsPerEffect; ++k)
+    {
+        const auto& p = e.getProgram (k);
+        require (p.loadSpeed <= 1 && p.name[23] == 0);
+        for (auto s : p.superState)
+            require (s >= -1 && s < Effect::numPresets);
+        checkProgram (p);
+        for (const auto& preset : p.presets)
+        {
+            require (uint32_t (preset.state) <= 3); // a negative state too is out
+            checkPreset (preset);
+        }
+        e.getProgramName (k);
+    }
+    for (int i = 0; i < Effect::numPresets; ++i)
+        checkPreset (e.getWorkingPreset (i));
+    for (int i = 0; i < Effect::numParameters; ++i)
+    {
+        require (inUnitRange (e.getIndexedParameter (i)));
+        e.getIndexedParameterText (i);
+    }
+}
+
+/** A stored editor size: 0 x 0 (the design size) or up to the largest a build ever wrote. */
+template <typename Program>
+void requireSaneEditorSize (const Program& p, int maxWidth, int maxHeight)
+{
+    require (p.editorWidth >= 0 && p.editorWidth <= maxWidth && p.editorHeight >= 0 && p.editorHeight <= maxHeight);
+}
+
 /** Modes 3 and 4: the instance's own full state and program state. */
 template <typename Effect>
 juce::MemoryBlock ownStateTemplate (Effect& e, int mode)

@@ -33,29 +33,15 @@ void requireSaneValues (const Record& r)
 
 void requireSane (Slidespec& e)
 {
-    for (int k = 0; k < MyEffect::programsPerEffect; ++k)
-    {
-        const auto& p = e.getProgram (k);
-        require (p.loadSpeed <= 1 && inUnitRange (p.superSlider));
-        require (p.editorWidth >= 0 && p.editorWidth <= 8192 && p.editorHeight >= 0 && p.editorHeight <= 8192);
-        require (p.name[23] == 0);
-        for (auto s : p.superState)
-            require (s >= -1 && s < Slidespec::numPresets);
-        requireSaneValues (p);
-        for (const auto& preset : p.presets)
+    requireSaneTables (
+        e,
+        [] (const SlidespecProgram& p)
         {
-            require (preset.state >= 0 && preset.state <= 3);
-            requireSaneValues (preset);
-        }
-        e.getProgramName (k);
-    }
-    for (int i = 0; i < Slidespec::numPresets; ++i)
-        requireSaneValues (e.getWorkingPreset (i));
-    for (int i = 0; i < Slidespec::numParameters; ++i)
-    {
-        require (inUnitRange (e.getIndexedParameter (i)));
-        e.getIndexedParameterText (i);
-    }
+            require (inUnitRange (p.superSlider));
+            requireSaneEditorSize (p, 8192, 8192);
+            requireSaneValues (p);
+        },
+        requireSaneValues<SlidespecPreset>);
     const int n = e.getFftSize();
     require (n >= 256 && n <= 8192 && (n & (n - 1)) == 0);
     require (e.getRatio() >= 0.5f && e.getRatio() <= 2.0f);

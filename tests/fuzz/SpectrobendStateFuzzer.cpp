@@ -34,26 +34,18 @@ void requireSanePreset (const SpectrobendPreset& p)
 
 void requireSane (Spectrobend& e)
 {
-    for (int k = 0; k < MyEffect::programsPerEffect; ++k)
-    {
-        const auto& p = e.getProgram (k);
-        require (p.loadSpeed <= 1 && p.numPoints >= 2 && p.numPoints <= 32);
-        require (p.editorWidth >= 0 && p.editorWidth <= 8192 && p.editorHeight >= 0 && p.editorHeight <= 8192);
-        require (p.name[23] == 0);
-        for (auto s : p.superState)
-            require (s >= -1 && s < Spectrobend::numPresets);
-        for (float v : { p.superSlider, p.interSpeed, p.bands, p.smooth, p.gain, p.mix, p.scale, p.interpolation, p.quality })
-            require (inUnitRange (v));
-        for (const auto& point : p.points)
-            require (inUnitRange (point.x) && inUnitRange (point.y));
-        for (const auto& preset : p.presets)
-            requireSanePreset (preset);
-        e.getProgramName (k);
-    }
-    for (int i = 0; i < Spectrobend::numPresets; ++i)
-        requireSanePreset (e.getWorkingPreset (i));
-    for (int i = 0; i < Spectrobend::numParameters; ++i)
-        require (inUnitRange (e.getIndexedParameter (i)));
+    requireSaneTables (
+        e,
+        [] (const SpectrobendProgram& p)
+        {
+            require (p.numPoints >= 2 && p.numPoints <= 32);
+            requireSaneEditorSize (p, 8192, 8192);
+            for (float v : { p.superSlider, p.interSpeed, p.bands, p.smooth, p.gain, p.mix, p.scale, p.interpolation, p.quality })
+                require (inUnitRange (v));
+            for (const auto& point : p.points)
+                require (inUnitRange (point.x) && inUnitRange (point.y));
+        },
+        requireSanePreset);
     require (e.getSelectedPoint() >= 0 && e.getSelectedPoint() < e.getNumPoints());
 }
 

@@ -4,6 +4,7 @@
 // texts, the exact delay at every block size, the dry path and bypass, and real-time safety.
 #include "HostedEffectTables.h"
 #include "HostedEffects.h"
+#include "SlidespecTones.h"
 
 #include <gtest/gtest.h>
 
@@ -144,36 +145,17 @@ INSTANTIATE_TEST_SUITE_P (Slidespec, ParameterTexts, ::testing::ValuesIn (qorhos
                           qorhost::rowLabel<qorhost::TextRow>);
 
 //==============================================================================
-struct ToneCase
-{
-    double rate, hz, shift, semitones;
-};
-
-const ToneCase toneCases[] = {
-    { 44100.0, 1000.0, 100.0, 0.0 },
-    { 44100.0, 1000.0, -300.0, 0.0 },
-    { 44100.0, 440.0, 0.0, 12.0 },
-    { 44100.0, 2000.0, 0.0, -12.0 },
-    { 44100.0, 500.0, 250.0, 5.0 },
-    { 44100.0, 3000.0, -1000.0, -5.0 },
-    { 48000.0, 1000.0, 100.0, 0.0 },
-    { 48000.0, 5000.0, -2500.0, 0.0 },
-    { 48000.0, 3520.0, 0.0, -7.0 },
-    { 48000.0, 750.0, 1.0, 3.0 },
-    { 48000.0, 1200.0, -500.0, -12.0 },
-};
-
 TEST_P (SlidespecHosted, ATableOfTonesComesOutScaledAndShifted)
 {
-    for (const auto& c : toneCases)
+    for (const auto& c : slidespectones::shiftedTones)
     {
-        SCOPED_TRACE (juce::String (c.hz) + " Hz at " + juce::String (c.rate) + ", shift " + juce::String (c.shift) + " Hz, "
+        SCOPED_TRACE (juce::String (c.hz) + " Hz at " + juce::String (c.sampleRate) + ", shift " + juce::String (c.shift) + " Hz, "
                       + juce::String (c.semitones) + " semitones");
-        prepareAt (c.rate, 512, true);
+        prepareAt (c.sampleRate, 512, true);
         setAndApply (slidespec::shift, shiftValue (c.shift));
         setAndApply (slidespec::scale, scaleValue (c.semitones));
         const double expected = c.hz * std::pow (2.0, c.semitones / 12.0) + c.shift;
-        const auto r = measureTone (c.hz, expected, c.rate);
+        const auto r = measureTone (c.hz, expected, c.sampleRate);
         EXPECT_NEAR (r.frequency, expected, 0.5);
         EXPECT_GT (r.tone, 0.7 * r.overall);
         EXPECT_GT (r.tone, 0.05);
@@ -182,21 +164,16 @@ TEST_P (SlidespecHosted, ATableOfTonesComesOutScaledAndShifted)
 
 TEST_P (SlidespecHosted, ShiftsBeyondTheSpectrumGiveSilence)
 {
-    const ToneCase cases[] = {
-        { 44100.0, 1000.0, -4000.0, 0.0 },
-        { 44100.0, 20000.0, 4000.0, 0.0 },
-        { 48000.0, 15000.0, 0.0, 12.0 },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : slidespectones::tonesBeyondTheSpectrum)
     {
         SCOPED_TRACE (juce::String (c.hz) + " Hz, shift " + juce::String (c.shift) + ", " + juce::String (c.semitones) + " semitones");
-        prepareAt (c.rate, 512, true);
+        prepareAt (c.sampleRate, 512, true);
         setAndApply (slidespec::shift, shiftValue (c.shift));
         setAndApply (slidespec::scale, scaleValue (c.semitones));
-        const int length = int (2.0 * c.rate) / 512 * 512;
-        const auto in = sineSignal (2, length, c.hz, c.rate);
+        const int length = int (2.0 * c.sampleRate) / 512 * 512;
+        const auto in = sineSignal (2, length, c.hz, c.sampleRate);
         const auto out = run (in, 512);
-        const int from = int (c.rate), window = int (0.9 * c.rate);
+        const int from = int (c.sampleRate), window = int (0.9 * c.sampleRate);
         EXPECT_LT (rms (out, 0, from, window), 1e-5 * rms (in, 0, from, window));
         EXPECT_LT (rms (out, 1, from, window), 1e-5 * rms (in, 1, from, window));
     }

@@ -4,6 +4,9 @@
 // text after one step, each through a buffer of the test's own.
 #include "core/Utilities.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -34,5 +37,22 @@ inline std::string stepped (void (*step) (char*, bool), const char* text, bool l
     std::strncpy (buffer, text, sizeof (buffer) - 1);
     step (buffer, large);
     return buffer;
+}
+
+/** One step of a stepper, large or small, and the text it gives. */
+struct StepCase
+{
+    void (*step) (char*, bool);
+    const char* text;
+    bool large;
+    const char* expected;
+};
+
+/** Checks a table of steps, each through `run` (a stepper, a text and the size, to the text after). */
+template <size_t count, typename Run = decltype (&stepped)>
+void expectSteps (const StepCase (&cases)[count], Run run = &stepped)
+{
+    for (const auto& c : cases)
+        EXPECT_EQ (run (c.step, c.text, c.large), c.expected) << "\"" << c.text << "\" large " << c.large;
 }
 } // namespace convertertest

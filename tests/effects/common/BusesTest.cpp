@@ -7,9 +7,7 @@
 using namespace effecttest;
 
 template <typename T>
-class Buses : public ::testing::Test
-{
-};
+using Buses = EffectCase<T>;
 TYPED_TEST_SUITE (Buses, EffectsWithAaxIdentifiers, EffectName);
 
 TYPED_TEST (Buses, LayoutsAndAaxIdentifiers)

@@ -3,6 +3,7 @@
 // One small record per effect, so that what every effect shares is tested once as a table over
 // them: how to make an instance, its deliverables, the indices a shared case needs, and where
 // the effects differ, the expectation of each as a column.
+#include "core/PresetText.h"
 #include "tests/effects/contrast/ContrastTestSupport.h"
 #include "tests/effects/equalize/EqualizeTestSupport.h"
 #include "tests/effects/slidespec/SlidespecTestSupport.h"
@@ -14,6 +15,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -124,9 +128,32 @@ struct SpectralColumns
     }
 
     // Super slider.
+    /** Positions off the middle of two presets, and an effect's own cases. */
+    static std::vector<SliderCase> withOffTheMiddleCases (std::vector<SliderCase> own)
+    {
+        const SliderCase offTheMiddle[] = {
+            { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
+            { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
+            { "start", {}, 0.0f, 1, 0, 1.0f },
+            { "end", {}, 1.0f, 7, 7, 0.0f },
+            { "on a slot", {}, 2.0f / 7.0f, 2, 2, 0.0f },
+            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
+            { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
+            { "weighted by the positions", { 3, 4 }, 0.4f, 5, 2, float ((5.0 / 7.0 - 0.4) / (3.0 / 7.0)) },
+        };
+        own.insert (own.end(), std::begin (offTheMiddle), std::end (offTheMiddle));
+        return own;
+    }
     static void beforeStoringSlot (Effect&, int) {}
     static void afterStoringSlots (Effect&) {}
     static void checkSwitched (Effect&, const Preset&, const Preset&, float) {}
+
+    // Presets.
+    static constexpr bool pastesIntoAnotherInstance = false;
+    template <typename Clocked>
+    static void checkRecall (Clocked&)
+    {
+    }
 };
 
 struct SpectrobendTraits : SpectralColumns<Spectrobend, SpectrobendPreset>
@@ -232,17 +259,13 @@ struct SpectrobendTraits : SpectralColumns<Spectrobend, SpectrobendPreset>
     }
 
     // Super slider.
+    /** The middle of two presets too, where the slots around it are filled or empty. */
     static std::vector<SliderCase> sliderCases()
     {
-        return {
+        return withOffTheMiddleCases ({
             { "middle", {}, 0.5f, 4, 3, 0.5f },
-            { "start", {}, 0.0f, 1, 0, 1.0f },
-            { "end", {}, 1.0f, 7, 7, 0.0f },
-            { "on a slot", {}, 2.0f / 7.0f, 2, 2, 0.0f },
-            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
             { "slots 3 and 4 empty", { 3, 4 }, 0.5f, 5, 2, 0.5f },
-            { "weighted by the positions", { 3, 4 }, 0.4f, 5, 2, float ((5.0 / 7.0 - 0.4) / (3.0 / 7.0)) },
-        };
+        });
     }
     static Values slotPreset (int slot)
     {
@@ -254,6 +277,45 @@ struct SpectrobendTraits : SpectralColumns<Spectrobend, SpectrobendPreset>
                  { Effect::pSmooth, fieldOf<&Preset::smooth> },
                  { Effect::pGain, fieldOf<&Preset::gain> } };
     }
+    // Presets: what a slot stores and how it reads back, what its factory record holds again once
+    // reset, and a preset's text pasted into a slot.
+    static constexpr int storedSlot = 5, untouchedSlot = 6, pastedSlot = 9;
+    static constexpr bool pastesIntoAnotherInstance = true;
+
+    static void setStored (Clocked& effect)
+    {
+        effect.setIndexedParameter (Effect::pMix, 0.3f);
+        effect.setIndexedParameter (Effect::pInterSpeed, 0.2f);
+        const PointF bent[] = { { 0.1f, 0.0f, 0, {} }, { 0.7f, 0.5f, 1, {} }, { 0.9f, 1.0f, 0, {} } };
+        effect.SetPointsGraph (bent, 3, 1);
+    }
+    static void checkStored (const SpectrobendPreset& preset)
+    {
+        EXPECT_EQ (preset.mix, 0.3f);
+        EXPECT_EQ (preset.interSpeed, 0.2f);
+        EXPECT_EQ (preset.numPoints, 3);
+        EXPECT_EQ (preset.points[1].x, 0.5f);
+        EXPECT_EQ (preset.points[1].selected, 1);
+        EXPECT_EQ (preset.points[3].x, 1.0f);
+    }
+    static juce::String copied (Clocked& effect)
+    {
+        const auto text = effect.getPresetString (storedSlot);
+        EXPECT_TRUE (text.startsWith ("Zizu 6 "));
+        return text;
+    }
+    /** The record arrives whole, and a pasted record holding a value that is not a number is refused whole. */
+    static void checkPasted (Clocked& other, Clocked& effect)
+    {
+        EXPECT_EQ (std::memcmp (&other.getProgram (0).presets[pastedSlot].mix, &effect.getWorkingPreset (storedSlot).mix, 4), 0);
+        EXPECT_LT (other.getAlfa(), 1.0f);
+        auto bad = effect.getWorkingPreset (storedSlot);
+        bad.smooth = std::numeric_limits<float>::quiet_NaN();
+        const auto badText = qor::presettext::make ("Zizu", 3, &bad, sizeof (bad));
+        EXPECT_FALSE (other.setPresetString (3, badText));
+        EXPECT_EQ (other.getWorkingPreset (3).state, 2);
+    }
+    static void checkReset (Clocked& effect) { EXPECT_EQ (effect.getProgram (0).presets[storedSlot].numPoints, 8); }
 };
 
 struct SlidespecTraits : SpectralColumns<Slidespec, SlidespecPreset>
@@ -348,18 +410,8 @@ struct SlidespecTraits : SpectralColumns<Slidespec, SlidespecPreset>
     static float glidingValueOf (const SlidespecPreset& p) { return p.scale; }
 
     // Super slider.
-    static std::vector<SliderCase> sliderCases()
-    {
-        return {
-            { "middle", {}, 0.5f, 4, 3, 0.5f },
-            { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
-            { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
-            { "start", {}, 0.0f, 1, 0, 1.0f },
-            { "end", {}, 1.0f, 7, 7, 0.0f },
-            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
-            { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
-        };
-    }
+    /** The middle of two presets too. */
+    static std::vector<SliderCase> sliderCases() { return withOffTheMiddleCases ({ { "middle", {}, 0.5f, 4, 3, 0.5f } }); }
     static Values slotPreset (int slot)
     {
         return { { Effect::pMix, 0.1f * float (slot) }, { Effect::pFreqScale, 0.05f * float (slot + 1) }, { Effect::pFreqShift, 0.9f - 0.1f * float (slot) } };
@@ -388,6 +440,53 @@ struct SlidespecTraits : SpectralColumns<Slidespec, SlidespecPreset>
             EXPECT_EQ (effect.getIndexedParameter (Effect::pShiftAgit), h < 0.5f ? upper.shiftAgit : lower.shiftAgit);
         }
     }
+    // Presets: what a slot stores and how it reads back, what its factory record holds again once
+    // reset, and a preset's text pasted into a slot.
+    static constexpr int storedSlot = 9, untouchedSlot = 8, pastedSlot = 6;
+
+    static void setStored (Clocked& effect)
+    {
+        presettest::setValues (effect, { { Effect::pInterSpeed, 0.0f }, { Effect::pMix, 0.4f }, { Effect::pFreqScale, 0.3f }, { Effect::pLockShift, 1.0f }, { Effect::pAgitation3Speed, 0.2f } });
+    }
+    static void checkStored (const SlidespecPreset& stored)
+    {
+        EXPECT_EQ (stored.mix, 0.4f);
+        EXPECT_EQ (stored.scale, 0.3f);
+        EXPECT_EQ (stored.lockShift, 1.0f);
+        EXPECT_EQ (stored.agitSpeed3, 0.2f);
+        EXPECT_EQ (stored.interSpeed, 0.0f);
+    }
+    /** Recalled, the stored values and the lock come back. */
+    static void checkRecall (Clocked& effect)
+    {
+        presettest::setValues (effect, { { Effect::pLockShift, 0.0f }, { Effect::pMix, 1.0f }, { Effect::pFreqScale, 0.5f }, { Effect::pPreset, 9.0f / 15.0f } });
+        effect.step (3.0);
+        EXPECT_EQ (effect.getIndexedParameter (Effect::pMix), 0.4f);
+        EXPECT_EQ (effect.getIndexedParameter (Effect::pFreqScale), 0.3f);
+        EXPECT_TRUE (effect.isShiftLocked());
+    }
+    /** With the shift unlocked (the recall above locked it), so that the paste can move it. */
+    static juce::String copied (Clocked& effect)
+    {
+        effect.setIndexedParameter (Effect::pLockShift, 0.0f);
+        effect.setIndexedParameter (Effect::pInterSpeed, 0.0f);
+        effect.setIndexedParameter (Effect::pFreqShift, 0.9f);
+        effect.SetPreset (2, 1);
+        const auto text = effect.getPresetString (2);
+        EXPECT_TRUE (effect.isPresetStringValid (text));
+        effect.SetPreset (2, 2);
+        effect.setIndexedParameter (Effect::pFreqShift, 0.5f);
+        return text;
+    }
+    /** Stored in both copies of the slot and recalled. */
+    static void checkPasted (Clocked& effect, Clocked&)
+    {
+        EXPECT_EQ (effect.getWorkingPreset (pastedSlot).shift, 0.9f);
+        EXPECT_EQ (effect.getProgram (0).presets[pastedSlot].shift, 0.9f);
+        effect.step (3.0);
+        EXPECT_EQ (effect.getIndexedParameter (Effect::pFreqShift), 0.9f);
+    }
+    static void checkReset (Clocked& effect) { EXPECT_EQ (effect.getWorkingPreset (storedSlot).mix, 1.0f); }
 };
 
 struct ContrastTraits : SpectralColumns<Contrast, ContrastPreset>
@@ -502,17 +601,8 @@ struct ContrastTraits : SpectralColumns<Contrast, ContrastPreset>
     static float glidingValueOf (const ContrastPreset& p) { return p.weak; }
 
     // Super slider.
-    static std::vector<SliderCase> sliderCases()
-    {
-        return {
-            { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
-            { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
-            { "start", {}, 0.0f, 1, 0, 1.0f },
-            { "end", {}, 1.0f, 7, 7, 0.0f },
-            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
-            { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
-        };
-    }
+    /** Exactly between two presets, rounding decides the agitation choice Mix switches: no middle. */
+    static std::vector<SliderCase> sliderCases() { return withOffTheMiddleCases ({}); }
     static Values slotPreset (int slot)
     {
         return { { Effect::pWeak, 0.1f * float (slot) },
@@ -534,6 +624,45 @@ struct ContrastTraits : SpectralColumns<Contrast, ContrastPreset>
     static void checkSwitched (Effect& effect, const Preset& lower, const Preset& upper, float h)
     {
         EXPECT_EQ (effect.getIndexedParameter (Effect::pMixAgit), h < 0.5f ? upper.agitChoice[4] : lower.agitChoice[4]);
+    }
+    // Presets: what a slot stores and how it reads back, what its factory record holds again once
+    // reset, and a preset's text pasted into a slot.
+    static constexpr int storedSlot = 6, untouchedSlot = 5, pastedSlot = 9;
+
+    static void setStored (Clocked& effect)
+    {
+        presettest::setValues (effect, { { Effect::pWeak, 0.7f }, { Effect::pBands, 0.2f }, { Effect::pEnd, 0.5f }, { Effect::pInterSpeed, 0.3f }, { Effect::pMixAgit, 5.0f / 7.0f } });
+        effect.SetSyncMode (Effect::pAgitation1Speed, true);
+    }
+    static void checkStored (const ContrastPreset& stored)
+    {
+        EXPECT_EQ (stored.weak, 0.7f);
+        EXPECT_EQ (stored.bands, 0.2f);
+        EXPECT_EQ (stored.end, 0.5f);
+        EXPECT_EQ (stored.interSpeed, 0.3f);
+        EXPECT_EQ (stored.agitChoice[4], 5.0f / 7.0f);
+        EXPECT_EQ (stored.sync[Effect::pAgitation1Speed].on, 1);
+    }
+    static juce::String copied (Clocked& effect)
+    {
+        effect.SetPreset (3, 1);
+        const auto text = effect.getPresetString (3);
+        effect.SetPreset (3, 2);
+        effect.setIndexedParameter (Effect::pWeak, 0.2f);
+        return text;
+    }
+    static void checkPasted (Clocked& effect, Clocked&)
+    {
+        effect.step (1000.0);
+        EXPECT_EQ (effect.getIndexedParameter (Effect::pWeak), 0.7f);
+        EXPECT_EQ (effect.getWorkingPreset (3).state, 2u);
+    }
+    /** Factory row 6. */
+    static void checkReset (Clocked& effect)
+    {
+        EXPECT_EQ (effect.getWorkingPreset (storedSlot).weak, 0.7f);
+        EXPECT_EQ (effect.getWorkingPreset (storedSlot).end, 0.9f);
+        EXPECT_EQ (effect.getProgram (0).presets[storedSlot].end, 0.9f);
     }
 };
 
@@ -566,6 +695,12 @@ struct EqualizeTraits
 
 using EqualizeStereoTraits = EqualizeTraits<true>;
 using EqualizeMonoTraits = EqualizeTraits<false>;
+
+/** The fixture of every case typed over the effects: the type is all it holds. */
+template <typename T>
+class EffectCase : public ::testing::Test
+{
+};
 
 /** Names each typed instance by its effect, so that a failure says which effect failed. */
 struct EffectName

@@ -16,9 +16,7 @@
 using namespace effecttest;
 
 template <typename T>
-class Parameters : public ::testing::Test
-{
-};
+using Parameters = EffectCase<T>;
 TYPED_TEST_SUITE (Parameters, SpectralEffects, EffectName);
 
 TYPED_TEST (Parameters, IndicesOutsideTheTableAreIgnored)

@@ -1,6 +1,6 @@
 // What the spectral effects' processing shares, as a table over them: an unprepared instance
-// makes no NaN, one block of bad samples leaves no lasting trace, and an instance's destruction
-// waits for the housekeeping step it races with.
+// makes no NaN, one block of bad samples leaves no lasting trace, an instance's destruction
+// waits for the housekeeping step it races with, and a tone shows on the display spectrum.
 #include "EffectTraits.h"
 
 #include "tests/support/HousekeepingProbe.h"
@@ -81,10 +81,7 @@ struct ProcessingRows<SlidespecTraits>
     static std::vector<Setting<P>> recoverySettings()
     {
         return { { "shifted by -120 Hz and scaled by 3 semitones", [] (P& e)
-                   {
-                       e.setIndexedParameter (P::pFreqShift, e.getIndexedParameterValueFromText (P::pFreqShift, juce::String (-120.0)));
-                       e.setIndexedParameter (P::pFreqScale, e.getIndexedParameterValueFromText (P::pFreqScale, juce::String (3.0)));
-                   } } };
+                   { sstest::setShiftAndScale (e, -120.0, 3.0); } } };
     }
     static constexpr int recoveryBlocks = 64;
     static constexpr size_t recoveryTail = 3 * 2048;
@@ -92,6 +89,12 @@ struct ProcessingRows<SlidespecTraits>
     static constexpr double recoveryToleranceDb = 1.0;
 
     static std::vector<int> agitatedSelectors() { return { P::pShiftAgit, P::pMixAgit }; }
+
+    // The display spectrum shows the output: 1000 Hz shifted by 500 Hz.
+    static const float* displayed (P& e, long* bins) { return e.GetSpectrum (bins); }
+    static void beforeDisplayedTone (P& e) { sstest::setShiftAndScale (e, 500.0, 0.0); }
+    static std::vector<std::vector<float>> displayedTone() { return { blocktest::sine (16384, 1000.0, 44100.0) }; }
+    static void checkDisplayed (P&, int peak, const float*) { EXPECT_NEAR (peak, 1500.0 * 2048.0 / 44100.0, 1.0); }
 };
 
 template <>
@@ -124,13 +127,46 @@ struct ProcessingRows<ContrastTraits>
     static constexpr double recoveryToleranceDb = 0.5;
 
     static std::vector<int> agitatedSelectors() { return { P::pWeakAgit, P::pMixAgit }; }
+
+    // The display shows the input, the channels' mean, and the output: a tone on bin 200 of the
+    // left channel, with the output silenced.
+    static constexpr int displayedBin = 200;
+    static const float* displayed (P& e, long* bins) { return e.GetInputSpectrum (bins); }
+    static void beforeDisplayedTone (P& e)
+    {
+        e.setIndexedParameter (P::pWeak, 0.0f);
+        e.setIndexedParameter (P::pMedium, 0.0f);
+        e.setIndexedParameter (P::pStrong, 0.0f);
+    }
+    static std::vector<std::vector<float>> displayedTone()
+    {
+        const auto tone = blocktest::sine (16384, displayedBin * 44100.0 / 2048.0, 44100.0);
+        return { tone, std::vector<float> (tone.size(), 0.0f) };
+    }
+    static void checkDisplayed (P& e, int peak, const float* shown)
+    {
+        EXPECT_EQ (peak, displayedBin);
+        // The right channel is silent. A sine of 0.5 at a bin centre: (0.5 N/π)^2.
+        const double expected = std::pow (0.5 * 2048.0 / 3.141592653589793, 2.0) / 2.0;
+        EXPECT_NEAR (shown[2 * displayedBin], expected, expected * 0.01);
+        long bins = 0;
+        const float* out = e.GetOutputSpectrum (&bins);
+        EXPECT_EQ (bins, 1024);
+        // Up to End (0.999): the last two bins pass dry.
+        for (int k = 0; k < 1022; ++k)
+            ASSERT_EQ (out[2 * k], 0.0f) << k;
+
+        // A new FFT size shows at its own count.
+        e.setIndexedParameter (P::pFftSize, 1.0f);
+        blocktest::process (e, displayedTone()[0], 2, 512);
+        e.GetOutputSpectrum (&bins);
+        EXPECT_EQ (bins, 8192);
+    }
 };
 } // namespace
 
 template <typename T>
-class Processing : public ::testing::Test
-{
-};
+using Processing = EffectCase<T>;
 TYPED_TEST_SUITE (Processing, SpectralEffects, EffectName);
 
 TYPED_TEST (Processing, AnUnpreparedInstanceProducesNoNaN)
@@ -227,4 +263,29 @@ TYPED_TEST (Processing, DestructionWaitsForTheHousekeepingStep)
         EXPECT_EQ (record.endedAfterTheEffect.load(), 0) << "a housekeeping step outlived the effect's own destructor";
         EXPECT_EQ (record.started.load(), record.finished.load());
     }
+}
+
+// The effects whose display spectrum interleaves each bin's level with its phase.
+template <typename T>
+using DisplaySpectrum = EffectCase<T>;
+using InterleavedSpectrumEffects = ::testing::Types<SlidespecTraits, ContrastTraits>;
+TYPED_TEST_SUITE (DisplaySpectrum, InterleavedSpectrumEffects, EffectName);
+
+TYPED_TEST (DisplaySpectrum, ShowsATonesBinOnceItsFramesArrive)
+{
+    using T = TypeParam;
+    using R = ProcessingRows<T>;
+    auto effect = R::template prepared<typename T::Effect> (2, 512);
+    long bins = 0;
+    const float* shown = R::displayed (*effect, &bins);
+    EXPECT_EQ (bins, 1024);
+    EXPECT_EQ (shown[0], 0.0f);
+
+    R::beforeDisplayedTone (*effect);
+    const auto before = effect->getSpectrumFrameCount();
+    blocktest::process (*effect, R::displayedTone(), 2, 512);
+    EXPECT_GT (effect->getSpectrumFrameCount(), before);
+    shown = R::displayed (*effect, &bins);
+    ASSERT_EQ (bins, 1024);
+    R::checkDisplayed (*effect, blocktest::loudestBin (shown, bins), shown);
 }

@@ -1,6 +1,7 @@
 // Programs of the spectral effects, as a table over them: their initial names, names cut to
 // their record's field whole characters at a time, program indices outside the range, switching
-// between programs, and the big-endian copy of a record.
+// between programs, the big-endian copy of a record, and storing, recalling, pasting and
+// resetting a preset.
 #include "EffectTraits.h"
 
 #include "tests/support/RecordBytes.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 using namespace effecttest;
 using recordtest::bigEndianWordAt;
@@ -16,9 +19,7 @@ using recordtest::bitsOf;
 using recordtest::bytesOf;
 
 template <typename T>
-class Programs : public ::testing::Test
-{
-};
+using Programs = EffectCase<T>;
 TYPED_TEST_SUITE (Programs, SpectralEffects, EffectName);
 
 TYPED_TEST (Programs, NamesAreUtf8CutToTheirField)
@@ -354,9 +355,7 @@ struct RecordRows<ContrastTraits>
 } // namespace
 
 template <typename T>
-class Records : public ::testing::Test
-{
-};
+using Records = EffectCase<T>;
 TYPED_TEST_SUITE (Records, SpectralEffects, EffectName);
 
 TYPED_TEST (Records, BigEndianCopyPutsEveryStoredFieldInItsPlace)
@@ -381,4 +380,49 @@ TYPED_TEST (Records, BigEndianCopyPutsEveryStoredFieldInItsPlace)
     auto hostOrder = *program;
     hostOrder.SwapToHost();
     EXPECT_EQ (bytesOf (&hostOrder, sizeof (hostOrder)), bytesOf (program.get(), sizeof (*program)));
+}
+
+template <typename T>
+using Presets = EffectCase<T>;
+TYPED_TEST_SUITE (Presets, SpectralEffects, EffectName);
+
+TYPED_TEST (Presets, StoreRecallPasteResetAndActionsOutsideTheRange)
+{
+    using T = TypeParam;
+    using R = T;
+    typename T::Clocked effect, other;
+    R::setStored (effect);
+    effect.SetPreset (R::storedSlot, 1);
+    const auto& stored = effect.getWorkingPreset (R::storedSlot);
+    EXPECT_EQ (int (stored.state), 1);
+    R::checkStored (stored);
+    EXPECT_EQ (std::memcmp (&stored, &effect.getProgram (0).presets[R::storedSlot], sizeof (stored)), 0);
+    int states[16] {};
+    effect.getPresetStates (states);
+    EXPECT_EQ (states[R::storedSlot], 1);
+    EXPECT_EQ (states[R::untouchedSlot], 2);
+    R::checkRecall (effect);
+
+    // A preset's text pasted into a slot is stored there and recalled.
+    auto& target = R::pastesIntoAnotherInstance ? other : effect;
+    const auto text = R::copied (effect);
+    ASSERT_TRUE (target.setPresetString (R::pastedSlot, text));
+    EXPECT_EQ (int (target.getWorkingPreset (R::pastedSlot).state), 1);
+    EXPECT_EQ (target.getInterpolationTarget(), R::pastedSlot);
+    R::checkPasted (target, effect);
+
+    // Reset: the factory record again, in both copies.
+    effect.SetPreset (R::storedSlot, 2);
+    EXPECT_EQ (int (effect.getWorkingPreset (R::storedSlot).state), 2);
+    EXPECT_EQ (int (effect.getProgram (0).presets[R::storedSlot].state), 2);
+    R::checkReset (effect);
+
+    // Slots and actions outside the range, and action 4, do nothing.
+    const auto values = T::parameterValues (effect);
+    const auto before = effect.getWorkingPreset (3);
+    for (auto [slot, action] : { std::pair<long, long> { -1, 1 }, { 16, 1 }, { 3, 4 }, { 3, 6 }, { 3, -1 }, { -1, 0 }, { 2, 9 } })
+        effect.SetPreset (slot, action);
+    EXPECT_EQ (T::parameterValues (effect), values);
+    EXPECT_EQ (std::memcmp (&effect.getWorkingPreset (3), &before, sizeof (before)), 0);
+    EXPECT_EQ (effect.getAlfa(), 1.0f);
 }

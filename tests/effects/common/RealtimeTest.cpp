@@ -41,15 +41,11 @@ private:
 } // namespace
 
 template <typename T>
-class Realtime : public ::testing::Test
-{
-};
+using Realtime = EffectCase<T>;
 TYPED_TEST_SUITE (Realtime, AllEffects, EffectName);
 
 template <typename T>
-class RealtimeTempo : public ::testing::Test
-{
-};
+using RealtimeTempo = EffectCase<T>;
 TYPED_TEST_SUITE (RealtimeTempo, SpectralEffects, EffectName);
 
 TYPED_TEST (Realtime, BlocksNeitherAllocateNorLock)

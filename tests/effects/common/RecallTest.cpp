@@ -11,9 +11,7 @@
 using namespace effecttest;
 
 template <typename T>
-class Recall : public ::testing::Test
-{
-};
+using Recall = EffectCase<T>;
 TYPED_TEST_SUITE (Recall, SpectralEffects, EffectName);
 
 TYPED_TEST (Recall, ImmediateWithoutInterpolationTimeAndLoadSpeedUsesThePresetsTime)
@@ -82,9 +80,7 @@ TYPED_TEST (Recall, WhatTheUserSetsDuringTheGlideStays)
 }
 
 template <typename T>
-class SuperSlider : public ::testing::Test
-{
-};
+using SuperSlider = EffectCase<T>;
 TYPED_TEST_SUITE (SuperSlider, SpectralEffects, EffectName);
 
 TYPED_TEST (SuperSlider, MixesThePresetsOnTheSlotsAroundItsPosition)

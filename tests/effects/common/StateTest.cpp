@@ -67,9 +67,7 @@ void expectTheCommonOldFields (const Program& p)
 } // namespace
 
 template <typename T>
-class State : public ::testing::Test
-{
-};
+using State = EffectCase<T>;
 TYPED_TEST_SUITE (State, SpectralEffects, EffectName);
 
 TYPED_TEST (State, AStateOfAnyBuildLoadsIntoEveryOther)

@@ -1,6 +1,7 @@
 // The sound of the contrast: tones in bands of different levels moved by the gains the table
 // sets, Mix, Gain and the Begin/End range, the exact delay at every block size and FFT size, the
-// dry path, bypass, frozen gains, mono and stereo, the display spectra and long runs.
+// dry path, bypass, frozen gains, mono and stereo and long runs (the display spectra are in
+// tests/effects/common).
 #include "ContrastTestSupport.h"
 
 #include "effects/contrast/ContrastEditor.h"
@@ -307,41 +308,6 @@ TEST (Contrast, StereoChannelsAreTreatedEachOnItsOwnLevels)
     }
     EXPECT_NE (level (both.out[0], 16384, 16384, bandCentre (3), rate) / 0.5,
                level (both.out[1], 16384, 16384, bandCentre (3), rate) / 0.002);
-}
-
-TEST (Contrast, TheDisplaySpectraShowInputAndOutput)
-{
-    auto effect = makeEffect (qor::deliverables::vstContrastStereo, 2, 512);
-    long bins = 0;
-    const float* shown = effect->GetInputSpectrum (&bins);
-    EXPECT_EQ (bins, 1024);
-    EXPECT_EQ (shown[0], 0.0f);
-
-    setLevels (*effect, 0.0f, 0.0f, 0.0f); // the output silenced
-    const auto before = effect->getSpectrumFrameCount();
-    const int bin = 200;
-    const auto tone = sine (16384, bin * rate / fftSize, rate);
-    process (*effect, { tone, std::vector<float> (tone.size(), 0.0f) }, 2, 512);
-    EXPECT_GT (effect->getSpectrumFrameCount(), before);
-
-    shown = effect->GetInputSpectrum (&bins);
-    ASSERT_EQ (bins, 1024);
-    const int peak = blocktest::loudestBin (shown, bins);
-    EXPECT_EQ (peak, bin);
-    // The channels' mean: the right one is silent. A sine of 0.5 at a bin centre: (0.5 N/π)^2.
-    const double expected = std::pow (0.5 * fftSize / 3.141592653589793, 2.0) / 2.0;
-    EXPECT_NEAR (shown[2 * bin], expected, expected * 0.01);
-    const float* out = effect->GetOutputSpectrum (&bins);
-    EXPECT_EQ (bins, 1024);
-    // Up to End (0.999): the last two bins pass dry.
-    for (int k = 0; k < 1022; ++k)
-        ASSERT_EQ (out[2 * k], 0.0f) << k;
-
-    // A new FFT size shows at its own count.
-    effect->setIndexedParameter (P::pFftSize, 1.0f);
-    process (*effect, tone, 2, 512);
-    effect->GetOutputSpectrum (&bins);
-    EXPECT_EQ (bins, 8192);
 }
 
 TEST (Contrast, FftSizeChangesUnderContinuousAudioStayFiniteAndReportTheNewLatency)

@@ -1,11 +1,10 @@
-// Contrast's programs and presets: the factory presets, storing, resetting, pasting and the random
-// presets 14 and 15. Program switching and the big-endian copy of a record are tested for every
-// effect in tests/effects/common/ProgramsTest.cpp.
+// Contrast's programs and presets: the factory presets and the random presets 14 and 15.
+// Program switching, the big-endian copy of a record and storing, resetting and pasting a
+// preset are tested for every effect in tests/effects/common/ProgramsTest.cpp.
 #include "ContrastTestSupport.h"
 
 #include "core/Utilities.h"
 
-#include "tests/support/ConverterText.h"
 #include "tests/support/PresetSlots.h"
 #include "tests/support/RecordBytes.h"
 
@@ -24,44 +23,39 @@ std::unique_ptr<ContrastProgram> newProgram()
     contrast::initProgram (*p);
     return p;
 }
-
-float percent (const char* text)
-{
-    return convertertest::valueOf (PerCentStrToFloat, text);
-}
 } // namespace
 
 TEST (ContrastRecords, TheDefaultProgramAndTheFactoryPresets)
 {
-    const char* const rows[16][11] = {
-        { " 10", " 50", " 90", " 33", " 66", "  0", "  0", "100", " 50", "  0", "100" },
-        { "  0", "  0", " 90", " 33", " 66", "  0", "  0", "100", " 10", "  0", "100" },
-        { "  0", " 90", " 00", " 33", " 66", "  0", "  0", "100", " 20", "  0", "100" },
-        { " 90", "  0", "  0", " 33", " 66", "  0", "  0", "100", " 30", "  0", "100" },
-        { " 50", " 60", " 40", " 10", " 50", " 40", "  0", "100", " 70", " 10", " 85" },
-        { " 50", " 60", " 40", " 10", " 50", " 40", "  0", "100", " 70", " 10", " 15" },
-        { " 70", " 70", " 70", " 10", " 55", "  0", "  0", "100", " 90", " 10", " 90" },
-        { " 70", " 70", " 70", " 10", " 55", "  0", "  0", "100", " 90", " 85", " 90" },
-        { " 60", " 75", " 90", " 45", " 55", " 20", "  0", "100", " 70", "  0", " 95" },
-        { " 60", " 75", " 90", " 45", " 55", " 20", "  0", "100", " 80", " 20", " 95" },
-        { " 60", " 75", " 90", " 45", " 55", " 20", "  0", "100", " 90", " 40", " 95" },
-        { " 60", " 60", " 60", " 50", " 66", " 20", "  0", "100", " 70", " 25", " 66" },
-        { " 50", "100", " 75", " 60", " 85", " 30", "  0", "100", " 70", " 10", " 70" },
-        { " 50", " 80", " 25", "  0", " 33", " 30", "  0", "100", " 80", " 20", " 70" },
-        { " 10", " 50", " 90", " 33", " 66", "  0", "  0", "100", " 50", "  0", "100" },
-        { " 10", " 50", " 90", " 33", " 66", "  0", "  0", "100", " 50", "  0", "100" },
+    // The factory presets in percent, as the knobs show them, each at a gain of 0 dB. Columns:
+    // Weak, Medium, Strong, Threshold1, Threshold2, Smooth, Mix, Bands, Begin, End.
+    const int percents[16][10] = {
+        { 10, 50, 90, 33, 66, 0, 100, 50, 0, 100 },
+        { 0, 0, 90, 33, 66, 0, 100, 10, 0, 100 },
+        { 0, 90, 0, 33, 66, 0, 100, 20, 0, 100 },
+        { 90, 0, 0, 33, 66, 0, 100, 30, 0, 100 },
+        { 50, 60, 40, 10, 50, 40, 100, 70, 10, 85 },
+        { 50, 60, 40, 10, 50, 40, 100, 70, 10, 15 },
+        { 70, 70, 70, 10, 55, 0, 100, 90, 10, 90 },
+        { 70, 70, 70, 10, 55, 0, 100, 90, 85, 90 },
+        { 60, 75, 90, 45, 55, 20, 100, 70, 0, 95 },
+        { 60, 75, 90, 45, 55, 20, 100, 80, 20, 95 },
+        { 60, 75, 90, 45, 55, 20, 100, 90, 40, 95 },
+        { 60, 60, 60, 50, 66, 20, 100, 70, 25, 66 },
+        { 50, 100, 75, 60, 85, 30, 100, 70, 10, 70 },
+        { 50, 80, 25, 0, 33, 30, 100, 80, 20, 70 },
+        { 10, 50, 90, 33, 66, 0, 100, 50, 0, 100 },
+        { 10, 50, 90, 33, 66, 0, 100, 50, 0, 100 },
     };
     const auto program = newProgram();
     for (int r = 0; r < 16; ++r)
     {
         const auto& p = program->presets[r];
         EXPECT_EQ (p.state, 2u);
-        const float expected[] = { percent (rows[r][0]), percent (rows[r][1]), percent (rows[r][2]), percent (rows[r][3]),
-                                   percent (rows[r][4]), percent (rows[r][5]), contrast::zeroDecibelGain(), percent (rows[r][7]),
-                                   percent (rows[r][8]), percent (rows[r][9]), percent (rows[r][10]) };
-        const float stored[] = { p.weak, p.medium, p.strong, p.threshold1, p.threshold2, p.smooth, p.gain, p.mix, p.bands, p.begin, p.end };
-        for (int c = 0; c < 11; ++c)
-            EXPECT_EQ (stored[c], expected[c]) << "row " << r << " column " << c;
+        const float stored[] = { p.weak, p.medium, p.strong, p.threshold1, p.threshold2, p.smooth, p.mix, p.bands, p.begin, p.end };
+        for (int c = 0; c < 10; ++c)
+            EXPECT_EQ (stored[c], float (percents[r][c]) / 100.0f) << "row " << r << " column " << c;
+        EXPECT_EQ (p.gain, contrast::zeroDecibelGain()) << "row " << r;
         EXPECT_EQ (p.interSpeed, 1.0f / 15.0f);
         EXPECT_EQ (p.reserved0, 0.0f);
         for (int i = 0; i < 30; ++i)
@@ -71,7 +65,7 @@ TEST (ContrastRecords, TheDefaultProgramAndTheFactoryPresets)
             EXPECT_EQ (p.sync[i].note, 4);
         }
     }
-    EXPECT_EQ (program->presets[2].strong, 0.0f); // " 00"
+    EXPECT_EQ (program->presets[2].strong, 0.0f); // typed as " 00"
     EXPECT_NEAR (contrast::zeroDecibelGain(), 96.0f / 108.0f, 1e-7f);
 
     EXPECT_EQ (program->header, 1);
@@ -84,52 +78,6 @@ TEST (ContrastRecords, TheDefaultProgramAndTheFactoryPresets)
     EXPECT_STREQ (program->name, "Init Contrast");
     EXPECT_EQ (program->editorWidth, 0);
     EXPECT_EQ (program->agitAmpl1, 0.0f);
-}
-
-TEST (ContrastPresets, StoreResetAndPaste)
-{
-    ClockedContrast effect;
-    presettest::setValues (effect, { { P::pWeak, 0.7f }, { P::pBands, 0.2f }, { P::pEnd, 0.5f }, { P::pInterSpeed, 0.3f }, { P::pMixAgit, 5.0f / 7.0f } });
-    effect.SetSyncMode (P::pAgitation1Speed, true);
-    effect.SetPreset (6, 1);
-
-    const auto& stored = effect.getWorkingPreset (6);
-    EXPECT_EQ (stored.state, 1u);
-    EXPECT_EQ (stored.weak, 0.7f);
-    EXPECT_EQ (stored.bands, 0.2f);
-    EXPECT_EQ (stored.end, 0.5f);
-    EXPECT_EQ (stored.interSpeed, 0.3f);
-    EXPECT_EQ (stored.agitChoice[4], 5.0f / 7.0f);
-    EXPECT_EQ (stored.sync[P::pAgitation1Speed].on, 1);
-    EXPECT_EQ (std::memcmp (&stored, &effect.getProgram (0).presets[6], sizeof (ContrastPreset)), 0);
-    int states[16] {};
-    effect.getPresetStates (states);
-    EXPECT_EQ (states[6], 1);
-    EXPECT_EQ (states[5], 2);
-
-    effect.SetPreset (6, 2);
-    EXPECT_EQ (effect.getWorkingPreset (6).state, 2u);
-    EXPECT_EQ (effect.getWorkingPreset (6).weak, 0.7f); // factory row 6
-    EXPECT_EQ (effect.getWorkingPreset (6).end, 0.9f);
-    EXPECT_EQ (effect.getProgram (0).presets[6].end, 0.9f);
-
-    // A pasted preset is stored and recalled.
-    effect.SetPreset (3, 1);
-    const auto text = effect.getPresetString (3);
-    effect.SetPreset (3, 2);
-    effect.setIndexedParameter (P::pWeak, 0.2f);
-    ASSERT_TRUE (effect.setPresetString (9, text));
-    EXPECT_EQ (effect.getWorkingPreset (9).state, 1u);
-    EXPECT_EQ (effect.getInterpolationTarget(), 9);
-    effect.step (1000.0);
-    EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.7f);
-
-    // Slots and actions outside the range, and action 4, do nothing.
-    const auto before = parameterValues (effect);
-    for (auto [slot, action] : { std::pair<long, long> { -1, 1 }, { 16, 1 }, { 3, 4 }, { 3, 6 }, { 3, -1 } })
-        effect.SetPreset (slot, action);
-    EXPECT_EQ (parameterValues (effect), before);
-    EXPECT_EQ (effect.getWorkingPreset (3).state, 2u);
 }
 
 TEST (ContrastPresets, Preset15DrawsFreshTargetsWithinTheirRanges)

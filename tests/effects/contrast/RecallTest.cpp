@@ -2,14 +2,11 @@
 // clock driven by the test; the glide every effect shares is in tests/effects/common.
 #include "ContrastTestSupport.h"
 
-#include "core/Utilities.h"
-
-#include "tests/support/PresetSlots.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace cttest;
-using presettest::interSpeedStep;
 using P = Contrast;
 
 TEST (ContrastRecall, AnImmediateRecallTakesThePresetsRangeWhateverTheRangeBefore)

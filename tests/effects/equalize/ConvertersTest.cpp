@@ -8,7 +8,6 @@
 
 namespace
 {
-using Step = void (*) (char*, bool);
 using convertertest::stepped;
 using convertertest::textOf;
 using convertertest::valueOf;
@@ -89,13 +88,7 @@ TEST (EqualConverters, BandGainFactors)
 
 TEST (EqualConverters, BandGainSteps)
 {
-    const struct
-    {
-        Step fn;
-        const char* text;
-        bool large;
-        const char* expected;
-    } cases[] = {
+    const convertertest::StepCase cases[] = {
         { IncGain, "-1", true, "2.000000" },
         { DecGain, "-95", true, "-96.000000" },
         { IncGain, "  0", false, "1.000000" },
@@ -108,8 +101,7 @@ TEST (EqualConverters, BandGainSteps)
         { DecGain, "nan", false, "-96.000000" },
         { IncGain, "", false, "-95.000000" },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ (stepped (c.fn, c.text, c.large), c.expected) << "\"" << c.text << "\" large " << c.large;
+    convertertest::expectSteps (cases);
 }
 
 TEST (EqualConverters, BandNumbers)
@@ -121,13 +113,7 @@ TEST (EqualConverters, BandNumbers)
     EXPECT_EQ (valueOf (BandeStrToFloat, "-4"), 0.0f);
     EXPECT_EQ (valueOf (BandeStrToFloat, "nan"), 0.0f);
 
-    const struct
-    {
-        Step fn;
-        const char* text;
-        bool large;
-        const char* expected;
-    } cases[] = {
+    const convertertest::StepCase cases[] = {
         { DecBande, "1", false, "1" },
         { DecBande, "3", true, "1" },
         { IncBande, "30", true, "31" },
@@ -139,8 +125,7 @@ TEST (EqualConverters, BandNumbers)
         { IncBande, "-5", false, "1" },
         { IncBande, "99999999999", false, "31" },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ (stepped (c.fn, c.text, c.large), c.expected) << "\"" << c.text << "\" large " << c.large;
+    convertertest::expectSteps (cases);
 }
 
 TEST (EqualConverters, LevelTextsHaveNoUnit)

@@ -122,20 +122,21 @@ TEST (EqualRecall, WhatTheUserSetsDuringTheGlideStays)
 
 TEST (EqualRecall, MovingTheSuperSliderEndsAStereoGlideOnly)
 {
+    // Where the glide stands after a recall of preset 6 and a move of the slider during it.
+    const auto afterTheSliderMoved = [] (auto& effect, int preset, int superSlider)
+    {
+        effect.setIndexedParameter (preset, 6.0f / 15.0f);
+        effect.step (10.0);
+        effect.setIndexedParameter (superSlider, 0.5f);
+        effect.step (10.0);
+        return effect.getAlfa();
+    };
     ClockedEqual stereo;
-    stereo.setIndexedParameter (S::pPreset, 6.0f / 15.0f);
-    stereo.step (10.0);
-    stereo.setIndexedParameter (S::pSuperSlider, 0.5f);
-    stereo.step (10.0);
-    EXPECT_EQ (stereo.getAlfa(), 1.0f);
-
+    EXPECT_EQ (afterTheSliderMoved (stereo, S::pPreset, S::pSuperSlider), 1.0f);
     ClockedEqualMono mono;
-    mono.setIndexedParameter (M::pPreset, 6.0f / 15.0f);
-    mono.step (10.0);
-    mono.setIndexedParameter (M::pSuperSlider, 0.5f);
-    mono.step (10.0);
-    EXPECT_LT (mono.getAlfa(), 1.0f);
-    EXPECT_GT (mono.getAlfa(), 0.0f);
+    const float monoAlfa = afterTheSliderMoved (mono, M::pPreset, M::pSuperSlider);
+    EXPECT_LT (monoAlfa, 1.0f);
+    EXPECT_GT (monoAlfa, 0.0f);
 }
 
 TEST (EqualRecall, LinkThroughAGlide)

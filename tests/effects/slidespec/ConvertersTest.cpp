@@ -121,14 +121,7 @@ TEST (SlidespecConverters, TextsReadBackToTheirValues)
 
 TEST (SlidespecConverters, StepsClampOnlyTowardsTheirBound)
 {
-    struct Case
-    {
-        void (*f) (char*, bool);
-        const char* text;
-        bool large;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const convertertest::StepCase cases[] = {
         { IncShift, "3999.5", true, "4000.000000" },
         { IncShift, "100", false, "101.000000" },
         { IncShift, "100", true, "110.000000" },
@@ -143,8 +136,7 @@ TEST (SlidespecConverters, StepsClampOnlyTowardsTheirBound)
         { IncScale, "1.95", true, "2.000000" },
         { IncScaleT, "junk", true, "1.000000" },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ (stepped (c.f, c.text, c.large), c.expected) << c.text;
+    convertertest::expectSteps (cases);
 }
 
 TEST (SlidespecConverters, Units)

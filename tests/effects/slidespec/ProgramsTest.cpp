@@ -1,6 +1,6 @@
-// Slidespec's programs and presets: the factory presets, storing, resetting, pasting and the random
-// presets 14 and 15. Program switching and the big-endian copy of a record are tested for every
-// effect in tests/effects/common/ProgramsTest.cpp.
+// Slidespec's programs and presets: the factory presets and the random presets 14 and 15.
+// Program switching, the big-endian copy of a record and storing, resetting and pasting a
+// preset are tested for every effect in tests/effects/common/ProgramsTest.cpp.
 #include "SlidespecTestSupport.h"
 
 #include "core/Utilities.h"
@@ -77,65 +77,6 @@ TEST (SlidespecRecords, TheDefaultProgramAndTheFactoryPresets)
     EXPECT_NEAR (hz, -1000.0f, 0.05f);
     FloatToShift (effect.getWorkingPreset (5).shift, &hz);
     EXPECT_NEAR (hz, 1.0f, 0.01f);
-}
-
-TEST (SlidespecPresets, StoreRecallResetAndStates)
-{
-    ClockedSlidespec effect;
-    presettest::setValues (effect, { { P::pInterSpeed, 0.0f }, { P::pMix, 0.4f }, { P::pFreqScale, 0.3f }, { P::pLockShift, 1.0f }, { P::pAgitation3Speed, 0.2f } });
-    effect.SetPreset (9, 1);
-
-    const auto& stored = effect.getWorkingPreset (9);
-    EXPECT_EQ (stored.state, 1);
-    EXPECT_EQ (stored.mix, 0.4f);
-    EXPECT_EQ (stored.scale, 0.3f);
-    EXPECT_EQ (stored.lockShift, 1.0f);
-    EXPECT_EQ (stored.agitSpeed3, 0.2f);
-    EXPECT_EQ (stored.interSpeed, 0.0f);
-    EXPECT_EQ (std::memcmp (&effect.getProgram (0).presets[9], &stored, sizeof (stored)), 0);
-
-    int states[16] {};
-    effect.getPresetStates (states);
-    EXPECT_EQ (states[9], 1);
-    EXPECT_EQ (states[8], 2);
-
-    presettest::setValues (effect, { { P::pLockShift, 0.0f }, { P::pMix, 1.0f }, { P::pFreqScale, 0.5f }, { P::pPreset, 9.0f / 15.0f } });
-    effect.step (3.0);
-    EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.4f);
-    EXPECT_EQ (effect.getIndexedParameter (P::pFreqScale), 0.3f);
-    EXPECT_TRUE (effect.isShiftLocked());
-
-    effect.SetPreset (9, 2);
-    EXPECT_EQ (effect.getWorkingPreset (9).state, 2);
-    EXPECT_EQ (effect.getWorkingPreset (9).mix, 1.0f);
-    EXPECT_EQ (effect.getProgram (0).presets[9].state, 2);
-
-    // Action 4, actions beyond 5 and slots beyond 15 change nothing.
-    const auto before = effect.getWorkingPreset (3);
-    for (auto [slot, action] : { std::pair<long, long> { 3, 4 }, { 3, 6 }, { 16, 1 }, { -1, 1 }, { 3, -1 } })
-        effect.SetPreset (slot, action);
-    EXPECT_EQ (std::memcmp (&effect.getWorkingPreset (3), &before, sizeof (before)), 0);
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
-}
-
-TEST (SlidespecPresets, APastedPresetIsStoredInBothCopiesAndRecalled)
-{
-    ClockedSlidespec effect;
-    effect.setIndexedParameter (P::pInterSpeed, 0.0f);
-    effect.setIndexedParameter (P::pFreqShift, 0.9f);
-    effect.SetPreset (2, 1);
-    const auto text = effect.getPresetString (2);
-    ASSERT_TRUE (effect.isPresetStringValid (text));
-    effect.SetPreset (2, 2);
-    effect.setIndexedParameter (P::pFreqShift, 0.5f);
-
-    ASSERT_TRUE (effect.setPresetString (6, text));
-    EXPECT_EQ (effect.getWorkingPreset (6).state, 1);
-    EXPECT_EQ (effect.getWorkingPreset (6).shift, 0.9f);
-    EXPECT_EQ (effect.getProgram (0).presets[6].shift, 0.9f);
-    EXPECT_EQ (effect.getInterpolationTarget(), 6);
-    effect.step (3.0);
-    EXPECT_EQ (effect.getIndexedParameter (P::pFreqShift), 0.9f);
 }
 
 TEST (SlidespecPresets, Presets14And15GlideToRandomVariations)

@@ -2,14 +2,9 @@
 // test; the glide every effect shares is in tests/effects/common.
 #include "SlidespecTestSupport.h"
 
-#include "core/Utilities.h"
-
-#include "tests/support/PresetSlots.h"
-
 #include <gtest/gtest.h>
 
 using namespace sstest;
-using presettest::interSpeedStep;
 using P = Slidespec;
 
 TEST (SlidespecSuperSlider, MorphsTheSoundAndTheFftSize)

@@ -2,6 +2,8 @@
 // delay at every block size, the dry path, bypass, FFT size changes and long runs.
 #include "SlidespecTestSupport.h"
 
+#include "tests/support/SlidespecTones.h"
+
 #include <gtest/gtest.h>
 
 using namespace sstest;
@@ -23,22 +25,10 @@ std::vector<float> sumOfSines (int length, double sampleRate)
     }
     return x;
 }
-
-void setShiftAndScale (Slidespec& effect, double hz, double semitones)
-{
-    effect.setIndexedParameter (P::pFreqShift, effect.getIndexedParameterValueFromText (P::pFreqShift, juce::String (hz)));
-    effect.setIndexedParameter (P::pFreqScale, effect.getIndexedParameterValueFromText (P::pFreqScale, juce::String (semitones)));
-}
 } // namespace
 
 //==============================================================================
-struct ToneCase
-{
-    double sampleRate;
-    double hz;
-    double shift;     // Hz
-    double semitones; // scale
-};
+using slidespectones::ToneCase;
 
 class SlidespecTone : public ::testing::TestWithParam<ToneCase>
 {
@@ -70,38 +60,11 @@ TEST_P (SlidespecTone, ComesOutAtTheScaledAndShiftedFrequency)
     }
 }
 
-static const ToneCase toneCases[] = {
-    { 44100.0, 1000.0, 100.0, 0.0 },
-    { 44100.0, 1000.0, -300.0, 0.0 },
-    { 44100.0, 440.0, 0.0, 12.0 },
-    { 44100.0, 2000.0, 0.0, -12.0 },
-    { 44100.0, 1000.0, 0.0, 7.0 },
-    { 44100.0, 500.0, 250.0, 5.0 },
-    { 44100.0, 3000.0, -1000.0, -5.0 },
-    { 44100.0, 6000.0, 4000.0, 0.0 },
-    { 48000.0, 1000.0, 100.0, 0.0 },
-    { 48000.0, 5000.0, -2500.0, 0.0 },
-    { 48000.0, 440.0, 0.0, 12.0 },
-    { 48000.0, 3520.0, 0.0, -7.0 },
-    { 48000.0, 750.0, 1.0, 3.0 },
-    { 48000.0, 1200.0, -500.0, -12.0 },
-};
-INSTANTIATE_TEST_SUITE_P (Table, SlidespecTone, ::testing::ValuesIn (toneCases));
+INSTANTIATE_TEST_SUITE_P (Table, SlidespecTone, ::testing::ValuesIn (slidespectones::shiftedTones));
 
 TEST (Slidespec, ShiftsBeyondTheSpectrumGiveSilence)
 {
-    struct Case
-    {
-        double sampleRate, hz, shift, semitones;
-    };
-    const Case cases[] = {
-        { 44100.0, 1000.0, -4000.0, 0.0 },   // below DC: nothing wraps round
-        { 44100.0, 3000.0, -3500.0, 0.0 },   // just below
-        { 44100.0, 20000.0, 4000.0, 0.0 },   // above Nyquist
-        { 48000.0, 15000.0, 0.0, 12.0 },     // scaled beyond Nyquist
-        { 48000.0, 2000.0, -2500.0, -12.0 }, // scaled down, then below DC
-    };
-    for (const auto& c : cases)
+    for (const auto& c : slidespectones::tonesBeyondTheSpectrum)
     {
         auto effect = makeEffect (qor::deliverables::vst3Shift, 1, 512, c.sampleRate);
         setShiftAndScale (*effect, c.shift, c.semitones);
@@ -284,22 +247,4 @@ TEST (Slidespec, OutputPhasesKeepTheirPrecisionOverMinutesOfAudio)
     const double after = blocktest::residualDecibels (run.late, out, 44100.0);
     EXPECT_LT (before, -30.0);
     EXPECT_LT (after, before + 3.0) << "before " << before;
-}
-
-TEST (Slidespec, TheDisplaySpectrumShowsTheOutput)
-{
-    auto effect = makeEffect (qor::deliverables::vst3Shift, 2, 512);
-    long bins = 0;
-    const float* spectrum = effect->GetSpectrum (&bins);
-    EXPECT_EQ (bins, 1024);
-    EXPECT_EQ (spectrum[0], 0.0f);
-
-    setShiftAndScale (*effect, 500.0, 0.0);
-    const auto before = effect->getSpectrumFrameCount();
-    process (*effect, sine (16384, 1000.0, 44100.0), 2, 512);
-    EXPECT_GT (effect->getSpectrumFrameCount(), before);
-    spectrum = effect->GetSpectrum (&bins);
-    ASSERT_EQ (bins, 1024);
-    const int peak = blocktest::loudestBin (spectrum, bins);
-    EXPECT_NEAR (peak, 1500.0 * 2048.0 / 44100.0, 1.0);
 }

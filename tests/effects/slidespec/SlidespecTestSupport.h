@@ -56,6 +56,13 @@ std::unique_ptr<Effect> makeEffect (const qor::Deliverable& d, int channels, int
     return blocktest::prepared<Effect> (channels, blockSize, sampleRate, d);
 }
 
+/** Sets the shift in Hz and the scale in semitones through their texts, as a user types them. */
+inline void setShiftAndScale (Slidespec& effect, double hz, double semitones)
+{
+    effect.setIndexedParameter (Slidespec::pFreqShift, effect.getIndexedParameterValueFromText (Slidespec::pFreqShift, juce::String (hz)));
+    effect.setIndexedParameter (Slidespec::pFreqScale, effect.getIndexedParameterValueFromText (Slidespec::pFreqScale, juce::String (semitones)));
+}
+
 /** A Slidespec on a clock of the test's; its housekeeping steps run on the control side. */
 struct ClockedSlidespec : ClockedEffect<Slidespec, true>
 {
@@ -84,11 +91,5 @@ inline SlidespecOldProgram oldRecord (float mix)
     old.lockShift = big (0.0f);
     std::memcpy (old.name, "Old name", 9);
     return old;
-}
-
-/** Every parameter value, for comparing instances. */
-inline std::vector<float> parameterValues (Slidespec& effect)
-{
-    return allParameterValues (effect);
 }
 } // namespace sstest

@@ -1,9 +1,8 @@
-// Spectrobend's programs and presets: the factory presets, storing, resetting, pasting and the
-// random presets. Program switching and the big-endian copy of a record are tested for every
-// effect in tests/effects/common/ProgramsTest.cpp.
+// Spectrobend's programs and presets: the factory presets and the random presets. Program
+// switching, the big-endian copy of a record and storing, resetting and pasting a preset are
+// tested for every effect in tests/effects/common/ProgramsTest.cpp.
 #include "SpectrobendTestSupport.h"
 
-#include "core/PresetText.h"
 #include "core/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -70,56 +69,6 @@ TEST (SpectrobendRecords, FactoryPresets)
             EXPECT_EQ (preset->agitAmpl1 + preset->agitSpeed4 + preset->agitation + preset->agitSelect[3], 0.0f) << i;
         }
     }
-}
-
-TEST (SpectrobendPresets, StoreResetAndPaste)
-{
-    ClockedSpectrobend effect;
-    effect.setIndexedParameter (P::pMix, 0.3f);
-    effect.setIndexedParameter (P::pInterSpeed, 0.2f);
-    const PointF bent[] = { { 0.1f, 0.0f, 0, {} }, { 0.7f, 0.5f, 1, {} }, { 0.9f, 1.0f, 0, {} } };
-    effect.SetPointsGraph (bent, 3, 1);
-
-    effect.SetPreset (5, 1);
-    for (const auto* preset : { &effect.getWorkingPreset (5), &effect.getProgram (0).presets[5] })
-    {
-        EXPECT_EQ (preset->state, 1);
-        EXPECT_EQ (preset->mix, 0.3f);
-        EXPECT_EQ (preset->interSpeed, 0.2f);
-        EXPECT_EQ (preset->numPoints, 3);
-        EXPECT_EQ (preset->points[1].x, 0.5f);
-        EXPECT_EQ (preset->points[1].selected, 1);
-        EXPECT_EQ (preset->points[3].x, 1.0f);
-    }
-    int states[16] {};
-    effect.getPresetStates (states);
-    EXPECT_EQ (states[5], 1);
-    EXPECT_EQ (states[6], 2);
-
-    // Pasted into another instance: stored in both copies of the slot and recalled.
-    ClockedSpectrobend other;
-    const auto text = effect.getPresetString (5);
-    ASSERT_TRUE (text.startsWith ("Zizu 6 "));
-    ASSERT_TRUE (other.setPresetString (9, text));
-    EXPECT_EQ (std::memcmp (&other.getProgram (0).presets[9].mix, &effect.getWorkingPreset (5).mix, 4), 0);
-    EXPECT_EQ (other.getWorkingPreset (9).state, 1);
-    EXPECT_EQ (other.getInterpolationTarget(), 9);
-    EXPECT_LT (other.getAlfa(), 1.0f);
-
-    // A pasted record holding a value that is not a number is refused whole.
-    auto bad = effect.getWorkingPreset (5);
-    bad.smooth = std::numeric_limits<float>::quiet_NaN();
-    const auto badText = qor::presettext::make ("Zizu", 3, &bad, sizeof (bad));
-    EXPECT_FALSE (other.setPresetString (3, badText));
-    EXPECT_EQ (other.getWorkingPreset (3).state, 2);
-
-    effect.SetPreset (5, 2);
-    EXPECT_EQ (effect.getWorkingPreset (5).state, 2);
-    EXPECT_EQ (effect.getProgram (0).presets[5].numPoints, 8);
-    effect.SetPreset (16, 1);
-    effect.SetPreset (-1, 0);
-    effect.SetPreset (2, 9);
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
 }
 
 TEST (SpectrobendPresets, RandomPresets)

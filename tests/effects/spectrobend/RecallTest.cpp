@@ -4,14 +4,11 @@
 
 #include "core/Utilities.h"
 
-#include "tests/support/PresetSlots.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 using namespace sbtest;
-using presettest::interSpeedStep;
 using P = Spectrobend;
 
 TEST (SpectrobendSuperSlider, MorphsTheCurveAndTheFftSize)

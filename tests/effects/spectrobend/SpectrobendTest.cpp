@@ -38,6 +38,16 @@ double level (const std::vector<float>& x, size_t from, size_t length, double hz
     }
     return std::abs (acc);
 }
+
+/** A prepared hi-res instance at full Mix whose Bands set the FFT size, taken over already. */
+std::unique_ptr<Spectrobend> sizedByBands (int channels, int blockSize, float bands)
+{
+    auto effect = makeEffect (qor::deliverables::vst3Warp, channels, blockSize, 1.0f);
+    effect->setIndexedParameter (Spectrobend::pMix, 1.0f);
+    effect->setIndexedParameter (Spectrobend::pBands, bands);
+    effect->interpolTask();
+    return effect;
+}
 } // namespace
 
 //==============================================================================
@@ -128,10 +138,7 @@ TEST (Spectrobend, ACurveToHalfTheFrequencyMoves3000HzTo1500Hz)
 
 TEST (Spectrobend, IdenticalChannelsStayIdenticalAfterAnFftSizeChange)
 {
-    auto effect = makeEffect (qor::deliverables::vst3Warp, 2, 512, 1.0f);
-    effect->setIndexedParameter (Spectrobend::pMix, 1.0f);
-    effect->setIndexedParameter (Spectrobend::pBands, 0.0f);
-    effect->interpolTask();
+    auto effect = sizedByBands (2, 512, 0.0f);
     EXPECT_EQ (effect->getFftSize(), 256);
 
     const auto run = process (*effect, sine (16384, 1234.0), 2, 512);
@@ -144,10 +151,7 @@ TEST (Spectrobend, OutputPhasesKeepTheirPrecisionOverMinutesOfAudio)
 {
     // At 8192 points a high bin's accumulated phase passes millions of radians within minutes; a
     // phase kept in float would by then move in steps of half a radian.
-    auto effect = makeEffect (qor::deliverables::vst3Warp, 1, 1024, 1.0f);
-    effect->setIndexedParameter (Spectrobend::pMix, 1.0f);
-    effect->setIndexedParameter (Spectrobend::pBands, 1.0f);
-    effect->interpolTask();
+    auto effect = sizedByBands (1, 1024, 1.0f);
     ASSERT_EQ (effect->getFftSize(), 8192);
 
     const double hz = 1000.0 * sampleRate / 8192.0;

@@ -82,10 +82,4 @@ inline SpectrobendOldProgram oldRecord (float mix)
     }
     return old;
 }
-
-/** Every parameter value, for comparing instances. */
-inline std::vector<float> parameterValues (Spectrobend& effect)
-{
-    return allParameterValues (effect);
-}
 } // namespace sbtest
