@@ -48,18 +48,16 @@ class EqualMono : public EqualProcessor<EqualMonoLayout>
 public:
     enum Parameter
     {
-        pGain = pFftSize + 1,
-        pLevel,
-        pBand,
-        pBand1,
+        pGain = EqualMonoLayout::firstGain,
+        pLevel = EqualMonoLayout::firstLevel,
+        pBand = EqualMonoLayout::firstBandChoice,
+        pBand1 = EqualMonoLayout::firstBand,
         pGainsAgit = firstSelector,
         pLevelAgit
     };
-    static_assert (pBand1 + numBands == pAgitation1Ampl && pLevelAgit + 1 == pAgitation2Ampl && pAgitation1Ampl == 39,
+    static_assert (pGain == pFftSize + 1 && pBand1 + numBands == pAgitation1Ampl && pLevelAgit + 1 == pAgitation2Ampl
+                       && pAgitation1Ampl == 39,
                    "the parameter table");
-    static_assert (pGain == EqualMonoLayout::firstGain && pLevel == EqualMonoLayout::firstLevel
-                       && pBand == EqualMonoLayout::firstBandChoice && pBand1 == EqualMonoLayout::firstBand,
-                   "the curve's controls");
 
     explicit EqualMono (const qor::Deliverable& deliverable);
     ~EqualMono() override { stopBeforeMembersGo(); }

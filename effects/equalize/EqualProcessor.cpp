@@ -256,23 +256,23 @@ template <typename Layout>
 void EqualProcessor<Layout>::bandNow (int index, float v) noexcept
 {
     const int c = targetOf (index);
-    const int curve = c / Layout::numBands, k = c % Layout::numBands;
-    for (int to : { curve, partnerOf (curve) })
-    {
-        values[(size_t) (Layout::firstBand + to * Layout::numBands + k)] = v;
-        this->CalculCoef (to * Layout::numBands + k, v);
-    }
+    bandOfBothNow (c / Layout::numBands, c % Layout::numBands, v);
 }
 
 template <typename Layout>
 void EqualProcessor<Layout>::gainNow (int index, float v) noexcept
 {
     const int curve = targetOf (index);
-    const int s = selectedBand[(size_t) curve].load();
+    bandOfBothNow (curve, selectedBand[(size_t) curve].load(), v);
+}
+
+template <typename Layout>
+void EqualProcessor<Layout>::bandOfBothNow (int curve, int band, float v) noexcept
+{
     for (int to : { curve, partnerOf (curve) })
     {
-        values[(size_t) (Layout::firstBand + to * Layout::numBands + s)] = v;
-        this->CalculCoef (to * Layout::numBands + s, v);
+        values[(size_t) (Layout::firstBand + to * Layout::numBands + band)] = v;
+        this->CalculCoef (to * Layout::numBands + band, v);
     }
 }
 

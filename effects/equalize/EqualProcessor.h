@@ -351,6 +351,8 @@ private:
     juce::String selectedBandText (int index);
     void bandSet (int index, float value);
     void bandNow (int index, float value) noexcept;
+    /** Band k of curve and, when linked, of the other curve, at once. */
+    void bandOfBothNow (int curve, int band, float value) noexcept;
     /** The curves a write of curve's control reaches at once: itself, and the other one when
         linked. */
     int partnerOf (int curve) const noexcept { return link.load() ? 1 - curve : curve; }
