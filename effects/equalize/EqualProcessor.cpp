@@ -5,8 +5,8 @@
 
 #include "core/Utilities.h"
 #include "effects/equalize/Equal.h"
-#include "effects/equalize/EqualMono.h"
 #include "effects/equalize/EqualConverters.h"
+#include "effects/equalize/EqualMono.h"
 #include "effects/equalize/EqualTexts.h"
 
 #include <algorithm>
@@ -43,10 +43,12 @@ void agitationGroupRows (typename Shared::Row* rows, int amplitude, int speed)
 {
     rows[amplitude] = Shared::agitationAmplitude (
         group, { S::amplitudeNames[group], 0.0f, cont, false, S::textOf<FloatToAgitationAmplStr>, S::valueOf<AgitationAmplStrToFloat> },
-        [] (auto& r) -> float& { return group == 0 ? r.agitAmpl1 : r.agitAmpl[std::max (0, group - 1)]; });
+        [] (auto& r) -> float&
+        { return group == 0 ? r.agitAmpl1 : r.agitAmpl[std::max (0, group - 1)]; });
     rows[speed] = Shared::agitationSpeed (
         group, { S::speedNames[group], 0.0f, cont, false, S::textOf<FloatToAgitationSpeedStr>, S::valueOf<AgitationSpeedStrToFloat> },
-        [] (auto& r) -> float& { return group == 0 ? r.agitSpeed1 : r.agitSpeed[std::max (0, group - 1)]; });
+        [] (auto& r) -> float&
+        { return group == 0 ? r.agitSpeed1 : r.agitSpeed[std::max (0, group - 1)]; });
 }
 
 /** A curve's control name, "<curve name><what>", into storage as long as the rows. */
@@ -126,7 +128,8 @@ void EqualProcessor<Layout>::curveRows (Row* rows)
             .realtime (&EqualProcessor::gainNow);
     rows[Layout::firstLevel + curve] = Row { { named (names[1], name, "Level"), equalize::zeroDbLevel, cont, false,
                                                S::textOf<FloatToGainACNoUnitStr>, S::valueOf<GainACStrToFloat> } }
-                                           .field ([] (auto& p) -> float& { return Layout::levelField (p, curve); })
+                                           .field ([] (auto& p) -> float&
+                                                   { return Layout::levelField (p, curve); })
                                            .on (curve)
                                            .then (&EqualProcessor::levelSet)
                                            .realtime (&EqualProcessor::levelNow);
@@ -153,7 +156,8 @@ void EqualProcessor<Layout>::curveRows (Row* rows)
     // The level selectors follow the gains selectors, which are the equaliser's own.
     rows[Indices::firstSelector + Layout::numCurves + curve] =
         Shared::selector ({ named (names[3], name, "Level Agit"), 0.0f, 8, true, T::onAboveHalf, T::switchValue }, Layout::firstLevel + curve)
-            .field ([] (auto& p) -> float& { return Layout::modeField (p, Layout::numCurves + curve); });
+            .field ([] (auto& p) -> float&
+                    { return Layout::modeField (p, Layout::numCurves + curve); });
 
     if constexpr (curve + 1 < Layout::numCurves)
         curveRows<curve + 1> (rows);
@@ -170,8 +174,7 @@ void EqualProcessor<Layout>::presetRecalled (int, float v)
 template <typename Layout>
 bool EqualProcessor<Layout>::isMetaIndexedParameter (int index) const
 {
-    const auto ofCurve = [index] (int first) { return index >= first && index < first + numCurves; };
-    return index == pPreset || index == pSuperSlider || ofCurve (Layout::firstGain) || ofCurve (Layout::firstBandChoice);
+    return index == pPreset || index == pSuperSlider || ofCurve (index, Layout::firstGain) || ofCurve (index, Layout::firstBandChoice);
 }
 
 //==============================================================================
@@ -335,7 +338,6 @@ bool EqualProcessor<Layout>::stepParameterText (int index, bool up, bool large)
         return true;
     }
 
-    const auto ofCurve = [index] (int first) { return index >= first && index < first + numCurves; };
     void (*step) (char*, bool) = nullptr;
     void (*parse) (char*, float*) = nullptr;
     if (index == pInterSpeed)
@@ -356,17 +358,17 @@ bool EqualProcessor<Layout>::stepParameterText (int index, bool up, bool large)
             parse = AgitationSpeedStrToFloat;
         }
     }
-    if (ofCurve (Layout::firstGain))
+    if (ofCurve (index, Layout::firstGain))
     {
         step = up ? IncGain : DecGain;
         parse = GainStrToFloat;
     }
-    if (ofCurve (Layout::firstLevel))
+    if (ofCurve (index, Layout::firstLevel))
     {
         step = up ? IncGainACNoUnit : DecGainACNoUnit;
         parse = GainACStrToFloat;
     }
-    if (ofCurve (Layout::firstBandChoice))
+    if (ofCurve (index, Layout::firstBandChoice))
     {
         step = up ? IncBande : DecBande;
         parse = BandeStrToFloat;

@@ -52,7 +52,7 @@ struct EqualLayout
                                                  speedParameters[3] };
 
     static constexpr int firstAgitationEntry = curves * (1 + numBands);
-    static constexpr int firstModeEntry = firstAgitationEntry + 9;
+    static constexpr int firstModeEntry = firstAgitationEntry + 9; // 4 amplitudes, 4 speeds, the switch
     static constexpr int numModeEntries = selectors;
     static constexpr int linkEntry = hasLink ? firstModeEntry + selectors : -1;
     static constexpr int vectorSize = firstModeEntry + selectors + (hasLink ? 1 : 0);
@@ -120,7 +120,8 @@ struct EqualPrograms
     static Vector vectorOf (const Record& record) noexcept
     {
         Vector v {};
-        eachEntry (record, [&v] (size_t i, const float& field) { v[i] = field; });
+        eachEntry (record, [&v] (size_t i, const float& field)
+                   { v[i] = field; });
         if constexpr (linkEntry >= 0)
             v[linkEntry] = Layout::linkField (record) != 0 ? 1.0f : 0.0f;
         return v;
@@ -128,7 +129,8 @@ struct EqualPrograms
 
     static void setVector (Preset& record, const Vector& v) noexcept
     {
-        eachEntry (record, [&v] (size_t i, float& field) { field = v[i]; });
+        eachEntry (record, [&v] (size_t i, float& field)
+                   { field = v[i]; });
         if constexpr (linkEntry >= 0)
             Layout::linkField (record) = v[linkEntry] >= 0.5f ? 1 : 0;
     }
@@ -351,6 +353,8 @@ private:
     juce::String selectedBandText (int index);
     void bandSet (int index, float value);
     void bandNow (int index, float value) noexcept;
+    /** Whether index is one of the curves' controls that start at first (one per curve). */
+    static constexpr bool ofCurve (int index, int first) noexcept { return index >= first && index < first + numCurves; }
     /** Band k of curve and, when linked, of the other curve, at once. */
     void bandOfBothNow (int curve, int band, float value) noexcept;
     /** The curves a write of curve's control reaches at once: itself, and the other one when
