@@ -1,6 +1,7 @@
 #include "effects/equalize/EqualConverters.h"
 
 #include "core/Utilities.h"
+#include "effects/equalize/EqualBands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ constexpr double curveScale = 121.45792009535704;
 constexpr double curveRate = 2.2;
 constexpr float floorDb = -96.0f;
 constexpr float ceilingDb = 12.0f;
-constexpr int numBands = 31;
 
 float clamp01 (float x) noexcept
 {
@@ -53,7 +53,7 @@ void stepBande (char* text, bool up, bool large) noexcept
 {
     const int n = readBand (text);
     const int step = large ? 3 : 1;
-    const int stepped = std::clamp (up ? n + step : n - step, 1, numBands);
+    const int stepped = std::clamp (up ? n + step : n - step, 1, equalize::numBands);
     std::snprintf (text, utilTextBufferSize, "%d", stepped);
 }
 } // namespace
@@ -86,7 +86,7 @@ void FloatToGain (float x, float* factor)
 
 void BandeStrToFloat (char* text, float* x)
 {
-    *x = clamp01 (readHeld (text, 0.0f, float (numBands), 0.0f) / float (numBands));
+    *x = clamp01 (readHeld (text, 0.0f, float (equalize::numBands), 0.0f) / float (equalize::numBands));
 }
 
 void DecBande (char* text, bool large) { stepBande (text, false, large); }

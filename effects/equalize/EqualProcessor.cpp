@@ -5,23 +5,20 @@
 
 #include "core/Utilities.h"
 #include "effects/equalize/Equal.h"
+#include "effects/equalize/EqualConverters.h"
 #include "effects/equalize/EqualMono.h"
 #include "effects/equalize/EqualTexts.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 namespace
 {
 namespace T = equalize::texts;
+namespace S = qor::sharedTexts;
 constexpr int cont = qor::continuousSteps;
-
-template <typename Row>
-Row described (Row row, const qor::ParameterRow& meta)
-{
-    row.meta = meta;
-    return row;
-}
 
 template <typename Layout, int c>
 float& bandFieldOf (typename Layout::Program& p)
@@ -35,8 +32,31 @@ constexpr std::array<float& (*) (typename Layout::Program&), sizeof...(c)> bandF
     return { { &bandFieldOf<Layout, int (c)>... } };
 }
 
-constexpr const char* amplitudeNames[] = { "Agitation 1 Ampl", "Agitation 2 Ampl", "Agitation 3 Ampl", "Agitation 4 Ampl" };
-constexpr const char* speedNames[] = { "Agitation 1 Speed", "Agitation 2 Speed", "Agitation 3 Speed", "Agitation 4 Speed" };
+/** The program field of each band row, band coefficient c (curve x 31 + band) at c. */
+template <typename Layout>
+const auto bandFields = bandFieldsOf<Layout> (std::make_index_sequence<Layout::numCurves * Layout::numBands> {});
+
+/** Agitation group g's amplitude and speed rows as every effect has them, over the equalisers'
+    fields: group 1's stand apart from the arrays of groups 2 to 4. */
+template <typename Shared, int group>
+void agitationGroupRows (typename Shared::Row* rows, int amplitude, int speed)
+{
+    rows[amplitude] = Shared::agitationAmplitude (
+        group, { S::amplitudeNames[group], 0.0f, cont, false, S::textOf<FloatToAgitationAmplStr>, S::valueOf<AgitationAmplStrToFloat> },
+        [] (auto& r) -> float&
+        { return group == 0 ? r.agitAmpl1 : r.agitAmpl[std::max (0, group - 1)]; });
+    rows[speed] = Shared::agitationSpeed (
+        group, { S::speedNames[group], 0.0f, cont, false, S::textOf<FloatToAgitationSpeedStr>, S::valueOf<AgitationSpeedStrToFloat> },
+        [] (auto& r) -> float&
+        { return group == 0 ? r.agitSpeed1 : r.agitSpeed[std::max (0, group - 1)]; });
+}
+
+/** A curve's control name, "<curve name><what>", into storage as long as the rows. */
+const char* named (std::array<char, 24>& storage, const char* curve, const char* what)
+{
+    std::snprintf (storage.data(), storage.size(), "%s%s", curve, what);
+    return storage.data();
+}
 } // namespace
 
 template <typename Layout>
@@ -44,77 +64,104 @@ EqualProcessor<Layout>::EqualProcessor (const BusesProperties& buses, const qor:
     : Values (buses, d, Layout::numCurves)
 {
     this->useStateChunks (makeStateChunks());
-    for (int p = 0; p < programsPerEffect; ++p)
-        equalize::initProgram (programs[(size_t) p]);
-    for (int k = 0; k < numPresets; ++k)
-        equalize::InitPreset (records->working[(size_t) k], k);
     alfa = 1.0f;
     alfaStep = 1.0f;
-    superSliderActive = true;
+}
+
+template <typename Layout>
+void EqualProcessor<Layout>::startUp()
+{
+    this->setUpValues (rowTable(), qor::NanRule::refuse);
+    this->startAtFirstProgram();
+    this->completeConstruction();
 }
 
 //==============================================================================
-// The records keep group 1's amplitude and speed apart from groups 2 to 4 (agitAmpl1 and
-// agitAmpl[3]); texts and names are the equalisers' own.
 template <typename Layout>
-template <int group>
-typename EqualProcessor<Layout>::Row EqualProcessor<Layout>::amplitudeRow()
+const typename EqualProcessor<Layout>::Row* EqualProcessor<Layout>::rowTable()
 {
-    return qor::EffectRows<typename Layout::Effect>::agitationAmplitude (
-        group, { amplitudeNames[group], 0.0f, cont, false, T::agitationAmplitude, T::agitationAmplitudeValue },
-        [] (auto& r) -> float&
-        {
-            if constexpr (group == 0)
-                return r.agitAmpl1;
-            else
-                return r.agitAmpl[group - 1];
-        });
+    static const auto rows = []
+    {
+        std::array<Row, (size_t) numParameters> r {};
+        commonRows (r.data());
+        curveRows<0> (r.data());
+        Effect::ownRows (r.data());
+        return r;
+    }();
+    return rows.data();
 }
 
 template <typename Layout>
-template <int group>
-typename EqualProcessor<Layout>::Row EqualProcessor<Layout>::speedRow()
+void EqualProcessor<Layout>::commonRows (Row* rows)
 {
-    return qor::EffectRows<typename Layout::Effect>::agitationSpeed (
-        group, { speedNames[group], 0.0f, cont, false, T::agitationSpeed, T::agitationSpeedValue },
-        [] (auto& r) -> float&
-        {
-            if constexpr (group == 0)
-                return r.agitSpeed1;
-            else
-                return r.agitSpeed[group - 1];
-        });
-}
-
-template <typename Layout>
-void EqualProcessor<Layout>::commonRows (Row* rows, bool presetDiscrete, const char* fftSizeName)
-{
-    using Shared = qor::EffectRows<typename Layout::Effect>;
-    rows[pPreset] = Row { { "Preset", 0.0f, 16, presetDiscrete, T::preset, T::presetValue } }.setBy (&EqualProcessor::presetRecalled);
-    rows[pSuperSlider] = described (Shared::superSlider(), { "SuperSlider", 0.0f, cont, false, T::superSlider, T::superSliderValue });
-    rows[pInterSpeed] = described (Shared::interSpeed(), { "InterSpeed", 1.0f / 15.0f, cont, false, T::interSpeed, T::interSpeedValue });
+    using Shared = qor::EffectRows<Effect>;
+    rows[pPreset] = Row { { "Preset", 0.0f, 16, Layout::presetDiscrete, S::preset, S::presetValue } }.setBy (&EqualProcessor::presetRecalled);
+    rows[pSuperSlider] = Shared::superSlider();
+    rows[pInterSpeed] = Shared::interSpeed();
     rows[pLoadSpeed] = Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, T::offBelowHalf, T::switchValue });
     // The frame length is fixed at 4096: the value is kept, nothing is rebuilt.
-    rows[pFftSize] = Row { { fftSizeName, 0.6f, cont, false, T::fftSizeValue, T::plainValue } }
+    rows[pFftSize] = Row { { Layout::fftSizeName, 0.6f, cont, false, T::fftSizeValue, T::plainValue } }
                          .programOnly (&Layout::fftSizeField)
                          .shownBy (&EqualProcessor::fftSizeText);
 
-    const auto& amplitudes = Layout::amplitudeParameters;
-    const auto& speeds = Layout::speedParameters;
-    rows[amplitudes[0]] = amplitudeRow<0>();
-    rows[amplitudes[1]] = amplitudeRow<1>();
-    rows[amplitudes[2]] = amplitudeRow<2>();
-    rows[amplitudes[3]] = amplitudeRow<3>();
-    rows[speeds[0]] = speedRow<0>();
-    rows[speeds[1]] = speedRow<1>();
-    rows[speeds[2]] = speedRow<2>();
-    rows[speeds[3]] = speedRow<3>();
+    agitationGroupRows<Shared, 0> (rows, Layout::amplitudeParameters[0], Layout::speedParameters[0]);
+    agitationGroupRows<Shared, 1> (rows, Layout::amplitudeParameters[1], Layout::speedParameters[1]);
+    agitationGroupRows<Shared, 2> (rows, Layout::amplitudeParameters[2], Layout::speedParameters[2]);
+    agitationGroupRows<Shared, 3> (rows, Layout::amplitudeParameters[3], Layout::speedParameters[3]);
     rows[Layout::agitationSwitch] = Shared::agitation ({ "Agitation", 0.0f, 2, true, T::onUnlessZero, T::switchValue });
 }
 
 template <typename Layout>
-const std::array<typename EqualProcessor<Layout>::BandField, (size_t) (Layout::numCurves* EqualBase::numBands)>
-    EqualProcessor<Layout>::bandFields = bandFieldsOf<Layout> (std::make_index_sequence<Layout::numCurves * EqualBase::numBands> {});
+template <int curve>
+void EqualProcessor<Layout>::curveRows (Row* rows)
+{
+    using Shared = qor::EffectRows<Effect>;
+    static std::array<std::array<char, 24>, 4 + Layout::numBands> names {};
+    const char* name = Layout::curveNames[curve];
+
+    rows[Layout::firstGain + curve] =
+        Row { { named (names[0], name, "Gain"), equalize::zeroDbBand, cont, false, S::textOf<FloatToGainStr>, S::valueOf<GainStrToFloat> } }
+            .notStored()
+            .on (curve)
+            .then (&EqualProcessor::gainSet)
+            .readBy (&EqualProcessor::selectedGain)
+            .realtime (&EqualProcessor::gainNow);
+    rows[Layout::firstLevel + curve] = Row { { named (names[1], name, "Level"), equalize::zeroDbLevel, cont, false,
+                                               S::textOf<FloatToGainACNoUnitStr>, S::valueOf<GainACStrToFloat> } }
+                                           .field ([] (auto& p) -> float&
+                                                   { return Layout::levelField (p, curve); })
+                                           .on (curve)
+                                           .then (&EqualProcessor::levelSet)
+                                           .realtime (&EqualProcessor::levelNow);
+    rows[Layout::firstBandChoice + curve] =
+        Row { { named (names[2], name, "Band"), 0.0f, cont, false, T::bandNumber, T::bandNumberValue } }
+            .notStored()
+            .on (curve)
+            .then (&EqualProcessor::bandSelected)
+            .readBy (&EqualProcessor::selectedBandValue)
+            .shownBy (&EqualProcessor::selectedBandText);
+    // The band gains are stored only in programs.
+    for (int band = 0; band < Layout::numBands; ++band)
+    {
+        auto& bandName = names[(size_t) (4 + band)];
+        std::snprintf (bandName.data(), bandName.size(), "%sBand %2d", name, band + 1);
+        const int c = curve * Layout::numBands + band;
+        rows[Layout::firstBand + c] = Row { { bandName.data(), equalize::zeroDbBand, cont, false, S::textOf<FloatToGainStr>,
+                                              S::valueOf<GainStrToFloat> } }
+                                          .programOnly (bandFields<Layout>[(size_t) c])
+                                          .on (c)
+                                          .then (&EqualProcessor::bandSet)
+                                          .realtime (&EqualProcessor::bandNow);
+    }
+    // The level selectors follow the gains selectors, which are the equaliser's own.
+    rows[Indices::firstSelector + Layout::numCurves + curve] =
+        Shared::selector ({ named (names[3], name, "Level Agit"), 0.0f, 8, true, T::onAboveHalf, T::switchValue }, Layout::firstLevel + curve)
+            .field ([] (auto& p) -> float&
+                    { return Layout::modeField (p, Layout::numCurves + curve); });
+
+    if constexpr (curve + 1 < Layout::numCurves)
+        curveRows<curve + 1> (rows);
+}
 
 template <typename Layout>
 void EqualProcessor<Layout>::presetRecalled (int, float v)
@@ -122,6 +169,157 @@ void EqualProcessor<Layout>::presetRecalled (int, float v)
     values[pPreset] = v;
     updatePresetStatus = true;
     SetPreset (long (15.0f * v + 0.5f), 0);
+}
+
+template <typename Layout>
+bool EqualProcessor<Layout>::isMetaIndexedParameter (int index) const
+{
+    return index == pPreset || index == pSuperSlider || ofCurve (index, Layout::firstGain) || ofCurve (index, Layout::firstBandChoice);
+}
+
+//==============================================================================
+template <typename Layout>
+void EqualProcessor<Layout>::setBandValue (int curve, int band, float v)
+{
+    const int c = curve * Layout::numBands + band;
+    values[(size_t) (Layout::firstBand + c)] = v;
+    Layout::bandField (currentRecord(), c) = v;
+    this->CalculCoef (c, v);
+}
+
+template <typename Layout>
+void EqualProcessor<Layout>::mirror (int index, float v)
+{
+    if (! link.load() || ! linkGuard)
+        return;
+    linkGuard = false;
+    this->setIndexedParameter (index, v);
+    linkGuard = true;
+}
+
+template <typename Layout>
+void EqualProcessor<Layout>::gainSet (int index, float v)
+{
+    const int curve = targetOf (index);
+    const int s = selectedBand[(size_t) curve].load();
+    setBandValue (curve, s, v);
+    if (link.load() && linkGuard)
+        selectedBand[(size_t) (1 - curve)] = s;
+    mirror (Layout::firstGain + 1 - curve, v);
+}
+
+template <typename Layout>
+float EqualProcessor<Layout>::selectedGain (int index)
+{
+    const int curve = targetOf (index);
+    return values[(size_t) (Layout::firstBand + curve * Layout::numBands + selectedBand[(size_t) curve].load())].load();
+}
+
+template <typename Layout>
+void EqualProcessor<Layout>::levelSet (int index, float v)
+{
+    const int curve = targetOf (index);
+    this->resetAgitation (index);
+    this->setLevelValue (curve, v);
+    mirror (Layout::firstLevel + 1 - curve, v);
+}
+
+template <typename Layout>
+void EqualProcessor<Layout>::bandSelected (int index, float v)
+{
+    selectedBand[(size_t) targetOf (index)] = T::bandOfValue (v);
+}
+
+template <typename Layout>
+float EqualProcessor<Layout>::selectedBandValue (int index)
+{
+    return float (selectedBand[(size_t) targetOf (index)].load() + 1) / 31.0f;
+}
+
+template <typename Layout>
+juce::String EqualProcessor<Layout>::selectedBandText (int index)
+{
+    return T::selectedBand (selectedBand[(size_t) targetOf (index)].load());
+}
+
+template <typename Layout>
+void EqualProcessor<Layout>::bandSet (int index, float v)
+{
+    const int c = targetOf (index);
+    const int curve = c / Layout::numBands, k = c % Layout::numBands;
+    this->CalculCoef (c, v);
+    selectedBand[(size_t) curve] = k;
+    this->resetAgitation (index);
+    mirror (Layout::firstBand + (1 - curve) * Layout::numBands + k, v);
+}
+
+// The frames' part of a host's value, at once (and mirrored when linked); the records and
+// agitation follow on the control side.
+template <typename Layout>
+void EqualProcessor<Layout>::bandNow (int index, float v) noexcept
+{
+    const int c = targetOf (index);
+    bandOfBothNow (c / Layout::numBands, c % Layout::numBands, v);
+}
+
+template <typename Layout>
+void EqualProcessor<Layout>::gainNow (int index, float v) noexcept
+{
+    const int curve = targetOf (index);
+    bandOfBothNow (curve, selectedBand[(size_t) curve].load(), v);
+}
+
+template <typename Layout>
+void EqualProcessor<Layout>::bandOfBothNow (int curve, int band, float v) noexcept
+{
+    for (int to : { curve, partnerOf (curve) })
+    {
+        values[(size_t) (Layout::firstBand + to * Layout::numBands + band)] = v;
+        this->CalculCoef (to * Layout::numBands + band, v);
+    }
+}
+
+template <typename Layout>
+void EqualProcessor<Layout>::levelNow (int index, float v) noexcept
+{
+    const int curve = targetOf (index);
+    for (int to : { curve, partnerOf (curve) })
+    {
+        values[(size_t) (Layout::firstLevel + to)] = v;
+        this->setLevelValue (to, v);
+    }
+}
+
+//==============================================================================
+template <typename Layout>
+void EqualProcessor<Layout>::applyVector (const Vector& v, bool linkCopiesLeft)
+{
+    const typename Bank::SettingAll all (*this);
+    auto& program = currentRecord();
+
+    for (int c = 0; c < numCurves; ++c)
+    {
+        values[(size_t) (Layout::firstLevel + c)] = v[(size_t) c];
+        Layout::levelField (program, c) = v[(size_t) c];
+        this->setLevelValue (c, v[(size_t) c]);
+    }
+    for (int b = 0; b < Layout::numBands; ++b)
+        setBandValue (0, b, v[(size_t) (numCurves + b)]);
+    if constexpr (numCurves > 1)
+    {
+        // The Link in force before this vector's own (a glide links or unlinks at its ends).
+        const bool copyLeft = linkCopiesLeft && link.load();
+        for (int b = 0; b < Layout::numBands; ++b)
+            setBandValue (1, b, copyLeft ? values[(size_t) (Layout::firstBand + b)].load() : v[(size_t) (numCurves + Layout::numBands + b)]);
+    }
+
+    this->setEach (v, Layout::firstAgitationEntry, Layout::firstModeEntry + Layout::numModeEntries);
+
+    if constexpr (Layout::linkEntry >= 0)
+    {
+        link = v[Layout::linkEntry] >= 0.5f;
+        Layout::linkField (program) = link ? 1 : 0;
+    }
 }
 
 //==============================================================================
@@ -160,7 +358,22 @@ bool EqualProcessor<Layout>::stepParameterText (int index, bool up, bool large)
             parse = AgitationSpeedStrToFloat;
         }
     }
-    if (step == nullptr && (! getStepFunctions (index, up, step, parse) || step == nullptr || parse == nullptr))
+    if (ofCurve (index, Layout::firstGain))
+    {
+        step = up ? IncGain : DecGain;
+        parse = GainStrToFloat;
+    }
+    if (ofCurve (index, Layout::firstLevel))
+    {
+        step = up ? IncGainACNoUnit : DecGainACNoUnit;
+        parse = GainACStrToFloat;
+    }
+    if (ofCurve (index, Layout::firstBandChoice))
+    {
+        step = up ? IncBande : DecBande;
+        parse = BandeStrToFloat;
+    }
+    if (step == nullptr)
         return false;
 
     char text[utilTextBufferSize] {};
@@ -187,7 +400,7 @@ typename EqualProcessor<Layout>::Vector EqualProcessor<Layout>::liveVector()
 template <typename Layout>
 void EqualProcessor<Layout>::fillCurrentSettings (Preset& record)
 {
-    Layout::setVector (record, liveVector());
+    EqualPrograms<Layout>::setVector (record, liveVector());
     // A random target is a copy of this: with LoadSpeed on it glides at the current speed.
     record.interSpeed = values[pInterSpeed];
     this->copySyncControlTo (record.sync);

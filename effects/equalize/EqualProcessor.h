@@ -11,6 +11,74 @@
 #include <memory>
 #include <vector>
 
+/** An equaliser's Layout is one row of data: its records, its class, its curves (one or two),
+    its agitation selectors (one mode each, gains first, then levels), its number of parameters
+    and whether it has Link. What both equalisers derive alike from that row is here: the
+    parameter indices, the agitation lists, the places of each curve's controls (the last of the
+    own parameters: the selected-band gains, the output levels, the band selections, then the
+    band gains curve after curve) and the vector that glides, the super slider and programs apply
+    (each curve's level, the band gains, agitation groups 1 to 4's amplitudes and speeds, the
+    agitation switch, the modes, then Link). The derived Layout names where each value lives in
+    its records and its state codes. */
+template <typename ProgramT, typename PresetT, typename OldProgramT, typename EffectT, int curves, int selectors, int parameters, bool hasLink>
+struct EqualLayout
+{
+    using Program = ProgramT;
+    using Preset = PresetT;
+    using OldProgram = OldProgramT;
+    using Effect = EffectT;
+    /** Preset, SuperSlider, InterSpeed and LoadSpeed, the agitation groups, the switch and the
+        selectors take 13 + selectors places; the rest are the equaliser's own. */
+    using Indices = qor::EffectParameters<parameters - 13 - selectors, selectors>;
+    static_assert (Indices::numParameters == parameters, "the shared parameters last");
+
+    static constexpr int numParameters = parameters;
+    static constexpr int numCurves = curves;
+    static constexpr int numBands = equalNumBands;
+
+    static constexpr int firstBand = Indices::pAgitation1Ampl - curves * numBands;
+    static constexpr int firstBandChoice = firstBand - curves;
+    static constexpr int firstLevel = firstBandChoice - curves;
+    static constexpr int firstGain = firstLevel - curves;
+    /** Link stands just before the curves' controls. */
+    static constexpr int linkParameter = hasLink ? firstGain - 1 : -1;
+
+    static constexpr int agitationSwitch = Indices::pAgitation;
+    static constexpr int amplitudeParameters[4] = { Indices::pAgitation1Ampl, Indices::pAgitation2Ampl, Indices::pAgitation3Ampl,
+                                                    Indices::pAgitation4Ampl };
+    static constexpr int speedParameters[4] = { Indices::pAgitation1Speed, Indices::pAgitation2Speed, Indices::pAgitation3Speed,
+                                                Indices::pAgitation4Speed };
+    static constexpr int syncedParameters[5] = { Indices::pInterSpeed, speedParameters[0], speedParameters[1], speedParameters[2],
+                                                 speedParameters[3] };
+
+    static constexpr int firstAgitationEntry = curves * (1 + numBands);
+    static constexpr int firstModeEntry = firstAgitationEntry + 9; // 4 amplitudes, 4 speeds, the switch
+    static constexpr int numModeEntries = selectors;
+    static constexpr int linkEntry = hasLink ? firstModeEntry + selectors : -1;
+    static constexpr int vectorSize = firstModeEntry + selectors + (hasLink ? 1 : 0);
+
+    /** The parameter of each vector entry. */
+    static constexpr std::array<int, (size_t) vectorSize> vectorParameters = []
+    {
+        std::array<int, (size_t) vectorSize> p {};
+        size_t i = 0;
+        for (int c = 0; c < curves; ++c)
+            p[i++] = firstLevel + c;
+        for (int c = 0; c < curves * numBands; ++c)
+            p[i++] = firstBand + c;
+        for (int g = 0; g < 4; ++g)
+            p[i++] = amplitudeParameters[g];
+        for (int g = 0; g < 4; ++g)
+            p[i++] = speedParameters[g];
+        p[i++] = agitationSwitch;
+        for (int m = 0; m < selectors; ++m)
+            p[i++] = Indices::firstSelector + m;
+        if (hasLink)
+            p[i++] = linkParameter;
+        return p;
+    }();
+};
+
 /** The records and rules the shared program machinery runs an equaliser's programs with, from
     its Layout: the vector glides in double, its modes switch at the middle, Link (stereo) at the
     far end; moving the super slider ends a stereo glide after that step's values. */
@@ -22,8 +90,9 @@ struct EqualPrograms
     static constexpr int numParameters = Layout::numParameters;
 
     static constexpr int numMorphValues = Layout::vectorSize;
+    using Vector = std::array<float, (size_t) numMorphValues>;
     static constexpr const std::array<int, (size_t) numMorphValues>& morphParameters = Layout::vectorParameters;
-    static std::array<float, (size_t) numMorphValues> morphValuesOf (const Preset& preset) noexcept { return Layout::vectorOf (preset); }
+    static Vector morphValuesOf (const Preset& preset) noexcept { return vectorOf (preset); }
     static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 2> {
         { { 0, qor::MorphMix::inDouble }, { (size_t) Layout::firstModeEntry, qor::MorphMix::switchAtHalf } } });
     static constexpr int linkEntry = Layout::linkEntry;
@@ -42,25 +111,85 @@ struct EqualPrograms
     static constexpr bool recallStartKeepsInterSpeed = false;
     static constexpr bool programKeepsSyncAble = false;
 
+    static void initProgram (Program& program) { equalize::initProgram (program); }
     static void initPreset (Preset& preset, int slot) { equalize::InitPreset (preset, slot); }
     static bool limitPreset (Preset& preset) noexcept { return equalize::limitPreset (preset); }
+
+    /** A record's values in the vector's order (a program's or a preset's). */
+    template <typename Record>
+    static Vector vectorOf (const Record& record) noexcept
+    {
+        Vector v {};
+        eachEntry (record, [&v] (size_t i, const float& field)
+                   { v[i] = field; });
+        if constexpr (linkEntry >= 0)
+            v[linkEntry] = Layout::linkField (record) != 0 ? 1.0f : 0.0f;
+        return v;
+    }
+
+    static void setVector (Preset& record, const Vector& v) noexcept
+    {
+        eachEntry (record, [&v] (size_t i, float& field)
+                   { field = v[i]; });
+        if constexpr (linkEntry >= 0)
+            Layout::linkField (record) = v[linkEntry] >= 0.5f ? 1 : 0;
+    }
+
+    /** Equal in what a program sounds like: the hidden value, the levels and the band gains. */
+    static bool sameSound (const Program& a, const Program& b) noexcept
+    {
+        auto& x = const_cast<Program&> (a); // read only: the accessors serve both
+        auto& y = const_cast<Program&> (b);
+        if (! (Layout::fftSizeField (x) == Layout::fftSizeField (y)))
+            return false;
+        for (int c = 0; c < Layout::numCurves; ++c)
+            if (! (Layout::levelField (a, c) == Layout::levelField (b, c)))
+                return false;
+        for (int c = 0; c < Layout::numCurves * Layout::numBands; ++c)
+            if (! (Layout::bandField (a, c) == Layout::bandField (b, c)))
+                return false;
+        return true;
+    }
+
+private:
+    /** f (entry, field) for every entry but Link, in the vector's order. */
+    template <typename Record, typename F>
+    static void eachEntry (Record& r, F&& f) noexcept
+    {
+        size_t i = 0;
+        for (int c = 0; c < Layout::numCurves; ++c)
+            f (i++, Layout::levelField (r, c));
+        for (int c = 0; c < Layout::numCurves * Layout::numBands; ++c)
+            f (i++, Layout::bandField (r, c));
+        f (i++, r.agitAmpl1);
+        for (auto& a : r.agitAmpl)
+            f (i++, a);
+        f (i++, r.agitSpeed1);
+        for (auto& s : r.agitSpeed)
+            f (i++, s);
+        f (i++, r.agitation);
+        for (int m = 0; m < Layout::numModeEntries; ++m)
+            f (i++, Layout::modeField (r, m));
+    }
 };
 
 /** What the stereo and the mono equaliser do alike, over their own records (Layout names them
     with the parameter vector that glides, the super slider and program selection apply, and
     the equaliser's class, Layout::Effect): programs, preset recall with its glide, random
-    presets, the super slider, tempo sync kept per program, state chunks, and the rows of the
-    parameters both have at the same place (Preset, SuperSlider, InterSpeed, LoadSpeed, the
-    hidden FFT-size value, the agitation groups and switch). Get, set, texts and the real-time
-    path are the rows' (qor::ParameterValues), NaN refused.
+    presets, the super slider, tempo sync kept per program, state chunks, the construction, and
+    the rows of the parameters both have (Preset, SuperSlider, InterSpeed, LoadSpeed, the hidden
+    FFT-size value, each curve's gain, level, band selection and band gains, the agitation groups,
+    switch and level selectors). Get, set, texts and the real-time path are the rows'
+    (qor::ParameterValues), NaN refused; the equaliser adds its own rows (ownRows).
+
+    Link mirrors each write of a curve's control to the other curve; only an equaliser with two
+    curves turns it on.
 
     Threads: everything here is the control side (MyEffect::ScopedControl), except the getters of
-    live values, which read atomics.
+    live values, which read atomics, and the rows' real-time parts (audio thread).
 */
-/** An equaliser's parameter indices: Layout's agitation groups fix how many are its own and how
-    many select agitations. */
 template <typename Layout>
-using EqualIndices = qor::EffectParameters<Layout::amplitudeParameters[0] - 4, Layout::amplitudeParameters[1] - Layout::agitationSwitch - 1>;
+using EqualIndices = typename Layout::Indices;
 
 template <typename Layout>
 class EqualProcessor : public qor::ParameterValues<typename Layout::Effect, EqualPrograms<Layout>, EqualBase>,
@@ -74,9 +203,9 @@ public:
     using Preset = typename Layout::Preset;
     using OldProgram = typename Layout::OldProgram;
     static constexpr int numParameters = Layout::numParameters;
-    static_assert (numParameters == EqualIndices<Layout>::numParameters, "the shared parameters last");
     static constexpr int numPresets = equalNumPresets;
     static constexpr int vectorSize = Layout::vectorSize;
+    static constexpr int numCurves = Layout::numCurves;
     /** The values one glide step, super-slider position or program applies (Layout's order). */
     using Vector = typename Bank::MorphValues;
 
@@ -118,6 +247,8 @@ public:
     /** The hidden FFT-size value, the first of the equalisers' own parameters. */
     static constexpr int pFftSize = Indices::firstOwn;
 
+    void releaseResources() override {}
+
     //==============================================================================
     // Programs and presets are the shared machinery's (qor::ProgramBank).
     bool isSuperSliderArmed() const noexcept { return this->superSliderActive.load(); }
@@ -134,9 +265,16 @@ public:
 
     /** The live settings as a vector. */
     Vector liveVector();
+    void setAllParameter (const Vector& v) override { applyVector (v, true); }
 
     //==============================================================================
     bool isAgitatorParam (int index) override { return index == Layout::amplitudeParameters[0] || index == Layout::speedParameters[0]; }
+    /** Preset, SuperSlider and each curve's gain and band selection move other parameters. */
+    bool isMetaIndexedParameter (int index) const override;
+
+    /** The selected band of a curve (0 left or mono, 1 right), 0..30. */
+    int getSelectedBand (int curve = 0) const noexcept { return selectedBand[(size_t) juce::jlimit (0, numCurves - 1, curve)].load(); }
+    bool isLinked() const noexcept { return link.load(); }
 
     //==============================================================================
     /** Message thread, not under a ScopedControl: one step of the parameter's shown value up or
@@ -148,20 +286,22 @@ public:
 protected:
     EqualProcessor (const BusesProperties& buses, const qor::Deliverable& deliverable);
 
+    /** Last in the equaliser's constructor, once its own members exist: the rows, the
+        parameters at their defaults, the factory programs, program 0 and processing. */
+    void startUp();
+
     /** The live vector, InterSpeed and sync table into a record. */
     void fillCurrentSettings (Preset& record) override;
     void RandomizePreset (Preset& target, const Preset& start, int slot) override;
-    /** The text-step functions of a parameter the derived processor owns; false for none. */
-    virtual bool getStepFunctions (int index, bool up, void (*&step) (char*, bool), void (*&parse) (char*, float*)) = 0;
 
-    /** Fills the rows both equalisers have at the same place: Preset (discrete or not, as each
-        has always told hosts), SuperSlider, InterSpeed, LoadSpeed, the hidden FFT-size value
-        (named fftSizeName), the agitation groups and the agitation switch. */
-    static void commonRows (Row* rows, bool presetDiscrete, const char* fftSizeName);
+    using Programs = EqualPrograms<Layout>;
 
-    /** The program field of each band row, band coefficient c (curve x 31 + band) at c. */
-    using BandField = float& (*) (Program&);
-    static const std::array<BandField, (size_t) (Layout::numCurves* EqualBase::numBands)> bandFields;
+    /** Applies a vector; linkCopiesLeft: while linked, the right curve takes the left one. */
+    void applyVector (const Vector& v, bool linkCopiesLeft);
+    /** Band k of a curve: value, program field and gain. */
+    void setBandValue (int curve, int band, float value);
+    /** Ends a write of a linked control by setting the other curve's same control. */
+    void mirror (int index, float value);
 
     using Bank::agitationAmplitude;
     using Bank::agitationOn;
@@ -183,15 +323,43 @@ protected:
     using Values::targetOf;
     using Values::values;
 
+    std::array<std::atomic<int>, (size_t) numCurves> selectedBand {};
+    std::atomic<bool> link { false };
+    bool linkGuard = true; // control side: false while a mirrored write runs
+
 private:
-    // The common rows' own work.
+    using Effect = typename Layout::Effect;
+    static const Row* rowTable();
+    /** The rows both equalisers have: Preset (discrete or not, as each has always told hosts),
+        SuperSlider, InterSpeed, LoadSpeed, the hidden FFT-size value, each curve's controls,
+        the agitation groups, the switch and the level selectors. */
+    static void commonRows (Row* rows);
+    template <int curve>
+    static void curveRows (Row* rows);
+
+    // The common rows' own work: row actions and getters (control side) and the real-time parts
+    // (audio thread). A curve control's target is its curve, a band's its coefficient (curve x 31
+    // + band).
     /** The preset the text shows: a host's k / 15 may fall just short of k. */
     void presetRecalled (int index, float value);
     juce::String fftSizeText (int) { return juce::String (equalize::fftSize); }
-    template <int group>
-    static Row amplitudeRow();
-    template <int group>
-    static Row speedRow();
+    void gainSet (int index, float value);
+    float selectedGain (int index);
+    void gainNow (int index, float value) noexcept;
+    void levelSet (int index, float value);
+    void levelNow (int index, float value) noexcept;
+    void bandSelected (int index, float value);
+    float selectedBandValue (int index);
+    juce::String selectedBandText (int index);
+    void bandSet (int index, float value);
+    void bandNow (int index, float value) noexcept;
+    /** Whether index is one of the curves' controls that start at first (one per curve). */
+    static constexpr bool ofCurve (int index, int first) noexcept { return index >= first && index < first + numCurves; }
+    /** Band k of curve and, when linked, of the other curve, at once. */
+    void bandOfBothNow (int curve, int band, float value) noexcept;
+    /** The curves a write of curve's control reaches at once: itself, and the other one when
+        linked. */
+    int partnerOf (int curve) const noexcept { return link.load() ? 1 - curve : curve; }
 
     /** The state chunks the base runs: this equaliser's rules and programs (EqualState.cpp). */
     std::unique_ptr<qor::StateChunks> makeStateChunks();

@@ -18,7 +18,7 @@ void convertOld (Program& target, const OldProgram& old, const qor::EditorSizes&
 // against 21292 bytes) never fit, whatever the header says.
 template <typename Layout>
 constexpr qor::StateRules<typename Layout::Program, typename Layout::OldProgram> stateRules {
-    { Layout::stateCodes[0], Layout::stateCodes[1], Layout::stateCodes[2] }, &equalize::limitProgram, &equalize::upgradeFrom102, &convertOld<typename Layout::Program, typename Layout::OldProgram>, &Layout::sameSound, 102, 102, false, true
+    { Layout::stateCodes[0], Layout::stateCodes[1], Layout::stateCodes[2] }, &equalize::limitProgram, &equalize::upgradeFrom102, &convertOld<typename Layout::Program, typename Layout::OldProgram>, &EqualPrograms<Layout>::sameSound, 102, 102, false, true
 };
 } // namespace
 

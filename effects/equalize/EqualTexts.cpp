@@ -3,7 +3,6 @@
 #include "core/MyEffect.h"
 #include "core/Utilities.h"
 #include "effects/equalize/EqualBands.h"
-#include "effects/equalize/EqualConverters.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,24 +16,6 @@ float held (float v) noexcept
     return std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
 }
 
-template <typename Converter>
-juce::String convert (Converter&& c, float v)
-{
-    char text[utilTextBufferSize] {};
-    c (v, text);
-    return juce::String (text);
-}
-
-template <typename Parser>
-float parse (Parser&& p, const juce::String& text)
-{
-    char buffer[64] {};
-    text.copyToUTF8 (buffer, sizeof (buffer));
-    float v = 0.0f;
-    p (buffer, &v);
-    return held (v);
-}
-
 juce::String formatted (const char* format, float v)
 {
     char text[utilTextBufferSize] {};
@@ -43,43 +24,8 @@ juce::String formatted (const char* format, float v)
 }
 } // namespace
 
-juce::String preset (MyEffect&, int, float x) { return formatted ("%2.0f", 15.0f * x + 1.0f); }
-float presetValue (MyEffect&, int, const juce::String& t) { return held ((t.getFloatValue() - 1.0f) / 15.0f); }
-
-juce::String superSlider (MyEffect& e, int, float x)
-{
-    char text[utilTextBufferSize] {};
-    e.getSuperText (x, text);
-    return text;
-}
-
-float superSliderValue (MyEffect&, int, const juce::String& t) { return held (t.getFloatValue()); }
-
-juce::String interSpeed (MyEffect& e, int index, float x)
-{
-    if (e.GetSyncMode (index))
-    {
-        char text[utilTextBufferSize] {};
-        e.SyncToDelaiStr (index, text);
-        return text;
-    }
-    return convert (FloatToInterSpeedStr, x);
-}
-
-float interSpeedValue (MyEffect&, int, const juce::String& t) { return parse (InterSpeedStrToFloat, t); }
-
-juce::String agitationAmplitude (MyEffect&, int, float x) { return convert (FloatToAgitationAmplStr, x); }
-float agitationAmplitudeValue (MyEffect&, int, const juce::String& t) { return parse (AgitationAmplStrToFloat, t); }
-juce::String agitationSpeed (MyEffect&, int, float x) { return convert (FloatToAgitationSpeedStr, x); }
-float agitationSpeedValue (MyEffect&, int, const juce::String& t) { return parse (AgitationSpeedStrToFloat, t); }
-
 juce::String fftSizeValue (MyEffect&, int, float x) { return formatted ("%4.0f", x); }
 float plainValue (MyEffect&, int, const juce::String& t) { return held (t.getFloatValue()); }
-
-juce::String gain (MyEffect&, int, float x) { return convert (FloatToGainStr, x); }
-float gainValue (MyEffect&, int, const juce::String& t) { return parse (GainStrToFloat, t); }
-juce::String level (MyEffect&, int, float x) { return convert (FloatToGainACNoUnitStr, x); }
-float levelValue (MyEffect&, int, const juce::String& t) { return parse (GainACStrToFloat, t); }
 
 juce::String bandNumber (MyEffect&, int, float x)
 {
