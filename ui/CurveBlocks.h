@@ -180,8 +180,12 @@ private:
     /** The picture copied into the image g paints on, where g's clip reaches; false when g is
         not a software renderer clipped to rectangles at whole pixels. */
     bool copyInto (juce::Graphics& g) const;
-    /** The ground back in the pixels of rows (one row range per column, the image's pixels). */
-    void restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn);
+    /** The ground back in the pixels of rows (one row range per column, the image's pixels from
+        firstColumn on) within columns (of rows). */
+    void restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn, juce::Range<int> columns);
+    /** Columns (at the view's scale) brought up to date at a time, ground and fills: what a band
+        of a tall view's moved pixels takes stays in the processor's cache between them. */
+    static constexpr int bandWidth = 2 * curve_blocks::blockWidth;
 
     Painter paintGround;
     CurvePainter paintCurves;
@@ -190,8 +194,9 @@ private:
     juce::Point<int> offset;
     int width = 0, height = 0, scale = 0;
     bool groundValid = false, curvesValid = false;
-    /** Every pixel of the ground is opaque, so every pixel of the picture is: copied, not blended. */
-    bool groundOpaque = false;
+    /** Each image row's longest run of opaque ground pixels: the picture's pixels there are
+        opaque too (fills only add to them), so they are copied, not blended. */
+    std::vector<juce::Range<int>> opaqueRuns;
     /** The moved area's rows in each of the picture's columns (kept to spare allocations). */
     std::vector<juce::Range<int>> movedRows;
     /** The moved rectangles as rows per column. */
