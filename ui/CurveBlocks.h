@@ -72,8 +72,10 @@ constexpr int blockWidth = 32;
 /** Columns a block's paths reach beyond it on either side: enough for a stroke's mitred joins
     (at most three thicknesses out) and its end caps to stay outside the block. */
 constexpr int pathReach = 8;
-/** Columns per rectangle of a repaint. */
+/** Columns per rectangle of a repaint, before neighbouring ones are joined. */
 constexpr int repaintWidth = 8;
+/** Pixels a window's repaint may paint more to spare a rectangle. */
+constexpr long long rectangleCost = 2048;
 /** Pixels around the curve's points that a 1-pixel line and its joins may touch. */
 constexpr int lineReach = 4;
 /** The same for a line of separate 1-pixel segments (no joins): a segment reaches half a pixel
@@ -110,16 +112,17 @@ juce::Path line (const float* curve, int count, int first, int end);
 juce::Path body (const float* curve, int count, int first, int end, float bottom);
 
 /** Where curves went from before to after (same sizes, one per curve), column by column: each
-    column's rows from the highest to the lowest point within reach of it when one of those
-    moved, widened by reach (lineReach, or segmentReach for a line of segments); empty where none
-    did. rows gets one range per column (none when the sizes differ). */
+    column's rows that the curves' features reaching into it cover, before and after, when one of
+    the points those depend on moved; empty where none did. reach says what the line is:
+    lineReach a stroke with mitred joins (a join reaches as far as its mitre's tip), segmentReach
+    separate segments each in its box (drawSegments()). rows gets one range per column (none when
+    the sizes differ). */
 void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& before,
                    const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 
-/** The areas where curves went from before to after (same sizes, one per curve), in runs of
-    repaintWidth columns: each column's rows from the highest to the lowest point within reach
-    of it when one of those moved, widened by reach (lineReach, or segmentReach for a line of
-    segments). Adds them to area. */
+/** The areas where curves went from before to after (same sizes, one per curve): runs of
+    repaintWidth columns, each as high as movedColumns() says its columns are, neighbouring runs
+    joined where that adds at most rectangleCost pixels. Adds them to area. */
 void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
                const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 } // namespace curve_blocks
