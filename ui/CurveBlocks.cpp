@@ -218,12 +218,8 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
     std::vector<juce::Range<int>> columns;
     movedColumns (columns, before, after, height, reach);
     const int count = (int) columns.size();
-    // Runs of a few columns, each as high as its highest column reaches: little more area than
-    // the columns themselves. Neighbouring runs are joined where that adds less area than a
-    // rectangle costs: the window blits every rectangle of a repaint apart, and waits for each.
-    juce::Rectangle<int> pending;
-    const auto areaOf = [] (juce::Rectangle<int> r)
-    { return (long long) r.getWidth() * r.getHeight(); };
+    // Runs of a few columns, each as high as its highest column reaches: few enough rectangles
+    // for the window's repaint list, little more area than the columns themselves.
     for (int first = 0; first < count; first += repaintWidth)
     {
         const int end = juce::jmin (count, first + repaintWidth);
@@ -234,22 +230,9 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
             if (! r.isEmpty())
                 rows = rows.isEmpty() ? r : rows.getUnionWith (r);
         }
-        if (rows.isEmpty())
-            continue;
-        const juce::Rectangle<int> run (first, rows.getStart(), end - first, rows.getLength());
-        const auto joined = pending.getUnion (run);
-        if (! pending.isEmpty() && areaOf (joined) - areaOf (pending) - areaOf (run) > rectangleCost)
-        {
-            area.add (pending);
-            pending = run;
-        }
-        else
-        {
-            pending = pending.isEmpty() ? run : joined;
-        }
+        if (! rows.isEmpty())
+            area.add ({ first, rows.getStart(), end - first, rows.getLength() });
     }
-    if (! pending.isEmpty())
-        area.add (pending);
 }
 
 } // namespace qor::ui::curve_blocks

@@ -72,10 +72,8 @@ constexpr int blockWidth = 32;
 /** Columns a block's paths reach beyond it on either side: enough for a stroke's mitred joins
     (at most three thicknesses out) and its end caps to stay outside the block. */
 constexpr int pathReach = 8;
-/** Columns per rectangle of a repaint, before neighbouring ones are joined. */
+/** Columns per rectangle of a repaint. */
 constexpr int repaintWidth = 8;
-/** Pixels a window's repaint may paint more to spare a rectangle. */
-constexpr long long rectangleCost = 2048;
 /** Pixels around the curve's points that a 1-pixel line and its joins may touch. */
 constexpr int lineReach = 4;
 /** The same for a line of separate 1-pixel segments (no joins): a segment reaches half a pixel
@@ -121,8 +119,8 @@ void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const 
                    const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 
 /** The areas where curves went from before to after (same sizes, one per curve): runs of
-    repaintWidth columns, each as high as movedColumns() says its columns are, neighbouring runs
-    joined where that adds at most rectangleCost pixels. Adds them to area. */
+    repaintWidth columns, each as high as movedColumns() says its columns are. Adds them to
+    area. */
 void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
                const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 } // namespace curve_blocks
