@@ -10,7 +10,8 @@
 //   <Editor>/<width>x<height>/full: the whole editor painted into an image of its size, as a
 //     window that is shown or resized paints it.
 //
-// Counters: dirty_kpx, the thousands of pixels the refresh painted (the area of its rectangles).
+// Counters: dirty_kpx, the thousands of pixels the refresh painted (the area of its rectangles);
+// dirty_rects, how many rectangles (a window blits each apart).
 // The least of the repetitions is the measure (see bench/README.md).
 #include "effects/contrast/Contrast.h"
 #include "effects/contrast/ContrastEditor.h"
@@ -230,7 +231,7 @@ void refresh (benchmark::State& state, const Subject& s, int width, int height)
     juce::Image canvas;
     // What a window has done before: its image allocated, the caches of the first paint filled.
     paintRegion (open.getEditor(), juce::RectangleList<int> (open.getEditor().getLocalBounds()), canvas);
-    long long painted = 0, refreshes = 0;
+    long long painted = 0, rectangles = 0, refreshes = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -242,9 +243,11 @@ void refresh (benchmark::State& state, const Subject& s, int width, int height)
         paintRegion (open.getEditor(), open.dirty(), canvas);
 
         painted += pixels (open.dirty());
+        rectangles += open.dirty().getNumRectangles();
         ++refreshes;
     }
     state.counters["dirty_kpx"] = refreshes > 0 ? (double) painted / (double) refreshes / 1000.0 : 0.0;
+    state.counters["dirty_rects"] = refreshes > 0 ? (double) rectangles / (double) refreshes : 0.0;
 }
 
 void fullRepaint (benchmark::State& state, const Subject& s, int width, int height)

@@ -122,6 +122,34 @@ juce::Path body (const float* curve, int count, int first, int end, float bottom
     return p;
 }
 
+namespace
+{
+/** How far from its point a 1-unit stroke's mitred join reaches (view units), with a little to
+    spare: half the width where the line runs straight on, the mitre's tip where it turns, and at
+    most 3.5 (JUCE blunts a mitre reaching more than three widths beyond its edge's end). */
+float joinReach (const std::vector<float>& c, int j)
+{
+    const int n = (int) c.size();
+    if (j <= 0 || j >= n - 1)
+        return 1.0f;
+    const double ay = (double) c[(size_t) j - 1] - (double) c[(size_t) j], by = (double) c[(size_t) j + 1] - (double) c[(size_t) j];
+    // The angle between the two segments at the point (each one column long).
+    const double cosine = (ay * by - 1.0) / (std::sqrt (1.0 + ay * ay) * std::sqrt (1.0 + by * by));
+    const double halfSine = std::sqrt (juce::jmax (0.0, (1.0 - cosine) / 2.0));
+    const double tip = halfSine > 0.5 / 3.5 ? 0.5 / halfSine : 3.5;
+    return (float) juce::jmin (3.5, tip) + 0.5f;
+}
+
+/** rows[x] widened to hold r. */
+void widen (std::vector<juce::Range<int>>& rows, int from, int to, juce::Range<int> r)
+{
+    from = juce::jmax (0, from);
+    to = juce::jmin ((int) rows.size(), to);
+    for (int x = from; x < to; ++x)
+        rows[(size_t) x] = rows[(size_t) x].isEmpty() ? r : rows[(size_t) x].getUnionWith (r);
+}
+} // namespace
+
 void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& before,
                    const std::vector<const std::vector<float>*>& after, int height, int reach)
 {
@@ -133,27 +161,54 @@ void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const 
         if ((int) before[c]->size() != count || (int) after[c]->size() != count)
             return;
 
-    // Each column's rows: from the highest to the lowest point, before and after, of the points
-    // whose segments or joins reach into it, when one of them moved.
-    rows.resize ((size_t) count);
-    for (int x = 0; x < count; ++x)
+    // Each column's rows: what the features of each curve, before and after, that reach into it
+    // cover. A segment from point i to i + 1 (and the body's edge along it) lies in columns i - 1
+    // to i + 1 (a stroke reaches half a pixel either side, a separate segment's box a column);
+    // a stroked line's join at a point reaches as far as joinReach() around it.
+    const bool joins = reach >= lineReach;
+    const juce::Range<int> all (0, height);
+    const auto span = [&all] (float top, float bottom, float margin)
     {
-        const int from = juce::jmax (0, x - reach), to = juce::jmin (count, x + reach + 1);
-        bool moved = false;
-        float top = (float) height, bottom = 0.0f;
-        for (size_t c = 0; c < before.size(); ++c)
+        return juce::Range<int> ((int) std::floor (top - margin) - 1, (int) std::ceil (bottom + margin) + 1).getIntersectionWith (all);
+    };
+    rows.assign ((size_t) count, {});
+    for (const auto* curves : { &before, &after })
+        for (const auto* curve : *curves)
         {
-            const auto& b = *before[c];
-            const auto& a = *after[c];
-            for (int i = from; i < to; ++i)
+            const auto& y = *curve;
+            for (int i = 0; i + 1 < count; ++i)
+                widen (rows, i - 1, i + 2, span (juce::jmin (y[(size_t) i], y[(size_t) i + 1]), juce::jmax (y[(size_t) i], y[(size_t) i + 1]), 1.0f));
+            if (! joins)
+                continue;
+            for (int j = 1; j + 1 < count; ++j)
             {
-                moved = moved || b[(size_t) i] != a[(size_t) i];
-                top = juce::jmin (top, b[(size_t) i], a[(size_t) i]);
-                bottom = juce::jmax (bottom, b[(size_t) i], a[(size_t) i]);
+                const float r = joinReach (y, j);
+                const int columns = (int) std::ceil (r);
+                widen (rows, j - columns - 1, j + columns + 1, span (y[(size_t) j], y[(size_t) j], r));
             }
         }
-        rows[(size_t) x] = moved ? juce::Range<int> (juce::jmax (0, (int) std::floor (top) - reach), juce::jmin (height, (int) std::ceil (bottom) + reach))
-                                 : juce::Range<int>();
+
+    // Only the columns some of whose features moved: a join's shape depends on its neighbours.
+    const int before1 = joins ? 6 : 1, after1 = joins ? 7 : 3;
+    const auto changed = [&] (int i)
+    {
+        if (i < 0 || i >= count)
+            return 0;
+        for (size_t c = 0; c < before.size(); ++c)
+            if ((*before[c])[(size_t) i] != (*after[c])[(size_t) i])
+                return 1;
+        return 0;
+    };
+    int inWindow = 0;
+    for (int i = -before1; i < after1 - 1; ++i)
+        inWindow += changed (i);
+    for (int x = 0; x < count; ++x)
+    {
+        // The window holds the points x - before1 .. x + after1 - 1.
+        inWindow += changed (x + after1 - 1);
+        if (inWindow == 0)
+            rows[(size_t) x] = {};
+        inWindow -= changed (x - before1);
     }
 }
 
@@ -257,13 +312,14 @@ juce::Rectangle<int> onImage (juce::Rectangle<int> area, juce::Point<int> offset
 }
 
 /** An edge table iterated into the pixels of an area only (one row range per image column from
-    firstColumn on): every other pixel is left alone, and those of the area get what iterating
-    the whole table gives them. */
+    firstColumn on), within the image columns band: every other pixel is left alone, and those
+    of the area get what iterating the whole table gives them. */
 struct AreaTable
 {
     const juce::EdgeTable& table;
     const juce::Range<int>* rows;
     int firstColumn;
+    juce::Range<int> band;
 
     template <class Filler>
     struct Masked
@@ -271,9 +327,10 @@ struct AreaTable
         Filler& filler;
         const juce::Range<int>* rows;
         int firstColumn;
+        juce::Range<int> band;
         int y = 0;
 
-        bool inside (int x) const noexcept { return rows[x - firstColumn].contains (y); }
+        bool inside (int x) const noexcept { return band.contains (x) && rows[x - firstColumn].contains (y); }
 
         void setEdgeTableYPos (int newY) noexcept
         {
@@ -305,7 +362,8 @@ struct AreaTable
         template <class Fn>
         void forRuns (int x, int width, Fn&& fn) const
         {
-            const int end = x + width;
+            const int end = juce::jmin (x + width, band.getEnd());
+            x = juce::jmax (x, band.getStart());
             while (x < end)
             {
                 while (x < end && ! inside (x))
@@ -322,7 +380,7 @@ struct AreaTable
     template <class Filler>
     void iterate (Filler& filler) const
     {
-        Masked<Filler> masked { filler, rows, firstColumn };
+        Masked<Filler> masked { filler, rows, firstColumn, band };
         table.iterate (masked);
     }
 };
@@ -341,17 +399,26 @@ struct RendererState final : juce::LowLevelGraphicsSoftwareRenderer
 };
 
 /** True when every pixel of image within area is opaque. */
-bool isOpaque (juce::Image image, juce::Rectangle<int> area)
+/** For each row of image (empty outside area), its longest run of opaque pixels within area. */
+void findOpaqueRuns (std::vector<juce::Range<int>>& runs, juce::Image image, juce::Rectangle<int> area)
 {
-    const juce::Image::BitmapData pixels (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < area.getHeight(); ++y)
+    runs.assign ((size_t) image.getHeight(), {});
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
     {
         const auto* line = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
-        for (int x = 0; x < area.getWidth(); ++x)
-            if (line[x].getAlpha() != 0xff)
-                return false;
+        auto& longest = runs[(size_t) y];
+        for (int x = area.getX(); x < area.getRight();)
+        {
+            while (x < area.getRight() && line[x].getAlpha() != 0xff)
+                ++x;
+            const int from = x;
+            while (x < area.getRight() && line[x].getAlpha() == 0xff)
+                ++x;
+            if (x - from > longest.getLength())
+                longest = { from, x };
+        }
     }
-    return true;
 }
 } // namespace
 
@@ -363,10 +430,14 @@ public:
     AreaCanvas (LiveImage& owner, const std::vector<juce::Range<int>>& rowsToUse)
         : live (owner), rows (rowsToUse), pixels (owner.picture, juce::Image::BitmapData::readWrite),
           firstColumn (owner.offset.x * owner.scale),
+          band (firstColumn, (owner.offset.x + owner.width) * owner.scale),
           // The picture's Graphics: its place, then the scale (placedOn()).
           transform (juce::AffineTransform::translation ((float) owner.offset.x, (float) owner.offset.y).scaled ((float) owner.scale))
     {
     }
+
+    /** From now on only the pixels of these image columns are brought up to date. */
+    void setBand (juce::Range<int> columns) noexcept { band = columns; }
 
     bool reaches (juce::Rectangle<int> area) const override { return ! rowsWithin (area).isEmpty(); }
 
@@ -405,10 +476,11 @@ public:
         // The whole paint's edge table spans the clip's bounds; its rows do not depend on one
         // another, so only the rows the area needs are built.
         const auto bounds = onImage (inView, live.offset, live.scale);
-        if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
+        const auto inBand = bounds.getIntersection (bounds.withLeft (band.getStart()).withRight (band.getEnd()));
+        if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (inBand))
             return;
         const juce::EdgeTable table (bounds.withTop (needed.getStart()).withBottom (needed.getEnd()), path, transform);
-        const AreaTable area { table, rows.data(), firstColumn };
+        const AreaTable area { table, rows.data(), firstColumn, band };
         namespace fillers = juce::RenderingHelpers::EdgeTableFillers;
         if (isGradient)
             fillers::renderGradient (area, pixels, gradient, gradientTransform, lookup, lookupEntries, gradientIsIdentity, (juce::PixelARGB*) nullptr);
@@ -426,8 +498,9 @@ private:
     juce::Range<int> rowsWithin (juce::Rectangle<int> area) const
     {
         const auto d = onImage (area.getIntersection ({ 0, 0, live.width, live.height }), live.offset, live.scale);
+        const auto columns = band.getIntersectionWith ({ d.getX(), d.getRight() });
         juce::Range<int> within;
-        for (int x = d.getX(); x < d.getRight(); ++x)
+        for (int x = columns.getStart(); x < columns.getEnd(); ++x)
         {
             const auto r = rows[(size_t) (x - firstColumn)].getIntersectionWith ({ d.getY(), d.getBottom() });
             if (! r.isEmpty())
@@ -440,6 +513,8 @@ private:
     const std::vector<juce::Range<int>>& rows;
     juce::Image::BitmapData pixels;
     const int firstColumn;
+    /** The image columns brought up to date now. */
+    juce::Range<int> band;
     const juce::AffineTransform transform;
     juce::Colour colour;
     bool isGradient = false;
@@ -460,17 +535,16 @@ void LiveImage::copyGround (juce::Rectangle<int> r)
         std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) d.getWidth() * (size_t) from.pixelStride);
 }
 
-void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn)
+void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn, juce::Range<int> columns)
 {
     const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
-    const int columns = (int) rows.size();
     // Row by row within the repaint's runs of columns: a column at a time would touch a page per
     // pixel.
     const int band = curve_blocks::repaintWidth * scale;
-    for (int first = 0; first < columns; first += band)
+    for (int first = columns.getStart(); first < columns.getEnd(); first += band)
     {
-        const int end = juce::jmin (columns, first + band);
+        const int end = juce::jmin (columns.getEnd(), first + band);
         juce::Range<int> span;
         for (int x = first; x < end; ++x)
             if (! rows[(size_t) x].isEmpty())
@@ -516,7 +590,7 @@ void LiveImage::render (const std::vector<juce::Range<int>>& moved)
         auto g = placedOn (ground);
         paintGround (*g);
         groundValid = true;
-        groundOpaque = isOpaque (ground, onImage ({ 0, 0, width, height }, offset, scale));
+        findOpaqueRuns (opaqueRuns, ground, onImage ({ 0, 0, width, height }, offset, scale));
         curvesValid = false;
     }
     if (! curvesValid)
@@ -544,9 +618,22 @@ void LiveImage::render (const std::vector<juce::Range<int>>& moved)
     }
     if (! any)
         return;
-    restoreGround (movedRows, offset.x * scale);
+    // Band by band, the ground back and then every fill over it: a pass of each over the whole
+    // moved area would find little of it in the cache any more.
     AreaCanvas canvas (*this, movedRows);
-    paintCurves (canvas);
+    const int columns = (int) movedRows.size(), band = bandWidth * scale;
+    for (int first = 0; first < columns; first += band)
+    {
+        const int end = juce::jmin (columns, first + band);
+        bool moves = false;
+        for (int x = first; x < end && ! moves; ++x)
+            moves = ! movedRows[(size_t) x].isEmpty();
+        if (! moves)
+            continue;
+        restoreGround (movedRows, offset.x * scale, { first, end });
+        canvas.setBand ({ offset.x * scale + first, offset.x * scale + end });
+        paintCurves (canvas);
+    }
 }
 
 bool LiveImage::copyInto (juce::Graphics& g) const
@@ -578,13 +665,14 @@ bool LiveImage::copyInto (juce::Graphics& g) const
         {
             auto* dest = reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (d.getX(), y));
             const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (d.getX() + shift.x, y + shift.y));
-            if (groundOpaque)
-            {
-                std::memcpy (dest, source, (size_t) d.getWidth() * sizeof (juce::PixelARGB));
-                continue;
-            }
-            // A blit blends each pixel as this does (an opaque one replaces what is there).
-            for (int x = 0; x < d.getWidth(); ++x)
+            // A blit blends each pixel as this does; an opaque one replaces what is there, so the
+            // row's opaque run is copied.
+            const auto opaque = opaqueRuns[(size_t) (y + shift.y)].getIntersectionWith ({ d.getX() + shift.x, d.getRight() + shift.x }) - (d.getX() + shift.x);
+            const int copyFrom = opaque.isEmpty() ? d.getWidth() : opaque.getStart(), copyTo = opaque.isEmpty() ? d.getWidth() : opaque.getEnd();
+            for (int x = 0; x < copyFrom; ++x)
+                dest[x].blend (source[x]);
+            std::memcpy (dest + copyFrom, source + copyFrom, (size_t) (copyTo - copyFrom) * sizeof (juce::PixelARGB));
+            for (int x = copyTo; x < d.getWidth(); ++x)
                 dest[x].blend (source[x]);
         }
     }

@@ -110,16 +110,17 @@ juce::Path line (const float* curve, int count, int first, int end);
 juce::Path body (const float* curve, int count, int first, int end, float bottom);
 
 /** Where curves went from before to after (same sizes, one per curve), column by column: each
-    column's rows from the highest to the lowest point within reach of it when one of those
-    moved, widened by reach (lineReach, or segmentReach for a line of segments); empty where none
-    did. rows gets one range per column (none when the sizes differ). */
+    column's rows that the curves' features reaching into it cover, before and after, when one of
+    the points those depend on moved; empty where none did. reach says what the line is:
+    lineReach a stroke with mitred joins (a join reaches as far as its mitre's tip), segmentReach
+    separate segments each in its box (drawSegments()). rows gets one range per column (none when
+    the sizes differ). */
 void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& before,
                    const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 
-/** The areas where curves went from before to after (same sizes, one per curve), in runs of
-    repaintWidth columns: each column's rows from the highest to the lowest point within reach
-    of it when one of those moved, widened by reach (lineReach, or segmentReach for a line of
-    segments). Adds them to area. */
+/** The areas where curves went from before to after (same sizes, one per curve): runs of
+    repaintWidth columns, each as high as movedColumns() says its columns are. Adds them to
+    area. */
 void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
                const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 } // namespace curve_blocks
@@ -180,8 +181,12 @@ private:
     /** The picture copied into the image g paints on, where g's clip reaches; false when g is
         not a software renderer clipped to rectangles at whole pixels. */
     bool copyInto (juce::Graphics& g) const;
-    /** The ground back in the pixels of rows (one row range per column, the image's pixels). */
-    void restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn);
+    /** The ground back in the pixels of rows (one row range per column, the image's pixels from
+        firstColumn on) within columns (of rows). */
+    void restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn, juce::Range<int> columns);
+    /** Columns (at the view's scale) brought up to date at a time, ground and fills: what a band
+        of a tall view's moved pixels takes stays in the processor's cache between them. */
+    static constexpr int bandWidth = 2 * curve_blocks::blockWidth;
 
     Painter paintGround;
     CurvePainter paintCurves;
@@ -190,8 +195,9 @@ private:
     juce::Point<int> offset;
     int width = 0, height = 0, scale = 0;
     bool groundValid = false, curvesValid = false;
-    /** Every pixel of the ground is opaque, so every pixel of the picture is: copied, not blended. */
-    bool groundOpaque = false;
+    /** Each image row's longest run of opaque ground pixels: the picture's pixels there are
+        opaque too (fills only add to them), so they are copied, not blended. */
+    std::vector<juce::Range<int>> opaqueRuns;
     /** The moved area's rows in each of the picture's columns (kept to spare allocations). */
     std::vector<juce::Range<int>> movedRows;
     /** The moved rectangles as rows per column. */

@@ -199,6 +199,9 @@ const MovedCase movedCases[] = {
     { "AtABlockBorder", blocks::blockWidth, -40.0f, true },
     { "JustBeforeABlockBorder", blocks::blockWidth - 1, 40.0f, true },
     { "LastButOne", 254, -50.0f, true },
+    // A sharp spike: the mitres of its joins reach furthest.
+    { "SpikeUp", 150, -90.0f, true },
+    { "SpikeDownAfterABlockBorder", 2 * blocks::blockWidth + 1, 90.0f, true },
 };
 
 INSTANTIATE_TEST_SUITE_P (Curves, CurveBlocksMoved, ::testing::ValuesIn (movedCases),
@@ -213,8 +216,17 @@ namespace
 class PicturedView : public juce::Component
 {
 public:
-    PicturedView (bool strokedLine, bool translucentGround)
-        : stroked (strokedLine), translucent (translucentGround),
+    /** A ground that lets what is under the view show through: nowhere, everywhere, or in a few
+        columns (its edges and one inside, as a background scaled to the view may). */
+    enum class Ground
+    {
+        opaque,
+        translucent,
+        translucentColumns
+    };
+
+    PicturedView (bool strokedLine, Ground groundToUse)
+        : stroked (strokedLine), ground (groundToUse), translucent (ground != Ground::opaque),
           picture ([this] (juce::Graphics& g)
                    { paintGround (g); },
                    [this] (qor::ui::CurveCanvas& canvas)
@@ -249,7 +261,13 @@ public:
 private:
     void paintGround (juce::Graphics& g)
     {
-        g.fillAll (juce::Colour (translucent ? 0x90102040 : 0xff102040));
+        g.fillAll (juce::Colour (ground == Ground::translucent ? 0x90102040 : 0xff102040));
+        if (ground == Ground::translucentColumns)
+        {
+            g.setColour (juce::Colour (0x60102040));
+            for (const int x : { 0, getWidth() / 3, getWidth() - 2 })
+                g.getInternalContext().fillRect ({ x, 0, 2, getHeight() }, true);
+        }
         g.setColour (juce::Colours::white.withAlpha (0.1f));
         for (int y = 7; y < getHeight(); y += 19)
             g.fillRect (0.0f, (float) y + 0.5f, (float) getWidth(), 1.0f);
@@ -272,7 +290,9 @@ private:
                               { canvas.stroke (blocks::line (curve.data(), W, first, end), juce::PathStrokeType (1.0f), clip); });
     }
 
-    const bool stroked, translucent;
+    const bool stroked;
+    const Ground ground;
+    const bool translucent;
     qor::ui::LiveImage picture;
     std::vector<float> pictured;
 };
@@ -286,8 +306,8 @@ struct PictureCase
     juce::Point<int> place;
     bool stroked;
     float jump;
-    /** A ground that lets what is under the view show through (the window's cleared pixels). */
-    bool translucent = false;
+    /** What of the ground lets what is under the view show through (the window's cleared pixels). */
+    PicturedView::Ground ground = PicturedView::Ground::opaque;
 };
 
 class LiveImageTable : public ::testing::TestWithParam<PictureCase>
@@ -315,7 +335,7 @@ TEST_P (LiveImageTable, RefreshAndWholePaintGiveTheDirectPaintsPixels)
     const auto& p = GetParam();
     juce::Component parent;
     parent.setBounds (0, 0, p.place.x + p.width + 5, p.place.y + p.height + 3);
-    PicturedView view (p.stroked, p.translucent);
+    PicturedView view (p.stroked, p.ground);
     parent.addAndMakeVisible (view);
     view.setBounds (p.place.x, p.place.y, p.width, p.height);
     const juce::RectangleList<int> whole (parent.getLocalBounds());
@@ -358,7 +378,7 @@ TEST_P (LiveImageTable, RefreshAndWholePaintGiveTheDirectPaintsPixels)
         moved.offsetAll (p.place.x, p.place.y);
         const auto refresh = [&] (juce::Image& image)
         {
-            if (p.translucent)
+            if (p.ground != PicturedView::Ground::opaque)
             {
                 // The window clears what it repaints (its pixels at the scale, whole ones around
                 // a fractional rectangle), as JUCE's Linux peer does.
@@ -396,8 +416,13 @@ const PictureCase pictureCases[] = {
     { "StrokesPlacedTwice", 200, 90, 2, { 13, 29 }, true, 40.0f },
     { "StrokesSmooth", 300, 120, 1, { 3, 77 }, true, 3.0f },
     { "StrokesPlacedThrice", 150, 70, 3, { 7, 11 }, true, 30.0f },
-    { "SegmentsTranslucentGround", 300, 120, 1, { 21, 8 }, false, 60.0f, true },
-    { "StrokesTranslucentGroundTwice", 200, 90, 2, { 13, 29 }, true, 40.0f, true },
+    { "SegmentsTranslucentGround", 300, 120, 1, { 21, 8 }, false, 60.0f, PicturedView::Ground::translucent },
+    { "StrokesTranslucentGroundTwice", 200, 90, 2, { 13, 29 }, true, 40.0f, PicturedView::Ground::translucent },
+    { "StrokesTranslucentColumns", 300, 120, 1, { 21, 8 }, true, 60.0f, PicturedView::Ground::translucentColumns },
+    { "SegmentsTranslucentColumnsTwice", 200, 90, 2, { 13, 29 }, false, 40.0f, PicturedView::Ground::translucentColumns },
+    // Wider than a band of the picture's update, a noisy curve whose joins turn sharply.
+    { "StrokesWide", 700, 150, 1, { 5, 9 }, true, 120.0f },
+    { "SegmentsWideTwice", 400, 100, 2, { 5, 9 }, false, 80.0f },
     // Fractional scales: the view lies at fractional pixels, so the picture stands aside.
     { "SegmentsAtOneAndAHalf", 200, 90, 1.5f, { 13, 29 }, false, 40.0f },
     { "StrokesAtOneAndAHalf", 200, 90, 1.5f, { 13, 29 }, true, 40.0f },
