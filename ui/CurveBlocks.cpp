@@ -1,5 +1,7 @@
 #include "ui/CurveBlocks.h"
 
+#include "ui/LayerCache.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -288,8 +290,8 @@ bool LiveImage::prepare (juce::Graphics& g, const juce::Component& c)
         scale = (int) whole;
         // The offset's pixels are never painted; pages never touched cost no memory.
         const int imageWidth = (offset.x + width) * scale, imageHeight = (offset.y + height) * scale;
-        ground = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
-        picture = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
+        ground = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, LayerImageType());
+        picture = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, LayerImageType());
         groundValid = curvesValid = false;
     }
     return true;
