@@ -6,6 +6,7 @@
 #include "HostedEffectTables.h"
 #include "HostedEffects.h"
 #include "StateHostSupport.h"
+#include "tests/support/ParameterTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -70,27 +71,12 @@ protected:
 };
 
 //==============================================================================
-// Texts as the host shows them, as every effect's (HostedEffectTest.cpp); the agitation off
-// again after.
+// Texts as the host shows them, as every effect's (HostedEffectTest.cpp): the effect's texts,
+// then current values the host shows held (Threshold1 below Threshold2, set to 0.66 above; End
+// at most 0.999); the agitation off again after.
 const qorhost::TextRow texts {
     {},
-    {
-        { contrast::loadSpeed, 0.5f, "on" },
-        { contrast::weak, 0.1f, "10" },
-        { contrast::threshold1, 0.8f, "65" }, // held below Threshold2 (0.66)
-        { contrast::smooth, 0.25f, "25" },
-        { contrast::gain, 96.0f / 108.0f, "0" },
-        { contrast::gain, 0.5f, "-42" },
-        { contrast::mix, 0.25f, "25 %" },
-        { contrast::bands, 0.5f, "32" },
-        { contrast::bands, 1.0f, "1024" },
-        { contrast::begin, 0.2f, "4410" },
-        { contrast::end, 0.5f, "11.02" },
-        { contrast::end, 1.0f, "22.03" }, // at most 0.999
-        { contrast::agitation, 0.3f, "off" },
-        { contrast::agitation, 0.8f, "on" },
-        { 18, 6.0f / 7.0f, "on" },
-    },
+    parametertexts::joined ({ parametertexts::contrast(), { { contrast::threshold1, 0.8f, "65" }, { contrast::end, 1.0f, "22.03" } } }),
     false,
     { { contrast::agitation, 0.0f } }
 };

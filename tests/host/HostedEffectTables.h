@@ -2,6 +2,7 @@
 
 #include "HostedInstanceTest.h"
 #include "RealtimeCharging.h"
+#include "tests/support/ParameterShape.h"
 
 #include <gtest/gtest.h>
 
@@ -140,19 +141,11 @@ inline void PrintTo (const RoundTripRow& row, std::ostream* os)
 }
 
 //==============================================================================
-/** A value's text as the host shows it. */
-struct TextCase
-{
-    int index;
-    float value;
-    const char* text;
-};
-
 /** Texts of values: a VST3 host asks for any value's text and for the value of a text; a VST2
     host knows the current value's only, so each value is set and taken over first. */
 struct TextRow : HostedRow
 {
-    std::vector<TextCase> cases;
+    std::vector<ParameterTextRow> cases;
     /** See HostedInstanceTest::setAndApply. */
     bool waitForValue;
     /** Set the same way once the texts are read. */

@@ -372,6 +372,7 @@ TEST_P (StateRoundTrip, StateRoundTripRestoresParameters)
 //==============================================================================
 TEST_P (ParameterTexts, TextsOfTheParametersAsTheHostShowsThem)
 {
+    constexpr int superSlider = 1;
     const auto& row = GetParam();
     prepareAt (hostRate, 512, true);
     for (const auto& c : row.cases)
@@ -381,6 +382,9 @@ TEST_P (ParameterTexts, TextsOfTheParametersAsTheHostShowsThem)
         {
             // Any value's text, and the value of a text, straight from the plug-in.
             EXPECT_EQ (p.getText (c.value, 64).trimEnd(), juce::String (c.text).trimEnd()) << c.index << " at " << c.value;
+            // The super slider shows a preset number but reads a position.
+            if (c.index == superSlider)
+                continue;
             const float parsed = p.getValueForText (c.text);
             EXPECT_EQ (p.getText (parsed, 64).trimEnd(), juce::String (c.text).trimEnd()) << c.index << " " << c.text;
         }

@@ -5,6 +5,7 @@
 #include "HostedEffectTables.h"
 #include "HostedEffects.h"
 #include "SlidespecTones.h"
+#include "tests/support/ParameterTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -120,28 +121,7 @@ protected:
 
 //==============================================================================
 // Texts as the host shows them, as every effect's (HostedEffectTest.cpp).
-const std::vector<qorhost::TextCase> textCases {
-    { slidespec::preset, 1.0f, "16" },
-    { slidespec::interSpeed, 1.0f / 15.0f, "1.3 s" },
-    { slidespec::loadSpeed, 0.5f, "on" },
-    { slidespec::bands, 0.0f, "128" },
-    { slidespec::bands, 1.0f, "4096" },
-    { slidespec::shift, 0.75f, " 476.8" },
-    { slidespec::shift, 0.0f, "-4000.0" },
-    { slidespec::scale, 0.0f, "-12.00" },
-    { slidespec::scale, 0.75f, "6.00" },
-    { slidespec::mix, 0.25f, " 25 %" },
-    { slidespec::lockScale, 1.0f, "L" },
-    { slidespec::lockShift, 0.5f, "U" },
-    { 10, 0.5f, "11.9 %" },
-    { 11, 0.5f, "2.85 s" },
-    { slidespec::agitation, 0.3f, "off" },
-    { slidespec::agitation, 0.8f, "on" },
-    { 13, 6.0f / 7.0f, "on" },
-    { 15, 3.0f / 7.0f, "off" },
-};
-
-INSTANTIATE_TEST_SUITE_P (Slidespec, ParameterTexts, ::testing::ValuesIn (qorhost::rowsFor (slidespec::deliverables, qorhost::TextRow { {}, textCases, true, {} })),
+INSTANTIATE_TEST_SUITE_P (Slidespec, ParameterTexts, ::testing::ValuesIn (qorhost::rowsFor (slidespec::deliverables, qorhost::TextRow { {}, parametertexts::slidespec(), true, {} })),
                           qorhost::rowLabel<qorhost::TextRow>);
 
 //==============================================================================

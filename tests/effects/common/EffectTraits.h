@@ -9,6 +9,7 @@
 #include "tests/effects/slidespec/SlidespecTestSupport.h"
 #include "tests/effects/spectrobend/SpectrobendTestSupport.h"
 #include "tests/support/ParameterShape.h"
+#include "tests/support/ParameterTexts.h"
 #include "tests/support/PresetSlots.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +47,6 @@ struct VersionRow
 
 using presettest::storePreset;
 using presettest::Values;
-
-/** A value and the text a host shows for it. */
-struct TextRow
-{
-    float value;
-    const char* text;
-};
 
 /** How a text an effect shows for a value reads back. */
 enum class ReadBack
@@ -177,35 +171,8 @@ struct SpectrobendTraits : SpectralColumns<Spectrobend, SpectrobendPreset>
     static std::vector<const qor::Deliverable*> automationDeliverables() { return { &qor::deliverables::vst3Warp }; }
 
     // Parameters.
-    static std::vector<TextRow> agitationSwitchTexts() { return { { 0.0f, "off" }, { 0.01f, "on" } }; } // on above 0
-    static constexpr bool switchTextsParse = false;                                                     // the switches read no text
-    /** Texts of its own parameters; the choices, the switches and the unused slot read no text. */
-    static std::vector<ParameterTextRow> ownTexts()
-    {
-        return {
-            { Effect::pBands, 0.0f, "128" },
-            { Effect::pBands, 0.1f, "256" },
-            { Effect::pBands, 0.5f, "1024" },
-            { Effect::pBands, 1.0f, "4096" },
-            { Effect::pGain, 0.0f, "-96 dB" },
-            { Effect::pGain, 0.5f, " -42 dB" },
-            { Effect::pGain, 96.0f / 108.0f, "   0 dB" },
-            { Effect::pGain, 1.0f, "  12 dB" },
-            { Effect::pSmooth, 0.1f, " 10 %" },
-            { Effect::pScale, 0.0f, "linear" },
-            { Effect::pScale, 0.5f, "log A" },
-            { Effect::pScale, 0.75f, "log B" },
-            { Effect::pQuality, 0.0f, "low res" },
-            { Effect::pQuality, 1.0f, "hi res" },
-            { Effect::pInterpolation, 0.0f, "linear" },
-            { Effect::pInterpolation, 1.0f, "curve" },
-            { Effect::pInputFrequency, 0.5f, "11025" },
-            { Effect::pOutputFrequency, 0.1f, " 2205" },
-            { Effect::pNotUsed, 0.3f, " " },
-            { Effect::pGainAgit, 0.5f, "off" },
-            { Effect::pCurveAgit, 0.51f, "on" },
-        };
-    }
+    static parametertexts::Rows texts() { return parametertexts::spectrobend(); }
+    static constexpr bool switchTextsParse = false; // the switches read no text
     static ReadBack readBack (int index)
     {
         for (int unparsed : { Effect::pBands, Effect::pScale, Effect::pQuality, Effect::pInterpolation, Effect::pNotUsed, Effect::pGainAgit, Effect::pCurveAgit })
@@ -346,32 +313,7 @@ struct SlidespecTraits : SpectralColumns<Slidespec, SlidespecPreset>
     static constexpr uint32_t aaxIdentifiers[] = { qor::fourCC ("sd M"), qor::fourCC ("sdAm"), qor::fourCC ("sd S"), qor::fourCC ("sdAs") };
 
     // Parameters.
-    static std::vector<TextRow> agitationSwitchTexts() { return { { 0.0f, "off" }, { 0.01f, "off" }, { 0.5f, "off" }, { 0.51f, "on" } }; }
-    static std::vector<ParameterTextRow> ownTexts()
-    {
-        return {
-            { Effect::pBands, 0.0f, "128" },
-            { Effect::pBands, 0.2f, "256" },
-            { Effect::pBands, 0.3f, "512" },
-            { Effect::pBands, 0.5f, "1024" },
-            { Effect::pBands, 0.8f, "2048" },
-            { Effect::pBands, 1.0f, "4096" },
-            { Effect::pFreqShift, 0.5f, "  -0.0" },
-            { Effect::pFreqShift, 0.75f, " 476.8" },
-            { Effect::pFreqShift, 0.0f, "-4000.0" },
-            { Effect::pFreqShift, 1.0f, "4000.0" },
-            { Effect::pFreqScale, 0.5f, "0.00" },
-            { Effect::pFreqScale, 0.0f, "-12.00" },
-            { Effect::pFreqScale, 0.75f, "6.00" },
-            { Effect::pLockScale, 0.5f, "U" },
-            { Effect::pLockScale, 0.51f, "L" },
-            { Effect::pLockShift, 1.0f, "L" },
-            { Effect::pLockShift, 0.0f, "U" },
-            { Effect::pScaleAgit, 6.0f / 7.0f, "on" },
-            { Effect::pShiftAgit, 3.0f / 7.0f, "off" },
-            { Effect::pMixAgit, 1.0f, "on" },
-        };
-    }
+    static parametertexts::Rows texts() { return parametertexts::slidespec(); }
 
     // State.
     static std::vector<const qor::Deliverable*> deliverables() { return { &qor::deliverables::vst3Shift, &qor::deliverables::vstSlidespecStereo }; }
@@ -520,33 +462,7 @@ struct ContrastTraits : SpectralColumns<Contrast, ContrastPreset>
 
     // Parameters (66 is the hidden FFT size).
     static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 65, 67, 1000 }; }
-    static std::vector<TextRow> agitationSwitchTexts() { return { { 0.3f, "off" }, { 0.8f, "on" } }; }
-    static std::vector<ParameterTextRow> ownTexts()
-    {
-        return {
-            { Effect::pWeak, 0.1f, " 10" },
-            { Effect::pMedium, 0.5f, " 50" },
-            { Effect::pStrong, 1.0f, "100" },
-            { Effect::pThreshold1, 0.33f, " 33" },
-            { Effect::pThreshold2, 0.66f, " 66" },
-            { Effect::pSmooth, 0.0f, "  0" },
-            { Effect::pGain, 96.0f / 108.0f, "   0" },
-            { Effect::pGain, 0.0f, "-96" },
-            { Effect::pGain, 0.001f, " -96" },
-            { Effect::pGain, 0.5f, " -42" },
-            { Effect::pGain, 1.0f, "  12" },
-            { Effect::pBands, 0.0f, "1" },
-            { Effect::pBands, 0.3f, "8" },
-            { Effect::pBands, 0.5f, "32" },
-            { Effect::pBands, 1.0f, "1024" },
-            { Effect::pBegin, 0.0f, "   0" },
-            { Effect::pBegin, 0.2f, "4410" },
-            { Effect::pEnd, 0.5f, "11.02" },
-            { Effect::pEnd, 0.999f, "22.03" },
-            { Effect::pWeakAgit, 6.0f / 7.0f, "on" },
-            { Effect::pGainAgit, 3.0f / 7.0f, "off" },
-        };
-    }
+    static parametertexts::Rows texts() { return parametertexts::contrast(); }
     /** The gain's floor has two spellings. */
     static ReadBack readBack (int) { return ReadBack::sameTrimmedText; }
 

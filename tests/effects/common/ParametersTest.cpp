@@ -46,56 +46,24 @@ TYPED_TEST (Parameters, TextsForChosenValuesAndParsingBack)
     using Effect = typename T::Effect;
     SetUtilSampleRate (44100); // the frequencies' texts
     Effect effect (T::deliverable());
-    std::vector<ParameterTextRow> cases = {
-        { Effect::pPreset, 0.0f, " 1" },
-        { Effect::pPreset, 14.0f / 15.0f, "15" },
-        { Effect::pPreset, 1.0f, "16" },
-        { Effect::pSuperSlider, 0.0f, " 1.00" },
-        { Effect::pSuperSlider, 0.5f, " 4.50" },
-        { Effect::pSuperSlider, 1.0f, " 8.00" },
-        { Effect::pInterSpeed, 0.0f, "0.0 s" },
-        { Effect::pInterSpeed, 1.0f / 15.0f, "1.3 s" },
-        { Effect::pInterSpeed, 1.0f, "60.0 s" },
-        { Effect::pLoadSpeed, 0.49f, "off" },
-        { Effect::pLoadSpeed, 0.5f, "on" },
-        { Effect::pMix, 0.25f, " 25 %" },
-        { Effect::pMix, 1.0f, "100 %" },
-        { Effect::pAgitation1Ampl, 0.5f, "11.9 %" },
-        { Effect::pAgitation4Ampl, 1.0f, "100.0 %" },
-        { Effect::pAgitation1Speed, 0.5f, "2.85 s" },
-        { Effect::pAgitation3Speed, 1.0f, "60.00 s" },
-    };
-    // Where each effect's agitation switch acts, its text says.
-    for (const auto& row : T::agitationSwitchTexts())
-        cases.push_back ({ Effect::pAgitation, row.value, row.text });
-
-    for (const auto& c : cases)
-        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " at " << c.value;
-
-    // A text read back gives a value that shows the same text (the super slider shows a preset
-    // number but reads a position: below).
-    for (const auto& c : cases)
+    // How a text reads back: the shared parameters to the same text, the switches as the effect
+    // reads them, its own parameters as it reads them.
+    const auto readBackOf = [] (int index)
     {
+        if (index == Effect::pLoadSpeed || index == Effect::pAgitation)
+            return T::switchTextsParse ? ReadBack::sameText : ReadBack::notParsed;
+        const bool own = (index >= Effect::firstOwn && index < Effect::pAgitation1Ampl) || (index >= Effect::firstSelector && index < Effect::pAgitation2Ampl);
+        return own ? T::readBack (index) : ReadBack::sameText;
+    };
+
+    for (const auto& c : T::texts())
+    {
+        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " at " << c.value;
+        // The super slider shows a preset number but reads a position: below.
         if (c.index == Effect::pSuperSlider)
             continue;
         const float parsed = effect.getIndexedParameterValueFromText (c.index, c.text);
-        const bool isSwitch = c.index == Effect::pLoadSpeed || c.index == Effect::pAgitation;
-        if (isSwitch && ! T::switchTextsParse)
-        {
-            EXPECT_EQ (parsed, 0.0f) << c.index;
-            continue;
-        }
-        EXPECT_GE (parsed, 0.0f);
-        EXPECT_LE (parsed, 1.0f);
-        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, parsed, 64), juce::String (c.text)) << c.index << " " << c.text;
-    }
-
-    // Each effect's own parameters, read back as the effect reads them.
-    for (const auto& c : T::ownTexts())
-    {
-        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " at " << c.value;
-        const float parsed = effect.getIndexedParameterValueFromText (c.index, c.text);
-        const auto readBack = T::readBack (c.index);
+        const auto readBack = readBackOf (c.index);
         if (readBack == ReadBack::notParsed)
         {
             EXPECT_EQ (parsed, 0.0f) << c.index;

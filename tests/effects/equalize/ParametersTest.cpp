@@ -2,6 +2,7 @@
 // parsing), what setting each one does, and Link, Copy and Flip.
 #include "EqualizeTestSupport.h"
 #include "tests/support/ParameterShape.h"
+#include "tests/support/ParameterTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,82 +12,79 @@ using M = EqualMono;
 
 namespace
 {
+/** A row as a host sees it, and whether it is a meta parameter. */
 struct Shape
 {
-    int index;
-    const char* name;
-    bool discrete;
-    int steps;
-    float defaultValue;
+    ParameterShape row;
     bool meta;
 };
 
 const Shape stereoShapes[] = {
-    { 0, "Preset", true, 16, 0.0f, true },
-    { 1, "SuperSlider", false, 1024, 0.0f, true },
-    { 2, "InterSpeed", false, 1024, 1.0f / 15.0f, false },
-    { 3, "LoadSpeed", true, 2, 0.0f, false },
-    { 4, "reserved", false, 1024, 0.6f, false },
-    { 5, "Copy L->R", true, 2, 0.0f, false },
-    { 6, "Copy R->L", true, 2, 0.0f, false },
-    { 7, "Flip", true, 2, 0.0f, false },
-    { 8, "Link", true, 2, 0.0f, false },
-    { 9, "Left Gain", false, 1024, 0.7102459f, true },
-    { 10, "Right Gain", false, 1024, 0.7102459f, true },
-    { 11, "Left Level", false, 1024, 0.8888889f, false },
-    { 12, "Right Level", false, 1024, 0.8888889f, false },
-    { 13, "Left Band", false, 1024, 0.0f, true },
-    { 14, "Right Band", false, 1024, 0.0f, true },
-    { 15, "Left Band  1", false, 1024, 0.7102459f, false },
-    { 24, "Left Band 10", false, 1024, 0.7102459f, false },
-    { 45, "Left Band 31", false, 1024, 0.7102459f, false },
-    { 46, "Right Band  1", false, 1024, 0.7102459f, false },
-    { 76, "Right Band 31", false, 1024, 0.7102459f, false },
-    { 77, "Agitation 1 Ampl", false, 1024, 0.0f, false },
-    { 78, "Agitation 1 Speed", false, 1024, 0.0f, false },
-    { 79, "Agitation", true, 2, 0.0f, false },
-    { 80, "Left Gains Agit", true, 8, 0.0f, false },
-    { 81, "Right Gains Agit", true, 8, 0.0f, false },
-    { 82, "Left Level Agit", true, 8, 0.0f, false },
-    { 83, "Right Level Agit", true, 8, 0.0f, false },
-    { 84, "Agitation 2 Ampl", false, 1024, 0.0f, false },
-    { 86, "Agitation 4 Ampl", false, 1024, 0.0f, false },
-    { 87, "Agitation 2 Speed", false, 1024, 0.0f, false },
-    { 89, "Agitation 4 Speed", false, 1024, 0.0f, false },
+    { { 0, "Preset", true, 16, 0.0f }, true },
+    { { 1, "SuperSlider", false, 1024, 0.0f }, true },
+    { { 2, "InterSpeed", false, 1024, 1.0f / 15.0f }, false },
+    { { 3, "LoadSpeed", true, 2, 0.0f }, false },
+    { { 4, "reserved", false, 1024, 0.6f }, false },
+    { { 5, "Copy L->R", true, 2, 0.0f }, false },
+    { { 6, "Copy R->L", true, 2, 0.0f }, false },
+    { { 7, "Flip", true, 2, 0.0f }, false },
+    { { 8, "Link", true, 2, 0.0f }, false },
+    { { 9, "Left Gain", false, 1024, 0.7102459f }, true },
+    { { 10, "Right Gain", false, 1024, 0.7102459f }, true },
+    { { 11, "Left Level", false, 1024, 0.8888889f }, false },
+    { { 12, "Right Level", false, 1024, 0.8888889f }, false },
+    { { 13, "Left Band", false, 1024, 0.0f }, true },
+    { { 14, "Right Band", false, 1024, 0.0f }, true },
+    { { 15, "Left Band  1", false, 1024, 0.7102459f }, false },
+    { { 24, "Left Band 10", false, 1024, 0.7102459f }, false },
+    { { 45, "Left Band 31", false, 1024, 0.7102459f }, false },
+    { { 46, "Right Band  1", false, 1024, 0.7102459f }, false },
+    { { 76, "Right Band 31", false, 1024, 0.7102459f }, false },
+    { { 77, "Agitation 1 Ampl", false, 1024, 0.0f }, false },
+    { { 78, "Agitation 1 Speed", false, 1024, 0.0f }, false },
+    { { 79, "Agitation", true, 2, 0.0f }, false },
+    { { 80, "Left Gains Agit", true, 8, 0.0f }, false },
+    { { 81, "Right Gains Agit", true, 8, 0.0f }, false },
+    { { 82, "Left Level Agit", true, 8, 0.0f }, false },
+    { { 83, "Right Level Agit", true, 8, 0.0f }, false },
+    { { 84, "Agitation 2 Ampl", false, 1024, 0.0f }, false },
+    { { 86, "Agitation 4 Ampl", false, 1024, 0.0f }, false },
+    { { 87, "Agitation 2 Speed", false, 1024, 0.0f }, false },
+    { { 89, "Agitation 4 Speed", false, 1024, 0.0f }, false },
 };
 
 const Shape monoShapes[] = {
-    { 0, "Preset", false, 16, 0.0f, true },
-    { 1, "SuperSlider", false, 1024, 0.0f, true },
-    { 2, "InterSpeed", false, 1024, 1.0f / 15.0f, false },
-    { 3, "LoadSpeed", true, 2, 0.0f, false },
-    { 4, "FFT Size", false, 1024, 0.6f, false },
-    { 5, "Gain", false, 1024, 0.7102459f, true },
-    { 6, "Level", false, 1024, 0.8888889f, false },
-    { 7, "Band", false, 1024, 0.0f, true },
-    { 8, "Band  1", false, 1024, 0.7102459f, false },
-    { 38, "Band 31", false, 1024, 0.7102459f, false },
-    { 39, "Agitation 1 Ampl", false, 1024, 0.0f, false },
-    { 40, "Agitation 1 Speed", false, 1024, 0.0f, false },
-    { 41, "Agitation", true, 2, 0.0f, false },
-    { 42, "Gains Agit", true, 8, 0.0f, false },
-    { 43, "Level Agit", true, 8, 0.0f, false },
-    { 44, "Agitation 2 Ampl", false, 1024, 0.0f, false },
-    { 49, "Agitation 4 Speed", false, 1024, 0.0f, false },
+    { { 0, "Preset", false, 16, 0.0f }, true },
+    { { 1, "SuperSlider", false, 1024, 0.0f }, true },
+    { { 2, "InterSpeed", false, 1024, 1.0f / 15.0f }, false },
+    { { 3, "LoadSpeed", true, 2, 0.0f }, false },
+    { { 4, "FFT Size", false, 1024, 0.6f }, false },
+    { { 5, "Gain", false, 1024, 0.7102459f }, true },
+    { { 6, "Level", false, 1024, 0.8888889f }, false },
+    { { 7, "Band", false, 1024, 0.0f }, true },
+    { { 8, "Band  1", false, 1024, 0.7102459f }, false },
+    { { 38, "Band 31", false, 1024, 0.7102459f }, false },
+    { { 39, "Agitation 1 Ampl", false, 1024, 0.0f }, false },
+    { { 40, "Agitation 1 Speed", false, 1024, 0.0f }, false },
+    { { 41, "Agitation", true, 2, 0.0f }, false },
+    { { 42, "Gains Agit", true, 8, 0.0f }, false },
+    { { 43, "Level Agit", true, 8, 0.0f }, false },
+    { { 44, "Agitation 2 Ampl", false, 1024, 0.0f }, false },
+    { { 49, "Agitation 4 Speed", false, 1024, 0.0f }, false },
 };
 
 void expectShapes (MyEffect& effect, const Shape* shapes, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
-        const auto& s = shapes[i];
+        const auto& s = shapes[i].row;
         SCOPED_TRACE (s.name);
         auto* p = effect.getParameters()[s.index];
         EXPECT_EQ (p->getName (64), juce::String (s.name));
         EXPECT_EQ (p->isDiscrete(), s.discrete);
         EXPECT_EQ (p->getNumSteps(), s.steps);
         EXPECT_EQ (p->getDefaultValue(), s.defaultValue);
-        EXPECT_EQ (p->isMetaParameter(), s.meta);
+        EXPECT_EQ (p->isMetaParameter(), shapes[i].meta);
         EXPECT_EQ (static_cast<QorParameter*> (p)->getParameterID(), juce::String (s.index));
     }
 }
@@ -133,33 +131,31 @@ TEST (EqualParameters, MonoTable)
 TEST (EqualParameters, Texts)
 {
     Equal effect (qor::deliverables::vstEqualizeStereo, false);
-    const ParameterTextRow fromValue[] = {
-        { S::pPreset, 0.0f, " 1" },
-        { S::pPreset, 1.0f, "16" },
-        { S::pPreset, 0.33f, " 6" },
-        { S::pInterSpeed, 0.0f, "0.0 s" },
-        { S::pLoadSpeed, 0.4f, "off" },
-        { S::pLoadSpeed, 0.5f, "on" },
-        { S::pFftSize, 0.6f, "   1" },
-        { S::pCopyLeftToRight, 1.0f, " " },
-        { S::pFlip, 1.0f, " " },
-        { S::pLink, 0.3f, "unlinked" },
-        { S::pLink, 0.7f, "linked" },
-        { S::pLeftGain, 0.0f, "-96" },
-        { S::pRightBand1 + 3, 1.0f, " 12" },
-        { S::pLeftLevel, 0.0f, "-96" },
-        { S::pRightLevel, 1.0f, "  12" },
-        { S::pLeftLevel, 0.8888889f, "   0" },
-        { S::pLeftBand, 0.0f, " 0" },
-        { S::pLeftBand, 1.0f, "31" },
-        { S::pRightBand, 0.5f, "16" },
-        { S::pAgitation, 0.0f, "off" },
-        { S::pAgitation, 0.1f, "on" },
-        { S::pLeftGainsAgit, 0.5f, "off" },
-        { S::pLeftGainsAgit, 6.0f / 7.0f, "on" },
-        { S::pAgitation1Ampl, 1.0f, "100.0 %" },
-        { S::pAgitation3Speed, 0.5f, "2.85 s" },
-    };
+    // What every effect shows alike, then the equaliser's own.
+    const auto fromValue = parametertexts::joined ({ parametertexts::shared<S>(),
+                                                     {
+                                                         { S::pPreset, 0.33f, " 6" },
+                                                         { S::pLoadSpeed, 0.4f, "off" },
+                                                         { S::pFftSize, 0.6f, "   1" },
+                                                         { S::pCopyLeftToRight, 1.0f, " " },
+                                                         { S::pFlip, 1.0f, " " },
+                                                         { S::pLink, 0.3f, "unlinked" },
+                                                         { S::pLink, 0.7f, "linked" },
+                                                         { S::pLeftGain, 0.0f, "-96" },
+                                                         { S::pRightBand1 + 3, 1.0f, " 12" },
+                                                         { S::pLeftLevel, 0.0f, "-96" },
+                                                         { S::pRightLevel, 1.0f, "  12" },
+                                                         { S::pLeftLevel, 0.8888889f, "   0" },
+                                                         { S::pLeftBand, 0.0f, " 0" },
+                                                         { S::pLeftBand, 1.0f, "31" },
+                                                         { S::pRightBand, 0.5f, "16" },
+                                                         { S::pAgitation, 0.0f, "off" },
+                                                         { S::pAgitation, 0.1f, "on" },
+                                                         { S::pLeftGainsAgit, 0.5f, "off" },
+                                                         { S::pLeftGainsAgit, 6.0f / 7.0f, "on" },
+                                                         { S::pAgitation1Ampl, 1.0f, "100.0 %" },
+                                                         { S::pAgitation3Speed, 0.5f, "2.85 s" },
+                                                     } });
     for (const auto& c : fromValue)
         EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " " << c.value;
 
