@@ -1,7 +1,7 @@
-// What the spectral effects' editors share, as a table over the effects, driven headless: the
-// window and its size, the controls setting their parameters inside host gestures with undo, the
-// refresh that follows the processor, the preset strip, the files and panels the buttons open,
-// and an editor opened and closed while the audio runs.
+// What the effects' editors share, as a table over the effects, driven headless: the window and
+// its size, the files and panels the buttons open, and an editor opened and closed while the
+// audio runs; and over the spectral effects, the controls setting their parameters inside host
+// gestures with undo, the refresh that follows the processor and the preset strip.
 #include "EditorTraits.h"
 
 #include "core/Utilities.h"
@@ -688,10 +688,10 @@ TYPED_TEST (Editor, ThePresetStripRecallsStopsStoresAndTheSelectorSetsTheSlots)
 }
 
 //==============================================================================
-TYPED_TEST (Editor, SaveAndLoadGoThroughAConfigurationFileOnThePressOnly)
+TYPED_TEST (EditorWindow, SaveAndLoadGoThroughAConfigurationFileOnThePressOnly)
 {
     using T = TypeParam;
-    using Effect = typename T::Effect;
+    constexpr int saved = T::savedParameter;
     // A chooser that answers at once, and one that answers later, as a native dialog does.
     for (const bool later : { false, true })
     {
@@ -711,39 +711,48 @@ TYPED_TEST (Editor, SaveAndLoadGoThroughAConfigurationFileOnThePressOnly)
                 done (file);
         };
 
-        fx.setParameterNotifyingHost (Effect::pMix, 0.25f);
+        fx.setParameterNotifyingHost (saved, 0.25f);
         click (*p.saveButton, 5, 5);
         pump();
         EXPECT_EQ (asked, 1) << "once, on the press";
         const auto firstSize = file.getSize();
         EXPECT_GT (firstSize, 8);
-        fx.setParameterNotifyingHost (Effect::pMix, 0.75f);
+        fx.setParameterNotifyingHost (saved, 0.75f);
         click (*p.loadButton, 5, 5);
         pump();
         EXPECT_EQ (asked, 2);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pMix), 0.25f);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (saved), 0.25f);
 
         // Saving again over the file replaces it: loading gives the last save.
-        fx.setParameterNotifyingHost (Effect::pMix, 0.5f);
+        fx.setParameterNotifyingHost (saved, 0.5f);
         click (*p.saveButton, 5, 5);
         pump();
         EXPECT_EQ (file.getSize(), firstSize);
-        fx.setParameterNotifyingHost (Effect::pMix, 0.75f);
+        fx.setParameterNotifyingHost (saved, 0.75f);
         click (*p.loadButton, 5, 5);
         pump();
         EXPECT_EQ (asked, 4);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pMix), 0.5f);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (saved), 0.5f);
 
         // A cancelled choice does nothing.
         p.chooseFile = [] (bool, std::function<void (const juce::File&)> done)
         { done ({}); };
         click (*p.loadButton, 5, 5);
-        EXPECT_FLOAT_EQ (fx.getIndexedParameter (Effect::pMix), 0.5f);
+        EXPECT_FLOAT_EQ (fx.getIndexedParameter (saved), 0.5f);
+
+        // An answer that arrives after the panel has gone touches nothing.
+        std::function<void (const juce::File&)> late;
+        p.chooseFile = [&late] (bool, std::function<void (const juce::File&)> done)
+        { late = std::move (done); };
+        click (*p.loadButton, 5, 5);
+        e.closeEditor();
+        ASSERT_TRUE (late != nullptr);
+        late (file);
         file.deleteFile();
     }
 }
 
-TYPED_TEST (Editor, TheManualIsFrenchForFrenchUsersWhenItExists)
+TYPED_TEST (EditorWindow, TheManualIsFrenchForFrenchUsersWhenItExists)
 {
     using T = TypeParam;
     const juce::TemporaryFile folderFile;
@@ -790,14 +799,16 @@ TYPED_TEST (Editor, TheManualIsFrenchForFrenchUsersWhenItExists)
     EXPECT_EQ (opened, qor::ui::documentationFile (qor::ui::documentationFolder(), juce::SystemStats::getUserLanguage()));
 }
 
-TYPED_TEST (Editor, TheMidiAndOscButtonsOpenTheirPanels)
+TYPED_TEST (EditorWindow, TheMidiAndOscButtonsOpenTheirPanels)
 {
     using T = TypeParam;
     typename T::Open e;
     auto& p = e.panel();
     EXPECT_FALSE (p.midiPanel->isVisible());
     EXPECT_FALSE (p.oscPanel->isVisible());
-    EXPECT_TRUE (p.oscButton->isVisible());
+    // Without the OSC button a user could never switch remote control on.
+    ASSERT_TRUE (p.oscButton->isVisible());
+    EXPECT_FALSE (p.oscButton->getBounds().intersects (p.midiButton->getBounds()));
     click (*p.midiButton, 5, 5);
     EXPECT_TRUE (p.midiPanel->isVisible());
     EXPECT_TRUE (e.effect->isMidiBind());

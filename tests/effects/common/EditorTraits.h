@@ -188,6 +188,8 @@ struct SpectralEditorColumns : EffectTraits
     static constexpr bool ticksWhileTheSizeComes = true;
     static constexpr float wheelDeltaX = 0.1f;
     static std::vector<std::pair<const juce::Component*, const juce::Component*>> sharingTheirBox (Panel&) { return {}; }
+    /** The value a configuration file saves and loads back. */
+    static constexpr int savedParameter = Effect::pMix;
 
     // The controls.
     static constexpr StartValue sliderStart = StartValue::notifyingTheHost, labelStart = StartValue::notifyingTheHost;
@@ -1044,6 +1046,8 @@ struct EqualizeEditorTraits : EqualizeTraits<stereo>
                    { return *e.panel().getCurve (0).levelSlider; } } };
     }
     static constexpr float wheelDeltaX = 0.1f;
+    /** The value a configuration file saves and loads back: the first curve's level. */
+    static constexpr int savedParameter = stereo ? (int) Equal::pLeftLevel : (int) EqualMono::pLevel;
 
     using Panel = EqualPanel;
     /** The frames lie under the controls; the documentation's click area lies over the painted
