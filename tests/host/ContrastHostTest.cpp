@@ -78,7 +78,8 @@ const qorhost::TextRow texts {
     {},
     parametertexts::joined ({ parametertexts::contrast(), { { contrast::threshold1, 0.8f, "65" }, { contrast::end, 1.0f, "22.03" } } }),
     false,
-    { { contrast::agitation, 0.0f } }
+    { { contrast::agitation, 0.0f } },
+    {}
 };
 
 INSTANTIATE_TEST_SUITE_P (Contrast, ParameterTexts, ::testing::ValuesIn (qorhost::rowsFor (contrast::deliverables, texts)), qorhost::rowLabel<qorhost::TextRow>);

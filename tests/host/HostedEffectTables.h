@@ -150,6 +150,8 @@ struct TextRow : HostedRow
     bool waitForValue;
     /** Set the same way once the texts are read. */
     std::vector<Setting> after;
+    /** Parameters whose texts read back as no value. */
+    std::vector<int> unparsed;
 };
 
 class ParameterTexts : public RowTest<TextRow>

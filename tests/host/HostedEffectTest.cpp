@@ -385,6 +385,11 @@ TEST_P (ParameterTexts, TextsOfTheParametersAsTheHostShowsThem)
             // The super slider shows a preset number but reads a position.
             if (c.index == superSlider)
                 continue;
+            if (std::find (row.unparsed.begin(), row.unparsed.end(), c.index) != row.unparsed.end())
+            {
+                EXPECT_EQ (p.getValueForText (c.text), 0.0f) << c.index << " " << c.text;
+                continue;
+            }
             const float parsed = p.getValueForText (c.text);
             EXPECT_EQ (p.getText (parsed, 64).trimEnd(), juce::String (c.text).trimEnd()) << c.index << " " << c.text;
         }

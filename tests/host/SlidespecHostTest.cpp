@@ -121,7 +121,7 @@ protected:
 
 //==============================================================================
 // Texts as the host shows them, as every effect's (HostedEffectTest.cpp).
-INSTANTIATE_TEST_SUITE_P (Slidespec, ParameterTexts, ::testing::ValuesIn (qorhost::rowsFor (slidespec::deliverables, qorhost::TextRow { {}, parametertexts::slidespec(), true, {} })),
+INSTANTIATE_TEST_SUITE_P (Slidespec, ParameterTexts, ::testing::ValuesIn (qorhost::rowsFor (slidespec::deliverables, qorhost::TextRow { {}, parametertexts::slidespec(), true, {}, {} })),
                           qorhost::rowLabel<qorhost::TextRow>);
 
 //==============================================================================

@@ -1,10 +1,11 @@
 // The three Spectrobend plug-ins as built, loaded through JUCE's VST3 and VST2 hosting and
 // checked from the outside: the dry path's exact delay at every host block size, reconfiguration
 // by the housekeeping thread, bypass, and the real-time checks charging the project's own work.
-// The rows it gives the tables every effect shares (HostedEffectTest.cpp): the state round trip
-// and real-time safety.
+// The rows it gives the tables every effect shares (HostedEffectTest.cpp): texts, the state round
+// trip and real-time safety.
 #include "HostedEffectTables.h"
 #include "HostedEffects.h"
+#include "tests/support/ParameterTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,14 @@ TEST_P (SpectrobendHosted, BypassKeepsTheLatencyAndPassesTheInputAtUnity)
         }
     }
 }
+
+// Texts as the host shows them, as every effect's (HostedEffectTest.cpp), through the VST3
+// deliverable, which shows any value's text. A VST2 host shows current values only: a curve
+// point's follows the curve, a switch's its stored state.
+const qorhost::HostedRow textDeliverables[] { spectrobend::deliverables[0] };
+INSTANTIATE_TEST_SUITE_P (Spectrobend, ParameterTexts,
+                          ::testing::ValuesIn (qorhost::rowsFor (textDeliverables, qorhost::TextRow { {}, parametertexts::spectrobend(), true, {}, parametertexts::spectrobendUnparsed() })),
+                          qorhost::rowLabel<qorhost::TextRow>);
 
 // The host's state round trip, as every effect's (HostedEffectTest.cpp). Left out: the preset
 // and super-slider parameters (they recall programs), the curve-point frequencies (derived from

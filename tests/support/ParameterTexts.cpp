@@ -51,6 +51,12 @@ Rows spectrobend()
                      } });
 }
 
+std::vector<int> spectrobendUnparsed()
+{
+    using P = SpectrobendParameter;
+    return { P::pLoadSpeed, P::pAgitation, P::pBands, P::pScale, P::pQuality, P::pInterpolation, P::pNotUsed, P::pGainAgit, P::pCurveAgit };
+}
+
 Rows slidespec()
 {
     using P = SlidespecParameter;

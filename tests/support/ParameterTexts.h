@@ -51,4 +51,8 @@ Rows shared()
 Rows spectrobend();
 Rows slidespec();
 Rows contrast();
+
+/** Spectrobend's parameters whose texts read back as no value: its switches, its choices and
+    the unused slot. */
+std::vector<int> spectrobendUnparsed();
 } // namespace parametertexts

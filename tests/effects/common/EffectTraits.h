@@ -175,7 +175,7 @@ struct SpectrobendTraits : SpectralColumns<Spectrobend, SpectrobendPreset>
     static constexpr bool switchTextsParse = false; // the switches read no text
     static ReadBack readBack (int index)
     {
-        for (int unparsed : { Effect::pBands, Effect::pScale, Effect::pQuality, Effect::pInterpolation, Effect::pNotUsed, Effect::pGainAgit, Effect::pCurveAgit })
+        for (int unparsed : parametertexts::spectrobendUnparsed())
             if (index == unparsed)
                 return ReadBack::notParsed;
         return ReadBack::sameText;
