@@ -10,18 +10,20 @@
 
 #include "adapters/aax/AaxInterface.h"
 #include "adapters/au/AudioUnitInterface.h"
+#include "tests/support/WhiteNoise.h"
 
 #include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
+using testsignal::noise;
+
 /** A deliverable library, loaded once and kept for the process: the libraries carry their own
     JUCE, whose statics are not meant to be unloaded under a running program. */
 void* library (const char* path)
@@ -38,16 +40,6 @@ Function symbol (const char* path, const char* name)
 {
     void* lib = library (path);
     return lib != nullptr ? reinterpret_cast<Function> (dlsym (lib, name)) : nullptr;
-}
-
-std::vector<float> noise (int frames, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v ((size_t) frames);
-    for (auto& x : v)
-        x = dist (rng);
-    return v;
 }
 
 /** The lag (0..maxLag) at which output best matches input. */
@@ -67,6 +59,16 @@ int bestLag (const std::vector<float>& input, const std::vector<float>& output, 
         }
     }
     return best;
+}
+
+/** Loads the interface a case's library exports; a fatal failure when the library, its entry or
+    the interface's version is not the one these tests were built against. */
+template <typename Interface, typename Case>
+void load (const Interface*& into, const Interface* (*interfaceOf) (const Case&), const Case& c, int32_t version)
+{
+    into = interfaceOf (c);
+    ASSERT_NE (into, nullptr) << dlerror();
+    ASSERT_EQ (into->version, version);
 }
 
 //==============================================================================
@@ -142,12 +144,7 @@ struct AuInstance
 class AuDeliverable : public ::testing::TestWithParam<AuCase>
 {
 protected:
-    void SetUp() override
-    {
-        au = auInterfaceOf (GetParam());
-        ASSERT_NE (au, nullptr) << dlerror();
-        ASSERT_EQ (au->version, qorAuInterfaceVersion);
-    }
+    void SetUp() override { load (au, auInterfaceOf, GetParam(), qorAuInterfaceVersion); }
 
     const QorAuInterface* au = nullptr;
 };
@@ -382,12 +379,7 @@ struct AaxInstance
 class AaxDeliverable : public ::testing::TestWithParam<AaxCase>
 {
 protected:
-    void SetUp() override
-    {
-        aax = aaxInterfaceOf (GetParam());
-        ASSERT_NE (aax, nullptr) << dlerror();
-        ASSERT_EQ (aax->version, qorAaxInterfaceVersion);
-    }
+    void SetUp() override { load (aax, aaxInterfaceOf, GetParam(), qorAaxInterfaceVersion); }
 
     const QorAaxInterface* aax = nullptr;
 };
