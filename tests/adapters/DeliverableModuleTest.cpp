@@ -61,16 +61,6 @@ int bestLag (const std::vector<float>& input, const std::vector<float>& output, 
     return best;
 }
 
-/** Loads the interface a case's library exports; a fatal failure when the library, its entry or
-    the interface's version is not the one these tests were built against. */
-template <typename Interface, typename Case>
-void load (const Interface*& into, const Interface* (*interfaceOf) (const Case&), const Case& c, int32_t version)
-{
-    into = interfaceOf (c);
-    ASSERT_NE (into, nullptr) << dlerror();
-    ASSERT_EQ (into->version, version);
-}
-
 //==============================================================================
 struct AuCase
 {
@@ -144,7 +134,12 @@ struct AuInstance
 class AuDeliverable : public ::testing::TestWithParam<AuCase>
 {
 protected:
-    void SetUp() override { load (au, auInterfaceOf, GetParam(), qorAuInterfaceVersion); }
+    void SetUp() override
+    {
+        au = auInterfaceOf (GetParam());
+        ASSERT_NE (au, nullptr) << dlerror();
+        ASSERT_EQ (au->version, qorAuInterfaceVersion);
+    }
 
     const QorAuInterface* au = nullptr;
 };
@@ -379,7 +374,12 @@ struct AaxInstance
 class AaxDeliverable : public ::testing::TestWithParam<AaxCase>
 {
 protected:
-    void SetUp() override { load (aax, aaxInterfaceOf, GetParam(), qorAaxInterfaceVersion); }
+    void SetUp() override
+    {
+        aax = aaxInterfaceOf (GetParam());
+        ASSERT_NE (aax, nullptr) << dlerror();
+        ASSERT_EQ (aax->version, qorAaxInterfaceVersion);
+    }
 
     const QorAaxInterface* aax = nullptr;
 };
