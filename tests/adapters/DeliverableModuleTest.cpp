@@ -10,18 +10,20 @@
 
 #include "adapters/aax/AaxInterface.h"
 #include "adapters/au/AudioUnitInterface.h"
+#include "tests/support/WhiteNoise.h"
 
 #include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
+using testsignal::noise;
+
 /** A deliverable library, loaded once and kept for the process: the libraries carry their own
     JUCE, whose statics are not meant to be unloaded under a running program. */
 void* library (const char* path)
@@ -38,16 +40,6 @@ Function symbol (const char* path, const char* name)
 {
     void* lib = library (path);
     return lib != nullptr ? reinterpret_cast<Function> (dlsym (lib, name)) : nullptr;
-}
-
-std::vector<float> noise (int frames, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v ((size_t) frames);
-    for (auto& x : v)
-        x = dist (rng);
-    return v;
 }
 
 /** The lag (0..maxLag) at which output best matches input. */

@@ -512,13 +512,7 @@ TEST (Utilities, DecimalPointSurvivesWithoutAnyLocaleInstalled)
 //==============================================================================
 TEST (Utilities, ValueToText)
 {
-    struct Case
-    {
-        ValueToText fn;
-        float x;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const convertertest::TextCase cases[] = {
         { FloatToInterSpeedStr, 0.0f, "0.0 s" },
         { FloatToInterSpeedStr, 0.5f, "16.1 s" },
         { FloatToInterSpeedStr, 1.0f, "60.0 s" },
@@ -559,19 +553,12 @@ TEST (Utilities, ValueToText)
         { FloatToGainACNoUnitStr, 5.0f, "  12" },
     };
 
-    for (const auto& c : cases)
-        EXPECT_EQ (write (c.fn, c.x), c.expected) << "x = " << c.x;
+    convertertest::expectTexts (cases, write);
 }
 
 TEST (Utilities, TextToValue)
 {
-    struct Case
-    {
-        TextToValue fn;
-        const char* text;
-        float expected;
-    };
-    const Case cases[] = {
+    const convertertest::ValueCase cases[] = {
         { InterSpeedStrToFloat, "60", 1.0f },
         { InterSpeedStrToFloat, "60.0 s", 1.0f },
         { InterSpeedStrToFloat, "100", 1.0f },
@@ -609,8 +596,7 @@ TEST (Utilities, TextToValue)
         { GainACStrToFloat, "inf", 1.0f },
     };
 
-    for (const auto& c : cases)
-        EXPECT_NEAR (parse (c.fn, c.text), c.expected, 2e-6f) << "\"" << c.text << "\"";
+    convertertest::expectValues (cases, parse, 2e-6f);
 
     EXPECT_FLOAT_EQ (parse (GainACStrToFloat, "0"), 0.8888889f);
 }

@@ -2,6 +2,7 @@
 // and block sequence a host may use, and the triple buffer the effects hand data over with.
 #include "dsp/SpectralEngine.h"
 #include "dsp/Handover.h"
+#include "tests/support/WhiteNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,14 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace
 {
+using testsignal::noise;
+
 constexpr double pi = 3.141592653589793;
 
 double sqrtHann (int k, int n)
@@ -85,16 +87,6 @@ std::vector<double> plainOverlapAdd (const std::vector<float>& x, int n, int hop
         }
     }
     return y;
-}
-
-std::vector<float> noise (int length, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> u (-0.5f, 0.5f);
-    std::vector<float> x ((size_t) length);
-    for (auto& v : x)
-        v = u (rng);
-    return x;
 }
 
 /** Runs x through the engine (channel 0, and a scaled copy on channel 1) in the given blocks,

@@ -39,6 +39,42 @@ inline std::string stepped (void (*step) (char*, bool), const char* text, bool l
     return buffer;
 }
 
+/** A value and the text a writer shows for it. */
+struct TextCase
+{
+    void (*write) (float, char*);
+    float x;
+    const char* expected;
+};
+
+/** Checks a table of texts, each through `run` (a writer and a value, to the text). */
+template <size_t count, typename Run = decltype (&textOf)>
+void expectTexts (const TextCase (&cases)[count], Run run = &textOf)
+{
+    for (const auto& c : cases)
+        EXPECT_EQ (run (c.write, c.x), c.expected) << "x = " << c.x;
+}
+
+/** A text and the value a parser reads from it. */
+struct ValueCase
+{
+    void (*parse) (char*, float*);
+    const char* text;
+    float expected;
+};
+
+/** Checks a table of values, each through `run` (a parser and a text, to the value): exactly, or
+    within a tolerance where one is given. */
+template <size_t count, typename Run>
+void expectValues (const ValueCase (&cases)[count], Run run, float tolerance = 0.0f)
+{
+    for (const auto& c : cases)
+        if (tolerance > 0.0f)
+            EXPECT_NEAR (run (c.parse, c.text), c.expected, tolerance) << "\"" << c.text << "\"";
+        else
+            EXPECT_EQ (run (c.parse, c.text), c.expected) << "\"" << c.text << "\"";
+}
+
 /** One step of a stepper, large or small, and the text it gives. */
 struct StepCase
 {

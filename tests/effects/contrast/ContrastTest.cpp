@@ -7,6 +7,7 @@
 #include "effects/contrast/ContrastEditor.h"
 
 #include "core/Utilities.h"
+#include "tests/support/WhiteNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -199,11 +200,8 @@ TEST (Contrast, ChangingBlockSizesKeepTheDelay)
 {
     auto effect = makeEffect (qor::deliverables::vstContrastStereo, 1, 4096);
     effect->setIndexedParameter (P::pMix, 0.0f);
-    std::mt19937 rng (3);
-    std::uniform_real_distribution<float> u (-0.5f, 0.5f);
-    std::vector<float> in (200000), out;
-    for (auto& v : in)
-        v = u (rng);
+    auto in = testsignal::noise (200000, 3);
+    std::vector<float> out;
     const int sizes[] = { 1, 4096, 33, 0, 1000, 2048, 7, 441, 3000, 512 };
     juce::MidiBuffer midi;
     size_t pos = 0;

@@ -2,15 +2,16 @@
 // curve's level; a flat curve is the input delayed by the latency; bypass keeps the level and
 // the delay; the band table follows each instance's own rate; the band levels the editor reads.
 #include "EqualizeTestSupport.h"
+#include "tests/support/WhiteNoise.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 using namespace eqtest;
 
 namespace
 {
+using testsignal::noise;
+
 const double rates[] = { 44100.0, 48000.0, 96000.0 };
 const char* const bandGains[] = { "-12", "6", "12" };
 
@@ -41,16 +42,6 @@ std::vector<double> measuredGainsDb (MyEffect& effect, int channels, double hz, 
     for (const auto& channel : out)
         gains.push_back (decibels (toneAmplitude (channel, start, length, hz, rate) / amplitude));
     return gains;
-}
-
-std::vector<float> noise (int length, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> d (-0.5f, 0.5f);
-    std::vector<float> x ((size_t) length);
-    for (auto& v : x)
-        v = d (rng);
-    return x;
 }
 } // namespace
 

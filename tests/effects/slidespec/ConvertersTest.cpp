@@ -27,13 +27,7 @@ float value (void (*f) (char*, float*), const char* text)
 
 TEST (SlidespecConverters, TextsOfChosenValues)
 {
-    struct Case
-    {
-        void (*f) (float, char*);
-        float x;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const convertertest::TextCase cases[] = {
         { FloatToShiftStr, 0.5f, "  -0.0" },
         { FloatToShiftStr, 1.0f, "4000.0" },
         { FloatToShiftStr, 0.0f, "-4000.0" },
@@ -50,19 +44,12 @@ TEST (SlidespecConverters, TextsOfChosenValues)
         { FloatToShiftStr, std::numeric_limits<float>::quiet_NaN(), "-4000.0" },
         { FloatToScaleTStr, 7.0f, "12.00" },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ (textOf (c.f, c.x), c.expected) << c.x;
+    convertertest::expectTexts (cases);
 }
 
 TEST (SlidespecConverters, ParsingTexts)
 {
-    struct Case
-    {
-        void (*f) (char*, float*);
-        const char* text;
-        float expected;
-    };
-    const Case cases[] = {
+    const convertertest::ValueCase cases[] = {
         { ShiftStrToFloat, "-0.0", 0.5f },
         { ShiftStrToFloat, "0", 0.5f },
         { ShiftStrToFloat, "5000", 1.0f },
@@ -84,8 +71,7 @@ TEST (SlidespecConverters, ParsingTexts)
         { ScaleTStrToFloat, "nan", 0.5f },
         { ScaleTStrToFloat, "", 0.5f },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ (value (c.f, c.text), c.expected) << c.text;
+    convertertest::expectValues (cases, value);
 
     EXPECT_NEAR (value (ScaleStrToFloat, "1.5"), 0.79248f, 1e-5f);
     EXPECT_NEAR (value (ShiftStrToFloat, "476.8"), 0.75f, 1e-5f);

@@ -2,78 +2,50 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
 constexpr double pi = 3.141592653589793;
-constexpr double twoPi = 6.283185307179586;
 constexpr double sqrt2 = 1.4142135623730951;
-constexpr double silence = 1e-9;
 constexpr float halfPi = float (pi / 2.0);
 } // namespace
 
 ReferenceShift::ReferenceShift()
 {
-    for (auto* v : { &re, &im, &magnitude, &phase, &frequency, &targetMagnitude, &targetFrequency, &resetPhase, &cosine, &sine })
+    for (auto* v : { &frequency, &targetMagnitude, &targetFrequency, &resetPhase, &cosine, &sine })
         v->assign (maxBins, 0.0f);
-    for (auto& c : channels)
-    {
-        c.previousPhase.assign (maxBins, 0.0f);
-        c.outputPhase.assign (maxBins, 0.0);
-    }
 }
 
 void ReferenceShift::reset() noexcept
 {
     for (auto& c : channels)
-    {
-        std::fill (c.previousPhase.begin(), c.previousPhase.end(), 0.0f);
-        std::fill (c.outputPhase.begin(), c.outputPhase.end(), 0.0);
-    }
-    for (auto* v : { &magnitude, &frequency, &targetMagnitude, &targetFrequency, &resetPhase })
+        c.clear();
+    bins.clear();
+    for (auto* v : { &frequency, &targetMagnitude, &targetFrequency, &resetPhase })
         std::fill (v->begin(), v->end(), 0.0f);
 }
 
 void ReferenceShift::Traitement (float* in, float* out, int channel, const SlidespecShift::Frame& f, float* display) noexcept
 {
     const int c = std::clamp (channel, 0, maxChannels - 1);
-    auto& ch = channels[(size_t) c];
-    const int h = std::clamp (f.fftSize / 2, 1, maxBins);
+    auto& ch = channelState (c);
+    const int h = binCount (f.fftSize);
     const double fs = f.sampleRate > 0.0 && std::isfinite (f.sampleRate) ? f.sampleRate : 44100.0;
     const auto binWidth = float (fs / double (2 * h));
     const float ratio = std::isfinite (f.ratio) ? std::clamp (f.ratio, 0.5f, 2.0f) : 1.0f;
     const float shift = std::isfinite (f.shift) ? std::clamp (f.shift, -4000.0f, 4000.0f) : 0.0f;
     const float m = f.bypassed || ! (f.mix >= 0.0f) ? 0.0f : std::min (f.mix, 1.0f);
 
-    in[0] = 0.0f;
-    in[1] = 0.0f;
-    for (int j = 0; j < h; ++j)
-    {
-        re[(size_t) j] = in[2 * j];
-        im[(size_t) j] = in[2 * j + 1];
-    }
+    bins.read (in, h);
+    const auto& magnitude = bins.magnitude;
+    auto& re = bins.re;
+    auto& im = bins.im;
 
     for (int j = 0; j < h; ++j)
     {
-        const float r2 = re[(size_t) j] * re[(size_t) j];
-        const float i2 = im[(size_t) j] * im[(size_t) j];
-        magnitude[(size_t) j] = std::sqrt (r2 + i2);
-        phase[(size_t) j] = std::atan2 (im[(size_t) j], re[(size_t) j]);
-    }
-
-    for (int j = 0; j < h; ++j)
-    {
-        float d = 0.0f;
-        if (double (magnitude[(size_t) j]) >= silence)
-        {
-            d = phase[(size_t) j] - ch.previousPhase[(size_t) j];
-            ch.previousPhase[(size_t) j] = phase[(size_t) j];
-        }
+        const float d = ch.advance (j, bins.phase[(size_t) j], magnitude[(size_t) j]);
         const auto deviation = float (double (d) - double (j) * double (halfPi));
-        float v = float (double (deviation) / pi);
-        const auto k = (int64_t) v;
-        v -= float (k + k % 2);
+        const float v = referenceframe::folded (float (double (deviation) / pi));
         frequency[(size_t) j] = (float (j) + 2.0f * v) * binWidth;
     }
 
@@ -90,27 +62,26 @@ void ReferenceShift::Traitement (float* in, float* out, int channel, const Slide
         {
             targetMagnitude[k] = magnitude[(size_t) j];
             targetFrequency[k] = frequency[(size_t) j] * ratio + shift;
-            resetPhase[k] = ch.previousPhase[(size_t) j];
+            resetPhase[k] = ch.last[(size_t) j];
         }
     }
 
     if (f.phaseReset)
     {
-        for (int k = 0; k < h; ++k)
-            ch.outputPhase[(size_t) k] = resetPhase[(size_t) k];
+        ch.restart (h, resetPhase);
     }
     else
     {
         const float advance = halfPi / binWidth;
-        for (int k = 0; k < h; ++k)
-            ch.outputPhase[(size_t) k] = std::remainder (ch.outputPhase[(size_t) k] + double (targetFrequency[(size_t) k] * advance), twoPi);
+        ch.turn (h, [&] (int k)
+                 { return double (targetFrequency[(size_t) k] * advance); });
     }
 
     const auto wet = float (double (m) * sqrt2);
     const auto dry = float ((1.0 - double (m)) * sqrt2);
     for (int k = 0; k < h; ++k)
     {
-        const double p = ch.outputPhase[(size_t) k];
+        const double p = ch.output[(size_t) k];
         cosine[(size_t) k] = float (std::cos (p)) * targetMagnitude[(size_t) k] * wet;
         sine[(size_t) k] = float (std::sin (p)) * targetMagnitude[(size_t) k] * wet;
     }

@@ -100,21 +100,21 @@ TEST (CurveEditor, AClickNearAStraightSegmentLandsOnIt)
         const char* what;
         std::initializer_list<Pt> points;
         float interMode;
-        float clickX, clickY;
+        juce::Point<float> click; // in pixels
         bool onSegment;
     };
     const Case cases[] = {
-        { "linear, 0.003 above the diagonal", { { 0, 0 }, { 1, 1 } }, 0.0f, 500, 497, true },
-        { "curve mode keeps the click", { { 0, 0 }, { 1, 1 } }, 1.0f, 500, 497, false },
-        { "too far", { { 0, 0 }, { 1, 1 } }, 0.0f, 500, 490, false },
-        { "a horizontal segment never snaps", { { 0, 0.5f }, { 1, 0.5f } }, 0.0f, 500, 502, false },
+        { "linear, 0.003 above the diagonal", { { 0, 0 }, { 1, 1 } }, 0.0f, { 500, 497 }, true },
+        { "curve mode keeps the click", { { 0, 0 }, { 1, 1 } }, 1.0f, { 500, 497 }, false },
+        { "too far", { { 0, 0 }, { 1, 1 } }, 0.0f, { 500, 490 }, false },
+        { "a horizontal segment never snaps", { { 0, 0.5f }, { 1, 0.5f } }, 0.0f, { 500, 502 }, false },
     };
     for (const auto& k : cases)
     {
         SCOPED_TRACE (k.what);
         auto c = makeControl (k.points, k.interMode);
-        hover (*c, k.clickX, k.clickY);
-        click (*c, k.clickX, k.clickY);
+        hover (*c, k.click.x, k.click.y);
+        click (*c, k.click.x, k.click.y);
         ASSERT_EQ (c->getPointCount(), 3);
         const auto& p = c->getPoints()[c->getCurrentPoint()];
         EXPECT_EQ (c->getCurrentPoint(), 1) << "the new point is the current one";
@@ -123,12 +123,12 @@ TEST (CurveEditor, AClickNearAStraightSegmentLandsOnIt)
             const auto& a = c->getPoints()[0];
             const auto& b = c->getPoints()[2];
             EXPECT_NEAR (p.y, a.y + (p.x - a.x) * (b.y - a.y) / (b.x - a.x), 1.0e-6f);
-            EXPECT_NE (p.x, k.clickX / side);
+            EXPECT_NE (p.x, k.click.x / side);
         }
         else
         {
-            EXPECT_FLOAT_EQ (p.x, k.clickX / side);
-            EXPECT_FLOAT_EQ (p.y, 1.0f - k.clickY / side);
+            EXPECT_FLOAT_EQ (p.x, k.click.x / side);
+            EXPECT_FLOAT_EQ (p.y, 1.0f - k.click.y / side);
         }
     }
 }

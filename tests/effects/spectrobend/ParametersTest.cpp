@@ -14,12 +14,17 @@ TEST (SpectrobendParameters, EdgeCasesOfTheirEffects)
 {
     ClockedSpectrobend effect;
 
-    effect.setIndexedParameter (P::pPreset, 1.0f);
-    EXPECT_EQ (effect.getInterpolationTarget(), 15);
-    effect.setIndexedParameter (P::pPreset, 14.0f / 15.0f);
-    EXPECT_EQ (effect.getInterpolationTarget(), 14);
-    effect.setIndexedParameter (P::pPreset, 9.0f); // held to the travel
-    EXPECT_EQ (effect.getInterpolationTarget(), 15);
+    // The preset parameter picks the slot a glide heads for; a value past the travel is held to it.
+    const struct
+    {
+        float value;
+        int slot;
+    } presets[] = { { 1.0f, 15 }, { 14.0f / 15.0f, 14 }, { 9.0f, 15 } };
+    for (const auto& p : presets)
+    {
+        effect.setIndexedParameter (P::pPreset, p.value);
+        EXPECT_EQ (effect.getInterpolationTarget(), p.slot) << p.value;
+    }
     effect.StopInterpolation();
 
     effect.setIndexedParameter (P::pScale, 0.75f);

@@ -1,19 +1,24 @@
 #pragma once
 
 #include "effects/spectrobend/ZizuVocoder.h"
+#include "tests/support/ReferenceFrames.h"
 
-#include <array>
 #include <vector>
+
+/** What the reference vocoder keeps of each channel between frames. */
+struct ReferenceVocoderChannel
+{
+    referenceframe::PhaseMemory<ZizuVocoder::maxBins> phases;
+    std::vector<float> smoothMag, smoothFreq;
+    bool phaseReset = false;
+};
 
 /** ZizuVocoder's per-frame work as it was before it moved onto the batch kernels: one bin at a
     time, libm's float atan2 and sqrt, double cos and sin. The sound-equivalence tests run it
     beside the product's vocoder on the same frames. Same contract as ZizuVocoder::process. */
-class ReferenceVocoder
+class ReferenceVocoder : public referenceframe::Oracle<ZizuVocoder, ReferenceVocoderChannel>
 {
 public:
-    static constexpr int maxBins = ZizuVocoder::maxBins;
-    static constexpr int maxChannels = ZizuVocoder::maxChannels;
-
     ReferenceVocoder();
 
     void reset() noexcept;
@@ -22,13 +27,5 @@ public:
                   float* inputDisplay, float* outputDisplay) noexcept;
 
 private:
-    struct Channel
-    {
-        std::vector<float> smoothMag, smoothFreq, lastPhase;
-        std::vector<double> phaseAcc;
-        bool phaseReset = false;
-    };
-
-    std::array<Channel, maxChannels> channels;
-    std::vector<float> re, im, mag, power, freq, phase, newMag, newFreq, newPhase, shift;
+    std::vector<float> freq, newMag, newFreq, newPhase, shift;
 };

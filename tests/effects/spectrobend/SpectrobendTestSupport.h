@@ -33,9 +33,7 @@ inline Run process (Spectrobend& effect, const std::vector<float>& signal, int c
 template <typename Effect = Spectrobend>
 std::unique_ptr<Effect> makeEffect (const qor::Deliverable& d, int channels, int blockSize, float quality)
 {
-    auto effect = std::make_unique<Effect> (d);
-    effect->setPlayConfigDetails (channels, channels, sampleRate, blockSize);
-    effect->prepareToPlay (sampleRate, blockSize);
+    auto effect = blocktest::prepared<Effect> (channels, blockSize, sampleRate, d);
     effect->setIndexedParameter (Spectrobend::pQuality, quality);
     effect->setIndexedParameter (Spectrobend::pMix, 0.0f);
     effect->interpolTask();
