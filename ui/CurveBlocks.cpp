@@ -220,8 +220,14 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
     std::vector<juce::Range<int>> columns;
     movedColumns (columns, before, after, height, reach);
     const int count = (int) columns.size();
-    // Runs of a few columns, each as high as its highest column reaches: few enough rectangles
-    // for the window's repaint list, little more area than the columns themselves.
+    // Runs of a few columns, each as high as its highest column reaches, joined with the next
+    // while the joined rectangle stays little larger than its runs: a window blits each
+    // rectangle with a request of its own and waits for it, which costs more than painting a few
+    // thousand pixels more.
+    juce::Rectangle<int> joined;
+    long runsArea = 0;
+    const auto areaOf = [] (juce::Rectangle<int> r)
+    { return (long) r.getWidth() * (long) r.getHeight(); };
     for (int first = 0; first < count; first += repaintWidth)
     {
         const int end = juce::jmin (count, first + repaintWidth);
@@ -232,9 +238,25 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
             if (! r.isEmpty())
                 rows = rows.isEmpty() ? r : rows.getUnionWith (r);
         }
-        if (! rows.isEmpty())
-            area.add ({ first, rows.getStart(), end - first, rows.getLength() });
+        if (rows.isEmpty())
+            continue;
+        const juce::Rectangle<int> run (first, rows.getStart(), end - first, rows.getLength());
+        if (! joined.isEmpty())
+        {
+            const auto both = joined.getUnion (run);
+            if (areaOf (both) * joinRatio.den <= (runsArea + areaOf (run)) * joinRatio.num + joinArea * joinRatio.den)
+            {
+                joined = both;
+                runsArea += areaOf (run);
+                continue;
+            }
+            area.add (joined);
+        }
+        joined = run;
+        runsArea = areaOf (run);
     }
+    if (! joined.isEmpty())
+        area.add (joined);
 }
 
 } // namespace qor::ui::curve_blocks
@@ -479,9 +501,15 @@ public:
         // another, so only the rows the area needs are built.
         const auto bounds = onImage (inView, live.offset, live.scale);
         const auto inBand = bounds.getIntersection (bounds.withLeft (band.getStart()).withRight (band.getEnd()));
-        if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (inBand))
+        const auto reach = path.getBoundsTransformed (transform).getSmallestIntegerContainer();
+        if (! reach.intersects (inBand))
             return;
-        const juce::EdgeTable table (bounds.withTop (needed.getStart()).withBottom (needed.getEnd()), path, transform);
+        // Rows beyond the path's own have no edges: a stroke's table spans its rows, not the
+        // band's whole moved height.
+        const auto tableRows = needed.getIntersectionWith (reach.getVerticalRange());
+        if (tableRows.isEmpty())
+            return;
+        const juce::EdgeTable table (bounds.withTop (tableRows.getStart()).withBottom (tableRows.getEnd()), path, transform);
         const AreaTable area { table, rows.data(), firstColumn, band };
         namespace fillers = juce::RenderingHelpers::EdgeTableFillers;
         if (isGradient)
