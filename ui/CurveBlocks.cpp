@@ -408,6 +408,70 @@ struct AreaTable
         table.iterate (masked);
     }
 };
+
+/** What JUCE's gradient filler does with a vertical linear gradient (one colour a row, each
+    pixel blended as it blends them), iterated into an area's pixels only (as AreaTable) with the
+    area's mask taken in the same pass over a run. */
+struct VerticalGradientArea
+{
+    using Linear = juce::RenderingHelpers::GradientPixelIterators::Linear;
+
+    VerticalGradientArea (const juce::Image::BitmapData& pixelsToUse, Linear& gradientToUse, const juce::Range<int>* rowsToUse,
+                          int firstColumnToUse, juce::Range<int> bandToUse) noexcept
+        : pixels (pixelsToUse), gradient (gradientToUse), rows (rowsToUse), firstColumn (firstColumnToUse), band (bandToUse)
+    {
+    }
+
+    const juce::Image::BitmapData& pixels;
+    Linear& gradient;
+    const juce::Range<int>* rows;
+    int firstColumn;
+    juce::Range<int> band;
+    juce::PixelARGB* line = nullptr;
+    juce::PixelARGB colour;
+    int y = 0;
+
+    bool inside (int x) const noexcept { return rows[x - firstColumn].contains (y); }
+
+    void setEdgeTableYPos (int newY) noexcept
+    {
+        y = newY;
+        line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+        gradient.setY (y);
+        colour = gradient.getPixel (0);
+    }
+    void handleEdgeTablePixel (int x, int level) noexcept
+    {
+        if (band.contains (x) && inside (x))
+            line[x].blend (colour, (juce::uint32) level);
+    }
+    void handleEdgeTablePixelFull (int x) noexcept
+    {
+        if (band.contains (x) && inside (x))
+            line[x].blend (colour);
+    }
+    void handleEdgeTableLine (int x, int width, int level) noexcept
+    {
+        const int from = juce::jmax (x, band.getStart()), to = juce::jmin (x + width, band.getEnd());
+        if (level < 0xff)
+        {
+            for (int i = from; i < to; ++i)
+                if (inside (i))
+                    line[i].blend (colour, (juce::uint32) level);
+        }
+        else
+        {
+            handleEdgeTableLineFull (x, width);
+        }
+    }
+    void handleEdgeTableLineFull (int x, int width) noexcept
+    {
+        const int from = juce::jmax (x, band.getStart()), to = juce::jmin (x + width, band.getEnd());
+        for (int i = from; i < to; ++i)
+            if (inside (i))
+                line[i].blend (colour);
+    }
+};
 } // namespace
 
 namespace
@@ -512,7 +576,21 @@ public:
         const juce::EdgeTable table (bounds.withTop (tableRows.getStart()).withBottom (tableRows.getEnd()), path, transform);
         const AreaTable area { table, rows.data(), firstColumn, band };
         namespace fillers = juce::RenderingHelpers::EdgeTableFillers;
-        if (isGradient)
+        if (isGradient && ! gradient.isRadial)
+        {
+            // As renderGradient() makes its linear iterator; a vertical one takes the fused pass.
+            VerticalGradientArea::Linear linear (gradient, gradientTransform, lookup, lookupEntries - 1);
+            if (linear.vertical)
+            {
+                VerticalGradientArea vertical (pixels, linear, rows.data(), firstColumn, band);
+                table.iterate (vertical);
+            }
+            else
+            {
+                fillers::renderGradient (area, pixels, gradient, gradientTransform, lookup, lookupEntries, gradientIsIdentity, (juce::PixelARGB*) nullptr);
+            }
+        }
+        else if (isGradient)
             fillers::renderGradient (area, pixels, gradient, gradientTransform, lookup, lookupEntries, gradientIsIdentity, (juce::PixelARGB*) nullptr);
         else
             fillers::renderSolidFill (area, pixels, colour.getPixelARGB(), false, (juce::PixelARGB*) nullptr);
