@@ -409,6 +409,68 @@ struct AreaTable
     }
 };
 
+/** What JUCE's solid colour filler does (blending, not replacing), iterated into an area's
+    pixels only (as AreaTable) with the area's mask taken in the same pass over a run. */
+struct SolidArea
+{
+    SolidArea (const juce::Image::BitmapData& pixelsToUse, juce::PixelARGB colourToUse, const juce::Range<int>* rowsToUse,
+               int firstColumnToUse, juce::Range<int> bandToUse) noexcept
+        : pixels (pixelsToUse), colour (colourToUse), rows (rowsToUse), firstColumn (firstColumnToUse), band (bandToUse)
+    {
+    }
+
+    const juce::Image::BitmapData& pixels;
+    const juce::PixelARGB colour;
+    const juce::Range<int>* rows;
+    int firstColumn;
+    juce::Range<int> band;
+    juce::PixelARGB* line = nullptr;
+    int y = 0;
+
+    bool inside (int x) const noexcept { return rows[x - firstColumn].contains (y); }
+
+    void setEdgeTableYPos (int newY) noexcept
+    {
+        y = newY;
+        line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+    }
+    void handleEdgeTablePixel (int x, int level) noexcept
+    {
+        if (band.contains (x) && inside (x))
+            line[x].blend (colour, (juce::uint32) level);
+    }
+    void handleEdgeTablePixelFull (int x) noexcept
+    {
+        if (band.contains (x) && inside (x))
+            line[x].blend (colour);
+    }
+    void handleEdgeTableLine (int x, int width, int level) noexcept
+    {
+        auto c = colour;
+        c.multiplyAlpha (level);
+        run (x, width, c);
+    }
+    void handleEdgeTableLineFull (int x, int width) noexcept { run (x, width, colour); }
+
+    /** A run of one colour: set where it is opaque, else blended, as the filler's lines are. */
+    void run (int x, int width, juce::PixelARGB c) noexcept
+    {
+        const int from = juce::jmax (x, band.getStart()), to = juce::jmin (x + width, band.getEnd());
+        if (c.getAlpha() >= 0xff)
+        {
+            for (int i = from; i < to; ++i)
+                if (inside (i))
+                    line[i].set (c);
+        }
+        else
+        {
+            for (int i = from; i < to; ++i)
+                if (inside (i))
+                    line[i].blend (c);
+        }
+    }
+};
+
 /** What JUCE's gradient filler does with a vertical linear gradient (one colour a row, each
     pixel blended as it blends them), iterated into an area's pixels only (as AreaTable) with the
     area's mask taken in the same pass over a run. */
@@ -593,7 +655,10 @@ public:
         else if (isGradient)
             fillers::renderGradient (area, pixels, gradient, gradientTransform, lookup, lookupEntries, gradientIsIdentity, (juce::PixelARGB*) nullptr);
         else
-            fillers::renderSolidFill (area, pixels, colour.getPixelARGB(), false, (juce::PixelARGB*) nullptr);
+        {
+            SolidArea solid (pixels, colour.getPixelARGB(), rows.data(), firstColumn, band);
+            table.iterate (solid);
+        }
     }
 
     float getPhysicalPixelScaleFactor() const override
@@ -661,16 +726,10 @@ void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int fi
         {
             const auto* source = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)) + firstColumn;
             auto* dest = reinterpret_cast<juce::uint32*> (to.getLinePointer (y)) + firstColumn;
-            for (int x = first; x < end;)
-            {
-                while (x < end && ! rows[(size_t) x].contains (y))
-                    ++x;
-                const int run = x;
-                while (x < end && rows[(size_t) x].contains (y))
-                    ++x;
-                if (x > run)
-                    std::memcpy (dest + run, source + run, (size_t) (x - run) * sizeof (juce::uint32));
-            }
+            // A few pixels a row: copied one by one, a call per run would cost more.
+            for (int x = first; x < end; ++x)
+                if (rows[(size_t) x].contains (y))
+                    dest[x] = source[x];
         }
     }
 }
