@@ -409,41 +409,72 @@ struct AreaTable
     }
 };
 
-/** What JUCE's solid colour filler does (blending, not replacing), iterated into an area's
-    pixels only (as AreaTable) with the area's mask taken in the same pass over a run. */
-struct SolidArea
+/** The picture's row an edge table is at, and which of its pixels belong to an area (one row
+    range per image column from firstColumn on, within the image columns band): what the fused
+    fillers below share. */
+struct AreaRow
 {
-    SolidArea (const juce::Image::BitmapData& pixelsToUse, juce::PixelARGB colourToUse, const juce::Range<int>* rowsToUse,
-               int firstColumnToUse, juce::Range<int> bandToUse) noexcept
-        : pixels (pixelsToUse), colour (colourToUse), rows (rowsToUse), firstColumn (firstColumnToUse), band (bandToUse)
+    AreaRow (const juce::Image::BitmapData& pixelsToUse, const juce::Range<int>* rowsToUse, int firstColumnToUse,
+             juce::Range<int> bandToUse) noexcept
+        : pixels (pixelsToUse), rows (rowsToUse), firstColumn (firstColumnToUse), band (bandToUse)
     {
     }
 
+    void setRow (int newY) noexcept
+    {
+        y = newY;
+        line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+    }
+    /** fn on the pixel x, when it belongs to the area. */
+    template <class Fn>
+    void onPixel (int x, Fn&& fn) const noexcept
+    {
+        if (band.contains (x) && rows[x - firstColumn].contains (y))
+            fn (line[x]);
+    }
+    /** fn on the pixels of the run that belong to the area, in one pass. */
+    template <class Fn>
+    void onRun (int x, int width, Fn&& fn) const noexcept
+    {
+        const int from = juce::jmax (x, band.getStart()), to = juce::jmin (x + width, band.getEnd());
+        for (int i = from; i < to; ++i)
+            if (rows[i - firstColumn].contains (y))
+                fn (line[i]);
+    }
+
+    // A pixel is blended alike by both fillers.
+    void handleEdgeTablePixel (int x, int level) noexcept
+    {
+        onPixel (x, [this, level] (juce::PixelARGB& d)
+                 { d.blend (colour, (juce::uint32) level); });
+    }
+    void handleEdgeTablePixelFull (int x) noexcept
+    {
+        onPixel (x, [this] (juce::PixelARGB& d)
+                 { d.blend (colour); });
+    }
+
     const juce::Image::BitmapData& pixels;
-    const juce::PixelARGB colour;
     const juce::Range<int>* rows;
     int firstColumn;
     juce::Range<int> band;
     juce::PixelARGB* line = nullptr;
     int y = 0;
+    /** The fill's colour in this row. */
+    juce::PixelARGB colour;
+};
 
-    bool inside (int x) const noexcept { return rows[x - firstColumn].contains (y); }
+/** What JUCE's solid colour filler does (blending, not replacing), iterated into an area's
+    pixels only (as AreaTable) with the area's mask taken in the same pass over a run. */
+struct SolidArea : AreaRow
+{
+    SolidArea (const juce::Image::BitmapData& p, juce::PixelARGB colourToUse, const juce::Range<int>* r, int first, juce::Range<int> b) noexcept
+        : AreaRow (p, r, first, b)
+    {
+        colour = colourToUse;
+    }
 
-    void setEdgeTableYPos (int newY) noexcept
-    {
-        y = newY;
-        line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
-    }
-    void handleEdgeTablePixel (int x, int level) noexcept
-    {
-        if (band.contains (x) && inside (x))
-            line[x].blend (colour, (juce::uint32) level);
-    }
-    void handleEdgeTablePixelFull (int x) noexcept
-    {
-        if (band.contains (x) && inside (x))
-            line[x].blend (colour);
-    }
+    void setEdgeTableYPos (int newY) noexcept { setRow (newY); }
     void handleEdgeTableLine (int x, int width, int level) noexcept
     {
         auto c = colour;
@@ -455,84 +486,48 @@ struct SolidArea
     /** A run of one colour: set where it is opaque, else blended, as the filler's lines are. */
     void run (int x, int width, juce::PixelARGB c) noexcept
     {
-        const int from = juce::jmax (x, band.getStart()), to = juce::jmin (x + width, band.getEnd());
         if (c.getAlpha() >= 0xff)
-        {
-            for (int i = from; i < to; ++i)
-                if (inside (i))
-                    line[i].set (c);
-        }
+            onRun (x, width, [c] (juce::PixelARGB& d)
+                   { d.set (c); });
         else
-        {
-            for (int i = from; i < to; ++i)
-                if (inside (i))
-                    line[i].blend (c);
-        }
+            onRun (x, width, [c] (juce::PixelARGB& d)
+                   { d.blend (c); });
     }
 };
 
 /** What JUCE's gradient filler does with a vertical linear gradient (one colour a row, each
     pixel blended as it blends them), iterated into an area's pixels only (as AreaTable) with the
     area's mask taken in the same pass over a run. */
-struct VerticalGradientArea
+struct VerticalGradientArea : AreaRow
 {
     using Linear = juce::RenderingHelpers::GradientPixelIterators::Linear;
 
-    VerticalGradientArea (const juce::Image::BitmapData& pixelsToUse, Linear& gradientToUse, const juce::Range<int>* rowsToUse,
-                          int firstColumnToUse, juce::Range<int> bandToUse) noexcept
-        : pixels (pixelsToUse), gradient (gradientToUse), rows (rowsToUse), firstColumn (firstColumnToUse), band (bandToUse)
+    VerticalGradientArea (const juce::Image::BitmapData& p, Linear& gradientToUse, const juce::Range<int>* r, int first, juce::Range<int> b) noexcept
+        : AreaRow (p, r, first, b), gradient (gradientToUse)
     {
     }
-
-    const juce::Image::BitmapData& pixels;
-    Linear& gradient;
-    const juce::Range<int>* rows;
-    int firstColumn;
-    juce::Range<int> band;
-    juce::PixelARGB* line = nullptr;
-    juce::PixelARGB colour;
-    int y = 0;
-
-    bool inside (int x) const noexcept { return rows[x - firstColumn].contains (y); }
 
     void setEdgeTableYPos (int newY) noexcept
     {
-        y = newY;
-        line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+        setRow (newY);
         gradient.setY (y);
         colour = gradient.getPixel (0);
     }
-    void handleEdgeTablePixel (int x, int level) noexcept
-    {
-        if (band.contains (x) && inside (x))
-            line[x].blend (colour, (juce::uint32) level);
-    }
-    void handleEdgeTablePixelFull (int x) noexcept
-    {
-        if (band.contains (x) && inside (x))
-            line[x].blend (colour);
-    }
     void handleEdgeTableLine (int x, int width, int level) noexcept
     {
-        const int from = juce::jmax (x, band.getStart()), to = juce::jmin (x + width, band.getEnd());
         if (level < 0xff)
-        {
-            for (int i = from; i < to; ++i)
-                if (inside (i))
-                    line[i].blend (colour, (juce::uint32) level);
-        }
+            onRun (x, width, [this, level] (juce::PixelARGB& d)
+                   { d.blend (colour, (juce::uint32) level); });
         else
-        {
             handleEdgeTableLineFull (x, width);
-        }
     }
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
-        const int from = juce::jmax (x, band.getStart()), to = juce::jmin (x + width, band.getEnd());
-        for (int i = from; i < to; ++i)
-            if (inside (i))
-                line[i].blend (colour);
+        onRun (x, width, [this] (juce::PixelARGB& d)
+               { d.blend (colour); });
     }
+
+    Linear& gradient;
 };
 } // namespace
 
