@@ -220,8 +220,14 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
     std::vector<juce::Range<int>> columns;
     movedColumns (columns, before, after, height, reach);
     const int count = (int) columns.size();
-    // Runs of a few columns, each as high as its highest column reaches: few enough rectangles
-    // for the window's repaint list, little more area than the columns themselves.
+    // Runs of a few columns, each as high as its highest column reaches, joined with the next
+    // while the joined rectangle stays little larger than its runs: a window blits each
+    // rectangle with a request of its own and waits for it, which costs more than painting a few
+    // thousand pixels more.
+    juce::Rectangle<int> joined;
+    long runsArea = 0;
+    const auto areaOf = [] (juce::Rectangle<int> r)
+    { return (long) r.getWidth() * (long) r.getHeight(); };
     for (int first = 0; first < count; first += repaintWidth)
     {
         const int end = juce::jmin (count, first + repaintWidth);
@@ -232,9 +238,25 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
             if (! r.isEmpty())
                 rows = rows.isEmpty() ? r : rows.getUnionWith (r);
         }
-        if (! rows.isEmpty())
-            area.add ({ first, rows.getStart(), end - first, rows.getLength() });
+        if (rows.isEmpty())
+            continue;
+        const juce::Rectangle<int> run (first, rows.getStart(), end - first, rows.getLength());
+        if (! joined.isEmpty())
+        {
+            const auto both = joined.getUnion (run);
+            if (areaOf (both) * joinRatio.den <= (runsArea + areaOf (run)) * joinRatio.num + joinArea * joinRatio.den)
+            {
+                joined = both;
+                runsArea += areaOf (run);
+                continue;
+            }
+            area.add (joined);
+        }
+        joined = run;
+        runsArea = areaOf (run);
     }
+    if (! joined.isEmpty())
+        area.add (joined);
 }
 
 } // namespace qor::ui::curve_blocks
@@ -386,6 +408,127 @@ struct AreaTable
         table.iterate (masked);
     }
 };
+
+/** The picture's row an edge table is at, and which of its pixels belong to an area (one row
+    range per image column from firstColumn on, within the image columns band): what the fused
+    fillers below share. */
+struct AreaRow
+{
+    AreaRow (const juce::Image::BitmapData& pixelsToUse, const juce::Range<int>* rowsToUse, int firstColumnToUse,
+             juce::Range<int> bandToUse) noexcept
+        : pixels (pixelsToUse), rows (rowsToUse), firstColumn (firstColumnToUse), band (bandToUse)
+    {
+    }
+
+    void setRow (int newY) noexcept
+    {
+        y = newY;
+        line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+    }
+    /** fn on the pixel x, when it belongs to the area. */
+    template <class Fn>
+    void onPixel (int x, Fn&& fn) const noexcept
+    {
+        if (band.contains (x) && rows[x - firstColumn].contains (y))
+            fn (line[x]);
+    }
+    /** fn on the pixels of the run that belong to the area, in one pass. */
+    template <class Fn>
+    void onRun (int x, int width, Fn&& fn) const noexcept
+    {
+        const int from = juce::jmax (x, band.getStart()), to = juce::jmin (x + width, band.getEnd());
+        for (int i = from; i < to; ++i)
+            if (rows[i - firstColumn].contains (y))
+                fn (line[i]);
+    }
+
+    // A pixel is blended alike by both fillers.
+    void handleEdgeTablePixel (int x, int level) noexcept
+    {
+        onPixel (x, [this, level] (juce::PixelARGB& d)
+                 { d.blend (colour, (juce::uint32) level); });
+    }
+    void handleEdgeTablePixelFull (int x) noexcept
+    {
+        onPixel (x, [this] (juce::PixelARGB& d)
+                 { d.blend (colour); });
+    }
+
+    const juce::Image::BitmapData& pixels;
+    const juce::Range<int>* rows;
+    int firstColumn;
+    juce::Range<int> band;
+    juce::PixelARGB* line = nullptr;
+    int y = 0;
+    /** The fill's colour in this row. */
+    juce::PixelARGB colour;
+};
+
+/** What JUCE's solid colour filler does (blending, not replacing), iterated into an area's
+    pixels only (as AreaTable) with the area's mask taken in the same pass over a run. */
+struct SolidArea : AreaRow
+{
+    SolidArea (const juce::Image::BitmapData& p, juce::PixelARGB colourToUse, const juce::Range<int>* r, int first, juce::Range<int> b) noexcept
+        : AreaRow (p, r, first, b)
+    {
+        colour = colourToUse;
+    }
+
+    void setEdgeTableYPos (int newY) noexcept { setRow (newY); }
+    void handleEdgeTableLine (int x, int width, int level) noexcept
+    {
+        auto c = colour;
+        c.multiplyAlpha (level);
+        run (x, width, c);
+    }
+    void handleEdgeTableLineFull (int x, int width) noexcept { run (x, width, colour); }
+
+    /** A run of one colour: set where it is opaque, else blended, as the filler's lines are. */
+    void run (int x, int width, juce::PixelARGB c) noexcept
+    {
+        if (c.getAlpha() >= 0xff)
+            onRun (x, width, [c] (juce::PixelARGB& d)
+                   { d.set (c); });
+        else
+            onRun (x, width, [c] (juce::PixelARGB& d)
+                   { d.blend (c); });
+    }
+};
+
+/** What JUCE's gradient filler does with a vertical linear gradient (one colour a row, each
+    pixel blended as it blends them), iterated into an area's pixels only (as AreaTable) with the
+    area's mask taken in the same pass over a run. */
+struct VerticalGradientArea : AreaRow
+{
+    using Linear = juce::RenderingHelpers::GradientPixelIterators::Linear;
+
+    VerticalGradientArea (const juce::Image::BitmapData& p, Linear& gradientToUse, const juce::Range<int>* r, int first, juce::Range<int> b) noexcept
+        : AreaRow (p, r, first, b), gradient (gradientToUse)
+    {
+    }
+
+    void setEdgeTableYPos (int newY) noexcept
+    {
+        setRow (newY);
+        gradient.setY (y);
+        colour = gradient.getPixel (0);
+    }
+    void handleEdgeTableLine (int x, int width, int level) noexcept
+    {
+        if (level < 0xff)
+            onRun (x, width, [this, level] (juce::PixelARGB& d)
+                   { d.blend (colour, (juce::uint32) level); });
+        else
+            handleEdgeTableLineFull (x, width);
+    }
+    void handleEdgeTableLineFull (int x, int width) noexcept
+    {
+        onRun (x, width, [this] (juce::PixelARGB& d)
+               { d.blend (colour); });
+    }
+
+    Linear& gradient;
+};
 } // namespace
 
 namespace
@@ -479,15 +622,38 @@ public:
         // another, so only the rows the area needs are built.
         const auto bounds = onImage (inView, live.offset, live.scale);
         const auto inBand = bounds.getIntersection (bounds.withLeft (band.getStart()).withRight (band.getEnd()));
-        if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (inBand))
+        const auto reach = path.getBoundsTransformed (transform).getSmallestIntegerContainer();
+        if (! reach.intersects (inBand))
             return;
-        const juce::EdgeTable table (bounds.withTop (needed.getStart()).withBottom (needed.getEnd()), path, transform);
+        // Rows beyond the path's own have no edges: a stroke's table spans its rows, not the
+        // band's whole moved height.
+        const auto tableRows = needed.getIntersectionWith (reach.getVerticalRange());
+        if (tableRows.isEmpty())
+            return;
+        const juce::EdgeTable table (bounds.withTop (tableRows.getStart()).withBottom (tableRows.getEnd()), path, transform);
         const AreaTable area { table, rows.data(), firstColumn, band };
         namespace fillers = juce::RenderingHelpers::EdgeTableFillers;
-        if (isGradient)
+        if (isGradient && ! gradient.isRadial)
+        {
+            // As renderGradient() makes its linear iterator; a vertical one takes the fused pass.
+            VerticalGradientArea::Linear linear (gradient, gradientTransform, lookup, lookupEntries - 1);
+            if (linear.vertical)
+            {
+                VerticalGradientArea vertical (pixels, linear, rows.data(), firstColumn, band);
+                table.iterate (vertical);
+            }
+            else
+            {
+                fillers::renderGradient (area, pixels, gradient, gradientTransform, lookup, lookupEntries, gradientIsIdentity, (juce::PixelARGB*) nullptr);
+            }
+        }
+        else if (isGradient)
             fillers::renderGradient (area, pixels, gradient, gradientTransform, lookup, lookupEntries, gradientIsIdentity, (juce::PixelARGB*) nullptr);
         else
-            fillers::renderSolidFill (area, pixels, colour.getPixelARGB(), false, (juce::PixelARGB*) nullptr);
+        {
+            SolidArea solid (pixels, colour.getPixelARGB(), rows.data(), firstColumn, band);
+            table.iterate (solid);
+        }
     }
 
     float getPhysicalPixelScaleFactor() const override
@@ -555,16 +721,10 @@ void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int fi
         {
             const auto* source = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)) + firstColumn;
             auto* dest = reinterpret_cast<juce::uint32*> (to.getLinePointer (y)) + firstColumn;
-            for (int x = first; x < end;)
-            {
-                while (x < end && ! rows[(size_t) x].contains (y))
-                    ++x;
-                const int run = x;
-                while (x < end && rows[(size_t) x].contains (y))
-                    ++x;
-                if (x > run)
-                    std::memcpy (dest + run, source + run, (size_t) (x - run) * sizeof (juce::uint32));
-            }
+            // A few pixels a row: copied one by one, a call per run would cost more.
+            for (int x = first; x < end; ++x)
+                if (rows[(size_t) x].contains (y))
+                    dest[x] = source[x];
         }
     }
 }

@@ -74,6 +74,13 @@ constexpr int blockWidth = 32;
 constexpr int pathReach = 8;
 /** Columns per rectangle of a repaint. */
 constexpr int repaintWidth = 8;
+/** Neighbouring runs of a repaint join while the joined rectangle's area is at most
+    joinRatio (num / den) times their own plus joinArea (pixels of the view). */
+constexpr struct
+{
+    long num, den;
+} joinRatio { 5, 4 };
+constexpr long joinArea = 2048;
 /** Pixels around the curve's points that a 1-pixel line and its joins may touch. */
 constexpr int lineReach = 4;
 /** The same for a line of separate 1-pixel segments (no joins): a segment reaches half a pixel
@@ -119,8 +126,8 @@ void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const 
                    const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 
 /** The areas where curves went from before to after (same sizes, one per curve): runs of
-    repaintWidth columns, each as high as movedColumns() says its columns are. Adds them to
-    area. */
+    repaintWidth columns, each as high as movedColumns() says its columns are, neighbours joined
+    as joinRatio says. Adds them to area. */
 void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
                const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 } // namespace curve_blocks

@@ -153,6 +153,8 @@ struct MovedCase
     int column;
     float by;
     bool anyArea;
+    /** Every column moved at once as well (a spectrum's noise floor), by up to this much. */
+    float everyColumn = 0.0f;
 };
 
 class CurveBlocksMoved : public ::testing::TestWithParam<MovedCase>
@@ -165,12 +167,25 @@ TEST_P (CurveBlocksMoved, AreaCoversEveryChangedPixel)
     constexpr int W = 256, H = 100;
     const auto before = curveOf (W, H, 7, 20.0f);
     auto after = before;
+    if (p.everyColumn > 0.0f)
+    {
+        const auto noise = curveOf (W, H, 8, p.everyColumn);
+        for (int x = 0; x < W; ++x)
+            after[(size_t) x] = juce::jlimit (0.0f, (float) H, after[(size_t) x] + noise[(size_t) x] - (float) H * 0.5f);
+        after.back() = (float) H;
+    }
     if (p.column >= 0)
         after[(size_t) p.column] = juce::jlimit (0.0f, (float) H, after[(size_t) p.column] + p.by);
 
     juce::RectangleList<int> area;
     blocks::addMoved (area, { &before }, { &after }, H);
     EXPECT_EQ (! area.isEmpty(), p.anyArea);
+    // The repaint's rectangles (runs joined with their neighbours) lie side by side: no pixel is
+    // blitted twice.
+    for (int i = 0; i < area.getNumRectangles(); ++i)
+        for (int j = i + 1; j < area.getNumRectangles(); ++j)
+            EXPECT_FALSE (area.getRectangle (i).getHorizontalRange().intersects (area.getRectangle (j).getHorizontalRange()))
+                << area.getRectangle (i).toString() << " and " << area.getRectangle (j).toString();
 
     const juce::RectangleList<int> all (juce::Rectangle<int> (0, 0, W, H));
     const auto a = render (W, H, 1, all, [&] (juce::Graphics& g)
@@ -202,6 +217,10 @@ const MovedCase movedCases[] = {
     // A sharp spike: the mitres of its joins reach furthest.
     { "SpikeUp", 150, -90.0f, true },
     { "SpikeDownAfterABlockBorder", 2 * blocks::blockWidth + 1, 90.0f, true },
+    // Every column moving: the runs are joined where little is added.
+    { "EveryColumnALittle", -1, 0.0f, true, 4.0f },
+    { "EveryColumnJagged", -1, 0.0f, true, 20.0f },
+    { "EveryColumnAndASpike", 120, -90.0f, true, 10.0f },
 };
 
 INSTANTIATE_TEST_SUITE_P (Curves, CurveBlocksMoved, ::testing::ValuesIn (movedCases),
