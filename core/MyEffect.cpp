@@ -594,7 +594,7 @@ void MyEffect::threadCallback()
     interpolTask();
     agitator.applyPendingChanges();
 
-    if (agitator.isMoving() && alfa >= 1.0f)
+    if (agitator.isMoving() && morph.alfa.load() >= 1.0f)
         DoAgitation();
 }
 

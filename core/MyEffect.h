@@ -326,14 +326,6 @@ protected:
 private:
     qor::PresetMorph morph;
 
-protected:
-    // The glide's fields under the names effects and tests use.
-    std::atomic<float>& alfa = morph.alfa;
-    std::atomic<float>& alfaStep = morph.alfaStep;
-    std::atomic<int>& interpolationTarget = morph.interpolationTarget;
-    std::atomic<bool>& superSliderActive = morph.superSliderActive;
-    std::atomic<bool>& updatePresetStatus = morph.updatePresetStatus;
-
 public:
     //==============================================================================
     // Agitation.
@@ -374,19 +366,11 @@ public:
 
 protected:
     qor::AgitationEngine& agitationEngine() noexcept { return agitator; }
+    const qor::AgitationEngine& agitationEngine() const noexcept { return agitator; }
 
 private:
     friend class qor::AgitationEngine;
     qor::AgitationEngine agitator { *this };
-
-protected:
-    // The engine's fields under the names effects and tests use.
-    std::array<std::atomic<float>, numAgitationGroups>& agitationIncrement = agitator.agitationIncrement;
-    std::array<std::atomic<float>, numAgitationGroups>& agitationSpeed = agitator.agitationSpeed;
-    std::array<std::atomic<float>, numAgitationGroups>& agitationAmplitude = agitator.agitationAmplitude;
-    std::atomic<float>& agitationSwitch = agitator.agitationSwitch;
-    std::atomic<bool>& agitationOn = agitator.agitationOn;
-    std::atomic<int64_t>& lastAgitationTick = agitator.lastAgitationTick;
 
 public:
     //==============================================================================
