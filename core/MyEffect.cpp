@@ -658,6 +658,12 @@ int MyEffect::getMyNumParameters()
     return numParameters;
 }
 
+juce::String MyEffect::getCurrentParameterName()
+{
+    const int index = midiLearner.currentParameter;
+    return isValidIndex (index) ? getIndexedParameterName (index) : juce::String();
+}
+
 void MyEffect::setParameterNotifyingHost (int index, float value)
 {
     if (! isValidIndex (index) || std::isnan (value))

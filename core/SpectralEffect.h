@@ -78,7 +78,7 @@ public:
 
     void releaseResources() override {}
 
-    /** Agitation group 1 is the one whose speed follows the tempo. */
+    /** The agitator's own parameters: agitation group 1's amplitude and speed. */
     bool isAgitatorParam (int index) override { return index == Indices::pAgitation1Ampl || index == Indices::pAgitation1Speed; }
     /** The preset selection and the super slider move other parameters. */
     bool isMetaIndexedParameter (int index) const override { return index == Indices::pPreset || index == Indices::pSuperSlider; }
@@ -124,10 +124,10 @@ protected:
         return Clip (lo, hi, slot == 15 ? Rand() : start + 0.1f * RandC());
     }
 
-    /** A program's values (ProgramBank::applyProgramValues) in the order every spectral effect
-        applies them: the morph set, then the effect's own settings (ownSettings ()), InterSpeed
-        and LoadSpeed, and the agitation switch last. Each set writes its value back into the
-        program, held as it applies. */
+    /** A program's values (ProgramBank::applyProgramValues) for an effect whose program is its
+        morph set: the morph set, then the effect's own settings (ownSettings ()), InterSpeed and
+        LoadSpeed, and the agitation switch last. Each set writes its value back into the program,
+        held as it applies. */
     template <typename OwnSettings>
     void applyMorphProgram (const typename Values::Program& program, OwnSettings&& ownSettings)
     {

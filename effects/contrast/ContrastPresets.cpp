@@ -71,7 +71,8 @@ void Contrast::setAllParameter (const MorphValues& v)
 {
     const ScopedControl control (*this);
     const SettingAll all (*this);
-    const int current = currentParameter.load();
+    auto& midi = midiLearn();
+    const int current = midi.currentParameter.load();
     auto& program = currentRecord();
 
     program.weak = values[pWeak] = v[mWeak];
@@ -97,5 +98,5 @@ void Contrast::setAllParameter (const MorphValues& v)
     auto& agitation = agitationEngine();
     agitation.agitationOn = agitation.agitationSwitch.load() > 0.5f;
 
-    currentParameter = current;
+    midi.currentParameter = current;
 }
