@@ -64,9 +64,9 @@ EqualProcessor<Layout>::EqualProcessor (const BusesProperties& buses, const qor:
     : Values (buses, d, Layout::numCurves)
 {
     this->useStateChunks (makeStateChunks());
-    auto& morph = this->presetMorph();
-    morph.alfa = 1.0f;
-    morph.alfaStep = 1.0f;
+    auto& glide = this->presetMorph();
+    glide.alfa = 1.0f;
+    glide.alfaStep = 1.0f;
 }
 
 template <typename Layout>
