@@ -594,7 +594,7 @@ void MyEffect::threadCallback()
     interpolTask();
     agitator.applyPendingChanges();
 
-    if (agitator.isMoving() && alfa >= 1.0f)
+    if (agitator.isMoving() && morph.alfa.load() >= 1.0f)
         DoAgitation();
 }
 
@@ -656,6 +656,12 @@ void MyEffect::endParameterChangeGesture (int index)
 int MyEffect::getMyNumParameters()
 {
     return numParameters;
+}
+
+juce::String MyEffect::getCurrentParameterName()
+{
+    const int index = midiLearner.currentParameter;
+    return isValidIndex (index) ? getIndexedParameterName (index) : juce::String();
 }
 
 void MyEffect::setParameterNotifyingHost (int index, float value)

@@ -3,7 +3,7 @@
 #include "core/AgitationEngine.h"
 #include "core/CodecOSCReceiver.h"
 #include "core/Deliverable.h"
-#include "core/MidiBinding.h"
+#include "core/MidiLearn.h"
 #include "core/ParameterTable.h"
 #include "core/PluginManager.h"
 #include "core/PresetMorph.h"
@@ -326,14 +326,6 @@ protected:
 private:
     qor::PresetMorph morph;
 
-protected:
-    // The glide's fields under the names effects and tests use.
-    std::atomic<float>& alfa = morph.alfa;
-    std::atomic<float>& alfaStep = morph.alfaStep;
-    std::atomic<int>& interpolationTarget = morph.interpolationTarget;
-    std::atomic<bool>& superSliderActive = morph.superSliderActive;
-    std::atomic<bool>& updatePresetStatus = morph.updatePresetStatus;
-
 public:
     //==============================================================================
     // Agitation.
@@ -374,19 +366,11 @@ public:
 
 protected:
     qor::AgitationEngine& agitationEngine() noexcept { return agitator; }
+    const qor::AgitationEngine& agitationEngine() const noexcept { return agitator; }
 
 private:
     friend class qor::AgitationEngine;
     qor::AgitationEngine agitator { *this };
-
-protected:
-    // The engine's fields under the names effects and tests use.
-    std::array<std::atomic<float>, numAgitationGroups>& agitationIncrement = agitator.agitationIncrement;
-    std::array<std::atomic<float>, numAgitationGroups>& agitationSpeed = agitator.agitationSpeed;
-    std::array<std::atomic<float>, numAgitationGroups>& agitationAmplitude = agitator.agitationAmplitude;
-    std::atomic<float>& agitationSwitch = agitator.agitationSwitch;
-    std::atomic<bool>& agitationOn = agitator.agitationOn;
-    std::atomic<int64_t>& lastAgitationTick = agitator.lastAgitationTick;
 
 public:
     //==============================================================================
@@ -540,47 +524,46 @@ public:
     static constexpr uint32_t maxPresetFileState = 104857600;
 
     //==============================================================================
-    // MIDI binding.
+    // MIDI binding: the learn service (core/MidiLearn.h) under the names the editor, the state
+    // and the binding panel use; an effect says what a note sets (convertKeyBoardValue).
 
     /** Message thread: creates the table when missing and unbinds every parameter. */
-    virtual void InitMIDI();
-    virtual bool isMidiBind() { return midiBindMode; }
+    void InitMIDI() { midiLearner.reset(); }
+    bool isMidiBind() const noexcept { return midiLearner.isBindMode(); }
     /** Bind mode on or off; the next parameter touched is the one bound. */
-    virtual void setMidiBind (bool on);
-    virtual void unBindCurrentParameter();
-    virtual void ResetAllMidiBinding();
+    void setMidiBind (bool on) { midiLearner.setBindMode (on); }
+    void unBindCurrentParameter() { midiLearner.unbindCurrent(); }
+    void ResetAllMidiBinding() { midiLearner.unbindAll(); }
     /** A state's MIDI block; false, table unchanged, when the block is not whole records. */
-    virtual bool setMidiInformation (const void* data, size_t size);
+    bool setMidiInformation (const void* data, size_t size) { return midiLearner.setFromBlock (data, size); }
     /** Stores the table that readStateBlocks decoded (nothing for an empty one). */
-    void applyMidiBindings (std::vector<MidiBinding> records);
-    virtual juce::String getCurrentParameterName();
+    void applyMidiBindings (std::vector<MidiBinding> records) { midiLearner.setTable (std::move (records)); }
+    juce::String getCurrentParameterName();
     /** The text of the current parameter's binding, as the binding panel shows it. */
-    virtual juce::String getCurrentControlMessage();
+    juce::String getCurrentControlMessage() { return midiLearner.currentControlText(); }
     /** A copy of one parameter's binding; none without a table or outside it. */
-    virtual std::optional<MidiBinding> getMidiBinding (int index);
+    std::optional<MidiBinding> getMidiBinding (int index) { return midiLearner.get (index); }
     /** The binding panel's edits (fields held to their ranges); false outside the table. */
-    bool setMidiBinding (int index, const MidiBinding& binding);
-    qor::MidiBindingTable::LastControl getLastControl() const { return midiBindings.getLastControl(); }
+    bool setMidiBinding (int index, const MidiBinding& binding) { return midiLearner.set (index, binding); }
+    qor::MidiBindingTable::LastControl getLastControl() const { return midiLearner.getLastControl(); }
     /** Message thread (the 50 ms timer): binds and applies the controls the audio thread
         queued since the last call. */
-    virtual void processMidiMessages();
+    void processMidiMessages() { midiLearner.processQueued(); }
     /** The value a note sets on a continuous bound parameter. */
     virtual float convertKeyBoardValue (int /*index*/, int note, int /*referenceNote*/) { return float (note) / 127.0f; }
     /** The parameter becomes the current one; its binding becomes the last control seen. */
-    void makeParameterCurrent (int index);
+    void makeParameterCurrent (int index) { midiLearner.makeCurrent (index); }
     /** Controls dropped because the queue was full. */
-    int getNumDroppedMidiControls() const noexcept { return midiInput.getNumDropped(); }
+    int getNumDroppedMidiControls() const noexcept { return midiLearner.getNumDropped(); }
 
 protected:
+    qor::MidiLearn& midiLearn() noexcept { return midiLearner; }
     /** Audio thread: queues the host block's bindable messages (no allocation, no lock). */
-    void queueMidiForBinding (const juce::MidiBuffer& midi) noexcept;
+    void queueMidiForBinding (const juce::MidiBuffer& midi) noexcept { midiLearner.queue (midi); }
 
 private:
-    void applyMidiControl (const qor::MidiControl& control);
-
-    qor::MidiBindingTable midiBindings;
-    qor::MidiInputQueue midiInput;
-    std::atomic<bool> midiBindMode { false };
+    friend class qor::MidiLearn;
+    qor::MidiLearn midiLearner { *this };
 
 public:
     //==============================================================================
@@ -687,7 +670,6 @@ protected:
 
     // Shared with the effects (see the field comments in the .cpp where not obvious).
     std::atomic<bool> settingAllParameters { false };
-    std::atomic<int> currentParameter { -1 };
 
 private:
     class HousekeepingThread : public juce::Thread

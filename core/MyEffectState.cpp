@@ -72,9 +72,7 @@ void MyEffect::writeStateBlocks (juce::MemoryBlock& dest, const void* programDat
     writer.appendBlock (programData, programSize);
 
     // An effect that never built its table still writes one record per parameter.
-    auto table = midiBindings.getAll();
-    if (table.empty())
-        table.assign ((size_t) numParameters, MidiBinding {});
+    const auto table = midiLearner.fullTable();
     writer.appendBlock (table.data(), table.size() * sizeof (MidiBinding));
 }
 
@@ -87,9 +85,7 @@ bool MyEffect::readStateBlocks (const void* data, int size, qor::StateBlocks& bl
     std::vector<MidiBinding> table;
     if (found.midi != nullptr)
     {
-        table = midiBindings.getAll();
-        if (table.empty())
-            table.assign ((size_t) numParameters, MidiBinding {});
+        table = midiLearner.fullTable();
         if (! qor::decodeMidiBlock (found.midi, found.midiSize, table))
             return false;
     }

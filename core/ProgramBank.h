@@ -132,6 +132,8 @@ public:
     }
 
     int getPresetSize() override { return int (sizeof (Preset)); }
+    /** A program's state: the header, then the program record. */
+    int getProgramSize() override { return int (sizeof (stateHeader) + sizeof (Program)); }
 
     bool limitPresetRecord (void* record, int size) override
     {

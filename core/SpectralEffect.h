@@ -78,13 +78,22 @@ public:
 
     void releaseResources() override {}
 
+    /** The agitator's own parameters: agitation group 1's amplitude and speed. */
+    bool isAgitatorParam (int index) override { return index == Indices::pAgitation1Ampl || index == Indices::pAgitation1Speed; }
+    /** The preset selection and the super slider move other parameters. */
+    bool isMetaIndexedParameter (int index) const override { return index == Indices::pPreset || index == Indices::pSuperSlider; }
+
+    /** Message thread only (one reader): the frames the audio thread had handed over with the
+        newest spectra it handed over (the editor tells fresh from stale). */
+    int64_t getSpectrumFrameCount() noexcept { return takeSpectra(); }
+
     /** Any thread: the frames, rings and phases start again at the audio thread's next block. */
     void ResetProcess() noexcept { resetPending = true; }
 
     /** A glide step, then what it changed that takes more than a value. */
     void interpolTask() override
     {
-        if (this->alfa.load() < 1.0f)
+        if (this->presetMorph().isGliding())
             this->DoInterpolation();
         applyPendingSettings();
     }
@@ -103,12 +112,29 @@ protected:
     /** Control side: settings that a glide or a restored state changed and that take more than
         a value (tables, sizes) take effect. */
     virtual void applyPendingSettings() {}
+    /** Message thread only: the newest spectra the audio thread handed over (qor::SpectrumHandover),
+        when new ones arrived, into the effect's display copies; the frames handed over with the
+        spectra now shown. */
+    virtual int64_t takeSpectra() = 0;
 
     /** A random preset's value (slot 14 or 15, qor::ProgramBank::RandomizePreset): at 15 a new
         one, at 14 one that moves at most 0.05 from start; both held to lo..hi. */
     static float randomPresetValue (int slot, float start, float lo = 0.0f, float hi = 1.0f)
     {
         return Clip (lo, hi, slot == 15 ? Rand() : start + 0.1f * RandC());
+    }
+
+    /** A program's values (ProgramBank::applyProgramValues) for an effect whose program is its
+        morph set: the morph set, then the effect's own settings (ownSettings ()), InterSpeed and
+        LoadSpeed, and the agitation switch last. Each set writes its value back into the program,
+        held as it applies. */
+    template <typename OwnSettings>
+    void applyMorphProgram (const typename Values::Program& program, OwnSettings&& ownSettings)
+    {
+        this->setAllParameter (this->morphValuesOfProgram (program));
+        ownSettings();
+        this->applyRecallSettings (program);
+        this->setIndexedParameter (Indices::pAgitation, program.agitation);
     }
 
     /** The end of the effect's construction: nothing processes yet, so this thread stands in for

@@ -221,11 +221,11 @@ std::array<float, contrast::tableSize> Contrast::getTransferTable()
     return tableInForce;
 }
 
-void Contrast::takeSpectra()
+int64_t Contrast::takeSpectra()
 {
     const auto* news = spectra.takeNews();
     if (news == nullptr)
-        return;
+        return displayFrames;
     const auto& shown = *news;
     displayFftSize = shown.fftSize > 0 ? juce::jlimit (1 << minFftOrder, maxFftSize, shown.fftSize) : getFftSize();
     displayFrames = shown.frames;
@@ -235,6 +235,7 @@ void Contrast::takeSpectra()
         inputDisplay[(size_t) (2 * k)] = shown.values[inputSpectrum][(size_t) k];
         outputDisplay[(size_t) (2 * k)] = shown.values[outputSpectrum][(size_t) k];
     }
+    return displayFrames;
 }
 
 const float* Contrast::shownSpectrum (const std::vector<float>& display, long* count)
@@ -247,12 +248,6 @@ const float* Contrast::shownSpectrum (const std::vector<float>& display, long* c
 
 const float* Contrast::GetInputSpectrum (long* count) { return shownSpectrum (inputDisplay, count); }
 const float* Contrast::GetOutputSpectrum (long* count) { return shownSpectrum (outputDisplay, count); }
-
-int64_t Contrast::getSpectrumFrameCount() noexcept
-{
-    takeSpectra();
-    return displayFrames;
-}
 
 //==============================================================================
 float Contrast::getIndexedParameter (int index)

@@ -52,7 +52,6 @@ public:
 
     //==============================================================================
     // State chunks: the base's, over the rules in ContrastState.cpp.
-    int getProgramSize() override { return int (sizeof (stateHeader) + sizeof (ContrastProgram)); }
     int getProgramID() override { return int (qor::fourCC ("ctrQ")); }
 
     /** The size a window takes from the stored one: the editor's design size when none is
@@ -67,11 +66,6 @@ public:
     void setAllParameter (const MorphValues& values) override;
 
     //==============================================================================
-    // Agitation and tempo sync.
-
-    bool isAgitatorParam (int index) override { return index == pAgitation1Ampl || index == pAgitation1Speed; }
-
-    //==============================================================================
     // Names, defaults, steps, texts, fields and actions come from the effect's rows; the hidden
     // FFT-size value answers for itself.
     float getIndexedParameter (int index) override;
@@ -81,7 +75,6 @@ public:
     juce::String getIndexedParameterName (int index) override;
     float getIndexedDefaultValue (int index) override;
     bool getIndexedParameterStat (int index) override;
-    bool isMetaIndexedParameter (int index) const override { return index == pPreset || index == pSuperSlider; }
 
     //==============================================================================
     // The transfer table and the display spectra.
@@ -97,8 +90,6 @@ public:
         receives N/2. Valid until the next call. */
     const float* GetInputSpectrum (long* count);
     const float* GetOutputSpectrum (long* count);
-    /** Frames the audio thread has handed over so far. */
-    int64_t getSpectrumFrameCount() noexcept;
 
     //==============================================================================
     int getBinsPerBand() const noexcept { return bandBins.load(); }
@@ -111,7 +102,7 @@ private:
     /** Audio thread: one channel, or two treated alike and independently. */
     void TraitementMono (float* const* in, float* const* out) noexcept;
     void TraitementStereo (float* const* in, float* const* out) noexcept;
-    void takeSpectra();
+    int64_t takeSpectra() override;
     /** The newest spectra taken, then one of the shown ones with its count. */
     const float* shownSpectrum (const std::vector<float>& display, long* count);
 

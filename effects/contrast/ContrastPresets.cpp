@@ -38,11 +38,9 @@ constexpr float highestRangeEdge = 0.999f;
 //==============================================================================
 void Contrast::applyProgramValues (const ContrastProgram& program)
 {
-    // The sets below write each value back into the program, held as they apply.
-    setAllParameter (contrast::morphValuesOf (program));
-    setIndexedParameter (pFftSize, 0.5f);
-    applyRecallSettings (program);
-    setIndexedParameter (pAgitation, program.agitation);
+    // Every program starts the hidden FFT-size value at 2048 points.
+    applyMorphProgram (program, [this]
+                       { setIndexedParameter (pFftSize, 0.5f); });
 }
 
 void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int index)
@@ -73,7 +71,8 @@ void Contrast::setAllParameter (const MorphValues& v)
 {
     const ScopedControl control (*this);
     const SettingAll all (*this);
-    const int current = currentParameter.load();
+    auto& midi = midiLearn();
+    const int current = midi.currentParameter.load();
     auto& program = currentRecord();
 
     program.weak = values[pWeak] = v[mWeak];
@@ -96,7 +95,8 @@ void Contrast::setAllParameter (const MorphValues& v)
     setEach (v, mFirstSet);
 
     ComputeTransfertFunction();
-    agitationOn = agitationSwitch.load() > 0.5f;
+    auto& agitation = agitationEngine();
+    agitation.agitationOn = agitation.agitationSwitch.load() > 0.5f;
 
-    currentParameter = current;
+    midi.currentParameter = current;
 }

@@ -64,8 +64,9 @@ EqualProcessor<Layout>::EqualProcessor (const BusesProperties& buses, const qor:
     : Values (buses, d, Layout::numCurves)
 {
     this->useStateChunks (makeStateChunks());
-    alfa = 1.0f;
-    alfaStep = 1.0f;
+    auto& glide = this->presetMorph();
+    glide.alfa = 1.0f;
+    glide.alfaStep = 1.0f;
 }
 
 template <typename Layout>
@@ -167,7 +168,7 @@ template <typename Layout>
 void EqualProcessor<Layout>::presetRecalled (int, float v)
 {
     values[pPreset] = v;
-    updatePresetStatus = true;
+    this->presetMorph().updatePresetStatus = true;
     SetPreset (long (15.0f * v + 0.5f), 0);
 }
 
@@ -415,7 +416,7 @@ void EqualProcessor<Layout>::RandomizePreset (Preset& target, const Preset& star
 template <typename Layout>
 void EqualProcessor<Layout>::interpolTask()
 {
-    if (alfa.load() < 1.0f)
+    if (this->presetMorph().isGliding())
         DoInterpolation();
 }
 

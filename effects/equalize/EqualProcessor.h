@@ -251,7 +251,7 @@ public:
 
     //==============================================================================
     // Programs and presets are the shared machinery's (qor::ProgramBank).
-    bool isSuperSliderArmed() const noexcept { return this->superSliderActive.load(); }
+    bool isSuperSliderArmed() const noexcept { return this->presetMorph().superSliderActive.load(); }
 
     //==============================================================================
     // State chunks: the base's, over the rules in EqualState.cpp.
@@ -303,12 +303,6 @@ protected:
     /** Ends a write of a linked control by setting the other curve's same control. */
     void mirror (int index, float value);
 
-    using Bank::agitationAmplitude;
-    using Bank::agitationOn;
-    using Bank::agitationSpeed;
-    using Bank::agitationSwitch;
-    using Bank::alfa;
-    using Bank::alfaStep;
     using Bank::applyProgram;
     using Bank::currentProgram;
     using Bank::currentRecord;
@@ -317,8 +311,6 @@ protected:
     using Bank::programs;
     using Bank::records;
     using Bank::setInterpolationSpeed;
-    using Bank::superSliderActive;
-    using Bank::updatePresetStatus;
 
     using Values::targetOf;
     using Values::values;

@@ -150,29 +150,24 @@ void Slidespec::processFrame (float* const* in, float* const* out, int numChanne
 }
 
 //==============================================================================
-void Slidespec::takeSpectrum()
+int64_t Slidespec::takeSpectra()
 {
     const auto* latest = display.takeNews();
     if (latest == nullptr)
-        return;
+        return shownFrames;
     shownFftSize = latest->fftSize > 0 ? latest->fftSize : getFftSize();
     shownFrames = latest->frames;
     const auto& spectrum = latest->values[0];
     std::copy (spectrum.begin(), spectrum.begin() + shownFftSize, shownSpectrum.begin());
+    return shownFrames;
 }
 
 const float* Slidespec::GetSpectrum (long* numBins)
 {
-    takeSpectrum();
+    takeSpectra();
     if (numBins != nullptr)
         *numBins = shownFftSize / 2;
     return shownSpectrum.data();
-}
-
-int64_t Slidespec::getSpectrumFrameCount() noexcept
-{
-    takeSpectrum();
-    return shownFrames;
 }
 
 //==============================================================================

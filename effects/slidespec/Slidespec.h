@@ -46,7 +46,6 @@ public:
 
     //==============================================================================
     // State chunks: the base's, over the rules in SlidespecState.cpp.
-    int getProgramSize() override { return int (sizeof (stateHeader) + sizeof (SlidespecProgram)); }
     int getProgramID() override { return int (qor::fourCC ("SlsQ")); }
 
     //==============================================================================
@@ -56,24 +55,20 @@ public:
     void setAllParameter (const MorphValues& values) override;
 
     //==============================================================================
-    // Agitation, tempo sync and MIDI notes.
+    // MIDI notes.
 
-    bool isAgitatorParam (int index) override { return index == pAgitation1Ampl || index == pAgitation1Speed; }
     /** Freq Scale: the value (note - reference) semitones away; any other: note / 127. */
     float convertKeyBoardValue (int index, int note, int referenceNote) override;
 
     //==============================================================================
     // Names, defaults, steps, texts, fields and actions come from the effect's rows.
     bool getIndexedParameterStat (int index) override { return index == pFreqShift || index == pFreqScale; }
-    bool isMetaIndexedParameter (int index) const override { return index == pPreset || index == pSuperSlider; }
 
     //==============================================================================
     /** Message thread only (one reader): the newest output power spectrum the audio thread
         handed over, entry 2k for bin k (entry 0 holds 0); numBins receives N/2. Valid until the
         next call. */
     const float* GetSpectrum (long* numBins);
-    /** Frames the audio thread has handed over so far. */
-    int64_t getSpectrumFrameCount() noexcept;
 
     float getRatio() const noexcept { return ratio.load(); }
     float getShiftHz() const noexcept { return shiftHz.load(); }
@@ -82,7 +77,7 @@ private:
     void blockSettings() noexcept override;
     void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
     void framingRestarted (bool sizeChanged) noexcept override;
-    void takeSpectrum();
+    int64_t takeSpectra() override;
 
     void applyProgramValues (const SlidespecProgram& program) override;
     /** Presets 14 and 15: a new Freq Scale and Freq Shift. */

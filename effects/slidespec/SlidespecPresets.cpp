@@ -32,11 +32,9 @@ std::array<float, SlidespecPrograms::numMorphValues> SlidespecPrograms::morphVal
 //==============================================================================
 void Slidespec::applyProgramValues (const SlidespecProgram& program)
 {
-    // The sets below write each value back into the program, unchanged.
-    setAllParameter (morphValuesOfProgram (program));
-    setIndexedParameter (pBands, program.bands);
-    applyRecallSettings (program);
-    setIndexedParameter (pAgitation, program.agitation);
+    // Bands is set even where the morph set left it unchanged: a program restarts the phases.
+    applyMorphProgram (program, [this, &program]
+                       { setIndexedParameter (pBands, program.bands); });
 }
 
 void Slidespec::RandomizePreset (SlidespecPreset& target, const SlidespecPreset& start, int index)

@@ -280,11 +280,11 @@ const float* displayOnScale (std::vector<float>& display, int h, int scale)
 }
 } // namespace
 
-void Spectrobend::takeSpectra()
+int64_t Spectrobend::takeSpectra()
 {
     const auto* news = spectra.takeNews();
     if (news == nullptr)
-        return;
+        return displayFrames;
     const auto& shown = *news;
     const int h = juce::jlimit (0, ZizuVocoder::maxBins, shown.fftSize / 2);
     displayFftSize = shown.fftSize > 0 ? shown.fftSize : fftSize.load();
@@ -293,11 +293,6 @@ void Spectrobend::takeSpectra()
     const auto& output = shown.values[outputSpectrum];
     std::copy (input.begin(), input.begin() + h, inputDisplay.begin());
     std::copy (output.begin(), output.begin() + h, outputDisplay.begin());
-}
-
-int64_t Spectrobend::getSpectrumFrameCount() noexcept
-{
-    takeSpectra();
     return displayFrames;
 }
 

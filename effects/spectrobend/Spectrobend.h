@@ -42,7 +42,6 @@ public:
 
     //==============================================================================
     // State chunks: the base's, over the rules in SpectrobendState.cpp.
-    int getProgramSize() override { return int (sizeof (stateHeader) + sizeof (SpectrobendProgram)); }
     int getProgramID() override { return int (qor::fourCC ("QoWa")); }
 
     //==============================================================================
@@ -56,7 +55,6 @@ public:
     //==============================================================================
     // Agitation and tempo sync.
 
-    bool isAgitatorParam (int index) override { return index == pAgitation1Ampl || index == pAgitation1Speed; }
     bool doSpecificAgitation (int index, float progress) override;
     bool doSpecificRandomizeAgitation (int index, float amplitude) override;
     void setSpecificAgitationInitialization (int index) override;
@@ -94,8 +92,6 @@ public:
     // audio thread handed over, on the current scale; valid until the next call.
     const float* GetInputSpectrum (long* count);
     const float* GetOutputSpectrum (long* count);
-    /** Frames the audio thread has handed over so far (the editor tells fresh from stale). */
-    int64_t getSpectrumFrameCount() noexcept;
 
     //==============================================================================
     /** The FFT size and overlap count the settings ask for; the audio thread follows them at
@@ -112,8 +108,7 @@ private:
     void applyPendingSettings() override;
     void processFrame (float* const* in, float* const* out, int numChannels) noexcept override;
     void framingRestarted (bool sizeChanged) noexcept override;
-    /** Message thread: the newest handed-over spectra into the display copies. */
-    void takeSpectra();
+    int64_t takeSpectra() override;
 
     void applyProgramValues (const SpectrobendProgram& program) override;
     /** The current curve (count and points, the rest the default end point) into a record. */

@@ -55,10 +55,10 @@ public:
     }
     void setSpecificAgitationInitialization (int) override { ++initHooks; }
 
-    void setOn (bool on) { agitationOn = on; }
-    void setIncrement (int group, float increment) { agitationIncrement[(size_t) group] = increment; }
-    void setAlfa (float a) { alfa = a; }
-    int64_t getLastAgitationTick() const { return lastAgitationTick; }
+    void setOn (bool on) { agitationEngine().agitationOn = on; }
+    void setIncrement (int group, float increment) { agitationEngine().agitationIncrement[(size_t) group] = increment; }
+    void setAlfa (float a) { presetMorph().alfa = a; }
+    int64_t getLastAgitationTick() const { return agitationEngine().lastAgitationTick; }
 
     /** Agitation on, param agitated in group with the given amplitude, a movement just begun. */
     void agitate (int param, int group, float amplitudeValue)

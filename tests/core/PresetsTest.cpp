@@ -29,11 +29,11 @@ public:
     using MyEffect::beginInterpolation;
     using MyEffect::setInterpolationSpeed;
 
-    void setAlfa (float a) { alfa = a; }
+    void setAlfa (float a) { presetMorph().alfa = a; }
     void setSettingAll (bool on) { settingAllParameters = on; }
-    void setSuperSliderActive (bool on) { superSliderActive = on; }
-    bool isSuperSliderActive() const { return superSliderActive; }
-    int getInterpolationTarget() const { return interpolationTarget; }
+    void setSuperSliderActive (bool on) { presetMorph().superSliderActive = on; }
+    bool isSuperSliderActive() const { return presetMorph().superSliderActive; }
+    int getInterpolationTarget() const { return presetMorph().interpolationTarget; }
 
     double ticks = 1000.0;
 };

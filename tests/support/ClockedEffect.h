@@ -29,9 +29,9 @@ public:
         }
     }
 
-    float getAlfaStep() const { return this->alfaStep; }
-    int getInterpolationTarget() const { return this->interpolationTarget; }
-    bool isSuperSliderActive() const { return this->superSliderActive; }
+    float getAlfaStep() const { return this->presetMorph().alfaStep; }
+    int getInterpolationTarget() const { return this->presetMorph().interpolationTarget; }
+    bool isSuperSliderActive() const { return this->presetMorph().superSliderActive; }
 
     double ticks = 1000.0;
 };
