@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 /** Indices whose base counts own parameters and selectors, and whose lists name listedOwn and
@@ -34,21 +36,17 @@ TEST (EffectParameters, SharedIndicesSurroundTheOwnAndTheSelectors)
 
 TEST (EffectParameters, ListFillsOnlyWhenListsAndCountsAgree)
 {
-    struct Case
-    {
-        const char* name;
-        bool fills;
-        bool expected;
-    };
-    const Case cases[] = {
-        { "fitting lists, their count", qor::listFills<Fitting> (16), true },
-        { "fitting lists, another count", qor::listFills<Fitting> (17), false },
-        { "an own parameter missing", qor::listFills<Listing<3, 1, 2, 1>> (17), false },
-        { "an own parameter too many", qor::listFills<Listing<2, 1, 3, 1>> (16), false },
-        { "a selector missing", qor::listFills<Listing<2, 2, 2, 1>> (17), false },
-        { "a selector too many", qor::listFills<Listing<2, 1, 2, 2>> (16), false },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (c.fills, c.expected) << c.name;
     static_assert (qor::listFills<Fitting> (16), "usable where the indices are declared");
+    EXPECT_TRUE (qor::listFills<Fitting> (16));
+
+    // Each one off: the whole count, an own list or a selector list.
+    const std::pair<const char*, bool> misfits[] = {
+        { "fitting lists, another count", qor::listFills<Fitting> (17) },
+        { "an own parameter missing", qor::listFills<Listing<3, 1, 2, 1>> (17) },
+        { "an own parameter too many", qor::listFills<Listing<2, 1, 3, 1>> (16) },
+        { "a selector missing", qor::listFills<Listing<2, 2, 2, 1>> (17) },
+        { "a selector too many", qor::listFills<Listing<2, 1, 2, 2>> (16) },
+    };
+    for (const auto& [name, fills] : misfits)
+        EXPECT_FALSE (fills) << name;
 }
