@@ -183,7 +183,7 @@ struct ProgramRuleDefaults
 };
 
 /** What most effects' program rules are: an effect's description derives from it with its
-    program record (see core/EffectRecords.h) and its parameter indices (a qor::EffectParameters,
+    program record (a records::ProgramRecord) and its parameter indices (a qor::EffectParameters,
     whose lists qor::listFills checks), and states only the rules in which it differs. */
 template <typename ProgramRecord, typename Indices>
 struct ProgramRules : ProgramRuleDefaults<ProgramRecord>

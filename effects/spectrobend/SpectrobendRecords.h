@@ -103,9 +103,8 @@ constexpr PointF defaultEndPoint() noexcept { return PointF { 1.0f, 1.0f, 0, { 0
 /** ConvertAndSwapProgram, the editor size then set: the previous format kept it apart. */
 void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProgram* old, int editorWidth, int editorHeight) noexcept;
 
-/** Point counts are held to 2..32; point slots beyond the count that are not finite become the
-    default end point, since older builds left them uninitialised. */
-/** Clamps n to 2..32. */
+/** Clamps a point count n to 2..32 (a limited record's count; point slots beyond it that are
+    not finite become the default end point, since older builds left them uninitialised). */
 int clampPointCount (int32_t n) noexcept;
 } // namespace spectrobend
 
