@@ -148,10 +148,7 @@ struct ContrastParameter : qor::EffectParameters<11, 6>
         pBands,
         pBegin,
         pEnd,
-        endOfOwn
-    };
-    enum : int
-    {
+        endOfOwn,
         pWeakAgit = firstSelector,
         pMediumAgit,
         pStrongAgit,

@@ -99,10 +99,7 @@ struct SlidespecParameter : qor::EffectParameters<6, 3>
         pMix,
         pLockScale,
         pLockShift,
-        endOfOwn
-    };
-    enum : int
-    {
+        endOfOwn,
         pScaleAgit = firstSelector,
         pShiftAgit,
         pMixAgit,

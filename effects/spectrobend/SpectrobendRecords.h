@@ -123,10 +123,7 @@ struct SpectrobendParameter : qor::EffectParameters<10, 4>
         pInputFrequency,
         pOutputFrequency,
         pNotUsed,
-        endOfOwn
-    };
-    enum : int
-    {
+        endOfOwn,
         pGainAgit = firstSelector,
         pMixAgit,
         pSmoothAgit,
