@@ -30,4 +30,14 @@ struct EffectParameters
     static constexpr int pAgitation4Speed = pAgitation2Ampl + 5;
     static constexpr int numParameters = pAgitation2Ampl + 6;
 };
+
+/** An effect's index list ends its own parameters with endOfOwn and its selectors with
+    endOfSelectors: true when both lists fill the places the counts of its EffectParameters give
+    them and the whole list holds count parameters. */
+template <typename Indices>
+constexpr bool listFills (int count) noexcept
+{
+    return Indices::endOfOwn == Indices::pAgitation1Ampl && Indices::endOfSelectors == Indices::pAgitation2Ampl
+           && Indices::numParameters == count;
+}
 } // namespace qor

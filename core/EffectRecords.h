@@ -1,12 +1,26 @@
 #pragma once
 
+#include "core/EffectParameters.h"
+#include "core/MorphMix.h"
 #include "core/ProgramRecords.h"
+#include "core/SyncControl.h"
 #include "core/Utilities.h"
 
+#include <juce_core/juce_core.h>
+
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
-/*  What every effect's stored records offer, declared and described once.
+/*  What every effect's stored records offer, declared and described once; an effect's records
+    header includes this one and declares its records, its parameter indices and its rules.
+
+    The records are written byte for byte into every saved state, so their layout is fixed (the
+    effect's header asserts the offsets). Live records are in host byte order; SwapToBig makes
+    the big-endian copy a state carries, SwapToHost undoes it. Records read from outside (states,
+    old records, preset texts) go through limitProgram or limitPreset before use: every value the
+    effect reads is then in its range.
 
     An effect's program record derives from ProgramRecord<Program, OldProgram>, which gives it
     SwapToBig and SwapToHost, and its preset record from PresetRecord<Program>; both bases are
@@ -147,24 +161,16 @@ using records::speedOf;
 
 namespace qor
 {
-/** What most effects' program rules are (see ProgramBank's Desc): an effect's description
-    derives from it with its program record (see core/EffectRecords.h) and its parameter indices
-    (a qor::EffectParameters), and states only the rules in which it differs. */
-template <typename ProgramRecord, typename Indices>
-struct ProgramRules
+/** The program rules every effect starts from (see ProgramBank's Desc), over its program
+    record: no Link entry; a super-slider move ends a glide, the step's values not applied;
+    nothing notified beside the values; the records' own initialisers and clamps. */
+template <typename ProgramRecord>
+struct ProgramRuleDefaults
 {
     using Program = ProgramRecord;
     using Preset = std::remove_extent_t<decltype (Program::presets)>;
-    static constexpr int numParameters = Indices::numParameters;
-
-    /** InterSpeed and the four agitation speeds follow the tempo. */
-    static constexpr std::array<int, 5> syncedParameters { Indices::pInterSpeed, Indices::pAgitation1Speed, Indices::pAgitation2Speed,
-                                                           Indices::pAgitation3Speed, Indices::pAgitation4Speed };
-    static constexpr std::array<int, 4> speedParameters { Indices::pAgitation1Speed, Indices::pAgitation2Speed, Indices::pAgitation3Speed,
-                                                          Indices::pAgitation4Speed };
 
     static constexpr int linkEntry = -1;
-    /** A super-slider move ends a glide, the step's values not applied. */
     static constexpr std::array<int, 1> glideEnders { 1 };
     static constexpr bool glideEndsAfterStep = false;
     static constexpr std::array<int, 0> alsoNotified {};
@@ -174,6 +180,22 @@ struct ProgramRules
     static void initProgram (Program& program) { stored::initProgram (program); }
     static void initPreset (Preset& preset, int slot) { stored::InitPreset (preset, slot); }
     static bool limitPreset (Preset& preset) noexcept { return stored::limitPreset (preset); }
+};
+
+/** What most effects' program rules are: an effect's description derives from it with its
+    program record (a records::ProgramRecord) and its parameter indices (a qor::EffectParameters,
+    whose lists qor::listFills checks), and states only the rules in which it differs. */
+template <typename ProgramRecord, typename Indices>
+struct ProgramRules : ProgramRuleDefaults<ProgramRecord>
+{
+    using Program = ProgramRecord;
+    static constexpr int numParameters = Indices::numParameters;
+
+    /** InterSpeed and the four agitation speeds follow the tempo. */
+    static constexpr std::array<int, 5> syncedParameters { Indices::pInterSpeed, Indices::pAgitation1Speed, Indices::pAgitation2Speed,
+                                                           Indices::pAgitation3Speed, Indices::pAgitation4Speed };
+    static constexpr std::array<int, 4> speedParameters { Indices::pAgitation1Speed, Indices::pAgitation2Speed, Indices::pAgitation3Speed,
+                                                          Indices::pAgitation4Speed };
 
     /** A record written before agitations 2 to 4 existed (state version 102), brought up to date. */
     static void upgradeFrom102 (Program& program) noexcept { records::upgradeFrom102<numParameters> (program, speedParameters); }

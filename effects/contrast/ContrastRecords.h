@@ -1,24 +1,9 @@
 #pragma once
 
-#include "core/EffectParameters.h"
 #include "core/EffectRecords.h"
-#include "core/MorphMix.h"
-#include "core/ProgramRecords.h"
-#include "core/SyncControl.h"
 
-#include <juce_core/juce_core.h>
-
-#include <array>
-#include <cstddef>
-#include <cstdint>
-
-/*  The records of Contrast's programs and presets. They are written byte for byte into every
-    saved state, so their layout is fixed (offsets asserted below). Live records are in host byte
-    order; SwapToBig makes the big-endian copy a state carries, SwapToHost undoes it. Reserved
-    areas travel with the records uninterpreted.
-
-    Records read from outside (states, old records, preset texts) go through limitProgram or
-    limitPreset before use: every value the effect reads is then in its range.
+/*  The records of Contrast's programs and presets (core/EffectRecords.h says what every effect's
+    records share). Reserved areas travel with the records uninterpreted.
 */
 
 constexpr int contrastNumParameters = 30;
@@ -163,16 +148,17 @@ struct ContrastParameter : qor::EffectParameters<11, 6>
         pBands,
         pBegin,
         pEnd,
+        endOfOwn,
         pWeakAgit = firstSelector,
         pMediumAgit,
         pStrongAgit,
         pSmoothAgit,
         pMixAgit,
-        pGainAgit
+        pGainAgit,
+        endOfSelectors
     };
-    static_assert (pEnd + 1 == pAgitation1Ampl && pGainAgit + 1 == pAgitation2Ampl && numParameters == contrastNumParameters,
-                   "the parameter list");
 };
+static_assert (qor::listFills<ContrastParameter> (contrastNumParameters), "the parameter list");
 
 /** The records and rules the shared program machinery runs Contrast's programs with. */
 struct ContrastPrograms : qor::ProgramRules<ContrastProgram, ContrastParameter>

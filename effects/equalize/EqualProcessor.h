@@ -83,7 +83,7 @@ struct EqualLayout
     its Layout: the vector glides in double, its modes switch at the middle, Link (stereo) at the
     far end; moving the super slider ends a stereo glide after that step's values. */
 template <typename Layout>
-struct EqualPrograms
+struct EqualPrograms : qor::ProgramRuleDefaults<typename Layout::Program>
 {
     using Program = typename Layout::Program;
     using Preset = typename Layout::Preset;
@@ -107,13 +107,6 @@ struct EqualPrograms
             return std::array<int, 0> {};
     }();
     static constexpr bool glideEndsAfterStep = true;
-    static constexpr std::array<int, 0> alsoNotified {};
-    static constexpr bool recallStartKeepsInterSpeed = false;
-    static constexpr bool programKeepsSyncAble = false;
-
-    static void initProgram (Program& program) { equalize::initProgram (program); }
-    static void initPreset (Preset& preset, int slot) { equalize::InitPreset (preset, slot); }
-    static bool limitPreset (Preset& preset) noexcept { return equalize::limitPreset (preset); }
 
     /** A record's values in the vector's order (a program's or a preset's). */
     template <typename Record>

@@ -1,21 +1,10 @@
 #pragma once
 
 #include "core/EffectRecords.h"
-#include "core/SyncControl.h"
 
-#include <juce_core/juce_core.h>
-
-#include <cstddef>
-#include <cstdint>
-
-/*  The records of the equalisers' programs and presets, stereo and mono. They are written byte
-    for byte into every saved state and preset text, so their layout is fixed (offsets asserted
-    below). Live records are in host byte order; SwapToBig makes the big-endian copy a state
-    carries (the format word and single bytes stay), SwapToHost undoes it unless the record reads
-    as host order already (editor width 1..9999).
-
-    Records read from outside (states, old records, preset texts) go through limitProgram or
-    limitPreset before use: every value the equaliser reads is then in its range.
+/*  The records of the equalisers' programs and presets, stereo and mono (core/EffectRecords.h
+    says what every effect's records share). Preset texts carry them byte for byte too; a state's
+    big-endian copy keeps the format word and single bytes in host order.
 */
 
 constexpr int equalNumBands = 31;

@@ -1,24 +1,9 @@
 #pragma once
 
-#include "core/EffectParameters.h"
 #include "core/EffectRecords.h"
-#include "core/MorphMix.h"
-#include "core/ProgramRecords.h"
-#include "core/SyncControl.h"
 
-#include <juce_core/juce_core.h>
-
-#include <array>
-#include <cstddef>
-#include <cstdint>
-
-/*  The records of Slidespec's programs and presets. They are written byte for byte into every
-    saved state, so their layout is fixed (offsets asserted below). Live records are in host byte
-    order; SwapToBig makes the big-endian copy a state carries, SwapToHost undoes it.
-
-    Records read from outside (states, old records, preset texts) go through limitProgram or
-    limitPreset before use: every value the effect reads is then in its range.
-*/
+// The records of Slidespec's programs and presets; core/EffectRecords.h says what
+// every effect's records share.
 
 constexpr int slidespecNumParameters = 22;
 /** Sync records a program or preset carries; only the first slidespecNumParameters are used. */
@@ -114,13 +99,14 @@ struct SlidespecParameter : qor::EffectParameters<6, 3>
         pMix,
         pLockScale,
         pLockShift,
+        endOfOwn,
         pScaleAgit = firstSelector,
         pShiftAgit,
-        pMixAgit
+        pMixAgit,
+        endOfSelectors
     };
-    static_assert (pLockShift + 1 == pAgitation1Ampl && pMixAgit + 1 == pAgitation2Ampl && numParameters == slidespecNumParameters,
-                   "the parameter list");
 };
+static_assert (qor::listFills<SlidespecParameter> (slidespecNumParameters), "the parameter list");
 
 /** The records and rules the shared program machinery runs Slidespec's programs with. */
 struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecParameter>

@@ -1,25 +1,10 @@
 #pragma once
 
-#include "core/EffectParameters.h"
 #include "core/EffectRecords.h"
-#include "core/MorphMix.h"
-#include "core/ProgramRecords.h"
-#include "core/SyncControl.h"
 #include "effects/spectrobend/ZizuCurve.h"
 
-#include <juce_core/juce_core.h>
-
-#include <array>
-#include <cstddef>
-#include <cstdint>
-
-/*  The records of Spectrobend's programs and presets. They are written byte for byte into every
-    saved state, so their layout is fixed (offsets asserted below). Live records are in host byte
-    order; SwapToBig makes the big-endian copy a state carries, SwapToHost undoes it.
-
-    Records read from outside (states, old records, preset texts) go through limitProgram or
-    limitPreset before use: every value the effect reads is then in its range.
-*/
+// The records of Spectrobend's programs and presets; core/EffectRecords.h says what
+// every effect's records share.
 
 constexpr int spectrobendNumParameters = 27;
 constexpr int spectrobendMinPoints = 2;
@@ -118,9 +103,8 @@ constexpr PointF defaultEndPoint() noexcept { return PointF { 1.0f, 1.0f, 0, { 0
 /** ConvertAndSwapProgram, the editor size then set: the previous format kept it apart. */
 void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProgram* old, int editorWidth, int editorHeight) noexcept;
 
-/** Point counts are held to 2..32; point slots beyond the count that are not finite become the
-    default end point, since older builds left them uninitialised. */
-/** Clamps n to 2..32. */
+/** Clamps a point count n to 2..32 (a limited record's count; point slots beyond it that are
+    not finite become the default end point, since older builds left them uninitialised). */
 int clampPointCount (int32_t n) noexcept;
 } // namespace spectrobend
 
@@ -139,14 +123,15 @@ struct SpectrobendParameter : qor::EffectParameters<10, 4>
         pInputFrequency,
         pOutputFrequency,
         pNotUsed,
+        endOfOwn,
         pGainAgit = firstSelector,
         pMixAgit,
         pSmoothAgit,
-        pCurveAgit
+        pCurveAgit,
+        endOfSelectors
     };
-    static_assert (pNotUsed + 1 == pAgitation1Ampl && pCurveAgit + 1 == pAgitation2Ampl && numParameters == spectrobendNumParameters,
-                   "the parameter list");
 };
+static_assert (qor::listFills<SpectrobendParameter> (spectrobendNumParameters), "the parameter list");
 
 /** The records and rules the shared program machinery runs Spectrobend's programs with. */
 struct SpectrobendPrograms : qor::ProgramRules<SpectrobendProgram, SpectrobendParameter>
