@@ -76,9 +76,7 @@ const auto level = textOf<FloatToPerCentNoUnitStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
 const auto frequency = textOf<FloatToFreqStr>;
 const auto frequencyValue = valueOf<FreqStrToFloat>;
-// The records' fields of the own rows with one, in the rows' order; those of the selectors.
-constexpr auto ownFields = [] (auto& r)
-{ return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end); };
+// The records' fields of the selectors, in the rows' order.
 constexpr auto selectorFields = [] (auto& r)
 { return std::tie (r.agitChoice[0], r.agitChoice[1], r.agitChoice[2], r.agitChoice[3], r.agitChoice[4], r.agitChoice[5]); };
 } // namespace
@@ -86,7 +84,7 @@ constexpr auto selectorFields = [] (auto& r)
 //==============================================================================
 const Contrast::Row* Contrast::rowTable()
 {
-    static const auto rows = Rows::table<numParameters, ownFields, selectorFields> (
+    static const auto rows = Rows::table<numParameters, contrast::ownFields, selectorFields> (
         { onAboveHalf, onOffValue },
         { Row { { "Weak", 0.1f, cont, false, level, percentValue } }.then (&Contrast::levelSet),
           Row { { "Medium", 0.5f, cont, false, level, percentValue } }.then (&Contrast::levelSet),

@@ -46,7 +46,7 @@ struct RecordFields
     template <typename Record>
     static auto values (Record& r)
     {
-        return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end, r.interSpeed);
+        return std::tuple_cat (ownFields (r), std::tie (r.interSpeed));
     }
 
     /** The agitation settings: the groups, the switch and the choices. */

@@ -122,6 +122,12 @@ MorphValues morphValuesOf (const Record& r) noexcept
 // amplitudeOf and speedOf over Contrast's records.
 using namespace qor::stored;
 
+/** The record fields of the own parameters that have one, in the parameter rows' order: the rows
+    read and write them, a restored state compares them, and the records' byte order and limits
+    walk them. */
+inline constexpr auto ownFields = [] (auto& r)
+{ return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end); };
+
 /** The knob values of factory row `row` (0..15): Weak, Medium, Strong, Threshold1, Threshold2,
     Smooth, Gain, Mix, Bands, Begin, End. */
 struct FactoryValues

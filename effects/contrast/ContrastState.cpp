@@ -17,9 +17,7 @@ void convertOld (ContrastProgram& target, const ContrastOldProgram& old, const q
 
 bool sameTransfer (const ContrastProgram& a, const ContrastProgram& b) noexcept
 {
-    return a.weak == b.weak && a.medium == b.medium && a.strong == b.strong && a.threshold1 == b.threshold1
-           && a.threshold2 == b.threshold2 && a.smooth == b.smooth && a.gain == b.gain && a.mix == b.mix
-           && a.bands == b.bands && a.begin == b.begin && a.end == b.end;
+    return contrast::ownFields (a) == contrast::ownFields (b);
 }
 
 // Every build reads the states of every other: VST2 stereo, AAX, and the earlier code; from

@@ -67,9 +67,7 @@ constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
 const auto lockValue = switchValue<lockedText, unlockedText>;
-// The records' fields of the own rows with one, in the rows' order; those of the selectors.
-constexpr auto ownFields = [] (auto& r)
-{ return std::tie (r.bands, r.shift, r.scale, r.mix, r.lockScale, r.lockShift); };
+// The records' fields of the selectors, in the rows' order.
 constexpr auto selectorFields = [] (auto& r)
 { return std::tie (r.scaleAgit, r.shiftAgit, r.mixAgit); };
 } // namespace
@@ -77,7 +75,7 @@ constexpr auto selectorFields = [] (auto& r)
 //==============================================================================
 const Slidespec::Row* Slidespec::rowTable()
 {
-    static const auto rows = Rows::table<numParameters, ownFields, selectorFields> (
+    static const auto rows = Rows::table<numParameters, slidespec::ownFields, selectorFields> (
         { onAboveHalf, onOffValue },
         { Row { { "Bands", 0.5f, cont, false, bandsText, bandsValue } }.then (&Slidespec::bandsSet),
           Row { { "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> } }.setBy (&Slidespec::setShift).realtime (&Slidespec::shiftNow),

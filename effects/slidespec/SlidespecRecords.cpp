@@ -47,7 +47,7 @@ struct RecordFields
     template <typename Record>
     static auto values (Record& r)
     {
-        return std::tie (r.bands, r.mix, r.scale, r.shift, r.lockScale, r.lockShift, r.interSpeed);
+        return std::tuple_cat (ownFields (r), std::tie (r.interSpeed));
     }
 
     /** The agitation settings: the groups, the switch and the choices. */

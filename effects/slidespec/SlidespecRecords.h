@@ -79,6 +79,12 @@ namespace slidespec
 // speedOf over Slidespec's records.
 using namespace qor::stored;
 
+/** The record fields of the own parameters that have one, in the parameter rows' order: the rows
+    read and write them, a restored state compares them, and the records' byte order and limits
+    walk them. */
+inline constexpr auto ownFields = [] (auto& r)
+{ return std::tie (r.bands, r.shift, r.scale, r.mix, r.lockScale, r.lockShift); };
+
 /** The knob values of factory preset `index` (0..15): scale, shift, mix. */
 struct FactoryValues
 {

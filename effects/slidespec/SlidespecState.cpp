@@ -14,8 +14,7 @@ void convertOld (SlidespecProgram& target, const SlidespecOldProgram& old, const
 
 bool sameShift (const SlidespecProgram& a, const SlidespecProgram& b) noexcept
 {
-    return a.bands == b.bands && a.mix == b.mix && a.scale == b.scale && a.shift == b.shift && a.lockScale == b.lockScale
-           && a.lockShift == b.lockShift;
+    return slidespec::ownFields (a) == slidespec::ownFields (b);
 }
 
 // Every build reads the states of every other: VST3 and AAX, VST2 stereo, VST2 mono; from

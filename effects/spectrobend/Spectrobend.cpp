@@ -54,9 +54,7 @@ float frequencyValue (MyEffect& e, int, const juce::String& t)
 constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
-// The records' fields of the own rows with one, in the rows' order; those of the selectors.
-constexpr auto ownFields = [] (auto& r)
-{ return std::tie (r.bands, r.mix, r.gain, r.smooth, r.scale, r.quality, r.interpolation); };
+// The records' fields of the selectors, in the rows' order.
 constexpr auto selectorFields = [] (auto& r)
 { return std::tie (r.agitSelect[0], r.agitSelect[1], r.agitSelect[2], r.agitSelect[3]); };
 } // namespace
@@ -64,7 +62,7 @@ constexpr auto selectorFields = [] (auto& r)
 //==============================================================================
 const Spectrobend::Row* Spectrobend::rowTable()
 {
-    static const auto rows = Rows::table<numParameters, ownFields, selectorFields> (
+    static const auto rows = Rows::table<numParameters, spectrobend::ownFields, selectorFields> (
         { onUnlessZero, nullptr },
         { Row { { "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr } }.then (&Spectrobend::fftSettingChanged),
           Rows::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue }),

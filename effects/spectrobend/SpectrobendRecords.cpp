@@ -60,7 +60,7 @@ struct RecordFields
     template <typename Record>
     static auto values (Record& r)
     {
-        return std::tie (r.bands, r.smooth, r.gain, r.mix, r.interSpeed, r.scale, r.interpolation, r.quality);
+        return std::tuple_cat (ownFields (r), std::tie (r.interSpeed));
     }
 
     /** The agitation settings: the groups, the switch and the selectors. */

@@ -97,6 +97,12 @@ namespace spectrobend
 // amplitudeOf and speedOf over Spectrobend's records.
 using namespace qor::stored;
 
+/** The record fields of the own parameters that have one, in the parameter rows' order: the rows
+    read and write them, a restored state compares them, and the records' byte order and limits
+    walk them. */
+inline constexpr auto ownFields = [] (auto& r)
+{ return std::tie (r.bands, r.mix, r.gain, r.smooth, r.scale, r.quality, r.interpolation); };
+
 /** The point a slot beyond the used ones holds: output 1, input 1. */
 constexpr PointF defaultEndPoint() noexcept { return PointF { 1.0f, 1.0f, 0, { 0, 0, 0 } }; }
 

@@ -14,8 +14,7 @@ void convertOld (SpectrobendProgram& target, const SpectrobendOldProgram& old, c
 
 bool sameCurve (const SpectrobendProgram& a, const SpectrobendProgram& b) noexcept
 {
-    if (a.bands != b.bands || a.smooth != b.smooth || a.gain != b.gain || a.mix != b.mix || a.scale != b.scale
-        || a.interpolation != b.interpolation || a.quality != b.quality || a.numPoints != b.numPoints)
+    if (spectrobend::ownFields (a) != spectrobend::ownFields (b) || a.numPoints != b.numPoints)
         return false;
     for (int i = 0; i < spectrobend::clampPointCount (a.numPoints); ++i)
         if (a.points[i].y != b.points[i].y || a.points[i].x != b.points[i].x)
