@@ -33,6 +33,18 @@ auto frameFields (Record& r)
         return std::tie (r.state);
 }
 
+/** The values of an effect's records that both formats and both records hold: its own fields
+    (ownFields (r), in its parameter rows' order) and InterSpeed. */
+template <const auto& ownFields>
+struct OwnValues
+{
+    template <typename Record>
+    static auto values (Record& r)
+    {
+        return std::tuple_cat (ownFields (r), std::tie (r.interSpeed));
+    }
+};
+
 /** The rules most effects' records follow, over the lists of their fields. Fields gives, for a
     program or preset record r (of either format): values (r), the values the previous format
     holds too; agitation (r), the agitation settings it lacks; stateOnly (r), what else a state

@@ -15,15 +15,10 @@ void convertOld (ContrastProgram& target, const ContrastOldProgram& old, const q
     target.editorHeight = sizes.storedHeight;
 }
 
-bool sameTransfer (const ContrastProgram& a, const ContrastProgram& b) noexcept
-{
-    return contrast::ownFields (a) == contrast::ownFields (b);
-}
-
 // Every build reads the states of every other: VST2 stereo, AAX, and the earlier code; from
 // version 102 on, and only with "Qor " as maker.
 constexpr qor::StateRules<ContrastProgram, ContrastOldProgram> stateRules {
-    { qor::fourCC ("QoCS"), qor::fourCC ("ctrQ"), qor::fourCC ("QoCo") }, &contrast::limitProgram, &ContrastPrograms::upgradeFrom102, &convertOld, &sameTransfer, 102, 102, true
+    { qor::fourCC ("QoCS"), qor::fourCC ("ctrQ"), qor::fourCC ("QoCo") }, &contrast::limitProgram, &ContrastPrograms::upgradeFrom102, &convertOld, &qor::records::sameOwnFields<contrast::ownFields, ContrastProgram>, 102, 102, true
 };
 } // namespace
 

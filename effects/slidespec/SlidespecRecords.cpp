@@ -41,15 +41,8 @@ using qor::records::converted;
 } // namespace
 
 // Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
-struct RecordFields
+struct RecordFields : qor::records::OwnValues<ownFields>
 {
-    /** The values both formats and both records hold. */
-    template <typename Record>
-    static auto values (Record& r)
-    {
-        return std::tuple_cat (ownFields (r), std::tie (r.interSpeed));
-    }
-
     /** The agitation settings: the groups, the switch and the choices. */
     template <typename Record>
     static auto agitation (Record& r)
