@@ -184,7 +184,7 @@ private:
     std::atomic<bool> resetPending { false };
 };
 
-/** A spectral effect whose hop is a fixed part of its frame, 1 / hopsPerFrame: the engine follows
+/** A spectral effect whose hop is a fixed fraction of its frame, 1 / hopsPerFrame: the engine follows
     the FFT order the control side asks for (fftOrder) at the audio thread's next block. */
 template <typename Effect, typename Desc, typename Indices, int hopsPerFrame>
 class FixedHopEffect : public SpectralEffect<Effect, Desc, Indices>
