@@ -80,10 +80,16 @@ void MyJuceSimpleTextButton::mouseUp (const juce::MouseEvent& e)
 
 void MyJuceSimpleTextButton::paintButton (juce::Graphics& g, bool, bool isButtonDown)
 {
+    const auto caption = ! isEnabled() ? juce::Colours::lightgrey.darker (0.25f) : (getToggleState() ? textOnColour : textOffColour);
+    paintFace (g, isButtonDown, juce::Colours::grey, caption, false);
+}
+
+void MyJuceSimpleTextButton::paintFace (juce::Graphics& g, bool isButtonDown, juce::Colour disabledFace, juce::Colour captionColour, bool clampBox)
+{
     const bool on = getToggleState();
     juce::Colour face;
     if (! isEnabled())
-        face = juce::Colours::grey;
+        face = disabledFace;
     else if (isToggle)
         face = on ? fillOnColour : fillOffColour;
     else
@@ -92,42 +98,18 @@ void MyJuceSimpleTextButton::paintButton (juce::Graphics& g, bool, bool isButton
     g.setColour (face);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerSize);
 
-    g.setColour (! isEnabled() ? juce::Colours::lightgrey.darker (0.25f) : (on ? textOnColour : textOffColour));
-    drawCaption (g, *this, getFont(), on ? onText : getButtonText(), false);
+    g.setColour (captionColour);
+    drawCaption (g, *this, getFont(), on ? onText : getButtonText(), clampBox);
     qor::ui::drawHighlightFrame (g, *this, highlightColour);
 }
 
 //==============================================================================
 MySelectAgitButton::MySelectAgitButton (const juce::String& name)
-    : juce::Button (name)
+    : MyJuceSimpleTextButton (name)
 {
-    setWantsKeyboardFocus (false);
 }
 
 MySelectAgitButton::~MySelectAgitButton() = default;
-
-void MySelectAgitButton::setParams (const juce::String& offText, const juce::String& newOnText, bool toggle, bool triggerOnPress)
-{
-    isToggle = toggle;
-    if (isToggle)
-        setClickingTogglesState (true);
-    if (triggerOnPress)
-        setTriggeredOnMouseDown (true);
-    setToggleState (false, juce::dontSendNotification);
-    onText = newOnText;
-    setButtonText (offText);
-}
-
-juce::Font MySelectAgitButton::getFont()
-{
-    return captionFont (getHeight());
-}
-
-void MySelectAgitButton::SetControlHighliteInfo (bool on, short colourIndex)
-{
-    highlightColour = qor::ui::highlightColourFor (on, colourIndex, highlightColour);
-    repaint();
-}
 
 juce::Colour MySelectAgitButton::agitationColour (int number) noexcept
 {
@@ -212,37 +194,12 @@ void MySelectAgitButton::mouseUp (const juce::MouseEvent& e)
         menuPress = false;
         return;
     }
-    if (! isToggle && getState() == buttonDown)
-    {
-        setState (buttonNormal);
-        juce::Component::BailOutChecker checker (this);
-        internalClickCallback (e.mods);
-        if (checker.shouldBailOut())
-            return;
-    }
-    juce::Button::mouseUp (e);
+    MyJuceSimpleTextButton::mouseUp (e);
 }
 
 void MySelectAgitButton::paintButton (juce::Graphics& g, bool, bool isButtonDown)
 {
-    if (agitationNumber >= 1 && agitationNumber <= 4)
-    {
-        fillOnColour = agitationColour (agitationNumber);
-        fillOffColour = fillOnColour.darker (0.8f);
-    }
-
-    const bool on = getToggleState();
-    juce::Colour face;
-    if (! isEnabled())
-        face = fillOffColour.brighter (0.8f);
-    else if (isToggle)
-        face = on ? fillOnColour : fillOffColour;
-    else
-        face = isButtonDown ? fillOnColour : fillOffColour;
-
-    g.setColour (face);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerSize);
-    g.setColour (on ? textOnColour : textOffColour);
-    drawCaption (g, *this, getFont(), on ? onText : getButtonText(), true);
-    qor::ui::drawHighlightFrame (g, *this, highlightColour);
+    fillOnColour = agitationColour (agitationNumber);
+    fillOffColour = fillOnColour.darker (0.8f);
+    paintFace (g, isButtonDown, fillOffColour.brighter (0.8f), getToggleState() ? textOnColour : textOffColour, true);
 }

@@ -32,6 +32,9 @@ public:
 
 protected:
     void paintButton (juce::Graphics&, bool isMouseOverButton, bool isButtonDown) override;
+    /** The rounded face (disabledFace while disabled), the caption in captionColour, the
+        highlight frame. clampBox keeps the caption's box from going negative on tiny buttons. */
+    void paintFace (juce::Graphics&, bool isButtonDown, juce::Colour disabledFace, juce::Colour captionColour, bool clampBox);
 
     juce::String onText;
     bool isToggle = false;
@@ -51,17 +54,12 @@ private:
     message "ChangeAgitation <parameterIndex> <value>" (none while parameterIndex is negative).
 
     Threads: message thread; the menu answers later, and only while the button exists. */
-class MySelectAgitButton : public juce::Button,
+class MySelectAgitButton : public MyJuceSimpleTextButton,
                            public juce::ActionBroadcaster
 {
 public:
     explicit MySelectAgitButton (const juce::String& name);
     ~MySelectAgitButton() override;
-
-    void setParams (const juce::String& offText, const juce::String& onText, bool isToggle, bool triggerOnMouseDown);
-    virtual juce::Font getFont();
-    void SetControlHighliteInfo (bool on, short colourIndex);
-    juce::Colour getHighlightColour() const noexcept { return highlightColour; }
 
     /** On/off and agitation number from one agitation value (no notification). */
     void setValue (float agitationValue);
@@ -73,30 +71,20 @@ public:
 
     /** The menu the right button opens (ids 1..4, the current one ticked). */
     juce::PopupMenu buildMenu() const;
-    /** The menu's answer: r in 1..4 re-assigns the switch and sends the message. */
+    /** The menu's answer: r in 1..4 re-assigns the switch and sends the owner the message. */
     void menuResult (int result);
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
-    bool keyPressed (const juce::KeyPress&) override { return false; }
 
-    juce::Colour textOnColour { 0xff000000 };
-    juce::Colour textOffColour { 0xff000000 };
-    float cornerSize = 2.0f;
-    juce::Colour fillOffColour { 0xff000000 };
-    juce::Colour fillOnColour { 0xff000000 };
     int parameterIndex = -1;
 
 protected:
     void paintButton (juce::Graphics&, bool isMouseOverButton, bool isButtonDown) override;
 
 private:
-    juce::String onText;
-    bool isToggle = false;
     int agitationNumber = 1;
     bool menuPress = false;
-    juce::Colour highlightColour { juce::Colours::transparentBlack };
-    MyArialFont::User fontUser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MySelectAgitButton)
 };
