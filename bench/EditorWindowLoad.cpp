@@ -53,7 +53,8 @@ struct Options
     juce::String size = "design"; // "design", "2x" or a width in pixels (proportions kept)
     double seconds = 20.0;
     double warmupSeconds = 3.0;
-    int resizeWidth = 0; // 0: no resize measured
+    int resizeWidth = 0;  // 0: no resize measured
+    int resizeHeight = 0; // 0: the width's height in the design's proportions
     bool bareServer = false;
     bool traceResize = false;
     bool juceVst2Window = false; // a VST2 editor in JUCE's hosting window rather than the tool's
@@ -63,7 +64,7 @@ struct Options
 void usage()
 {
     std::cerr << "usage: qor_editor_window --plugin PATH [--size design|2x|WIDTH] [--seconds S]\n"
-                 "                         [--warmup S] [--resize-to WIDTH [--trace-resize]]\n"
+                 "                         [--warmup S] [--resize-to WIDTH[xHEIGHT] [--trace-resize]]\n"
                  "                         [--bare-server [--refresh-hz HZ]] [--juce-vst2-window]\n"
                  "  PATH: a .vst3 bundle (VST3) or a .so library (VST2)\n"
                  "  --juce-vst2-window: a VST2 editor in JUCE's hosting window, which asks the X\n"
@@ -89,7 +90,15 @@ bool parse (int argc, char** argv, Options& o)
         else if (a == "--warmup" && hasValue)
             o.warmupSeconds = juce::String (argv[++i]).getDoubleValue();
         else if (a == "--resize-to" && hasValue)
-            o.resizeWidth = juce::String (argv[++i]).getIntValue();
+        {
+            // WIDTH, or WIDTHxHEIGHT: another plug-in's size, to compare editors of other
+            // proportions on the same number of pixels.
+            const juce::String size (argv[++i]);
+            o.resizeWidth = size.upToFirstOccurrenceOf ("x", false, true).getIntValue();
+            o.resizeHeight = size.containsIgnoreCase ("x") ? size.fromFirstOccurrenceOf ("x", false, true).getIntValue() : 0;
+            if (size.containsIgnoreCase ("x") && o.resizeHeight <= 0)
+                return false;
+        }
         else if (a == "--bare-server")
             o.bareServer = true;
         else if (a == "--juce-vst2-window")
@@ -739,7 +748,8 @@ private:
 
     void resize()
     {
-        const auto target = sizeForWidth (options.resizeWidth);
+        const auto target = options.resizeHeight > 0 ? juce::Rectangle<int> (options.resizeWidth, options.resizeHeight)
+                                                     : sizeForWidth (options.resizeWidth);
         auto* peer = window->getPeer();
         juce::String error;
         if (peer == nullptr || ! watch.start ((::Window) peer->getNativeHandle(), error))

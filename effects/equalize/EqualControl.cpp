@@ -62,8 +62,6 @@ void EqualControl::setBackground (const juce::Image& image)
     background = image;
     scaledBackground = {};
     ground.invalidate();
-    if (boundsSet && background.isValid())
-        scaledBackground = background.rescaled (getWidth(), getHeight(), juce::Graphics::lowResamplingQuality);
 }
 
 void EqualControl::SetImage (const juce::Image& knob)
@@ -121,9 +119,9 @@ void EqualControl::layout()
     barGradient.addColour (0.4, barMiddle);
     barGradient.addColour (0.7, barHigh);
     gradientHeight = h;
-    // A layout at the same size (a host setting the same bounds again) keeps the picture scaled for it.
-    if (background.isValid() && (scaledBackground.getWidth() != w || scaledBackground.getHeight() != h))
-        scaledBackground = background.rescaled (w, h, juce::Graphics::lowResamplingQuality);
+    // The background is drawn to the new size with the ground (paintGround).
+    if (scaledBackground.getWidth() != w || scaledBackground.getHeight() != h)
+        scaledBackground = {};
     ground.invalidate();
 
     boundsSet = true;
@@ -578,11 +576,6 @@ void EqualControl::paint (juce::Graphics& g)
     if (colW > (float) referenceColumnWidth)
         drawnKnobSize = (int) ((float) knobSize * std::pow (colW / (float) referenceColumnWidth, 0.15f));
 
-    if (background.isValid() && (scaledBackground.getWidth() != w || scaledBackground.getHeight() != h))
-    {
-        scaledBackground = background.rescaled (w, h, juce::Graphics::mediumResamplingQuality);
-        ground.invalidate();
-    }
     ground.draw (g, getLocalBounds(), [this] (juce::Graphics& layer)
                  { paintGround (layer); });
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
@@ -646,7 +639,23 @@ void EqualControl::paintGround (juce::Graphics& g)
     {
         // The rescaled picture's last column is not quite opaque: the panel's grey shows there.
         g.fillAll (groundColour);
-        g.drawImageAt (scaledBackground, 0, 0);
+        const auto stretch = juce::AffineTransform::scale ((float) w / (float) background.getWidth(),
+                                                           (float) h / (float) background.getHeight());
+        if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+        {
+            // Straight into the ground: the same pixels as a rescaled copy laid on it (the same
+            // resampling and blends), without a second picture the size of the control.
+            const juce::Graphics::ScopedSaveState state (g);
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed (background, stretch);
+        }
+        else
+        {
+            // On a denser screen the ground enlarges the picture rescaled to the control's size.
+            if (scaledBackground.getWidth() != w || scaledBackground.getHeight() != h)
+                scaledBackground = background.rescaled (w, h, juce::Graphics::lowResamplingQuality);
+            g.drawImageAt (scaledBackground, 0, 0);
+        }
     }
     else
         g.fillAll (juce::Colour (0xff10161d));

@@ -1,5 +1,7 @@
 // The layers' image type: the same pixels as JUCE's software images, small and large, through
-// drawing, rescaling and copying.
+// drawing, rescaling and copying. And a picture stretched straight into a layer gives the pixels
+// of the same picture rescaled first and then laid in it: a control whose ground is a stretched
+// background draws it straight, without a second picture the size of the control.
 
 #include "ui/Artwork.h"
 #include "ui/LayerCache.h"
@@ -76,6 +78,23 @@ const ImageCase imageCases[] = {
     { "large RGB", juce::Image::RGB, 1501, 1003 },
     { "large single channel", juce::Image::SingleChannel, 2999, 2003 },
 };
+/** A background as the artwork renders them: gradients, a translucent shape, edges. */
+juce::Image makeBackground (int w, int h)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true, qor::ui::LayerImageType());
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff111b28), 0.0f, 0.0f, juce::Colour (0xff070b11), 0.0f, (float) h, false));
+    g.fillAll();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x30426aa8), 0.0f, (float) h, juce::Colour (0x00426aa8), (float) w,
+                                             0.0f, true));
+    g.fillAll();
+    g.setColour (juce::Colour (0x80ffd79d));
+    g.fillEllipse (juce::Rectangle<float> (0.2f * (float) w, 0.1f * (float) h, 0.5f * (float) w, 0.6f * (float) h));
+    g.setColour (juce::Colours::white);
+    g.drawLine (0.0f, (float) h, (float) w, 0.0f, 1.0f);
+    return image;
+}
+
 } // namespace
 
 //==============================================================================
@@ -116,3 +135,63 @@ TEST (LayerImage, TheArtworkIsRenderedIntoLayerImages)
     EXPECT_TRUE (isLayerType (face));
     EXPECT_TRUE (isLayerType (face.rescaled (400, 120)));
 }
+
+//==============================================================================
+namespace
+{
+struct StretchCase
+{
+    const char* name;
+    int sourceWidth, sourceHeight;
+    int width, height; // the ground's
+    juce::Graphics::ResamplingQuality quality;
+    juce::uint32 ground;
+};
+
+// The ground is an image of the control's size and the picture is stretched to all of it, as in
+// a layer: each row is one span from the first pixel to the last, as in the rescaled copy.
+const StretchCase stretchCases[] = {
+    { "enlarged, nearest pixel", 200, 120, 1001, 683, juce::Graphics::lowResamplingQuality, 0xff717171 },
+    { "enlarged far, nearest pixel", 64, 48, 3700, 2590, juce::Graphics::lowResamplingQuality, 0xff717171 },
+    { "reduced, nearest pixel", 640, 480, 301, 211, juce::Graphics::lowResamplingQuality, 0xff000000 },
+    { "enlarged, smooth", 300, 300, 977, 733, juce::Graphics::mediumResamplingQuality, 0xff4e564e },
+    { "enlarged far, smooth", 300, 300, 3708, 2696, juce::Graphics::mediumResamplingQuality, 0xff4e564e },
+};
+
+class StretchedPicture : public ::testing::TestWithParam<StretchCase>
+{
+};
+
+TEST_P (StretchedPicture, StraightOntoTheGroundEqualsRescaledThenLaid)
+{
+    const auto& c = GetParam();
+    const auto background = makeBackground (c.sourceWidth, c.sourceHeight);
+    const auto ground = [&c]
+    {
+        juce::Image image (juce::Image::ARGB, c.width, c.height, true, qor::ui::LayerImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (c.ground));
+        return image;
+    };
+
+    auto rescaledThenLaid = ground();
+    {
+        const auto scaled = background.rescaled (c.width, c.height, c.quality);
+        juce::Graphics g (rescaledThenLaid);
+        g.setColour (juce::Colour (c.ground));
+        g.drawImageAt (scaled, 0, 0);
+    }
+
+    auto straight = ground();
+    {
+        juce::Graphics g (straight);
+        g.setColour (juce::Colour (c.ground));
+        g.setImageResamplingQuality (c.quality);
+        g.drawImageTransformed (background, juce::AffineTransform::scale ((float) c.width / (float) c.sourceWidth,
+                                                                          (float) c.height / (float) c.sourceHeight));
+    }
+    EXPECT_TRUE (samePixels (rescaledThenLaid, straight)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, StretchedPicture, ::testing::ValuesIn (stretchCases));
+} // namespace
