@@ -53,22 +53,8 @@ void changeEverything (Equal& e)
         e.setIndexedParameter (S::pLeftBand1 + k, float (k) / 40.0f);
         e.setIndexedParameter (S::pRightBand1 + k, 1.0f - float (k) / 50.0f);
     }
-    // The effect's own values, every agitation group's, then the rest.
-    const presettest::Values first = {
-        { S::pInterSpeed, 0.3f },
-        { S::pLoadSpeed, 1.0f },
-        { S::pFftSize, 0.2f },
-        { S::pLeftLevel, 0.4f },
-        { S::pRightLevel, 0.95f },
-    };
-    const presettest::Values last = {
-        { S::pRightGainsAgit, 5.0f / 7.0f },
-        { S::pLeftLevelAgit, 1.0f },
-        { S::pLink, 1.0f },
-    };
-    presettest::setValues (e, first);
-    presettest::setValues (e, presettest::agitationGroups<S>());
-    presettest::setValues (e, last);
+    presettest::changeProgramValues (e, { { S::pFftSize, 0.2f }, { S::pLeftLevel, 0.4f }, { S::pRightLevel, 0.95f } },
+                                     { { S::pRightGainsAgit, 5.0f / 7.0f }, { S::pLeftLevelAgit, 1.0f }, { S::pLink, 1.0f } });
     e.SetPreset (3, 1);
     e.setSuperState (6, -1);
     // 1.41 s snaps to a note; reloading must not snap it again from its text.
