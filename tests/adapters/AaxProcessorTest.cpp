@@ -434,14 +434,7 @@ TEST (AaxProcess, NeverTellsTheEffectTheBlockSize)
 
 TEST (AaxProcess, MidiPacketsAreClampedIntoTheBlockAndReachEverySubBlock)
 {
-    struct Case
-    {
-        const char* label;
-        int frames;
-        QorAaxMidiPacket packet;
-        int position; // -1: dropped
-    };
-    const Case cases[] = {
+    const adaptertest::MidiCase<QorAaxMidiPacket> cases[] = {
         { "inside", 2048, { 1500, 3, { 0x90, 60, 100, 0 } }, 1500 },
         { "at the block length", 2048, { 2048, 3, { 0x90, 60, 100, 0 } }, 2047 },
         { "beyond", 512, { 100000, 3, { 0x90, 60, 100, 0 } }, 511 },
@@ -454,7 +447,7 @@ TEST (AaxProcess, MidiPacketsAreClampedIntoTheBlockAndReachEverySubBlock)
     for (const auto& c : cases)
     {
         RecordingInstance i;
-        ASSERT_EQ (i.run (c.frames, false, &c.packet, 1), qorAaxSuccess);
+        ASSERT_EQ (i.run (c.frames, false, &c.event, 1), qorAaxSuccess);
         expectMidiInEveryCall (*i.processor, c.position, c.label);
     }
 }

@@ -40,6 +40,17 @@ struct SubBlockCase
     std::vector<RecordingProcessor::Call> calls;
 };
 
+/** A host block with one MIDI event of a stand-in format, and the position every sub-block gets
+    it at (-1: dropped). */
+template <typename Event>
+struct MidiCase
+{
+    const char* label;
+    int frames;
+    Event event;
+    int position;
+};
+
 /** Every call the recorder saw got the one MIDI event at position, or none where position is -1
     (the event dropped): how both stand-in formats hand their events to each sub-block. */
 inline void expectMidiInEveryCall (const RecordingProcessor& recorder, int position, const char* label)

@@ -155,14 +155,7 @@ TEST (AudioUnitBlocks, TellsTheEffectTheHostBlockSizeBeforeItsSubBlocks)
 
 TEST (AudioUnitBlocks, MidiReachesEverySubBlockAtItsHostPosition)
 {
-    struct Case
-    {
-        const char* label;
-        int frames;
-        QorAuMidiEvent event;
-        int position; // -1: dropped
-    };
-    const Case cases[] = {
+    const adaptertest::MidiCase<QorAuMidiEvent> cases[] = {
         { "inside the second sub-block", 2048, { 1500, 3, { 0x90, 60, 100 } }, 1500 },
         { "past the end", 2048, { 4000, 3, { 0x90, 60, 100 } }, 2047 },
         { "before the start", 2048, { -20, 3, { 0x90, 60, 100 } }, 0 },
