@@ -10,6 +10,7 @@
 #include <thread>
 
 using adaptertest::ChunkProbe;
+using adaptertest::expectMidiInEveryCall;
 using adaptertest::HostBuffer;
 using qor::aax::AaxProcessor;
 using Call = RecordingProcessor::Call;
@@ -56,43 +57,38 @@ constexpr uint32_t stem (int index, int channels)
     return (uint32_t (index) << 16) | uint32_t (channels);
 }
 
-/** An instance on a recording processor, initialised. */
-struct RecordingInstance
+/** An instance on a processor of the test's, initialised: the adapter makes the processor. */
+template <typename Processor>
+struct InstanceOn
 {
-    RecordingInstance()
+    InstanceOn()
         : aax ([this] (int, int)
                {
-                   recorder = new RecordingProcessor();
-                   return recorder; },
+                   processor = new Processor();
+                   return processor; },
                host.controller())
     {
         EXPECT_EQ (aax.effectInit(), qorAaxSuccess);
     }
 
+    FakeHost host { stem (1, 2), stem (1, 2) };
+    Processor* processor = nullptr;
+    AaxProcessor aax;
+};
+
+/** An instance on a recording processor. */
+struct RecordingInstance : InstanceOn<RecordingProcessor>
+{
     int32_t run (int frames, bool bypass, const QorAaxMidiPacket* packets = nullptr, int numPackets = 0)
     {
         HostBuffer buffer (2, frames);
         return aax.process (buffer.channels(), 2, frames, bypass, packets, numPackets);
     }
-
-    FakeHost host { stem (1, 2), stem (1, 2) };
-    RecordingProcessor* recorder = nullptr;
-    AaxProcessor aax;
 };
 
-/** An instance on a ChunkProbe effect, initialised. */
-struct EffectInstance
+/** An instance on a ChunkProbe effect. */
+struct EffectInstance : InstanceOn<ChunkProbe>
 {
-    EffectInstance()
-        : aax ([this] (int, int)
-               {
-                   effect = new ChunkProbe();
-                   return effect; },
-               host.controller())
-    {
-        EXPECT_EQ (aax.effectInit(), qorAaxSuccess);
-    }
-
     juce::MemoryBlock chunk()
     {
         uint32_t size = 0;
@@ -111,10 +107,6 @@ struct EffectInstance
                              static_cast<uint8_t*> (const_cast<void*> (bytes.getData())) };
         return aax.setChunk (qor::aax::chunkAll, &record);
     }
-
-    FakeHost host { stem (1, 2), stem (1, 2) };
-    ChunkProbe* effect = nullptr;
-    AaxProcessor aax;
 };
 } // namespace
 
@@ -248,7 +240,7 @@ TEST (AaxChunks, HoldsTheCurrentProgramStateHandedOutOncePerSizing)
     EffectInstance i;
     const auto bytes = i.chunk();
     juce::MemoryBlock current;
-    i.effect->getCurrentProgramStateInformation (current);
+    i.processor->getCurrentProgramStateInformation (current);
     EXPECT_EQ (bytes, current);
 
     // The bytes went: a second GetChunk without sizing again fails and writes nothing.
@@ -301,20 +293,20 @@ TEST (AaxChunks, AHostBufferTooSmallIsRefusedAndTheBytesStay)
 TEST (AaxChunks, SetChunkStopsTheGlideThenLoadsAndTheEffectJudges)
 {
     EffectInstance source;
-    source.effect->setIndexedParameter (TestEffect::gain, 0.125f);
+    source.processor->setIndexedParameter (TestEffect::gain, 0.125f);
     const auto bytes = source.chunk();
 
     EffectInstance target;
     EXPECT_EQ (target.load (bytes), qorAaxSuccess);
-    EXPECT_EQ (target.effect->log, (std::vector<std::string> { "stop", "set" }));
-    EXPECT_FLOAT_EQ (target.effect->getIndexedParameter (TestEffect::gain), 0.125f);
+    EXPECT_EQ (target.processor->log, (std::vector<std::string> { "stop", "set" }));
+    EXPECT_FLOAT_EQ (target.processor->getIndexedParameter (TestEffect::gain), 0.125f);
     EXPECT_EQ (target.chunk(), bytes);
 }
 
 TEST (AaxChunks, MalformedAndForeignChunksAreRefusedAndChangeNoValue)
 {
     EffectInstance source;
-    source.effect->setIndexedParameter (TestEffect::gain, 0.125f);
+    source.processor->setIndexedParameter (TestEffect::gain, 0.125f);
     const auto good = source.chunk();
 
     auto withEffectCode = [&] (const char (&code)[5])
@@ -350,8 +342,8 @@ TEST (AaxChunks, MalformedAndForeignChunksAreRefusedAndChangeNoValue)
         EffectInstance target;
         const auto before = target.chunk();
         EXPECT_EQ (target.load (c.bytes), c.result) << c.label;
-        EXPECT_EQ (! target.effect->log.empty(), c.reachesEffect) << c.label;
-        EXPECT_FLOAT_EQ (target.effect->getIndexedParameter (TestEffect::gain), 0.5f) << c.label;
+        EXPECT_EQ (! target.processor->log.empty(), c.reachesEffect) << c.label;
+        EXPECT_FLOAT_EQ (target.processor->getIndexedParameter (TestEffect::gain), 0.5f) << c.label;
         EXPECT_EQ (target.chunk(), before) << c.label;
     }
 
@@ -361,7 +353,7 @@ TEST (AaxChunks, MalformedAndForeignChunksAreRefusedAndChangeNoValue)
     QorAaxChunk negative { qor::aax::chunkAll, -4, 0, &byte };
     EXPECT_EQ (target.aax.setChunk (qor::aax::chunkAll, &nullData), qorAaxInvalidArgument);
     EXPECT_EQ (target.aax.setChunk (qor::aax::chunkAll, &negative), qorAaxInvalidArgument);
-    EXPECT_TRUE (target.effect->log.empty());
+    EXPECT_TRUE (target.processor->log.empty());
 }
 
 TEST (AaxChunks, CompareAsksTheEffectOnlyForAChunkWithData)
@@ -385,26 +377,19 @@ TEST (AaxChunks, CompareAsksTheEffectOnlyForAChunkWithData)
     };
     for (const auto& c : cases)
     {
-        i.effect->log.clear();
+        i.processor->log.clear();
         QorAaxChunk record { qor::aax::chunkAll, c.size, c.size, c.withData ? static_cast<uint8_t*> (bytes.getData()) : nullptr };
         int32_t equal = -1;
         EXPECT_EQ (i.aax.compareActiveChunk (&record, &equal), qorAaxSuccess) << c.label;
         EXPECT_EQ (equal, c.equal) << c.label;
-        EXPECT_EQ (i.effect->log.size(), c.asked ? 1u : 0u) << c.label;
+        EXPECT_EQ (i.processor->log.size(), c.asked ? 1u : 0u) << c.label;
     }
 }
 
 //==============================================================================
 TEST (AaxProcess, SubBlocksTakeTheCallsBypass)
 {
-    struct Case
-    {
-        const char* label;
-        int frames;
-        bool bypass;
-        std::vector<Call> calls;
-    };
-    const Case cases[] = {
+    const adaptertest::SubBlockCase cases[] = {
         { "bypassed, two sub-blocks", 2048, true, { { true, 1024 }, { true, 1024 } } },
         { "empty block", 0, false, { { false, 0 } } },
         { "empty block, bypassed", 0, true, { { true, 0 } } },
@@ -415,8 +400,8 @@ TEST (AaxProcess, SubBlocksTakeTheCallsBypass)
     for (const auto& c : cases)
     {
         RecordingInstance i;
-        EXPECT_EQ (i.run (c.frames, c.bypass), qorAaxSuccess);
-        EXPECT_EQ (i.recorder->calls, c.calls) << c.label;
+        EXPECT_EQ (i.run (c.frames, c.bypassed), qorAaxSuccess);
+        EXPECT_EQ (i.processor->calls, c.calls) << c.label;
     }
 }
 
@@ -449,14 +434,7 @@ TEST (AaxProcess, NeverTellsTheEffectTheBlockSize)
 
 TEST (AaxProcess, MidiPacketsAreClampedIntoTheBlockAndReachEverySubBlock)
 {
-    struct Case
-    {
-        const char* label;
-        int frames;
-        QorAaxMidiPacket packet;
-        int position; // -1: dropped
-    };
-    const Case cases[] = {
+    const adaptertest::MidiCase<QorAaxMidiPacket> cases[] = {
         { "inside", 2048, { 1500, 3, { 0x90, 60, 100, 0 } }, 1500 },
         { "at the block length", 2048, { 2048, 3, { 0x90, 60, 100, 0 } }, 2047 },
         { "beyond", 512, { 100000, 3, { 0x90, 60, 100, 0 } }, 511 },
@@ -469,13 +447,8 @@ TEST (AaxProcess, MidiPacketsAreClampedIntoTheBlockAndReachEverySubBlock)
     for (const auto& c : cases)
     {
         RecordingInstance i;
-        ASSERT_EQ (i.run (c.frames, false, &c.packet, 1), qorAaxSuccess);
-        ASSERT_FALSE (i.recorder->calls.empty());
-        for (const auto& call : i.recorder->calls)
-        {
-            EXPECT_EQ (call.numMidiEvents, c.position < 0 ? 0 : 1) << c.label;
-            EXPECT_EQ (call.firstMidiPosition, c.position) << c.label;
-        }
+        ASSERT_EQ (i.run (c.frames, false, &c.event, 1), qorAaxSuccess);
+        expectMidiInEveryCall (*i.processor, c.position, c.label);
     }
 }
 
@@ -499,10 +472,10 @@ TEST (AaxProcess, PreparesAgainOnlyForABlockLargerThanAnyBefore)
     for (const auto& s : steps)
     {
         ASSERT_EQ (i.run (s.frames, false), qorAaxSuccess);
-        EXPECT_EQ (i.recorder->prepares, s.prepares) << s.frames;
+        EXPECT_EQ (i.processor->prepares, s.prepares) << s.frames;
         EXPECT_EQ (i.aax.getLastBlockSize(), s.lastSize) << s.frames;
         EXPECT_EQ (i.aax.getLargestBlockSize(), s.largest) << s.frames;
-        EXPECT_EQ (i.recorder->getBlockSize(), s.lastSize) << s.frames;
+        EXPECT_EQ (i.processor->getBlockSize(), s.lastSize) << s.frames;
     }
 }
 
@@ -518,7 +491,7 @@ TEST (AaxProcess, RefusesChannelsItCannotHold)
     EXPECT_EQ (i.aax.process (host.channels(), 2, -1, false, nullptr, 0), qorAaxInvalidArgument);
     EXPECT_EQ (i.aax.process (host.channels(), 2, 64, false, nullptr, 2), qorAaxInvalidArgument);
     EXPECT_EQ (i.aax.process (host.channels(), 2, 64, false, &packet, -2), qorAaxInvalidArgument);
-    EXPECT_TRUE (i.recorder->calls.empty());
+    EXPECT_TRUE (i.processor->calls.empty());
     EXPECT_EQ (i.aax.process (host.channels(), 32, 64, false, nullptr, 0), qorAaxSuccess);
     EXPECT_EQ (i.aax.process (nullptr, 0, 64, false, nullptr, 0), qorAaxSuccess);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "RecordingProcessor.h"
 #include "TestEffect.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
@@ -27,6 +30,38 @@ struct HostBuffer
     std::vector<std::vector<float>> data;
     std::vector<float*> pointers;
 };
+
+/** A host block, whether it goes bypassed, and the calls a stand-in format makes of it. */
+struct SubBlockCase
+{
+    const char* label;
+    int frames;
+    bool bypassed;
+    std::vector<RecordingProcessor::Call> calls;
+};
+
+/** A host block with one MIDI event of a stand-in format, and the position every sub-block gets
+    it at (-1: dropped). */
+template <typename Event>
+struct MidiCase
+{
+    const char* label;
+    int frames;
+    Event event;
+    int position;
+};
+
+/** Every call the recorder saw got the one MIDI event at position, or none where position is -1
+    (the event dropped): how both stand-in formats hand their events to each sub-block. */
+inline void expectMidiInEveryCall (const RecordingProcessor& recorder, int position, const char* label)
+{
+    ASSERT_FALSE (recorder.calls.empty()) << label;
+    for (const auto& call : recorder.calls)
+    {
+        EXPECT_EQ (call.numMidiEvents, position < 0 ? 0 : 1) << label;
+        EXPECT_EQ (call.firstMidiPosition, position) << label;
+    }
+}
 
 /** TestEffect that logs the order of the calls a chunk load makes, and compares a state by
     its bytes against its own current program's. */

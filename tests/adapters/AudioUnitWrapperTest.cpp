@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using adaptertest::expectMidiInEveryCall;
 using adaptertest::HostBuffer;
 using qor::au::AudioUnitWrapper;
 using Call = RecordingProcessor::Call;
@@ -60,14 +61,7 @@ struct EffectUnit
 //==============================================================================
 TEST (AudioUnitBlocks, SubBlocksAndBypass)
 {
-    struct Case
-    {
-        const char* label;
-        int frames;
-        bool bypassed;
-        std::vector<Call> calls;
-    };
-    const Case cases[] = {
+    const adaptertest::SubBlockCase cases[] = {
         { "empty block", 0, false, { { false, 0 } } },
         { "one sub-block", 1024, false, { { false, 1024 } } },
         { "one frame over", 1025, false, { { false, 1024 }, { false, 1 } } },
@@ -161,14 +155,7 @@ TEST (AudioUnitBlocks, TellsTheEffectTheHostBlockSizeBeforeItsSubBlocks)
 
 TEST (AudioUnitBlocks, MidiReachesEverySubBlockAtItsHostPosition)
 {
-    struct Case
-    {
-        const char* label;
-        int frames;
-        QorAuMidiEvent event;
-        int position; // -1: dropped
-    };
-    const Case cases[] = {
+    const adaptertest::MidiCase<QorAuMidiEvent> cases[] = {
         { "inside the second sub-block", 2048, { 1500, 3, { 0x90, 60, 100 } }, 1500 },
         { "past the end", 2048, { 4000, 3, { 0x90, 60, 100 } }, 2047 },
         { "before the start", 2048, { -20, 3, { 0x90, 60, 100 } }, 0 },
@@ -182,12 +169,7 @@ TEST (AudioUnitBlocks, MidiReachesEverySubBlockAtItsHostPosition)
         RecordingUnit u;
         HostBuffer host (2, c.frames);
         ASSERT_EQ (u.unit->render (host.channels(), 2, c.frames, &c.event, 1), qorAuNoError);
-        ASSERT_FALSE (u.recorder->calls.empty());
-        for (const auto& call : u.recorder->calls)
-        {
-            EXPECT_EQ (call.numMidiEvents, c.position < 0 ? 0 : 1) << c.label;
-            EXPECT_EQ (call.firstMidiPosition, c.position) << c.label;
-        }
+        expectMidiInEveryCall (*u.recorder, c.position, c.label);
     }
 }
 

@@ -3,6 +3,7 @@
 // tells the effect the block size where the format does (VST2), and gives every sub-block the host
 // block's MIDI unchanged.
 #include "AdapterTestSupport.h"
+#include "tests/support/BlockProcessing.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +58,7 @@ TEST (JuceWrapperBlocks, OnlyTheVst2PathSetsTheBlockSizeInTheBase)
         {
             TestEffect effect (c.deliverable, 0);
             effect.prepareToPlay (44100.0, 3000);
-            juce::AudioBuffer<float> buffer (2, 3000);
-            buffer.clear();
-            juce::MidiBuffer midi;
-            if (bypass)
-                effect.processBlockBypassed (buffer, midi);
-            else
-                effect.processBlock (buffer, midi);
+            blocktest::processSilentBlock (effect, 3000, bypass);
             EXPECT_EQ (effect.getBlockSize(), c.blockSize) << c.deliverable.identifier;
             EXPECT_LE (effect.getLargestEffectBlock(), MyEffect::maxSubBlock);
         }

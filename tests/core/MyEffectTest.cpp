@@ -1,6 +1,7 @@
 #include "ProbeEffect.h"
 #include "TestEffect.h"
 #include "core/EditorLink.h"
+#include "tests/support/BlockProcessing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,7 @@ namespace
 constexpr int hostAudition = 5;
 constexpr int hostReaper = 22;
 
-void process (MyEffect& effect, int numSamples, bool bypassed = false, int channels = 2)
-{
-    juce::AudioBuffer<float> buffer (channels, numSamples);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    if (bypassed)
-        effect.processBlockBypassed (buffer, midi);
-    else
-        effect.processBlock (buffer, midi);
-}
+using blocktest::processSilentBlock;
 
 template <typename Predicate>
 bool waitFor (Predicate done, int timeoutMs = 2000)
@@ -102,7 +94,7 @@ TEST (BlockPath, HandsTheEffectSubBlocksOfAtMost1024)
         ProbeEffect effect;
         effect.prepareToPlay (44100.0, c.hostBlock);
         effect.blockSizes.reserve (16);
-        process (effect, c.hostBlock);
+        processSilentBlock (effect, c.hostBlock);
         EXPECT_EQ (effect.blockSizes, c.subBlocks) << c.hostBlock;
     }
 }
@@ -137,7 +129,7 @@ TEST (BlockPath, BypassRunsTheEffectPathAndClearsTheFlagAfter)
     ProbeEffect effect;
     effect.prepareToPlay (44100.0, 2048);
     effect.blockSizes.reserve (8);
-    process (effect, 2048, true);
+    processSilentBlock (effect, 2048, true);
     EXPECT_EQ (effect.blockSizes, (std::vector<int> { 1024, 1024 }));
     EXPECT_EQ (effect.blockBypassed, (std::vector<bool> { true, true }));
     EXPECT_FALSE (effect.isBypassedBlock());
@@ -167,7 +159,7 @@ TEST (BlockPath, StoppedProcessingOutputsSilenceAndSkipsTheEffect)
     effect.StopProcess();
     EXPECT_TRUE (effect.isProcessStopped());
     effect.StartProcess();
-    process (effect, 256);
+    processSilentBlock (effect, 256);
     EXPECT_EQ (effect.blockSizes.size(), 1u);
 }
 
@@ -175,11 +167,11 @@ TEST (BlockPath, ABlockBeforePrepareToPlayIsHarmless)
 {
     ProbeEffect effect; // sample rate 0
     effect.blockSizes.reserve (4);
-    process (effect, 512);
+    processSilentBlock (effect, 512);
     const auto ticks = effect.TickCount();
     EXPECT_TRUE (std::isfinite (ticks));
     // A buffer with more channels than prepared is processed as given.
-    process (effect, 64, false, 6);
+    processSilentBlock (effect, 64, false, 6);
     EXPECT_EQ (effect.blockSizes.size(), 2u);
 }
 
@@ -225,7 +217,7 @@ TEST (Housekeeping, RunsOnceABlockWhenRenderingOfflineOrUnderAudition)
         effect.prepareToPlay (44100.0, 512);
         effect.setNonRealtime (c.offline);
         for (int i = 0; i < 3; ++i)
-            process (effect, 512);
+            processSilentBlock (effect, 512);
         EXPECT_EQ (effect.getHousekeepingStepCount(), c.expectedSteps) << c.hostKind << c.offline;
     }
 }
@@ -251,7 +243,7 @@ TEST (Housekeeping, TwoStepsNeverRunAtOnce)
     ASSERT_TRUE (waitFor ([&]
                           { return ! holdFirst.load(); }));
     for (int i = 0; i < 5; ++i)
-        process (effect, 512); // offline blocks skip the step while the thread is inside
+        processSilentBlock (effect, 512); // offline blocks skip the step while the thread is inside
     release.signal();
     ASSERT_TRUE (waitFor ([&]
                           { return effect.getHousekeepingStepCount() >= 2; }));
@@ -330,9 +322,9 @@ TEST (Clock, CountsProcessedAudioAfterTheFirstBlock)
     ProbeEffect effect;
     effect.prepareToPlay (44100.0, 441);
     effect.setRateAndBufferSizeDetails (44100.0, 441);
-    process (effect, 441);
+    processSilentBlock (effect, 441);
     const auto first = effect.TickCount();
-    process (effect, 441);
+    processSilentBlock (effect, 441);
     EXPECT_NEAR (effect.TickCount() - first, 0.6, 1e-9);
     EXPECT_NEAR (effect.MillisecondCount() * 60.0 / 1000.0, effect.TickCount(), 1e-9);
 }

@@ -33,6 +33,18 @@ enum class Tail
     processed // a last, shorter block is processed too
 };
 
+/** One host block of silence through the effect, processed or bypassed. */
+inline void processSilentBlock (juce::AudioProcessor& effect, int numSamples, bool bypassed = false, int channels = 2)
+{
+    juce::AudioBuffer<float> buffer (channels, numSamples);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    if (bypassed)
+        effect.processBlockBypassed (buffer, midi);
+    else
+        effect.processBlock (buffer, midi);
+}
+
 /** Processes the signals (one per channel, or the last one on the remaining channels) in host
     blocks of blockSize. */
 inline Run process (juce::AudioProcessor& effect, const std::vector<std::vector<float>>& signals, int channels, int blockSize,

@@ -5,7 +5,9 @@
 #include "core/StateFrame.h"
 #include "core/SyncControl.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <tuple>
 
 namespace oldrecord
 {
@@ -23,6 +25,20 @@ inline int32_t bigInt (int32_t v)
 inline SyncControl bigSync (uint8_t able, int32_t count, int32_t note)
 {
     return SyncControl { able, 0, { 0, 0 }, bigInt (count), bigInt (note) };
+}
+
+/** Writes the values, big-endian, into a record's float fields in the order that the effect's
+    field list (its ownFields) names them; the old and the new records share those names. */
+template <typename Record, typename FieldList, size_t N>
+void setOwnFields (Record& record, FieldList fieldList, const float (&values)[N])
+{
+    auto fields = fieldList (record);
+    static_assert (std::tuple_size_v<decltype (fields)> == N, "one value a field");
+    std::apply ([&values] (auto&... field)
+                {
+                    size_t k = 0;
+                    ((field = big (values[k++])), ...); },
+                fields);
 }
 
 /** The fields every effect's previous-format record has, with recognisable values: the super

@@ -37,6 +37,18 @@ Values agitationGroups()
     };
 }
 
+/** Sets a program's values away from their defaults, in the order the effects' state tests
+    share: InterSpeed and LoadSpeed, the effect's own values, every agitation group's, then the
+    rest (agitation choices and switches). */
+template <typename Effect>
+void changeProgramValues (Effect& effect, const Values& own, const Values& rest)
+{
+    setValues (effect, { { Effect::pInterSpeed, 0.3f }, { Effect::pLoadSpeed, 1.0f } });
+    setValues (effect, own);
+    setValues (effect, agitationGroups<Effect>());
+    setValues (effect, rest);
+}
+
 /** Stores the values into preset slot, then puts the current ones back. */
 template <typename Effect>
 void storePreset (Effect& effect, int slot, const Values& values)

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -90,6 +91,15 @@ struct SpectralColumns
     using Preset = PresetType;
     static std::unique_ptr<Effect> make (const qor::Deliverable& d) { return std::make_unique<Effect> (d); }
 
+    // Processing: an instance prepared as a host does, and a signal through it on two channels in
+    // host blocks.
+    template <typename E = Effect>
+    static std::unique_ptr<E> prepared (const qor::Deliverable& d, int channels, int blockSize)
+    {
+        return blocktest::prepared<E> (channels, blockSize, 44100.0, d);
+    }
+    static blocktest::Run process (Effect& e, const std::vector<float>& in, int blockSize) { return blocktest::process (e, in, 2, blockSize); }
+
     // Blocks in real time.
     static constexpr bool realtimeSignalScaledByChannel = false;
     static std::vector<int> realtimeBlockSizes() { return { 4096, 1024, 333, 32 }; }
@@ -113,6 +123,30 @@ struct SpectralColumns
         return { { 100, false, false, false }, { 101, false, false, false }, { 102, true, true, true }, { 103, true, true, false }, { 104, true, true, false } };
     }
     static void prepareVersionSource (Effect&) {}
+
+    /** For the effects whose agitation group 1 is older than every version in the rows: the
+        group set and stored in slot 9, so that a version's upgrade shows on the later groups. */
+    static void storeGroupOne (Effect& e)
+    {
+        e.setIndexedParameter (Effect::pAgitation1Ampl, 0.25f);
+        e.SetPreset (9, 1);
+    }
+    /** Group 1 is kept; an upgrade resets the later groups of the slot stored with it. */
+    template <typename Program>
+    static void expectGroupOneKept (const Program& p, bool upgraded)
+    {
+        EXPECT_EQ (p.agitAmpl1, 0.25f);
+        EXPECT_EQ (p.presets[9].agitAmpl2, upgraded ? 0.0f : 0.5f);
+        EXPECT_EQ (p.presets[9].agitAmpl1, 0.25f);
+    }
+    /** The able flags of sync records, in the program and in slot 9 alike. */
+    template <typename Program>
+    static void expectSyncAble (const Program& p, std::initializer_list<std::pair<int, int>> ables)
+    {
+        for (const auto* sync : { p.sync, p.presets[9].sync })
+            for (auto [index, able] : ables)
+                EXPECT_EQ (sync[index].able, able) << index;
+    }
 
     // Recall.
     static constexpr GlideEnd glideEnd = GlideEnd::superSlider;
@@ -155,6 +189,14 @@ struct SpectrobendTraits : SpectralColumns<Spectrobend, SpectrobendPreset>
     static constexpr const char* name = "Spectrobend";
     static constexpr const char* initialProgramName = "Init Spectrobend";
     static const qor::Deliverable& deliverable() { return qor::deliverables::vst3Warp; }
+
+    // Processing at full resolution; what follows the last whole block stays silent.
+    template <typename E = Effect>
+    static std::unique_ptr<E> prepared (const qor::Deliverable& d, int channels, int blockSize)
+    {
+        return sbtest::makeEffect<E> (d, channels, blockSize, 1.0f);
+    }
+    static blocktest::Run process (Effect& e, const std::vector<float>& in, int blockSize) { return sbtest::process (e, in, 2, blockSize); }
 
     // Blocks in real time: both resolutions, on each deliverable's own channel count.
     static std::vector<Layout> realtimeLayouts()
@@ -326,22 +368,11 @@ struct SlidespecTraits : SpectralColumns<Slidespec, SlidespecPreset>
     static constexpr size_t oldProgramSize = 7744;
     static constexpr uint32_t foreignFullCode = qor::fourCC ("Sb Q");
     static constexpr uint32_t foreignProgramCode = qor::fourCC ("QoCS");
-    static void prepareVersionSource (Effect& e)
-    {
-        e.setIndexedParameter (Effect::pAgitation1Ampl, 0.25f);
-        e.SetPreset (9, 1);
-    }
+    static void prepareVersionSource (Effect& e) { storeGroupOne (e); }
     static void checkVersion (const SlidespecProgram& p, bool upgraded)
     {
-        EXPECT_EQ (p.agitAmpl1, 0.25f); // group 1 existed
-        EXPECT_EQ (p.presets[9].agitAmpl2, upgraded ? 0.0f : 0.5f);
-        EXPECT_EQ (p.presets[9].agitAmpl1, 0.25f);
-        for (const auto* sync : { p.sync, p.presets[9].sync })
-        {
-            EXPECT_EQ (sync[11].able, 1);
-            EXPECT_EQ (sync[19].able, 1);
-            EXPECT_EQ (sync[16].able, 0);
-        }
+        expectGroupOneKept (p, upgraded);
+        expectSyncAble (p, { { 11, 1 }, { 19, 1 }, { 16, 0 } });
     }
 
     // Recall.
@@ -483,24 +514,18 @@ struct ContrastTraits : SpectralColumns<Contrast, ContrastPreset>
         const auto table = e.getTransferTable();
         return { table.begin(), table.end() };
     }
+    /** Agitation 3's speed synced as well: an upgrade turns the later groups' sync off. */
     static void prepareVersionSource (Effect& e)
     {
-        e.setIndexedParameter (Effect::pAgitation1Ampl, 0.25f);
         e.SetSyncMode (Effect::pAgitation3Speed, true);
-        e.SetPreset (9, 1);
+        storeGroupOne (e);
     }
     static void checkVersion (const ContrastProgram& p, bool upgraded)
     {
-        EXPECT_EQ (p.agitAmpl1, 0.25f); // group 1 existed
-        EXPECT_EQ (p.presets[9].agitAmpl2, upgraded ? 0.0f : 0.5f);
-        EXPECT_EQ (p.presets[9].agitAmpl1, 0.25f);
+        expectGroupOneKept (p, upgraded);
+        expectSyncAble (p, { { 16, 1 }, { 27, 1 }, { 25, 0 } });
         for (const auto* sync : { p.sync, p.presets[9].sync })
-        {
-            EXPECT_EQ (sync[16].able, 1);
-            EXPECT_EQ (sync[27].able, 1);
-            EXPECT_EQ (sync[25].able, 0);
             EXPECT_EQ (sync[28].on, upgraded ? 0 : 1);
-        }
     }
 
     // Recall.

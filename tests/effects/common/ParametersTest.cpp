@@ -115,51 +115,6 @@ std::vector<Row> joined (std::initializer_list<std::vector<Row>> lists)
     return all;
 }
 
-/** The rows every spectral effect's table begins with: the preset, the super slider, the
-    recall's time and its load speed. */
-template <typename P>
-std::vector<ParameterShape> recallShapes()
-{
-    return {
-        { P::pPreset, "Preset", true, 16, 0.0f },
-        { P::pSuperSlider, "SuperSlider", false, 1024, 0.0f },
-        { P::pInterSpeed, "InterSpeed", false, 1024, 1.0f / 15.0f },
-        { P::pLoadSpeed, "LoadSpeed", true, 2, 0.0f },
-    };
-}
-
-/** The first agitation group's depth and speed and the agitation's switch, after an effect's
-    own parameters. */
-template <typename P>
-std::vector<ParameterShape> agitationShapes()
-{
-    return {
-        { P::pAgitation1Ampl, "Agitation 1 Ampl", false, 1024, 0.0f },
-        { P::pAgitation1Speed, "Agitation 1 Speed", false, 1024, 0.0f },
-        { P::pAgitation, "Agitation", true, 2, 0.0f },
-    };
-}
-
-/** An agitation choice of a parameter: off, on, or one of the groups. */
-ParameterShape agitationChoice (int index, const char* name)
-{
-    return { index, name, true, 8, 0.0f };
-}
-
-/** Groups 2 to 4's depths and speeds, at the table's end. */
-template <typename P>
-std::vector<ParameterShape> laterGroupShapes()
-{
-    return {
-        { P::pAgitation2Ampl, "Agitation 2 Ampl", false, 1024, 0.0f },
-        { P::pAgitation3Ampl, "Agitation 3 Ampl", false, 1024, 0.0f },
-        { P::pAgitation4Ampl, "Agitation 4 Ampl", false, 1024, 0.0f },
-        { P::pAgitation2Speed, "Agitation 2 Speed", false, 1024, 0.0f },
-        { P::pAgitation3Speed, "Agitation 3 Speed", false, 1024, 0.0f },
-        { P::pAgitation4Speed, "Agitation 4 Speed", false, 1024, 0.0f },
-    };
-}
-
 /** The recall's fields, set to values of their own. */
 template <typename P, typename Program>
 std::vector<FieldCase<Program>> recallFields()
@@ -210,25 +165,25 @@ struct ParameterRows<SpectrobendTraits>
     using P = Spectrobend;
     static std::vector<ParameterShape> shapes()
     {
-        const std::vector<ParameterShape> own = {
-            { P::pBands, "Bands", true, 6, 0.1f },
-            { P::pMix, "Mix", false, 1024, 1.0f },
-            { P::pGain, "Gain", false, 1024, 96.0f / 108.0f },
-            { P::pSmooth, "Smooth", false, 1024, 0.0f },
-            { P::pScale, "Scale", true, 3, 0.0f },
-            { P::pQuality, "Quality", true, 2, 1.0f },
-            { P::pInterpolation, "Interpolation", true, 2, 0.0f },
-            { P::pInputFrequency, "Input Frequency", false, 1024, 0.0f },   // its current value
-            { P::pOutputFrequency, "Output Frequency", false, 1024, 0.0f }, // its current value
-            { P::pNotUsed, "Not Used", false, 1024, 0.0f },
-        };
-        const std::vector<ParameterShape> choices = {
-            agitationChoice (P::pGainAgit, "Gain Agit"),
-            agitationChoice (P::pMixAgit, "Mix Agit"),
-            agitationChoice (P::pSmoothAgit, "Smooth Agit"),
-            agitationChoice (P::pCurveAgit, "Curve Agit"),
-        };
-        return joined ({ recallShapes<P>(), own, agitationShapes<P>(), choices, laterGroupShapes<P>() });
+        return effectShapes<P> (
+            {
+                { P::pBands, "Bands", true, 6, 0.1f },
+                { P::pMix, "Mix", false, 1024, 1.0f },
+                { P::pGain, "Gain", false, 1024, 96.0f / 108.0f },
+                { P::pSmooth, "Smooth", false, 1024, 0.0f },
+                { P::pScale, "Scale", true, 3, 0.0f },
+                { P::pQuality, "Quality", true, 2, 1.0f },
+                { P::pInterpolation, "Interpolation", true, 2, 0.0f },
+                { P::pInputFrequency, "Input Frequency", false, 1024, 0.0f },   // its current value
+                { P::pOutputFrequency, "Output Frequency", false, 1024, 0.0f }, // its current value
+                { P::pNotUsed, "Not Used", false, 1024, 0.0f },
+            },
+            {
+                agitationChoice (P::pGainAgit, "Gain Agit"),
+                agitationChoice (P::pMixAgit, "Mix Agit"),
+                agitationChoice (P::pSmoothAgit, "Smooth Agit"),
+                agitationChoice (P::pCurveAgit, "Curve Agit"),
+            });
     }
     /** The frequencies of the selected point default to their current value. */
     static bool defaultsToItsValue (int index) { return index == P::pInputFrequency || index == P::pOutputFrequency; }
@@ -275,20 +230,20 @@ struct ParameterRows<SlidespecTraits>
     using P = Slidespec;
     static std::vector<ParameterShape> shapes()
     {
-        const std::vector<ParameterShape> own = {
-            { P::pBands, "Bands", false, 1024, 0.5f },
-            { P::pFreqShift, "Freq Shift", false, 1024, 0.5f },
-            { P::pFreqScale, "Freq Scale", false, 1024, 0.5f },
-            { P::pMix, "Mix", false, 1024, 1.0f },
-            { P::pLockScale, "Lock Scale", true, 2, 0.0f },
-            { P::pLockShift, "Lock Shift", true, 2, 0.0f },
-        };
-        const std::vector<ParameterShape> choices = {
-            agitationChoice (P::pScaleAgit, "Scale Agit"),
-            agitationChoice (P::pShiftAgit, "Shift Agit"),
-            agitationChoice (P::pMixAgit, "Mix Agit"),
-        };
-        return joined ({ recallShapes<P>(), own, agitationShapes<P>(), choices, laterGroupShapes<P>() });
+        return effectShapes<P> (
+            {
+                { P::pBands, "Bands", false, 1024, 0.5f },
+                { P::pFreqShift, "Freq Shift", false, 1024, 0.5f },
+                { P::pFreqScale, "Freq Scale", false, 1024, 0.5f },
+                { P::pMix, "Mix", false, 1024, 1.0f },
+                { P::pLockScale, "Lock Scale", true, 2, 0.0f },
+                { P::pLockShift, "Lock Shift", true, 2, 0.0f },
+            },
+            {
+                agitationChoice (P::pScaleAgit, "Scale Agit"),
+                agitationChoice (P::pShiftAgit, "Shift Agit"),
+                agitationChoice (P::pMixAgit, "Mix Agit"),
+            });
     }
     static bool defaultsToItsValue (int) { return false; }
     static constexpr bool startsAtTheDefaults = true;
@@ -337,28 +292,28 @@ struct ParameterRows<ContrastTraits>
     using P = Contrast;
     static std::vector<ParameterShape> shapes()
     {
-        const std::vector<ParameterShape> own = {
-            { P::pWeak, "Weak", false, 1024, 0.1f },
-            { P::pMedium, "Medium", false, 1024, 0.5f },
-            { P::pStrong, "Strong", false, 1024, 0.9f },
-            { P::pThreshold1, "Threshold1", false, 1024, 0.33f },
-            { P::pThreshold2, "Threshold2", false, 1024, 0.66f },
-            { P::pSmooth, "Smooth", false, 1024, 0.0f },
-            { P::pGain, "Gain", false, 1024, 96.0f / 108.0f },
-            { P::pMix, "Mix", false, 1024, 1.0f },
-            { P::pBands, "Bands", false, 1024, 0.5f },
-            { P::pBegin, "Begin", false, 1024, 0.0f },
-            { P::pEnd, "End", false, 1024, 1.0f },
-        };
-        const std::vector<ParameterShape> choices = {
-            agitationChoice (P::pWeakAgit, "Weak Agit"),
-            agitationChoice (P::pMediumAgit, "Medium Agit"),
-            agitationChoice (P::pStrongAgit, "Strong Agit"),
-            agitationChoice (P::pSmoothAgit, "Smooth Agit"),
-            agitationChoice (P::pMixAgit, "Mix Agit"),
-            agitationChoice (P::pGainAgit, "Gain Agit"),
-        };
-        return joined ({ recallShapes<P>(), own, agitationShapes<P>(), choices, laterGroupShapes<P>() });
+        return effectShapes<P> (
+            {
+                { P::pWeak, "Weak", false, 1024, 0.1f },
+                { P::pMedium, "Medium", false, 1024, 0.5f },
+                { P::pStrong, "Strong", false, 1024, 0.9f },
+                { P::pThreshold1, "Threshold1", false, 1024, 0.33f },
+                { P::pThreshold2, "Threshold2", false, 1024, 0.66f },
+                { P::pSmooth, "Smooth", false, 1024, 0.0f },
+                { P::pGain, "Gain", false, 1024, 96.0f / 108.0f },
+                { P::pMix, "Mix", false, 1024, 1.0f },
+                { P::pBands, "Bands", false, 1024, 0.5f },
+                { P::pBegin, "Begin", false, 1024, 0.0f },
+                { P::pEnd, "End", false, 1024, 1.0f },
+            },
+            {
+                agitationChoice (P::pWeakAgit, "Weak Agit"),
+                agitationChoice (P::pMediumAgit, "Medium Agit"),
+                agitationChoice (P::pStrongAgit, "Strong Agit"),
+                agitationChoice (P::pSmoothAgit, "Smooth Agit"),
+                agitationChoice (P::pMixAgit, "Mix Agit"),
+                agitationChoice (P::pGainAgit, "Gain Agit"),
+            });
     }
     static bool defaultsToItsValue (int) { return false; }
     /** End applies as 0.999. */

@@ -29,19 +29,18 @@ struct Setting
 template <typename T>
 struct ProcessingRows;
 
-template <>
-struct ProcessingRows<SpectrobendTraits>
+/** What an unprepared instance's run shows beyond finite samples: nothing, unless an effect says. */
+template <typename Effect>
+struct NothingMoreUnprepared
 {
-    using P = Spectrobend;
-    template <typename Effect>
-    static std::unique_ptr<Effect> prepared (int channels, int blockSize)
-    {
-        return sbtest::makeEffect<Effect> (qor::deliverables::vst3Warp, channels, blockSize, 1.0f);
-    }
-    static blocktest::Run process (P& e, const std::vector<float>& in, int blockSize) { return sbtest::process (e, in, 2, blockSize); }
-
-    static void unprepared (P& e) { e.setIndexedParameter (P::pMix, 1.0f); }
+    using P = Effect;
     static void checkUnprepared (P&, const blocktest::Run&) {}
+};
+
+template <>
+struct ProcessingRows<SpectrobendTraits> : NothingMoreUnprepared<Spectrobend>
+{
+    static void unprepared (P& e) { e.setIndexedParameter (P::pMix, 1.0f); }
 
     // One block of NaN, infinity or a huge value must not leave state (the smoothing) that keeps
     // the output silent or non-finite: within the delay and two frames it is back to its level.
@@ -65,18 +64,9 @@ struct ProcessingRows<SpectrobendTraits>
 };
 
 template <>
-struct ProcessingRows<SlidespecTraits>
+struct ProcessingRows<SlidespecTraits> : NothingMoreUnprepared<Slidespec>
 {
-    using P = Slidespec;
-    template <typename Effect>
-    static std::unique_ptr<Effect> prepared (int channels, int blockSize)
-    {
-        return sstest::makeEffect<Effect> (qor::deliverables::vst3Shift, channels, blockSize);
-    }
-    static blocktest::Run process (P& e, const std::vector<float>& in, int blockSize) { return sstest::process (e, in, 2, blockSize); }
-
     static void unprepared (P& e) { e.setIndexedParameter (P::pFreqShift, 0.9f); }
-    static void checkUnprepared (P&, const blocktest::Run&) {}
 
     static std::vector<Setting<P>> recoverySettings()
     {
@@ -101,13 +91,6 @@ template <>
 struct ProcessingRows<ContrastTraits>
 {
     using P = Contrast;
-    template <typename Effect>
-    static std::unique_ptr<Effect> prepared (int channels, int blockSize)
-    {
-        return cttest::makeEffect<Effect> (qor::deliverables::vstContrastStereo, channels, blockSize);
-    }
-    static blocktest::Run process (P& e, const std::vector<float>& in, int blockSize) { return cttest::process (e, in, 2, blockSize); }
-
     static void unprepared (P& e)
     {
         e.setIndexedParameter (P::pWeak, 1.0f);
@@ -175,7 +158,7 @@ TYPED_TEST (Processing, AnUnpreparedInstanceProducesNoNaN)
     using R = ProcessingRows<T>;
     typename T::Effect effect (T::deliverable());
     R::unprepared (effect);
-    const auto run = R::process (effect, blocktest::sine (16384, 1000.0, 44100.0), 512);
+    const auto run = T::process (effect, blocktest::sine (16384, 1000.0, 44100.0), 512);
     for (float v : run.out[0])
         ASSERT_TRUE (std::isfinite (v));
     R::checkUnprepared (effect, run);
@@ -194,7 +177,7 @@ TYPED_TEST (Processing, RecoversFromABlockOfBadSamples)
             std::vector<std::vector<float>> outputs;
             for (bool withBadBlock : { false, true })
             {
-                auto effect = R::template prepared<Effect> (2, blockSize);
+                auto effect = T::template prepared<Effect> (T::deliverable(), 2, blockSize);
                 setting.apply (*effect);
                 std::mt19937 rng (5);
                 std::uniform_real_distribution<float> u (-0.3f, 0.3f);
@@ -231,13 +214,13 @@ TYPED_TEST (Processing, DestructionWaitsForTheHousekeepingStep)
     using T = TypeParam;
     using R = ProcessingRows<T>;
     using Effect = typename T::Effect;
-    const auto plain = R::template prepared<Effect> (2, 256);
+    const auto plain = T::template prepared<Effect> (T::deliverable(), 2, 256);
     for (int round = 0; round < 24; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round));
         const bool holdAStep = round % 4 < 2;
         qortest::HousekeepingRecord record;
-        auto effect = R::template prepared<qortest::HousekeepingProbe<Effect>> (2, 256);
+        auto effect = T::template prepared<qortest::HousekeepingProbe<Effect>> (T::deliverable(), 2, 256);
         effect->watch (record, holdAStep ? 40 : 0, *plain);
         effect->timerCallback(); // the housekeeping thread runs
         effect->setIndexedParameter (Effect::pAgitation1Ampl, 1.0f);
@@ -248,7 +231,7 @@ TYPED_TEST (Processing, DestructionWaitsForTheHousekeepingStep)
         effect->setIndexedParameter (Effect::pInterSpeed, 1.0f);
         if (round % 2 == 1)
             effect->setIndexedParameter (Effect::pPreset, float (round % 16) / 15.0f);
-        R::process (*effect, blocktest::sine (256 * (round % 5 + 1), 440.0, 44100.0), 256);
+        T::process (*effect, blocktest::sine (256 * (round % 5 + 1), 440.0, 44100.0), 256);
         if (holdAStep)
         {
             for (int waited = 0; waited < 5000 && ! record.inStep; ++waited)
@@ -275,7 +258,7 @@ TYPED_TEST (DisplaySpectrum, ShowsATonesBinOnceItsFramesArrive)
 {
     using T = TypeParam;
     using R = ProcessingRows<T>;
-    auto effect = R::template prepared<typename T::Effect> (2, 512);
+    auto effect = T::template prepared<typename T::Effect> (T::deliverable(), 2, 512);
     long bins = 0;
     const float* shown = R::displayed (*effect, &bins);
     EXPECT_EQ (bins, 1024);

@@ -394,8 +394,6 @@ struct StateRows<SpectrobendTraits>
     static uint32_t maker (const qor::Deliverable& d) { return d.makerCode; }
     static void checkSizes (P&, const qor::Deliverable&) {}
 
-    static std::unique_ptr<P> prepared (const qor::Deliverable& d) { return sbtest::makeEffect (d, 2, 512, 1.0f); }
-    static std::vector<std::vector<float>> output (P& e, const std::vector<float>& in) { return sbtest::process (e, in, 2, 512).out; }
     static constexpr const char* changedName = "Bent";
     static constexpr int thirdParameter = P::pMix;
     static constexpr float thirdValue = 0.7f;
@@ -404,25 +402,9 @@ struct StateRows<SpectrobendTraits>
     {
         const PointF curve[] = { { 0.1f, 0.0f, 0, {} }, { 0.8f, 0.3f, 1, {} }, { 0.2f, 0.6f, 0, {} }, { 0.9f, 1.0f, 0, {} } };
         e.SetPointsGraph (curve, 4, 2);
-        // The effect's own values, every agitation group's, then the rest.
-        const presettest::Values first = {
-            { P::pInterSpeed, 0.3f },
-            { P::pLoadSpeed, 1.0f },
-            { P::pBands, 0.2f },
-            { P::pMix, 0.7f },
-            { P::pGain, 0.6f },
-            { P::pSmooth, 0.35f },
-            { P::pScale, 0.5f },
-            { P::pQuality, 0.0f },
-            { P::pInterpolation, 1.0f },
-        };
-        const presettest::Values last = {
-            { P::pMixAgit, 5.0f / 7.0f },
-            { P::pOutputFrequency, 0.55f },
-        };
-        presettest::setValues (e, first);
-        presettest::setValues (e, presettest::agitationGroups<P>());
-        presettest::setValues (e, last);
+        presettest::changeProgramValues (e,
+                                         { { P::pBands, 0.2f }, { P::pMix, 0.7f }, { P::pGain, 0.6f }, { P::pSmooth, 0.35f }, { P::pScale, 0.5f }, { P::pQuality, 0.0f }, { P::pInterpolation, 1.0f } },
+                                         { { P::pMixAgit, 5.0f / 7.0f }, { P::pOutputFrequency, 0.55f } });
     }
     /** The curve's interpolation runs off the audio thread: the test runs it. */
     static void settle (P& e) { e.interpolTask(); }
@@ -518,29 +500,14 @@ struct StateRows<SlidespecTraits> : SuiteStateRows<Slidespec, SlidespecPreset>
         EXPECT_EQ (qor::deliverables::vstSlidespecStereo.effectCode, qor::fourCC ("QoSs"));
     }
 
-    static std::unique_ptr<P> prepared (const qor::Deliverable& d) { return sstest::makeEffect (d, 2, 512); }
-    static std::vector<std::vector<float>> output (P& e, const std::vector<float>& in) { return sstest::process (e, in, 2, 512).out; }
     static constexpr const char* changedName = "Shifted";
     static constexpr int thirdParameter = P::pMix;
     static constexpr float thirdValue = 0.6f;
     static void changeEverything (P& e)
     {
-        // The effect's own values, every agitation group's, then the rest.
-        const presettest::Values first = {
-            { P::pInterSpeed, 0.3f },
-            { P::pLoadSpeed, 1.0f },
-            { P::pBands, 0.2f },
-            { P::pFreqShift, 0.7f },
-            { P::pFreqScale, 0.35f },
-            { P::pMix, 0.6f },
-            { P::pLockShift, 1.0f },
-        };
-        const presettest::Values last = {
-            { P::pMixAgit, 5.0f / 7.0f },
-        };
-        presettest::setValues (e, first);
-        presettest::setValues (e, presettest::agitationGroups<P>());
-        presettest::setValues (e, last);
+        presettest::changeProgramValues (e,
+                                         { { P::pBands, 0.2f }, { P::pFreqShift, 0.7f }, { P::pFreqScale, 0.35f }, { P::pMix, 0.6f }, { P::pLockShift, 1.0f } },
+                                         { { P::pMixAgit, 5.0f / 7.0f } });
         e.setEditorSize (640, 400);
     }
     static void checkRestored (P& restored, P& original)
@@ -626,35 +593,14 @@ struct StateRows<ContrastTraits> : SuiteStateRows<Contrast, ContrastPreset>
         EXPECT_EQ (std::memcmp (bytes + 12, version, 4), 0);
     }
 
-    static std::unique_ptr<P> prepared (const qor::Deliverable& d) { return cttest::makeEffect (d, 2, 512); }
-    static std::vector<std::vector<float>> output (P& e, const std::vector<float>& in) { return cttest::process (e, in, 2, 512).out; }
     static constexpr const char* changedName = "Contrasted";
     static constexpr int thirdParameter = P::pWeak;
     static constexpr float thirdValue = 0.7f;
     static void changeEverything (P& e)
     {
-        // The effect's own values, every agitation group's, then the rest.
-        const presettest::Values first = {
-            { P::pInterSpeed, 0.3f },
-            { P::pLoadSpeed, 1.0f },
-            { P::pWeak, 0.7f },
-            { P::pMedium, 0.2f },
-            { P::pStrong, 0.35f },
-            { P::pThreshold1, 0.2f },
-            { P::pThreshold2, 0.8f },
-            { P::pSmooth, 0.4f },
-            { P::pGain, 0.6f },
-            { P::pMix, 0.9f },
-            { P::pBands, 0.8f },
-            { P::pBegin, 0.05f },
-            { P::pEnd, 0.7f },
-        };
-        const presettest::Values last = {
-            { P::pMediumAgit, 5.0f / 7.0f },
-        };
-        presettest::setValues (e, first);
-        presettest::setValues (e, presettest::agitationGroups<P>());
-        presettest::setValues (e, last);
+        presettest::changeProgramValues (e,
+                                         { { P::pWeak, 0.7f }, { P::pMedium, 0.2f }, { P::pStrong, 0.35f }, { P::pThreshold1, 0.2f }, { P::pThreshold2, 0.8f }, { P::pSmooth, 0.4f }, { P::pGain, 0.6f }, { P::pMix, 0.9f }, { P::pBands, 0.8f }, { P::pBegin, 0.05f }, { P::pEnd, 0.7f } },
+                                         { { P::pMediumAgit, 5.0f / 7.0f } });
         e.setEditorSize (640, 400);
     }
     static void checkRestored (P& restored, P& original)
@@ -795,7 +741,7 @@ TYPED_TEST (State, RoundTripGivesBackTheBytesTheValuesAndTheSound)
     using T = TypeParam;
     using R = StateRows<T>;
     using Effect = typename T::Effect;
-    auto original = R::prepared (T::deliverable());
+    auto original = T::prepared (T::deliverable(), 2, 512);
     original->setCurrentProgram (2);
     R::changeEverything (*original);
     original->SetPreset (3, 1);
@@ -810,7 +756,7 @@ TYPED_TEST (State, RoundTripGivesBackTheBytesTheValuesAndTheSound)
     const auto full = fullState (*original);
     const auto one = programState (*original);
 
-    auto restored = R::prepared (T::deliverable());
+    auto restored = T::prepared (T::deliverable(), 2, 512);
     restored->setCurrentProgram (2);
     restored->setStateInformation (full.getData(), (int) full.getSize());
     ASSERT_TRUE (restored->wasLastStateAccepted());
@@ -830,8 +776,8 @@ TYPED_TEST (State, RoundTripGivesBackTheBytesTheValuesAndTheSound)
     restored->prepareToPlay (44100.0, 512);
     R::checkPrepared (*restored);
     const auto in = blocktest::sine (32768, 1234.0, 44100.0);
-    const auto a = R::output (*original, in);
-    EXPECT_EQ (a, R::output (*restored, in));
+    const auto a = T::process (*original, in, 512).out;
+    EXPECT_EQ (a, T::process (*restored, in, 512).out);
     R::checkSound (a);
 
     // The current program alone, into another program of a third instance.

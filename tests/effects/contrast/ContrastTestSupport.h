@@ -35,35 +35,12 @@ struct ClockedContrast : ClockedEffect<Contrast>
 inline ContrastOldProgram oldRecord (float weak)
 {
     ContrastOldProgram old {};
-    using oldrecord::big;
-    /** Each preset slot's own fields, told apart by the slot. */
-    const auto presetFields = [] (auto& p, int k)
-    {
-        p.weak = big (0.05f * float (k));
-        p.medium = big (0.5f);
-        p.strong = big (0.9f);
-        p.threshold1 = big (0.3f);
-        p.threshold2 = big (0.6f);
-        p.smooth = big (0.1f);
-        p.gain = big (0.8f);
-        p.mix = big (1.0f);
-        p.bands = big (0.4f);
-        p.begin = big (0.0f);
-        p.end = big (1.0f);
-    };
-    oldrecord::fillCommonFields (old, presetFields);
-    old.weak = big (weak);
-    old.medium = big (0.45f);
-    old.strong = big (0.8f);
-    old.threshold1 = big (0.2f);
-    old.threshold2 = big (0.7f);
-    old.smooth = big (0.3f);
-    old.gain = big (0.75f);
-    old.mix = big (0.6f);
-    old.bands = big (0.3f);
-    old.begin = big (0.05f);
-    old.end = big (0.9f);
-    old.fftSize = big (0.5f);
+    // Weak, medium, strong, the two thresholds, smooth, gain, mix, bands, begin and end; each
+    // preset slot's told apart by the slot.
+    oldrecord::fillCommonFields (old, [] (auto& p, int k)
+                                 { oldrecord::setOwnFields (p, contrast::ownFields, { 0.05f * float (k), 0.5f, 0.9f, 0.3f, 0.6f, 0.1f, 0.8f, 1.0f, 0.4f, 0.0f, 1.0f }); });
+    oldrecord::setOwnFields (old, contrast::ownFields, { weak, 0.45f, 0.8f, 0.2f, 0.7f, 0.3f, 0.75f, 0.6f, 0.3f, 0.05f, 0.9f });
+    old.fftSize = oldrecord::big (0.5f);
     std::memset (old.unused2, 'n', sizeof (old.unused2));
     return old;
 }

@@ -6,85 +6,71 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 using namespace eqtest;
 using S = Equal;
 using M = EqualMono;
 
 namespace
 {
-/** A row as a host sees it, and whether it is a meta parameter. */
-struct Shape
+/** The stereo table as a host sees it; of the band curves, their ends and one between. */
+std::vector<ParameterShape> stereoShapes()
 {
-    ParameterShape row;
-    bool meta;
-};
+    return effectShapes<S> (
+        {
+            { 4, "reserved", false, 1024, 0.6f },
+            { 5, "Copy L->R", true, 2, 0.0f },
+            { 6, "Copy R->L", true, 2, 0.0f },
+            { 7, "Flip", true, 2, 0.0f },
+            { 8, "Link", true, 2, 0.0f },
+            { 9, "Left Gain", false, 1024, 0.7102459f },
+            { 10, "Right Gain", false, 1024, 0.7102459f },
+            { 11, "Left Level", false, 1024, 0.8888889f },
+            { 12, "Right Level", false, 1024, 0.8888889f },
+            { 13, "Left Band", false, 1024, 0.0f },
+            { 14, "Right Band", false, 1024, 0.0f },
+            { 15, "Left Band  1", false, 1024, 0.7102459f },
+            { 24, "Left Band 10", false, 1024, 0.7102459f },
+            { 45, "Left Band 31", false, 1024, 0.7102459f },
+            { 46, "Right Band  1", false, 1024, 0.7102459f },
+            { 76, "Right Band 31", false, 1024, 0.7102459f },
+        },
+        { agitationChoice (80, "Left Gains Agit"), agitationChoice (81, "Right Gains Agit"), agitationChoice (82, "Left Level Agit"), agitationChoice (83, "Right Level Agit") });
+}
 
-const Shape stereoShapes[] = {
-    { { 0, "Preset", true, 16, 0.0f }, true },
-    { { 1, "SuperSlider", false, 1024, 0.0f }, true },
-    { { 2, "InterSpeed", false, 1024, 1.0f / 15.0f }, false },
-    { { 3, "LoadSpeed", true, 2, 0.0f }, false },
-    { { 4, "reserved", false, 1024, 0.6f }, false },
-    { { 5, "Copy L->R", true, 2, 0.0f }, false },
-    { { 6, "Copy R->L", true, 2, 0.0f }, false },
-    { { 7, "Flip", true, 2, 0.0f }, false },
-    { { 8, "Link", true, 2, 0.0f }, false },
-    { { 9, "Left Gain", false, 1024, 0.7102459f }, true },
-    { { 10, "Right Gain", false, 1024, 0.7102459f }, true },
-    { { 11, "Left Level", false, 1024, 0.8888889f }, false },
-    { { 12, "Right Level", false, 1024, 0.8888889f }, false },
-    { { 13, "Left Band", false, 1024, 0.0f }, true },
-    { { 14, "Right Band", false, 1024, 0.0f }, true },
-    { { 15, "Left Band  1", false, 1024, 0.7102459f }, false },
-    { { 24, "Left Band 10", false, 1024, 0.7102459f }, false },
-    { { 45, "Left Band 31", false, 1024, 0.7102459f }, false },
-    { { 46, "Right Band  1", false, 1024, 0.7102459f }, false },
-    { { 76, "Right Band 31", false, 1024, 0.7102459f }, false },
-    { { 77, "Agitation 1 Ampl", false, 1024, 0.0f }, false },
-    { { 78, "Agitation 1 Speed", false, 1024, 0.0f }, false },
-    { { 79, "Agitation", true, 2, 0.0f }, false },
-    { { 80, "Left Gains Agit", true, 8, 0.0f }, false },
-    { { 81, "Right Gains Agit", true, 8, 0.0f }, false },
-    { { 82, "Left Level Agit", true, 8, 0.0f }, false },
-    { { 83, "Right Level Agit", true, 8, 0.0f }, false },
-    { { 84, "Agitation 2 Ampl", false, 1024, 0.0f }, false },
-    { { 86, "Agitation 4 Ampl", false, 1024, 0.0f }, false },
-    { { 87, "Agitation 2 Speed", false, 1024, 0.0f }, false },
-    { { 89, "Agitation 4 Speed", false, 1024, 0.0f }, false },
-};
-
-const Shape monoShapes[] = {
-    { { 0, "Preset", false, 16, 0.0f }, true },
-    { { 1, "SuperSlider", false, 1024, 0.0f }, true },
-    { { 2, "InterSpeed", false, 1024, 1.0f / 15.0f }, false },
-    { { 3, "LoadSpeed", true, 2, 0.0f }, false },
-    { { 4, "FFT Size", false, 1024, 0.6f }, false },
-    { { 5, "Gain", false, 1024, 0.7102459f }, true },
-    { { 6, "Level", false, 1024, 0.8888889f }, false },
-    { { 7, "Band", false, 1024, 0.0f }, true },
-    { { 8, "Band  1", false, 1024, 0.7102459f }, false },
-    { { 38, "Band 31", false, 1024, 0.7102459f }, false },
-    { { 39, "Agitation 1 Ampl", false, 1024, 0.0f }, false },
-    { { 40, "Agitation 1 Speed", false, 1024, 0.0f }, false },
-    { { 41, "Agitation", true, 2, 0.0f }, false },
-    { { 42, "Gains Agit", true, 8, 0.0f }, false },
-    { { 43, "Level Agit", true, 8, 0.0f }, false },
-    { { 44, "Agitation 2 Ampl", false, 1024, 0.0f }, false },
-    { { 49, "Agitation 4 Speed", false, 1024, 0.0f }, false },
-};
-
-void expectShapes (MyEffect& effect, const Shape* shapes, size_t count)
+/** The mono table as a host sees it; its Preset row, unlike the stereo one's, is not discrete. */
+std::vector<ParameterShape> monoShapes()
 {
-    for (size_t i = 0; i < count; ++i)
+    auto rows = effectShapes<M> (
+        {
+            { 4, "FFT Size", false, 1024, 0.6f },
+            { 5, "Gain", false, 1024, 0.7102459f },
+            { 6, "Level", false, 1024, 0.8888889f },
+            { 7, "Band", false, 1024, 0.0f },
+            { 8, "Band  1", false, 1024, 0.7102459f },
+            { 38, "Band 31", false, 1024, 0.7102459f },
+        },
+        { agitationChoice (42, "Gains Agit"), agitationChoice (43, "Level Agit") });
+    rows[0].discrete = false;
+    return rows;
+}
+
+/** Every row's name, switch, steps, default and identifier, and which rows are meta parameters:
+    the preset, the super slider and the selected band's gain and number. */
+void expectShapes (MyEffect& effect, const std::vector<ParameterShape>& shapes, std::initializer_list<int> metaRows)
+{
+    for (const auto& s : shapes)
     {
-        const auto& s = shapes[i].row;
         SCOPED_TRACE (s.name);
         auto* p = effect.getParameters()[s.index];
         EXPECT_EQ (p->getName (64), juce::String (s.name));
         EXPECT_EQ (p->isDiscrete(), s.discrete);
         EXPECT_EQ (p->getNumSteps(), s.steps);
         EXPECT_EQ (p->getDefaultValue(), s.defaultValue);
-        EXPECT_EQ (p->isMetaParameter(), shapes[i].meta);
+        EXPECT_EQ (p->isMetaParameter(), std::find (metaRows.begin(), metaRows.end(), s.index) != metaRows.end());
         EXPECT_EQ (static_cast<QorParameter*> (p)->getParameterID(), juce::String (s.index));
     }
 }
@@ -94,7 +80,7 @@ TEST (EqualParameters, StereoTable)
 {
     Equal effect (qor::deliverables::vstEqualizeStereo, false);
     ASSERT_EQ (effect.getParameters().size(), 90);
-    expectShapes (effect, stereoShapes, std::size (stereoShapes));
+    expectShapes (effect, stereoShapes(), { 0, 1, 9, 10, 13, 14 });
     for (int i = 0; i < 90; ++i)
     {
         EXPECT_EQ (effect.getIndexedParameterStat (i), i >= 15 && i <= 76) << i;
@@ -118,7 +104,7 @@ TEST (EqualParameters, MonoTable)
 {
     EqualMono effect (qor::deliverables::vstEqualize);
     ASSERT_EQ (effect.getParameters().size(), 50);
-    expectShapes (effect, monoShapes, std::size (monoShapes));
+    expectShapes (effect, monoShapes(), { 0, 1, 5, 7 });
     for (int i = 0; i < 50; ++i)
     {
         EXPECT_FALSE (effect.getIndexedParameterStat (i)) << i;

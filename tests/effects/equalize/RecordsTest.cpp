@@ -1,6 +1,7 @@
 // The stored records: constructor values, byte order, factory presets, random presets, the
 // previous format's conversion and the limits applied to records from outside.
 #include "EqualizeTestSupport.h"
+#include "tests/support/OldRecordWords.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,28 @@ std::unique_ptr<T> zeroed()
     return r;
 }
 
+/** A zeroed program record set up as a new instance's. */
+template <typename T>
+std::unique_ptr<T> initialised()
+{
+    auto r = zeroed<T>();
+    initProgram (*r);
+    return r;
+}
+
 template <typename T>
 bool sameBytes (const T& a, const T& b)
 {
     return std::memcmp (&a, &b, sizeof (T)) == 0;
 }
 
-float big (float v) { return qor::SwapFloatToBig (v); }
-int32_t bigInt (int32_t v) { return int32_t (qor::SwapLongToBig (uint32_t (v))); }
+using oldrecord::big;
+using oldrecord::bigInt;
 } // namespace
 
 TEST (EqualRecords, NewProgramsHoldTheirConstructorValues)
 {
-    auto p = zeroed<EqualProgram>();
-    initProgram (*p);
+    auto p = initialised<EqualProgram>();
     EXPECT_EQ (p->format, 1);
     EXPECT_EQ (p->superSlider, 0.0f);
     EXPECT_EQ (p->interSpeed, 0.06666667f);
@@ -56,8 +65,7 @@ TEST (EqualRecords, NewProgramsHoldTheirConstructorValues)
     EXPECT_EQ (p->editorWidth, 0);
     EXPECT_EQ (p->presets[3].state, 2);
 
-    auto m = zeroed<EqualMonoProgram>();
-    initProgram (*m);
+    auto m = initialised<EqualMonoProgram>();
     EXPECT_EQ (m->fftSizeParameter, 0.6f);
     EXPECT_EQ (m->level, 0.8888889f);
     EXPECT_EQ (m->bands[30], 0.7102459f);
@@ -105,8 +113,7 @@ TEST (EqualRecords, FactoryPresets)
 
 TEST (EqualRecords, SwapToBigAndBackIsIdentityAndKeepsTheFormatWord)
 {
-    auto p = zeroed<EqualProgram>();
-    initProgram (*p);
+    auto p = initialised<EqualProgram>();
     p->editorWidth = 560;
     p->editorHeight = 458;
     p->superState[3] = -1;
@@ -122,8 +129,7 @@ TEST (EqualRecords, SwapToBigAndBackIsIdentityAndKeepsTheFormatWord)
     copy->SwapToHost();
     EXPECT_TRUE (sameBytes (*copy, *p));
 
-    auto m = zeroed<EqualMonoProgram>();
-    initProgram (*m);
+    auto m = initialised<EqualMonoProgram>();
     auto monoCopy = std::make_unique<EqualMonoProgram> (*m);
     monoCopy->SwapToBig();
     EXPECT_EQ (monoCopy->bands[7], big (m->bands[7]));
@@ -135,8 +141,7 @@ TEST (EqualRecords, SwapToHostLeavesAHostOrderRecordAlone)
 {
     for (int width : { 560, 1, 9999 })
     {
-        auto p = zeroed<EqualProgram>();
-        initProgram (*p);
+        auto p = initialised<EqualProgram>();
         p->editorWidth = width;
         const auto before = std::make_unique<EqualProgram> (*p);
         p->SwapToHost();
@@ -144,8 +149,7 @@ TEST (EqualRecords, SwapToHostLeavesAHostOrderRecordAlone)
     }
     for (int width : { 0, 10000 })
     {
-        auto p = zeroed<EqualProgram>();
-        initProgram (*p);
+        auto p = initialised<EqualProgram>();
         p->editorWidth = width;
         p->SwapToHost();
         EXPECT_EQ (p->levelLeft, big (0.8888889f)) << width;
@@ -214,8 +218,7 @@ TEST (EqualRecords, OldRecordsConvertWithDefaultsForWhatTheyLack)
         old->presets[k].link = 1;
     }
 
-    auto p = zeroed<EqualProgram>();
-    initProgram (*p);
+    auto p = initialised<EqualProgram>();
     p->agitAmpl1 = 0.5f;
     p->agitModes[2] = 1.0f;
     p->presets[4].agitation = 1.0f;
@@ -253,8 +256,7 @@ TEST (EqualRecords, OldRecordsConvertWithDefaultsForWhatTheyLack)
     monoOld->presets[2].bands[4] = big (0.45f);
     for (auto& s : monoOld->sync)
         s = SyncControl { 0, 0, { 0, 0 }, bigInt (2), bigInt (5) };
-    auto m = zeroed<EqualMonoProgram>();
-    initProgram (*m);
+    auto m = initialised<EqualMonoProgram>();
     ConvertAndSwapProgram (*m, *monoOld);
     EXPECT_EQ (m->level, 0.3f);
     EXPECT_EQ (m->loadSpeed, 1);
@@ -266,8 +268,7 @@ TEST (EqualRecords, OldRecordsConvertWithDefaultsForWhatTheyLack)
 
 TEST (EqualRecords, LimitsHoldRecordsFromOutsideAndRefuseNotANumber)
 {
-    auto p = zeroed<EqualProgram>();
-    initProgram (*p);
+    auto p = initialised<EqualProgram>();
     p->format = 77;
     p->levelLeft = 3.0f;
     p->bandsRight[3] = -2.0f;
@@ -303,8 +304,7 @@ TEST (EqualRecords, LimitsHoldRecordsFromOutsideAndRefuseNotANumber)
 
 TEST (EqualRecords, ProgramNames)
 {
-    auto p = zeroed<EqualProgram>();
-    initProgram (*p);
+    auto p = initialised<EqualProgram>();
     setProgramName (p->name, juce::String::fromUTF8 ("Égaliseur très très long"));
     EXPECT_EQ (p->name[23], 0);
     const auto name = programName (p->name);

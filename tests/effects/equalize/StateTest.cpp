@@ -3,6 +3,7 @@
 // and the comparison with the current program.
 #include "EqualizeTestSupport.h"
 
+#include "tests/support/OldRecordWords.h"
 #include "tests/support/PresetSlots.h"
 #include "tests/support/RecordBytes.h"
 
@@ -53,22 +54,8 @@ void changeEverything (Equal& e)
         e.setIndexedParameter (S::pLeftBand1 + k, float (k) / 40.0f);
         e.setIndexedParameter (S::pRightBand1 + k, 1.0f - float (k) / 50.0f);
     }
-    // The effect's own values, every agitation group's, then the rest.
-    const presettest::Values first = {
-        { S::pInterSpeed, 0.3f },
-        { S::pLoadSpeed, 1.0f },
-        { S::pFftSize, 0.2f },
-        { S::pLeftLevel, 0.4f },
-        { S::pRightLevel, 0.95f },
-    };
-    const presettest::Values last = {
-        { S::pRightGainsAgit, 5.0f / 7.0f },
-        { S::pLeftLevelAgit, 1.0f },
-        { S::pLink, 1.0f },
-    };
-    presettest::setValues (e, first);
-    presettest::setValues (e, presettest::agitationGroups<S>());
-    presettest::setValues (e, last);
+    presettest::changeProgramValues (e, { { S::pFftSize, 0.2f }, { S::pLeftLevel, 0.4f }, { S::pRightLevel, 0.95f } },
+                                     { { S::pRightGainsAgit, 5.0f / 7.0f }, { S::pLeftLevelAgit, 1.0f }, { S::pLink, 1.0f } });
     e.SetPreset (3, 1);
     e.setSuperState (6, -1);
     // 1.41 s snaps to a note; reloading must not snap it again from its text.
@@ -83,17 +70,7 @@ void changeEverything (EqualMono& e)
 {
     for (int k = 0; k < 31; ++k)
         e.setIndexedParameter (M::pBand1 + k, float (k) / 33.0f);
-    const presettest::Values values = {
-        { M::pInterSpeed, 0.3f },
-        { M::pLoadSpeed, 1.0f },
-        { M::pFftSize, 0.2f },
-        { M::pLevel, 0.4f },
-        { M::pAgitation1Ampl, 0.1f },
-        { M::pAgitation4Speed, 0.8f },
-        { M::pGainsAgit, 1.0f },
-        { M::pLevelAgit, 6.0f / 7.0f },
-    };
-    presettest::setValues (e, values);
+    presettest::changeProgramValues (e, { { M::pFftSize, 0.2f }, { M::pLevel, 0.4f } }, { { M::pGainsAgit, 1.0f }, { M::pLevelAgit, 6.0f / 7.0f } });
     e.SetPreset (12, 1);
     e.changeProgramName (e.getCurrentProgram(), "Mono");
     e.setMidiBinding (9, MidiBinding { 2, 5, 0, 61, 0 });
@@ -413,10 +390,9 @@ TEST (EqualState, PreviousFormatLoads)
 {
     auto old = std::make_unique<EqualOldProgram>();
     std::memset (static_cast<void*> (old.get()), 0, sizeof (EqualOldProgram));
-    const auto big = [] (float v)
-    { return qor::SwapFloatToBig (v); };
-    const auto bigInt = [] (int32_t v)
-    { return int32_t (qor::SwapLongToBig (uint32_t (v))); };
+    using oldrecord::big;
+    using oldrecord::bigInt;
+    using oldrecord::bigSync;
     old->interSpeed = big (0.2f);
     old->levelLeft = big (0.3f);
     old->levelRight = big (0.6f);
@@ -428,14 +404,14 @@ TEST (EqualState, PreviousFormatLoads)
     for (int s = 0; s < 8; ++s)
         old->superState[s] = bigInt (s);
     for (auto& s : old->sync)
-        s = SyncControl { 0, 0, { 0, 0 }, bigInt (1), bigInt (4) };
+        s = bigSync (0, 1, 4);
     for (auto& p : old->presets)
     {
         p.state = bigInt (2);
         p.levelLeft = p.levelRight = big (0.8888889f);
         p.interSpeed = big (0.1f);
         for (auto& s : p.sync)
-            s = SyncControl { 0, 0, { 0, 0 }, bigInt (1), bigInt (4) };
+            s = bigSync (0, 1, 4);
     }
 
     Equal e (qor::deliverables::vstEqualizeStereo, false);
@@ -471,7 +447,7 @@ TEST (EqualState, PreviousFormatLoads)
     std::memset (static_cast<void*> (monoOld.get()), 0, sizeof (EqualMonoOldProgram));
     monoOld->level = big (0.7f);
     for (auto& s : monoOld->sync)
-        s = SyncControl { 0, 0, { 0, 0 }, bigInt (1), bigInt (4) };
+        s = bigSync (0, 1, 4);
     EqualMono mono (qor::deliverables::vstEqualize);
     mono.setCurrentProgramStateInformation (monoOld.get(), int (sizeof (EqualMonoOldProgram)));
     ASSERT_TRUE (mono.wasLastStateAccepted());

@@ -73,22 +73,10 @@ struct ClockedSlidespec : ClockedEffect<Slidespec, true>
 inline SlidespecOldProgram oldRecord (float mix)
 {
     SlidespecOldProgram old {};
-    using oldrecord::big;
-    /** Each preset slot's own fields, told apart by the slot. */
-    const auto presetFields = [] (auto& p, int k)
-    {
-        p.bands = big (0.4f);
-        p.mix = big (1.0f);
-        p.scale = big (0.05f * float (k));
-        p.shift = big (0.5f);
-    };
-    oldrecord::fillCommonFields (old, presetFields);
-    old.bands = big (0.2f);
-    old.mix = big (mix);
-    old.scale = big (0.75f);
-    old.shift = big (0.6f);
-    old.lockScale = big (1.0f);
-    old.lockShift = big (0.0f);
+    // Bands, shift, scale, mix and the two locks; each preset slot's told apart by the slot.
+    oldrecord::fillCommonFields (old, [] (auto& p, int k)
+                                 { oldrecord::setOwnFields (p, slidespec::ownFields, { 0.4f, 0.5f, 0.05f * float (k), 1.0f, 0.0f, 0.0f }); });
+    oldrecord::setOwnFields (old, slidespec::ownFields, { 0.2f, 0.6f, 0.75f, mix, 1.0f, 0.0f });
     std::memcpy (old.name, "Old name", 9);
     return old;
 }

@@ -52,25 +52,17 @@ inline SpectrobendOldProgram oldRecord (float mix)
     SpectrobendOldProgram old {};
     using oldrecord::big;
     using oldrecord::bigInt;
-    /** Each preset slot's own fields, told apart by the slot. */
+    // Bands, mix, gain, smooth, scale, quality and interpolation, and a curve; each preset
+    // slot's told apart by the slot.
     const auto presetFields = [] (auto& p, int k)
     {
-        p.bands = big (0.4f);
-        p.smooth = big (0.05f * float (k));
-        p.gain = big (0.5f);
-        p.mix = big (1.0f);
+        oldrecord::setOwnFields (p, spectrobend::ownFields, { 0.4f, 1.0f, 0.5f, 0.05f * float (k), 0.0f, 0.0f, 0.0f });
         p.numPoints = bigInt (2);
         for (int j = 0; j < 32; ++j)
             p.points[j].x = p.points[j].y = big (j == 0 ? 0.0f : 1.0f);
     };
     oldrecord::fillCommonFields (old, presetFields);
-    old.bands = big (0.2f);
-    old.smooth = big (0.1f);
-    old.gain = big (0.5f);
-    old.mix = big (mix);
-    old.scale = big (1.0f);
-    old.interpolation = big (1.0f);
-    old.quality = big (0.0f);
+    oldrecord::setOwnFields (old, spectrobend::ownFields, { 0.2f, mix, 0.5f, 0.1f, 1.0f, 0.0f, 1.0f });
     old.numPoints = bigInt (3);
     const float xs[] = { 0.0f, 0.4f, 1.0f }, ys[] = { 0.2f, 0.6f, 0.9f };
     for (int j = 0; j < 32; ++j)
