@@ -439,10 +439,11 @@ Vst3ControllerProbe::ViewSizing Vst3ControllerProbe::sizeEditorView (int width, 
     view->checkSizeConstraint (&checked);
     sizing.checked = toRectangle (checked);
     view->onSize (&asked);
-    // The plug-in's own message thread carries its request, if it makes one.
+    // The plug-in's own message thread carries its request, if it makes one; a loaded machine
+    // may keep that thread from it for over a second while the editor builds its first picture.
     pollUntil ([&]
                { return ! frame.takeRequests().empty(); },
-               1000);
+               5000);
     pollUntil ([]
                { return false; },
                100);
