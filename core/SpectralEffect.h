@@ -137,6 +137,10 @@ protected:
         this->setIndexedParameter (Indices::pAgitation, program.agitation);
     }
 
+    /** The agitation settings every effect's morph values end with (qor::morphOrder), through
+        the setter in the morph order. */
+    void setAgitationValues (const typename Values::MorphValues& v) { this->setEach (v, this->morphIndexOf (Indices::pAgitation1Ampl)); }
+
     /** The end of the effect's construction: nothing processes yet, so this thread stands in for
         the audio thread; then processing starts. */
     void startProcessing()

@@ -117,11 +117,11 @@ static_assert (qor::listFills<SlidespecParameter> (slidespecNumParameters), "the
 /** The records and rules the shared program machinery runs Slidespec's programs with. */
 struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecParameter>
 {
-    /** Mix, Freq Scale, Freq Shift, the two locks, Bands, the agitation amplitudes 1 to 4 and
-        speeds 1 to 4, Agitation and the Scale, Shift and Mix agitation choices. */
-    static constexpr int numMorphValues = 18;
-    static const std::array<int, numMorphValues> morphParameters;
-    static std::array<float, numMorphValues> morphValuesOf (const Preset& preset) noexcept;
+    /** Mix, Freq Scale, Freq Shift, the two locks, Bands, then the agitation settings. */
+    static constexpr auto morphParameters = qor::morphOrder<SlidespecParameter> (
+        { SlidespecParameter::pMix, SlidespecParameter::pFreqScale, SlidespecParameter::pFreqShift,
+          SlidespecParameter::pLockScale, SlidespecParameter::pLockShift, SlidespecParameter::pBands });
+    static constexpr int numMorphValues = int (morphParameters.size());
     /** A glide mixes the first five in double and the agitation settings in float; Bands switches
         once past the middle, the agitation choices at it. */
     static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 4> {
