@@ -240,6 +240,9 @@ protected:
                 rows[index].presetField (record) = getIndexedParameter (index);
     }
 
+    /** Parameter index's field in a preset record (the row must have one). */
+    float& presetFieldOf (Preset& record, int index) const noexcept { return rows[index].presetField (record); }
+
     /** The row's target: an agitation group, an agitated parameter, or what the effect's own
         actions make of it (a curve, a band). */
     int targetOf (int index) const noexcept { return rows[index].target; }

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 
 namespace qor
 {
@@ -122,6 +123,22 @@ protected:
     static float randomPresetValue (int slot, float start, float lo = 0.0f, float hi = 1.0f)
     {
         return Clip (lo, hi, slot == 15 ? Rand() : start + 0.1f * RandC());
+    }
+
+    /** A parameter a random preset varies, within lo..hi. */
+    struct RandomRange
+    {
+        int index;
+        float lo = 0.0f, hi = 1.0f;
+    };
+
+    /** The listed parameters' preset fields of target as random values from start's
+        (randomPresetValue), drawn in the order given. */
+    void randomizeValues (typename Values::Preset& target, const typename Values::Preset& start, int slot, std::initializer_list<RandomRange> ranges)
+    {
+        auto& from = const_cast<typename Values::Preset&> (start); // read only: the accessors serve both
+        for (const auto& r : ranges)
+            this->presetFieldOf (target, r.index) = randomPresetValue (slot, this->presetFieldOf (from, r.index), r.lo, r.hi);
     }
 
     /** A program's values (ProgramBank::applyProgramValues) for an effect whose program is its

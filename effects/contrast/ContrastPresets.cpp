@@ -21,18 +21,11 @@ void Contrast::applyProgramValues (const ContrastProgram& program)
                        { setIndexedParameter (pFftSize, 0.5f); });
 }
 
-void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int index)
+void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int slot)
 {
-    if (index != 14 && index != 15)
-        return;
-    t.weak = randomPresetValue (index, s.weak);
-    t.medium = randomPresetValue (index, s.medium);
-    t.strong = randomPresetValue (index, s.strong);
-    t.smooth = randomPresetValue (index, s.smooth);
-    t.bands = randomPresetValue (index, s.bands);
     // Threshold1 stays below 0.99 so that Threshold2 keeps its distance within the range.
-    t.threshold1 = randomPresetValue (index, s.threshold1, 0.0f, highestThreshold1);
-    if (index == 15)
+    randomizeValues (t, s, slot, { { pWeak }, { pMedium }, { pStrong }, { pSmooth }, { pBands }, { pThreshold1, 0.0f, highestThreshold1 } });
+    if (slot == 15)
     {
         const double low = double (t.threshold1) + double (minimumGap);
         t.threshold2 = Clip (float (low), 1.0f, float (low + (1.0 - low) * double (Rand())));
@@ -41,8 +34,7 @@ void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int 
     {
         t.threshold2 = Clip (t.threshold1 + minimumGap, 1.0f, s.threshold2 + 0.1f * RandC());
     }
-    t.begin = randomPresetValue (index, s.begin, 0.0f, 0.3f);
-    t.end = randomPresetValue (index, s.end, 0.5f, highestRangeEdge);
+    randomizeValues (t, s, slot, { { pBegin, 0.0f, 0.3f }, { pEnd, 0.5f, highestRangeEdge } });
 }
 
 void Contrast::setAllParameter (const MorphValues& v)

@@ -19,12 +19,9 @@ void Slidespec::applyProgramValues (const SlidespecProgram& program)
                        { applyFields (program, { pBands }); });
 }
 
-void Slidespec::RandomizePreset (SlidespecPreset& target, const SlidespecPreset& start, int index)
+void Slidespec::RandomizePreset (SlidespecPreset& target, const SlidespecPreset& start, int slot)
 {
-    if (index != 14 && index != 15)
-        return;
-    target.scale = randomPresetValue (index, start.scale);
-    target.shift = randomPresetValue (index, start.shift);
+    randomizeValues (target, start, slot, { { pFreqScale }, { pFreqShift } });
 }
 
 void Slidespec::setAllParameter (const MorphValues& v)

@@ -60,15 +60,13 @@ void Spectrobend::fillCurrentSettings (SpectrobendPreset& r)
     copyCurve (r);
 }
 
-void Spectrobend::RandomizePreset (SpectrobendPreset& target, const SpectrobendPreset& source, int index)
+void Spectrobend::RandomizePreset (SpectrobendPreset& target, const SpectrobendPreset& source, int slot)
 {
-    if (index != 14 && index != 15)
-        return;
     const int n = juce::jlimit (0, int (ZizuCurve::maxPoints), int (source.numPoints));
-    target.smooth = randomPresetValue (index, source.smooth);
+    randomizeValues (target, source, slot, { { pSmooth } });
     for (int j = 0; j < n; ++j)
     {
-        target.points[j].y = randomPresetValue (index, source.points[j].y);
+        target.points[j].y = randomPresetValue (slot, source.points[j].y);
         target.points[j].x = points[(size_t) j].x;
     }
 }
