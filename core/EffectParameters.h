@@ -1,9 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <initializer_list>
-
 namespace qor
 {
 /** The parameter indices every effect shares, around its own, in the order every effect keeps
@@ -43,26 +39,5 @@ constexpr bool listFills (int count) noexcept
 {
     return Indices::endOfOwn == Indices::pAgitation1Ampl && Indices::endOfSelectors == Indices::pAgitation2Ampl
            && Indices::numParameters == count;
-}
-
-/** An effect's morph order (the parameter of each value a recall, the super slider or a program
-    sets, in the order it sets them): the effect's own values, then the agitation settings every
-    effect's set ends with: the amplitudes of groups 1 to 4, their speeds, the agitation switch and
-    the selectors in their order. */
-template <typename Indices, size_t ownCount>
-constexpr auto morphOrder (const int (&own)[ownCount]) noexcept
-{
-    constexpr size_t selectorCount = size_t (Indices::pAgitation2Ampl - Indices::firstSelector);
-    std::array<int, ownCount + 9 + selectorCount> order {};
-    size_t next = 0;
-    for (int index : own)
-        order[next++] = index;
-    for (int index : { Indices::pAgitation1Ampl, Indices::pAgitation2Ampl, Indices::pAgitation3Ampl, Indices::pAgitation4Ampl,
-                       Indices::pAgitation1Speed, Indices::pAgitation2Speed, Indices::pAgitation3Speed, Indices::pAgitation4Speed,
-                       Indices::pAgitation })
-        order[next++] = index;
-    for (int index = Indices::firstSelector; index < Indices::pAgitation2Ampl; ++index)
-        order[next++] = index;
-    return order;
 }
 } // namespace qor

@@ -19,9 +19,9 @@ namespace qor
 
     - Program, Preset: the stored records (Program holds presets[16], superState[8], sync[],
       name[], loadSpeed; Preset holds state, interSpeed, sync[]).
-    - numParameters; numMorphValues, morphParameters (the parameter of each morph value, in the
-      order a set applies them), mixes (a MorphMix per value); where the effect's parameter rows
-      do not hold the records' fields, morphValuesOf (Preset) too.
+    - numParameters; morphParameters (the parameter of each morph value, in the order a set
+      applies them), mixes (a MorphMix per value; qor::morphOrder gives both); where the
+      effect's parameter rows do not hold the records' fields, morphValuesOf (Preset) too.
     - syncedParameters (able to follow the tempo), speedParameters (the agitation speeds whose
       sync settings the super slider takes from the dominant preset).
     - glideEnders: parameters whose change during a glide ends it; glideEndsAfterStep: whether
@@ -46,7 +46,7 @@ public:
     using Program = typename Desc::Program;
     using Preset = typename Desc::Preset;
     static constexpr int numPresets = MyEffect::presetsPerProgram;
-    static constexpr int numMorphValues = Desc::numMorphValues;
+    static constexpr int numMorphValues = int (Desc::morphParameters.size());
     using MorphValues = std::array<float, (size_t) numMorphValues>;
 
     static constexpr int presetParameter = 0;

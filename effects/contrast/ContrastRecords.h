@@ -148,16 +148,16 @@ static_assert (qor::listFills<ContrastParameter> (contrastNumParameters), "the p
 /** The records and rules the shared program machinery runs Contrast's programs with. */
 struct ContrastPrograms : qor::ProgramRules<ContrastProgram, ContrastParameter>
 {
-    /** Weak, Medium, Strong, the thresholds, Smooth, Gain, Mix, Begin, End, Bands, then the
-        agitation settings. */
-    static constexpr auto morphParameters = qor::morphOrder<ContrastParameter> (
+    /** Weak, Medium, Strong, the thresholds, Smooth, Gain, Mix, Begin, End and Bands, then the
+        agitation settings: a glide mixes them in float; the agitation choices switch at the
+        middle. */
+    static constexpr auto morph = qor::morphOrder<ContrastParameter> (
         { ContrastParameter::pWeak, ContrastParameter::pMedium, ContrastParameter::pStrong, ContrastParameter::pThreshold1,
           ContrastParameter::pThreshold2, ContrastParameter::pSmooth, ContrastParameter::pGain, ContrastParameter::pMix,
-          ContrastParameter::pBegin, ContrastParameter::pEnd, ContrastParameter::pBands });
-    static constexpr int numMorphValues = int (morphParameters.size());
-    /** A glide mixes in float; the agitation choices (the last values) switch at the middle. */
-    static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 2> {
-        { { 0, qor::MorphMix::inFloat }, { size_t (numMorphValues - contrastNumAgitChoices), qor::MorphMix::switchAtHalf } } });
+          ContrastParameter::pBegin, ContrastParameter::pEnd, ContrastParameter::pBands },
+        { qor::MorphMix::inFloat, qor::MorphMix::inFloat, qor::MorphMix::switchAtHalf });
+    static constexpr auto morphParameters = morph.parameters;
+    static constexpr auto mixes = morph.mixes;
 
     /** A program's able flags stay its own when a sync setting is stored. */
     static constexpr bool programKeepsSyncAble = true;

@@ -142,12 +142,14 @@ static_assert (qor::listFills<SpectrobendParameter> (spectrobendNumParameters), 
 /** The records and rules the shared program machinery runs Spectrobend's programs with. */
 struct SpectrobendPrograms : qor::ProgramRules<SpectrobendProgram, SpectrobendParameter>
 {
-    /** Smooth, Gain, Mix, Scale, Interpolation, Bands, then the agitation settings. */
-    static constexpr auto morphParameters = qor::morphOrder<SpectrobendParameter> (
+    /** Smooth, Gain, Mix, Scale, Interpolation and Bands, then the agitation settings, all mixed
+        in double by a glide, the step to the target taken in float. */
+    static constexpr auto morph = qor::morphOrder<SpectrobendParameter> (
         { SpectrobendParameter::pSmooth, SpectrobendParameter::pGain, SpectrobendParameter::pMix,
-          SpectrobendParameter::pScale, SpectrobendParameter::pInterpolation, SpectrobendParameter::pBands });
-    static constexpr int numMorphValues = int (morphParameters.size());
-    static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 1> { { { 0, qor::MorphMix::inDoubleFloatStep } } });
+          SpectrobendParameter::pScale, SpectrobendParameter::pInterpolation, SpectrobendParameter::pBands },
+        { qor::MorphMix::inDoubleFloatStep, qor::MorphMix::inDoubleFloatStep, qor::MorphMix::inDoubleFloatStep });
+    static constexpr auto morphParameters = morph.parameters;
+    static constexpr auto mixes = morph.mixes;
 
     /** The super slider and the selected point's frequencies: a curve edit ends a glide too. */
     static constexpr std::array<int, 3> glideEnders { 1, 11, 12 };
