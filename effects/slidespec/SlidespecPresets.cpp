@@ -4,7 +4,6 @@
 #include "effects/slidespec/Slidespec.h"
 
 #include "core/Utilities.h"
-#include "effects/slidespec/SlidespecConverters.h"
 
 namespace
 {
@@ -38,11 +37,8 @@ void Slidespec::setAllParameter (const MorphValues& v)
 
     setAgitationValues (v);
 
-    float r = 1.0f, hz = 0.0f;
-    FloatToScaleT (values[pFreqScale], &r);
-    FloatToShift (values[pFreqShift], &hz);
-    ratio = r;
-    shiftHz = hz;
+    ratio = ratioOf (values[pFreqScale]);
+    shiftHz = shiftOf (values[pFreqShift]);
     scaleLocked = values[pLockScale] > 0.5f;
     shiftLocked = values[pLockShift] > 0.5f;
 }

@@ -76,11 +76,8 @@ void Spectrobend::setAllParameter (const MorphValues& v)
     const SettingAll all (*this);
 
     storeMorphValues (v, morphIndexOf (pBands));
-    float g = 1.0f;
-    FloatToACGain (morphValue (v, pGain), &g);
-    linearGain = g;
-    if (const int s = int (2.0f * morphValue (v, pScale) + 0.5f); s >= 0 && s <= 2)
-        scaleIndex = s;
+    setLinearGain (morphValue (v, pGain));
+    setScaleIndex (morphValue (v, pScale));
 
     // A new FFT size only when the item changes; the housekeeping step takes it over.
     if (const float bands = morphValue (v, pBands); FloatToIndexPopup (bands, 6) != FloatToIndexPopup (values[pBands], 6))
