@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <initializer_list>
+#include <type_traits>
+#include <utility>
 
 namespace qor
 {
@@ -20,6 +22,12 @@ enum class NanRule
 
 template <typename Effect>
 struct EffectRows;
+
+/** Whether Desc lists its records' morph values itself (morphValuesOf (preset)). */
+template <typename Desc, typename = void>
+constexpr bool listsMorphValues = false;
+template <typename Desc>
+constexpr bool listsMorphValues<Desc, std::void_t<decltype (Desc::morphValuesOf (std::declval<const typename Desc::Preset&>()))>> = true;
 
 /** A tempo-following time: the note when synced, else plain's text of value. */
 inline juce::String syncedTimeText (MyEffect& effect, int index, float value, void (*plain) (float, char*))
@@ -47,6 +55,7 @@ public:
     using Program = typename Bank::Program;
     using Preset = typename Bank::Preset;
     using Row = EffectRow<Effect, Program, Preset>;
+    using MorphValues = typename Bank::MorphValues;
     static constexpr int numValues = Desc::numParameters;
 
     // Every effect's parameters end with the amplitudes and then the speeds of agitation groups 2
@@ -89,6 +98,24 @@ public:
         this->NonInterpolateParameter (index, true);
         applyRow (index, v);
         this->updateEditor();
+    }
+
+    /** A preset's morph values: the rows' preset fields in the morph order, unless the effect
+        lists them itself (Desc::morphValuesOf). */
+    MorphValues morphValuesOf (const Preset& preset) const override
+    {
+        if constexpr (listsMorphValues<Desc>)
+        {
+            return Desc::morphValuesOf (preset);
+        }
+        else
+        {
+            auto& record = const_cast<Preset&> (preset); // read only: the accessors serve both
+            MorphValues v {};
+            for (size_t i = 0; i < v.size(); ++i)
+                v[i] = rows[Desc::morphParameters[i]].presetField (record);
+            return v;
+        }
     }
 
     /** Audio thread: the part of a host's value that the frames read takes effect at the next
@@ -170,13 +197,31 @@ protected:
     }
 
     /** A program's morph values, read through the rows' fields in the morph order. */
-    typename Bank::MorphValues morphValuesOfProgram (const Program& program) const
+    MorphValues morphValuesOfProgram (const Program& program) const
     {
-        auto& record = const_cast<Program&> (program);
-        typename Bank::MorphValues v {};
+        auto& record = const_cast<Program&> (program); // read only: the accessors serve both
+        MorphValues v {};
         for (size_t i = 0; i < v.size(); ++i)
             v[i] = rows[Desc::morphParameters[i]].programField (record);
         return v;
+    }
+
+    /** Parameter index's value straight into the value store and the current program, without
+        the setter's adjustment, action or agitation restart: a recall and the super slider move
+        locked values too. */
+    void storeValue (int index, float v)
+    {
+        jassert (rows[index].stored);
+        values[(size_t) index] = v;
+        if (rows[index].programField != nullptr)
+            rows[index].programField (this->currentRecord()) = v;
+    }
+
+    /** The morph values before end stored so (storeValue), in the morph order. */
+    void storeMorphValues (const MorphValues& v, size_t end)
+    {
+        for (size_t i = 0; i < end; ++i)
+            storeValue (Desc::morphParameters[i], v[i]);
     }
 
     /** The current settings as a preset record: every row's field and the live sync table (the
@@ -194,6 +239,9 @@ protected:
             if (rows[index].presetField != nullptr)
                 rows[index].presetField (record) = getIndexedParameter (index);
     }
+
+    /** Parameter index's field in a preset record (the row must have one). */
+    float& presetFieldOf (Preset& record, int index) const noexcept { return rows[index].presetField (record); }
 
     /** The row's target: an agitation group, an agitated parameter, or what the effect's own
         actions make of it (a curve, a band). */

@@ -19,8 +19,9 @@ namespace qor
 
     - Program, Preset: the stored records (Program holds presets[16], superState[8], sync[],
       name[], loadSpeed; Preset holds state, interSpeed, sync[]).
-    - numParameters; numMorphValues, morphParameters (the parameter of each morph value),
-      mixes (a MorphMix per value), morphValuesOf (Preset).
+    - numParameters; morphParameters (the parameter of each morph value, in the order a set
+      applies them), mixes (a MorphMix per value; qor::morphOrder gives both); where the
+      effect's parameter rows do not hold the records' fields, morphValuesOf (Preset) too.
     - syncedParameters (able to follow the tempo), speedParameters (the agitation speeds whose
       sync settings the super slider takes from the dominant preset).
     - glideEnders: parameters whose change during a glide ends it; glideEndsAfterStep: whether
@@ -45,7 +46,7 @@ public:
     using Program = typename Desc::Program;
     using Preset = typename Desc::Preset;
     static constexpr int numPresets = MyEffect::presetsPerProgram;
-    static constexpr int numMorphValues = Desc::numMorphValues;
+    static constexpr int numMorphValues = int (Desc::morphParameters.size());
     using MorphValues = std::array<float, (size_t) numMorphValues>;
 
     static constexpr int presetParameter = 0;
@@ -163,6 +164,20 @@ public:
     /** Applies a whole set of morph values (glide steps, super-slider positions) to the current
         program and the live state. */
     virtual void setAllParameter (const MorphValues& values) = 0;
+    /** A record's morph values, in the morph order. */
+    virtual MorphValues morphValuesOf (const Preset& record) const = 0;
+
+    /** Where parameter index stands among the morph values (numMorphValues if it is none of them). */
+    static constexpr size_t morphIndexOf (int index) noexcept
+    {
+        size_t i = 0;
+        while (i < Desc::morphParameters.size() && Desc::morphParameters[i] != index)
+            ++i;
+        return i;
+    }
+
+    /** Parameter index's value among the morph values v (it must be one of them). */
+    static float morphValue (const MorphValues& v, int index) noexcept { return v[morphIndexOf (index)]; }
 
     /** Any thread: the host hears of the values a recall or the super slider set, at the next
         timer tick (agitation, a modulation around the set values, is never reported). */
@@ -477,8 +492,8 @@ void ProgramBank<Desc, Base>::DoInterpolation()
         this->notifyHostLater (superSliderParameter);
     }
 
-    const auto from = Desc::morphValuesOf (records->start);
-    const auto to = Desc::morphValuesOf (records->target);
+    const auto from = morphValuesOf (records->start);
+    const auto to = morphValuesOf (records->target);
     MorphValues mixed {};
     for (size_t i = 0; i < mixed.size(); ++i)
         mixed[i] = glideValue (Desc::mixes[i], from[i], to[i], a);
@@ -528,8 +543,8 @@ void ProgramBank<Desc, Base>::MakeSuperSlider()
         table[(size_t) i] = (f < 0.5 ? upper : lower).sync[i];
     loadSyncTable (table.data());
 
-    const auto u = Desc::morphValuesOf (upper);
-    const auto l = Desc::morphValuesOf (lower);
+    const auto u = morphValuesOf (upper);
+    const auto l = morphValuesOf (lower);
     MorphValues mixed {};
     for (size_t i = 0; i < mixed.size(); ++i)
         mixed[i] = sliderValue (Desc::mixes[i], u[i], l[i], f);

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 
 namespace qor
 {
@@ -124,6 +125,22 @@ protected:
         return Clip (lo, hi, slot == 15 ? Rand() : start + 0.1f * RandC());
     }
 
+    /** A parameter a random preset varies, within lo..hi. */
+    struct RandomRange
+    {
+        int index;
+        float lo = 0.0f, hi = 1.0f;
+    };
+
+    /** The listed parameters' preset fields of target as random values from start's
+        (randomPresetValue), drawn in the order given. */
+    void randomizeValues (typename Values::Preset& target, const typename Values::Preset& start, int slot, std::initializer_list<RandomRange> ranges)
+    {
+        auto& from = const_cast<typename Values::Preset&> (start); // read only: the accessors serve both
+        for (const auto& r : ranges)
+            this->presetFieldOf (target, r.index) = randomPresetValue (slot, this->presetFieldOf (from, r.index), r.lo, r.hi);
+    }
+
     /** A program's values (ProgramBank::applyProgramValues) for an effect whose program is its
         morph set: the morph set, then the effect's own settings (ownSettings ()), InterSpeed and
         LoadSpeed, and the agitation switch last. Each set writes its value back into the program,
@@ -136,6 +153,10 @@ protected:
         this->applyRecallSettings (program);
         this->setIndexedParameter (Indices::pAgitation, program.agitation);
     }
+
+    /** The agitation settings every effect's morph values end with (qor::morphOrder), through
+        the setter in the morph order. */
+    void setAgitationValues (const typename Values::MorphValues& v) { this->setEach (v, this->morphIndexOf (Indices::pAgitation1Ampl)); }
 
     /** The end of the effect's construction: nothing processes yet, so this thread stands in for
         the audio thread; then processing starts. */

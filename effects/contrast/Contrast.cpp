@@ -346,16 +346,14 @@ void Contrast::setFftSizeValue (float v)
 
 void Contrast::setBands (float v)
 {
-    currentRecord().bands = v;
-    values[pBands] = v;
+    storeValue (pBands, v);
     if (const int b = contrast::bandsIndex (v); b >= 0)
         bandBins = contrast::binsPerBand (b);
 }
 
 void Contrast::setGain (float v)
 {
-    currentRecord().gain = v;
-    values[pGain] = v;
+    storeValue (pGain, v);
     linearGain = gainOf (v);
 }
 

@@ -114,6 +114,8 @@ private:
     std::unique_ptr<qor::StateChunks> makeStateChunks();
 
     void setFftSizeValue (float value);
+    /** A whole set's Bands (Gain): stored as it comes (storeValue), then the band width (the
+        linear gain) the frames read. */
     void setBands (float value);
     void setGain (float value);
 

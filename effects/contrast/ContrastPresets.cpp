@@ -8,28 +8,6 @@
 namespace
 {
 static_assert (ContrastPrograms::numParameters == Contrast::numParameters && ContrastPrograms::syncedParameters[1] == Contrast::pAgitation1Speed, "a sync record per parameter; the first agitation speed follows the tempo");
-static_assert (contrast::morphParameters[0] == Contrast::pWeak && contrast::morphParameters[8] == Contrast::pBegin
-                   && contrast::morphParameters[10] == Contrast::pBands && contrast::morphParameters[19] == Contrast::pAgitation
-                   && contrast::morphParameters[contrast::firstSwitchedValue] == Contrast::pWeakAgit,
-               "the order of the morph values");
-
-// Where the values of setAllParameter are.
-enum MorphIndex
-{
-    mWeak,
-    mMedium,
-    mStrong,
-    mThreshold1,
-    mThreshold2,
-    mSmooth,
-    mGain,
-    mMix,
-    mBegin,
-    mEnd,
-    mBands,
-    mFirstSet // from here on, set one by one through setIndexedParameter
-};
-
 constexpr float minimumGap = 0.01f;
 constexpr float highestThreshold1 = 1.0f - minimumGap;
 constexpr float highestRangeEdge = 0.999f;
@@ -43,18 +21,11 @@ void Contrast::applyProgramValues (const ContrastProgram& program)
                        { setIndexedParameter (pFftSize, 0.5f); });
 }
 
-void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int index)
+void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int slot)
 {
-    if (index != 14 && index != 15)
-        return;
-    t.weak = randomPresetValue (index, s.weak);
-    t.medium = randomPresetValue (index, s.medium);
-    t.strong = randomPresetValue (index, s.strong);
-    t.smooth = randomPresetValue (index, s.smooth);
-    t.bands = randomPresetValue (index, s.bands);
     // Threshold1 stays below 0.99 so that Threshold2 keeps its distance within the range.
-    t.threshold1 = randomPresetValue (index, s.threshold1, 0.0f, highestThreshold1);
-    if (index == 15)
+    randomizeValues (t, s, slot, { { pWeak }, { pMedium }, { pStrong }, { pSmooth }, { pBands }, { pThreshold1, 0.0f, highestThreshold1 } });
+    if (slot == 15)
     {
         const double low = double (t.threshold1) + double (minimumGap);
         t.threshold2 = Clip (float (low), 1.0f, float (low + (1.0 - low) * double (Rand())));
@@ -63,8 +34,7 @@ void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int 
     {
         t.threshold2 = Clip (t.threshold1 + minimumGap, 1.0f, s.threshold2 + 0.1f * RandC());
     }
-    t.begin = randomPresetValue (index, s.begin, 0.0f, 0.3f);
-    t.end = randomPresetValue (index, s.end, 0.5f, highestRangeEdge);
+    randomizeValues (t, s, slot, { { pBegin, 0.0f, 0.3f }, { pEnd, 0.5f, highestRangeEdge } });
 }
 
 void Contrast::setAllParameter (const MorphValues& v)
@@ -73,26 +43,24 @@ void Contrast::setAllParameter (const MorphValues& v)
     const SettingAll all (*this);
     auto& midi = midiLearn();
     const int current = midi.currentParameter.load();
-    auto& program = currentRecord();
 
-    program.weak = values[pWeak] = v[mWeak];
-    program.medium = values[pMedium] = v[mMedium];
-    program.strong = values[pStrong] = v[mStrong];
+    // Weak, Medium and Strong as they come.
+    storeMorphValues (v, morphIndexOf (pThreshold1));
     // The thresholds and the range edges keep their order and distance within 0..1, the new
     // End bounding the new Begin (not the End in force before).
-    const float t1 = juce::jmin (v[mThreshold1], highestThreshold1);
-    program.threshold1 = values[pThreshold1] = t1;
-    program.threshold2 = values[pThreshold2] = juce::jmin (juce::jmax (v[mThreshold2], t1 + minimumGap), 1.0f);
-    program.smooth = values[pSmooth] = v[mSmooth];
-    setGain (v[mGain]);
-    program.mix = values[pMix] = v[mMix];
-    const float end = juce::jmin (v[mEnd], highestRangeEdge);
-    const float begin = juce::jlimit (0.0f, highestRangeEdge, juce::jmin (v[mBegin], end - minimumGap));
-    program.begin = values[pBegin] = begin;
-    program.end = values[pEnd] = juce::jmin (juce::jmax (end, begin + minimumGap), highestRangeEdge);
-    setBands (v[mBands]);
+    const float t1 = juce::jmin (morphValue (v, pThreshold1), highestThreshold1);
+    storeValue (pThreshold1, t1);
+    storeValue (pThreshold2, juce::jmin (juce::jmax (morphValue (v, pThreshold2), t1 + minimumGap), 1.0f));
+    storeValue (pSmooth, morphValue (v, pSmooth));
+    setGain (morphValue (v, pGain));
+    storeValue (pMix, morphValue (v, pMix));
+    const float end = juce::jmin (morphValue (v, pEnd), highestRangeEdge);
+    const float begin = juce::jlimit (0.0f, highestRangeEdge, juce::jmin (morphValue (v, pBegin), end - minimumGap));
+    storeValue (pBegin, begin);
+    storeValue (pEnd, juce::jmin (juce::jmax (end, begin + minimumGap), highestRangeEdge));
+    setBands (morphValue (v, pBands));
 
-    setEach (v, mFirstSet);
+    setAgitationValues (v);
 
     ComputeTransfertFunction();
     auto& agitation = agitationEngine();

@@ -97,27 +97,6 @@ extern template struct qor::records::EffectRecords<ContrastProgram>;
 
 namespace contrast
 {
-/** The values a glide step, a super-slider position or a program applies, in this order:
-    Weak, Medium, Strong, Threshold1, Threshold2, Smooth, Gain, Mix, Begin, End, Bands, the
-    values of parameters 15, 24, 25, 26, 16, 27, 28, 29, 17, then those of 18 to 23. */
-constexpr int numMorphValues = 26;
-using MorphValues = std::array<float, numMorphValues>;
-/** The first values mix; the agitation choices from here on switch. */
-constexpr int firstSwitchedValue = 20;
-/** The parameter each value belongs to. */
-constexpr std::array<int, numMorphValues> morphParameters { 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 12,
-                                                            15, 24, 25, 26, 16, 27, 28, 29, 17,
-                                                            18, 19, 20, 21, 22, 23 };
-
-template <typename Record>
-MorphValues morphValuesOf (const Record& r) noexcept
-{
-    return { r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.begin, r.end, r.bands,
-             r.agitAmpl1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed1, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4,
-             r.agitation, r.agitChoice[0], r.agitChoice[1], r.agitChoice[2], r.agitChoice[3], r.agitChoice[4],
-             r.agitChoice[5] };
-}
-
 // InitPreset, initProgram, ConvertAndSwapProgram, limitPreset, limitProgram, zeroDecibelGain,
 // amplitudeOf and speedOf over Contrast's records.
 using namespace qor::stored;
@@ -169,12 +148,16 @@ static_assert (qor::listFills<ContrastParameter> (contrastNumParameters), "the p
 /** The records and rules the shared program machinery runs Contrast's programs with. */
 struct ContrastPrograms : qor::ProgramRules<ContrastProgram, ContrastParameter>
 {
-    static constexpr int numMorphValues = contrast::numMorphValues;
-    static constexpr std::array<int, numMorphValues> morphParameters = contrast::morphParameters;
-    static contrast::MorphValues morphValuesOf (const Preset& preset) noexcept { return contrast::morphValuesOf (preset); }
-    /** A glide mixes in float; the agitation choices switch at the middle. */
-    static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 2> {
-        { { 0, qor::MorphMix::inFloat }, { (size_t) contrast::firstSwitchedValue, qor::MorphMix::switchAtHalf } } });
+    /** Weak, Medium, Strong, the thresholds, Smooth, Gain, Mix, Begin, End and Bands, then the
+        agitation settings: a glide mixes them in float; the agitation choices switch at the
+        middle. */
+    static constexpr auto morph = qor::morphOrder<ContrastParameter> (
+        { ContrastParameter::pWeak, ContrastParameter::pMedium, ContrastParameter::pStrong, ContrastParameter::pThreshold1,
+          ContrastParameter::pThreshold2, ContrastParameter::pSmooth, ContrastParameter::pGain, ContrastParameter::pMix,
+          ContrastParameter::pBegin, ContrastParameter::pEnd, ContrastParameter::pBands },
+        { qor::MorphMix::inFloat, qor::MorphMix::inFloat, qor::MorphMix::switchAtHalf });
+    static constexpr auto morphParameters = morph.parameters;
+    static constexpr auto mixes = morph.mixes;
 
     /** A program's able flags stay its own when a sync setting is stored. */
     static constexpr bool programKeepsSyncAble = true;

@@ -20,20 +20,6 @@ double analysisWindow (int k, int n)
     return 0.5 * (1.0 - std::cos ((double (k) + 0.5) * 6.283185307179586 / double (float (n))));
 }
 
-float shiftOf (float v) noexcept
-{
-    float hz = 0.0f;
-    FloatToShift (v, &hz);
-    return hz;
-}
-
-float ratioOf (float v) noexcept
-{
-    float r = 1.0f;
-    FloatToScaleT (v, &r);
-    return r;
-}
-
 /** The FFT order a Bands value selects, or -1 for a value that selects none. */
 int bandsOrder (float v) noexcept
 {
@@ -191,6 +177,20 @@ float Slidespec::convertKeyBoardValue (int index, int note, int referenceNote)
 }
 
 //==============================================================================
+float Slidespec::shiftOf (float v) noexcept
+{
+    float hz = 0.0f;
+    FloatToShift (v, &hz);
+    return hz;
+}
+
+float Slidespec::ratioOf (float v) noexcept
+{
+    float r = 1.0f;
+    FloatToScaleT (v, &r);
+    return r;
+}
+
 void Slidespec::shiftNow (int, float v) noexcept
 {
     if (! shiftLocked.load())

@@ -95,6 +95,9 @@ private:
     /** The value into field and the value store, converted into converted, unless locked. */
     void setUnlessLocked (int index, float value, const std::atomic<bool>& lock, float& field, std::atomic<float>& converted,
                           float (*convert) (float) noexcept);
+    /** Freq Shift's value in Hz (Freq Scale's as a ratio). */
+    static float shiftOf (float value) noexcept;
+    static float ratioOf (float value) noexcept;
     void shiftNow (int index, float value) noexcept;
     void scaleNow (int index, float value) noexcept;
     void scaleLockSet (int, float value) { scaleLocked = value > 0.5f; }

@@ -117,13 +117,14 @@ static_assert (qor::listFills<SlidespecParameter> (slidespecNumParameters), "the
 /** The records and rules the shared program machinery runs Slidespec's programs with. */
 struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecParameter>
 {
-    /** Mix, Freq Scale, Freq Shift, the two locks, Bands, the agitation amplitudes 1 to 4 and
-        speeds 1 to 4, Agitation and the Scale, Shift and Mix agitation choices. */
-    static constexpr int numMorphValues = 18;
-    static const std::array<int, numMorphValues> morphParameters;
-    static std::array<float, numMorphValues> morphValuesOf (const Preset& preset) noexcept;
-    /** A glide mixes the first five in double and the agitation settings in float; Bands switches
-        once past the middle, the agitation choices at it. */
-    static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 4> {
-        { { 0, qor::MorphMix::inDouble }, { 5, qor::MorphMix::switchPastHalf }, { 6, qor::MorphMix::inFloat }, { 15, qor::MorphMix::switchAtHalf } } });
+    /** Mix, Freq Scale, Freq Shift, the locks and Bands, then the agitation settings: a glide
+        mixes the own values in double, Bands switching once past the middle, the agitation
+        settings in float, and the agitation choices switch at the middle. */
+    static constexpr auto morph = qor::morphOrder<SlidespecParameter> (
+        { SlidespecParameter::pMix, SlidespecParameter::pFreqScale, SlidespecParameter::pFreqShift,
+          SlidespecParameter::pLockScale, SlidespecParameter::pLockShift, SlidespecParameter::pBands },
+        { qor::MorphMix::inDouble, qor::MorphMix::inFloat, qor::MorphMix::switchAtHalf },
+        { { SlidespecParameter::pBands, qor::MorphMix::switchPastHalf } });
+    static constexpr auto morphParameters = morph.parameters;
+    static constexpr auto mixes = morph.mixes;
 };

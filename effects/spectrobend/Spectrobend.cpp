@@ -330,14 +330,17 @@ bool Spectrobend::isMetaIndexedParameter (int index) const
 void Spectrobend::gainSet (int, float v)
 {
     resetAgitation (pGain);
-    float g = 1.0f;
-    FloatToACGain (v, &g);
-    linearGain = g;
+    setLinearGain (v);
 }
 
 void Spectrobend::gainNow (int, float v) noexcept
 {
     values[pGain] = v;
+    setLinearGain (v);
+}
+
+void Spectrobend::setLinearGain (float v) noexcept
+{
     float g = 1.0f;
     FloatToACGain (v, &g);
     linearGain = g;
@@ -345,10 +348,14 @@ void Spectrobend::gainNow (int, float v) noexcept
 
 void Spectrobend::scaleSet (int, float v)
 {
-    const int s = int (2.0f * v + 0.5f);
-    if (s >= 0 && s <= 2)
-        scaleIndex = s;
+    setScaleIndex (v);
     curveDirty = true;
+}
+
+void Spectrobend::setScaleIndex (float v) noexcept
+{
+    if (const int s = int (2.0f * v + 0.5f); s >= 0 && s <= 2)
+        scaleIndex = s;
 }
 
 void Spectrobend::setInputFrequency (int, float v)

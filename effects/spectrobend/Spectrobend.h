@@ -127,6 +127,10 @@ private:
     void gainSet (int index, float value);
     void gainNow (int index, float value) noexcept;
     void scaleSet (int index, float value);
+    /** The linear gain the frames read (the scale the display and the curve use) from a Gain
+        (Scale) value. */
+    void setLinearGain (float value) noexcept;
+    void setScaleIndex (float value) noexcept;
     void curveChanged (int, float) { curveDirty = true; }
     /** The selected point's positions: the input one stays strictly between its neighbours. */
     void setInputFrequency (int index, float value);

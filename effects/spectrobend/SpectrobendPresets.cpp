@@ -21,21 +21,6 @@ bool isDefaultEndPoint (const PointF& p) noexcept
 }
 } // namespace
 
-const std::array<int, SpectrobendPrograms::numMorphValues> SpectrobendPrograms::morphParameters {
-    Spectrobend::pSmooth, Spectrobend::pGain, Spectrobend::pMix, Spectrobend::pScale, Spectrobend::pInterpolation, Spectrobend::pBands,
-    Spectrobend::pAgitation1Ampl, Spectrobend::pAgitation2Ampl, Spectrobend::pAgitation3Ampl, Spectrobend::pAgitation4Ampl,
-    Spectrobend::pAgitation1Speed, Spectrobend::pAgitation2Speed, Spectrobend::pAgitation3Speed, Spectrobend::pAgitation4Speed,
-    Spectrobend::pAgitation, Spectrobend::pGainAgit, Spectrobend::pMixAgit, Spectrobend::pSmoothAgit, Spectrobend::pCurveAgit
-};
-
-std::array<float, SpectrobendPrograms::numMorphValues> SpectrobendPrograms::morphValuesOf (const SpectrobendPreset& r) noexcept
-{
-    return { r.smooth, r.gain, r.mix, r.scale, r.interpolation, r.bands,
-             r.agitAmpl1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4,
-             r.agitSpeed1, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4,
-             r.agitation, r.agitSelect[0], r.agitSelect[1], r.agitSelect[2], r.agitSelect[3] };
-}
-
 //==============================================================================
 void Spectrobend::applyProgramValues (const SpectrobendProgram& program)
 {
@@ -75,15 +60,13 @@ void Spectrobend::fillCurrentSettings (SpectrobendPreset& r)
     copyCurve (r);
 }
 
-void Spectrobend::RandomizePreset (SpectrobendPreset& target, const SpectrobendPreset& source, int index)
+void Spectrobend::RandomizePreset (SpectrobendPreset& target, const SpectrobendPreset& source, int slot)
 {
-    if (index != 14 && index != 15)
-        return;
     const int n = juce::jlimit (0, int (ZizuCurve::maxPoints), int (source.numPoints));
-    target.smooth = randomPresetValue (index, source.smooth);
+    randomizeValues (target, source, slot, { { pSmooth } });
     for (int j = 0; j < n; ++j)
     {
-        target.points[j].y = randomPresetValue (index, source.points[j].y);
+        target.points[j].y = randomPresetValue (slot, source.points[j].y);
         target.points[j].x = points[(size_t) j].x;
     }
 }
@@ -91,24 +74,16 @@ void Spectrobend::RandomizePreset (SpectrobendPreset& target, const SpectrobendP
 void Spectrobend::setAllParameter (const MorphValues& v)
 {
     const SettingAll all (*this);
-    auto& program = currentRecord();
 
-    program.smooth = values[pSmooth] = v[0];
-    program.gain = values[pGain] = v[1];
-    float g = 1.0f;
-    FloatToACGain (v[1], &g);
-    linearGain = g;
-    program.mix = values[pMix] = v[2];
-    program.scale = values[pScale] = v[3];
-    if (const int s = int (2.0f * v[3] + 0.5f); s >= 0 && s <= 2)
-        scaleIndex = s;
-    program.interpolation = values[pInterpolation] = v[4];
+    storeMorphValues (v, morphIndexOf (pBands));
+    setLinearGain (morphValue (v, pGain));
+    setScaleIndex (morphValue (v, pScale));
 
     // A new FFT size only when the item changes; the housekeeping step takes it over.
-    if (FloatToIndexPopup (v[5], 6) != FloatToIndexPopup (values[pBands], 6))
-        program.bands = values[pBands] = v[5];
+    if (const float bands = morphValue (v, pBands); FloatToIndexPopup (bands, 6) != FloatToIndexPopup (values[pBands], 6))
+        storeValue (pBands, bands);
 
-    setEach (v, 6);
+    setAgitationValues (v);
 }
 
 void Spectrobend::InterpolPoints (const SpectrobendPreset& from, const SpectrobendPreset& to, float t)

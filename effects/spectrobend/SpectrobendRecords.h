@@ -142,12 +142,14 @@ static_assert (qor::listFills<SpectrobendParameter> (spectrobendNumParameters), 
 /** The records and rules the shared program machinery runs Spectrobend's programs with. */
 struct SpectrobendPrograms : qor::ProgramRules<SpectrobendProgram, SpectrobendParameter>
 {
-    /** Smooth, Gain, Mix, Scale, Interpolation, Bands, the agitation amplitudes 1 to 4 and
-        speeds 1 to 4, Agitation and the selectors of Gain, Mix, Smooth and the curve. */
-    static constexpr int numMorphValues = 19;
-    static const std::array<int, numMorphValues> morphParameters;
-    static std::array<float, numMorphValues> morphValuesOf (const Preset& preset) noexcept;
-    static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 1> { { { 0, qor::MorphMix::inDoubleFloatStep } } });
+    /** Smooth, Gain, Mix, Scale, Interpolation and Bands, then the agitation settings, all mixed
+        in double by a glide, the step to the target taken in float. */
+    static constexpr auto morph = qor::morphOrder<SpectrobendParameter> (
+        { SpectrobendParameter::pSmooth, SpectrobendParameter::pGain, SpectrobendParameter::pMix,
+          SpectrobendParameter::pScale, SpectrobendParameter::pInterpolation, SpectrobendParameter::pBands },
+        { qor::MorphMix::inDoubleFloatStep, qor::MorphMix::inDoubleFloatStep, qor::MorphMix::inDoubleFloatStep });
+    static constexpr auto morphParameters = morph.parameters;
+    static constexpr auto mixes = morph.mixes;
 
     /** The super slider and the selected point's frequencies: a curve edit ends a glide too. */
     static constexpr std::array<int, 3> glideEnders { 1, 11, 12 };

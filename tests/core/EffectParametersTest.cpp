@@ -1,9 +1,11 @@
-// The shared parameter indices around an effect's own: where its lists go and the check that
-// an index list fills the places its counts give it.
+// The shared parameter indices around an effect's own: where its lists go, the check that an
+// index list fills the places its counts give it, and the morph order built around the own values.
 #include "core/EffectParameters.h"
+#include "core/MorphMix.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 
 namespace
@@ -49,4 +51,16 @@ TEST (EffectParameters, ListFillsOnlyWhenListsAndCountsAgree)
     };
     for (const auto& [name, fills] : misfits)
         EXPECT_FALSE (fills) << name;
+}
+
+TEST (EffectParameters, MorphOrderPutsTheOwnValuesBeforeTheAgitationSettingsAndTheSelectors)
+{
+    using M = qor::MorphMix;
+    constexpr auto order = qor::morphOrder<Fitting> ({ 5, 4 }, { M::inDouble, M::inFloat, M::switchAtHalf }, { { 4, M::switchPastHalf } });
+
+    const std::array<int, 12> parameters { 5, 4, 6, 10, 11, 12, 7, 13, 14, 15, 8, 9 };
+    EXPECT_EQ (order.parameters, parameters);
+    const std::array<M, 12> mixes { M::inDouble, M::switchPastHalf, M::inFloat, M::inFloat, M::inFloat, M::inFloat,
+                                    M::inFloat, M::inFloat, M::inFloat, M::inFloat, M::inFloat, M::switchAtHalf };
+    EXPECT_TRUE (order.mixes == mixes);
 }

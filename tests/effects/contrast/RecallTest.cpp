@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <utility>
 
 using namespace cttest;
 using P = Contrast;
@@ -42,12 +42,9 @@ TEST (ContrastSuperSlider, HalfwayMixesPresets3And4WithTheLowerOnesAgitationAndS
     const auto p3 = effect.getWorkingPreset (3), p4 = effect.getWorkingPreset (4);
 
     effect.setIndexedParameter (P::pSuperSlider, 0.5f);
-    for (int i : { P::pWeak, P::pMedium, P::pStrong, P::pSmooth, P::pGain, P::pMix })
-    {
-        const auto v3 = contrast::morphValuesOf (p3), v4 = contrast::morphValuesOf (p4);
-        const auto at = size_t (std::find (contrast::morphParameters.begin(), contrast::morphParameters.end(), i) - contrast::morphParameters.begin());
-        EXPECT_NEAR (effect.getIndexedParameter (i), 0.5f * (v3[at] + v4[at]), 1e-6f) << i;
-    }
+    const std::pair<int, float ContrastPreset::*> fields[] = { { P::pWeak, &ContrastPreset::weak }, { P::pMedium, &ContrastPreset::medium }, { P::pStrong, &ContrastPreset::strong }, { P::pSmooth, &ContrastPreset::smooth }, { P::pGain, &ContrastPreset::gain }, { P::pMix, &ContrastPreset::mix } };
+    for (const auto& [i, field] : fields)
+        EXPECT_NEAR (effect.getIndexedParameter (i), 0.5f * (p3.*field + p4.*field), 1e-6f) << i;
     EXPECT_EQ (effect.getIndexedParameter (P::pGainAgit), 1.0f);
     EXPECT_TRUE (effect.GetSyncMode (P::pAgitation2Speed));
 }
