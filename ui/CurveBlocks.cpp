@@ -219,6 +219,11 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
 {
     std::vector<juce::Range<int>> columns;
     movedColumns (columns, before, after, height, reach);
+    addRuns (area, columns);
+}
+
+void addRuns (juce::RectangleList<int>& area, const std::vector<juce::Range<int>>& columns)
+{
     const int count = (int) columns.size();
     // Runs of a few columns, each as high as its highest column reaches, joined with the next
     // while the joined rectangle stays little larger than its runs: a window blits each
@@ -866,5 +871,124 @@ void LiveImage::draw (juce::Graphics& g) const
         g.drawImageTransformed (picture.getClippedImage (onImage (area, offset, scale)),
                                 juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) area.getX(), (float) area.getY()));
     }
+}
+} // namespace qor::ui
+
+namespace qor::ui::curve_blocks
+{
+namespace
+{
+/** Follows each fill as JUCE's edge table would build it for a whole paint of the picture (see
+    addStrays()), and widens rows where an edge's topmost sample lands away from the edge. */
+class StrayCanvas final : public CurveCanvas
+{
+public:
+    StrayCanvas (std::vector<juce::Range<int>>& rowsToWiden, juce::Point<int> offsetToUse, int scaleToUse, int w, int h)
+        : rows (rowsToWiden), offset (offsetToUse), scale (scaleToUse), width (w), height (h),
+          transform (juce::AffineTransform::translation ((float) offset.x, (float) offset.y).scaled ((float) scale))
+    {
+        // Moved columns counted up to each column: whether a clip meets one is then a difference.
+        movedBefore.assign ((size_t) width + 1, 0);
+        for (int x = 0; x < width; ++x)
+            movedBefore[(size_t) x + 1] = movedBefore[(size_t) x] + (rows[(size_t) x].isEmpty() ? 0 : 1);
+    }
+
+    bool reaches (juce::Rectangle<int> area) const override
+    {
+        // A fill's path reaches pathReach columns beyond its clip, and its edges there may throw
+        // a sample into it.
+        const int from = juce::jlimit (0, width, area.getX() - pathReach - 1), to = juce::jlimit (0, width, area.getRight() + pathReach + 1);
+        return area.getY() < height && area.getBottom() > 0 && movedBefore[(size_t) to] > movedBefore[(size_t) from];
+    }
+    void setColour (juce::Colour) override {}
+    void setGradient (const juce::ColourGradient&) override {}
+    float getPhysicalPixelScaleFactor() const override
+    {
+        return scale == 1 ? 1.0f : std::sqrt (std::abs (transform.getDeterminant()));
+    }
+
+    void fill (const juce::Path& path, juce::Rectangle<int> clip) override
+    {
+        // The renderer's edge table spans the clip's bounds on the image.
+        const auto bounds = (clip.getIntersection ({ 0, 0, width, height }) + offset) * scale;
+        if (bounds.isEmpty() || path.isEmpty() || ! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
+            return;
+        constexpr int sub = 256; // juce::EdgeTable's sub-pixel steps
+        const int leftLimit = sub * bounds.getX(), rightLimit = sub * bounds.getRight();
+        const int topLimit = sub * bounds.getY(), heightLimit = sub * bounds.getHeight();
+        juce::PathFlatteningIterator iter (path, transform);
+        while (iter.next())
+        {
+            // As the edge table's constructor takes each edge, up to its first sample.
+            int y1 = juce::roundToInt (iter.y1 * 256.0f), y2 = juce::roundToInt (iter.y2 * 256.0f);
+            if (y1 <= y2)
+                continue; // level, or running downwards: its samples stay within its ends
+            y1 -= topLimit;
+            y2 -= topLimit;
+            const int startY = y1;
+            std::swap (y1, y2);
+            y1 = juce::jmax (0, y1);
+            y2 = juce::jmin (heightLimit, y2);
+            if (y1 >= y2)
+                continue;
+            const double startX = 256.0f * iter.x1;
+            const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
+            const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+            const int step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
+            // The table moves a sample beyond the clip to its edge; one that stays on the edge's
+            // side of it changes nothing within.
+            const double x = startX + multiplier * ((y1 + (step >> 1)) - startY);
+            // The pixels from the edge's columns to the sample's, when the sample left them.
+            const double low = 256.0 * juce::jmin (iter.x1, iter.x2), high = 256.0 * juce::jmax (iter.x1, iter.x2);
+            double from = 0.0, to = 0.0;
+            if (x < low - sub)
+            {
+                from = x;
+                to = low;
+            }
+            else if (x > high + sub)
+            {
+                from = high;
+                to = x;
+            }
+            else
+                continue;
+            const int first = juce::jmax (bounds.getX(), (int) std::floor (juce::jmax ((double) leftLimit, from) / sub));
+            const int last = juce::jmin (bounds.getRight() - 1, (int) std::floor (juce::jmin ((double) rightLimit - 1, to) / sub));
+            if (first > last)
+                continue;
+            const int row = (bounds.getY() + y1 / sub) / scale - offset.y;
+            const juce::Range<int> r (row, row + 1);
+            for (int c = first / scale - offset.x; c <= last / scale - offset.x; ++c)
+                if (c >= 0 && c < width)
+                    rows[(size_t) c] = rows[(size_t) c].isEmpty() ? r : rows[(size_t) c].getUnionWith (r);
+        }
+    }
+
+private:
+    std::vector<juce::Range<int>>& rows;
+    const juce::Point<int> offset;
+    const int scale, width, height;
+    const juce::AffineTransform transform;
+    std::vector<int> movedBefore;
+};
+} // namespace
+
+void addStrays (std::vector<juce::Range<int>>& rows, const std::function<void (CurveCanvas&)>& paint, juce::Point<int> offset,
+                int scale, int width, int height)
+{
+    if (scale < 1 || width <= 0 || height <= 0 || (int) rows.size() != width || offset.x < 0 || offset.y < 0)
+        return;
+    StrayCanvas canvas (rows, offset, scale, width, height);
+    paint (canvas);
+}
+} // namespace qor::ui::curve_blocks
+
+namespace qor::ui
+{
+void LiveImage::addStrays (std::vector<juce::Range<int>>& rows, const CurvePainter& paint) const
+{
+    if (picture.isValid())
+        curve_blocks::addStrays (rows, paint, offset, scale, width, height);
 }
 } // namespace qor::ui

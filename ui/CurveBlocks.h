@@ -130,6 +130,24 @@ void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const 
     as joinRatio says. Adds them to area. */
 void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
                const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
+/** The same from rows per column (movedColumns(), addStrays()). */
+void addRuns (juce::RectangleList<int>& area, const std::vector<juce::Range<int>>& rows);
+
+/** Adds to rows (one range per column of a view width x height, as movedColumns() gives them)
+    the pixels that the fills paint paints, when placed at offset and scale as LiveImage places
+    them, give a level of coverage away from their edges.
+
+    A JUCE edge table samples an edge once per sub-row (1/256 of a pixel) at the sub-row's top,
+    from the edge's first end rounded to a sub-row: the rounding moves each sample of an edge that
+    rises (its path runs upwards) along the edge by up to a sub-row's width of it, which for an
+    edge that is nearly level is many pixels. Only its topmost sample can leave the edge's own
+    columns: it lands up to |dx / dy| / 256 pixels beyond the edge's upper end (within the fill's
+    clip), and the pixels between get a level of coverage in that row. Such edges come of nearly
+    level segments and of the outlines' joins and ends, in no way the curves' points foretell, so
+    the fills themselves are followed as the edge table builds them. Only the fills whose clip
+    (with pathReach columns either side) meets a column rows already holds are followed. */
+void addStrays (std::vector<juce::Range<int>>& rows, const std::function<void (CurveCanvas&)>& paint, juce::Point<int> offset,
+                int scale, int width, int height);
 } // namespace curve_blocks
 
 /** A spectrum view's picture (its ground with the curves over it) kept in an image, so that a
@@ -175,6 +193,11 @@ public:
         by pixel, as JUCE's blit blends them, where the picture lands on whole pixels of it and
         the clip is a list of rectangles; else through g in columns of a repaint's width. */
     void draw (juce::Graphics& g) const;
+
+    /** Adds to rows (one range per column) where the fills paint paints give coverage away from
+        their edges, the picture placed as prepare() placed it last (curve_blocks::addStrays());
+        nothing before the first prepare() or for rows of another width. */
+    void addStrays (std::vector<juce::Range<int>>& rows, const CurvePainter& paint) const;
 
     void invalidateGround() noexcept { groundValid = curvesValid = false; }
     void invalidateCurves() noexcept { curvesValid = false; }

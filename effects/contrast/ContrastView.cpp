@@ -18,7 +18,7 @@ ContrastView::ContrastView()
     : picture ([this] (juce::Graphics& g)
                { paintGround (g); },
                [this] (qor::ui::CurveCanvas& canvas)
-               { paintCurves (canvas); })
+               { paintCurves (canvas, inputCurve, outputCurve); })
 {
     setName ("ContrastView");
     setOpaque (true);
@@ -70,14 +70,25 @@ void ContrastView::repaintCurves()
     }
     else
     {
+        std::vector<juce::Range<int>> rows;
+        findMoved (rows, shownInput, shownOutput);
         juce::RectangleList<int> moved;
-        qor::ui::curve_blocks::addMoved (moved, { &shownInput, &shownOutput }, { &inputCurve, &outputCurve }, getHeight());
+        qor::ui::curve_blocks::addRuns (moved, rows);
         for (const auto& r : moved)
             repaint (r);
     }
     shownInput = inputCurve;
     shownOutput = outputCurve;
     shownValid = true;
+}
+
+void ContrastView::findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& input, const std::vector<float>& output) const
+{
+    qor::ui::curve_blocks::movedColumns (rows, { &input, &output }, { &inputCurve, &outputCurve }, getHeight());
+    picture.addStrays (rows, [&] (qor::ui::CurveCanvas& canvas)
+                       { paintCurves (canvas, input, output); });
+    picture.addStrays (rows, [this] (qor::ui::CurveCanvas& canvas)
+                       { paintCurves (canvas, inputCurve, outputCurve); });
 }
 
 void ContrastView::computeCurves()
@@ -226,15 +237,15 @@ void ContrastView::paintGround (juce::Graphics& g)
         g.fillRect (0.0f, std::floor (h * (float) dB / 96.0f), w, 1.0f);
 }
 
-void ContrastView::paintCurves (qor::ui::CurveCanvas& canvas)
+void ContrastView::paintCurves (qor::ui::CurveCanvas& canvas, const std::vector<float>& input, const std::vector<float>& output) const
 {
-    const int count = juce::jmin (columns, (int) inputCurve.size(), (int) outputCurve.size());
+    const int count = juce::jmin (columns, (int) input.size(), (int) output.size());
     if (count < 2)
         return;
     namespace blocks = qor::ui::curve_blocks;
     const int H = getHeight();
-    const float* in = inputCurve.data();
-    const float* out = outputCurve.data();
+    const float* in = input.data();
+    const float* out = output.data();
     const juce::PathStrokeType stroke (1.0f);
     // A faint body under the output line, so that it reads as a surface.
     canvas.setGradient (faintGradient);
@@ -283,7 +294,7 @@ void ContrastView::paint (juce::Graphics& g)
             picture.invalidateCurves();
         movedRows.clear();
         if (! picture.needsWhole())
-            qor::ui::curve_blocks::movedColumns (movedRows, { &picturedInput, &picturedOutput }, { &inputCurve, &outputCurve }, H);
+            findMoved (movedRows, picturedInput, picturedOutput);
         picture.render (movedRows);
         picturedInput = inputCurve;
         picturedOutput = outputCurve;
@@ -293,7 +304,7 @@ void ContrastView::paint (juce::Graphics& g)
     {
         paintGround (g);
         qor::ui::GraphicsCurveCanvas canvas (g);
-        paintCurves (canvas);
+        paintCurves (canvas, inputCurve, outputCurve);
     }
     paintLines (g);
 }
