@@ -887,19 +887,9 @@ public:
         : rows (rowsToWiden), offset (offsetToUse), scale (scaleToUse), width (w), height (h),
           transform (juce::AffineTransform::translation ((float) offset.x, (float) offset.y).scaled ((float) scale))
     {
-        // Moved columns counted up to each column: whether a clip meets one is then a difference.
-        movedBefore.assign ((size_t) width + 1, 0);
-        for (int x = 0; x < width; ++x)
-            movedBefore[(size_t) x + 1] = movedBefore[(size_t) x] + (rows[(size_t) x].isEmpty() ? 0 : 1);
     }
 
-    bool reaches (juce::Rectangle<int> area) const override
-    {
-        // A fill's path reaches pathReach columns beyond its clip, and its edges there may throw
-        // a sample into it.
-        const int from = juce::jlimit (0, width, area.getX() - pathReach - 1), to = juce::jlimit (0, width, area.getRight() + pathReach + 1);
-        return area.getY() < height && area.getBottom() > 0 && movedBefore[(size_t) to] > movedBefore[(size_t) from];
-    }
+    bool reaches (juce::Rectangle<int> area) const override { return area.intersects (juce::Rectangle<int> (0, 0, width, height)); }
     void setColour (juce::Colour) override {}
     void setGradient (const juce::ColourGradient&) override {}
     float getPhysicalPixelScaleFactor() const override
@@ -970,7 +960,6 @@ private:
     const juce::Point<int> offset;
     const int scale, width, height;
     const juce::AffineTransform transform;
-    std::vector<int> movedBefore;
 };
 } // namespace
 
@@ -986,9 +975,44 @@ void addStrays (std::vector<juce::Range<int>>& rows, const std::function<void (C
 
 namespace qor::ui
 {
-void LiveImage::addStrays (std::vector<juce::Range<int>>& rows, const CurvePainter& paint) const
+void LiveImage::addStrays (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& curves, const CurvePainter& paint)
 {
-    if (picture.isValid())
-        curve_blocks::addStrays (rows, paint, offset, scale, width, height);
+    if (! picture.isValid() || (int) rows.size() != width)
+        return;
+    const auto same = [&] (const Strays& s)
+    {
+        if (s.offset != offset || s.scale != scale || s.width != width || s.height != height || s.curves.size() != curves.size())
+            return false;
+        for (size_t i = 0; i < curves.size(); ++i)
+            if (s.curves[i] != *curves[i])
+                return false;
+        return true;
+    };
+    auto* found = same (strays[0]) ? &strays[0] : same (strays[1]) ? &strays[1]
+                                                                   : nullptr;
+    if (found == nullptr)
+    {
+        found = &strays[nextStrays];
+        nextStrays = 1 - nextStrays;
+        found->curves.resize (curves.size());
+        for (size_t i = 0; i < curves.size(); ++i)
+            found->curves[i] = *curves[i];
+        found->offset = offset;
+        found->scale = scale;
+        found->width = width;
+        found->height = height;
+        found->rows.assign ((size_t) width, {});
+        curve_blocks::addStrays (found->rows, paint, offset, scale, width, height);
+    }
+    // Only the fills that changed: a stray pixel lies in its fill's clip (a block and a column),
+    // whose path reaches pathReach columns further, and a changed point's own column has rows.
+    constexpr int near = curve_blocks::blockWidth + 1 + curve_blocks::pathReach;
+    movedBefore.assign (rows.size() + 1, 0);
+    for (size_t x = 0; x < rows.size(); ++x)
+        movedBefore[x + 1] = movedBefore[x] + (rows[x].isEmpty() ? 0 : 1);
+    for (int x = 0; x < width; ++x)
+        if (const auto r = found->rows[(size_t) x]; ! r.isEmpty()
+                                                    && movedBefore[(size_t) juce::jmin (width, x + near + 1)] > movedBefore[(size_t) juce::jmax (0, x - near)])
+            rows[(size_t) x] = rows[(size_t) x].isEmpty() ? r : rows[(size_t) x].getUnionWith (r);
 }
 } // namespace qor::ui

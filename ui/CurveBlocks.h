@@ -133,9 +133,9 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
 /** The same from rows per column (movedColumns(), addStrays()). */
 void addRuns (juce::RectangleList<int>& area, const std::vector<juce::Range<int>>& rows);
 
-/** Adds to rows (one range per column of a view width x height, as movedColumns() gives them)
-    the pixels that the fills paint paints, when placed at offset and scale as LiveImage places
-    them, give a level of coverage away from their edges.
+/** Adds to rows (one range per column of a view width x height) the pixels that the fills paint
+    paints, when placed at offset and scale as LiveImage places them, give a level of coverage
+    away from their edges.
 
     A JUCE edge table samples an edge once per sub-row (1/256 of a pixel) at the sub-row's top,
     from the edge's first end rounded to a sub-row: the rounding moves each sample of an edge that
@@ -144,8 +144,7 @@ void addRuns (juce::RectangleList<int>& area, const std::vector<juce::Range<int>
     columns: it lands up to |dx / dy| / 256 pixels beyond the edge's upper end (within the fill's
     clip), and the pixels between get a level of coverage in that row. Such edges come of nearly
     level segments and of the outlines' joins and ends, in no way the curves' points foretell, so
-    the fills themselves are followed as the edge table builds them. Only the fills whose clip
-    (with pathReach columns either side) meets a column rows already holds are followed. */
+    the fills themselves are followed as the edge table builds them. */
 void addStrays (std::vector<juce::Range<int>>& rows, const std::function<void (CurveCanvas&)>& paint, juce::Point<int> offset,
                 int scale, int width, int height);
 } // namespace curve_blocks
@@ -194,10 +193,13 @@ public:
         the clip is a list of rectangles; else through g in columns of a repaint's width. */
     void draw (juce::Graphics& g) const;
 
-    /** Adds to rows (one range per column) where the fills paint paints give coverage away from
-        their edges, the picture placed as prepare() placed it last (curve_blocks::addStrays());
-        nothing before the first prepare() or for rows of another width. */
-    void addStrays (std::vector<juce::Range<int>>& rows, const CurvePainter& paint) const;
+    /** Adds to rows (one range per column) where the fills paint paints, drawing curves, give
+        coverage away from their edges, the picture placed as prepare() placed it last
+        (curve_blocks::addStrays()), where a fill may have changed (near a column rows holds);
+        nothing before the first prepare() or for rows of another width. Those of the last two
+        sets of curves are kept: a refresh's curves before are the last refresh's after, and a
+        paint's those of the refreshes before it. */
+    void addStrays (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& curves, const CurvePainter& paint);
 
     void invalidateGround() noexcept { groundValid = curvesValid = false; }
     void invalidateCurves() noexcept { curvesValid = false; }
@@ -232,5 +234,17 @@ private:
     std::vector<juce::Range<int>> movedRows;
     /** The moved rectangles as rows per column. */
     std::vector<juce::Range<int>> columnsMoved;
+    /** Curves, where they were placed, and their fills' stray pixels (addStrays()). */
+    struct Strays
+    {
+        std::vector<std::vector<float>> curves;
+        juce::Point<int> offset;
+        int width = 0, height = 0, scale = 0;
+        std::vector<juce::Range<int>> rows;
+    };
+    Strays strays[2];
+    int nextStrays = 0;
+    /** Columns with moved rows up to each column (kept to spare allocations). */
+    std::vector<int> movedBefore;
 };
 } // namespace qor::ui

@@ -82,12 +82,12 @@ void ContrastView::repaintCurves()
     shownValid = true;
 }
 
-void ContrastView::findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& input, const std::vector<float>& output) const
+void ContrastView::findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& input, const std::vector<float>& output)
 {
     qor::ui::curve_blocks::movedColumns (rows, { &input, &output }, { &inputCurve, &outputCurve }, getHeight());
-    picture.addStrays (rows, [&] (qor::ui::CurveCanvas& canvas)
+    picture.addStrays (rows, { &input, &output }, [&] (qor::ui::CurveCanvas& canvas)
                        { paintCurves (canvas, input, output); });
-    picture.addStrays (rows, [this] (qor::ui::CurveCanvas& canvas)
+    picture.addStrays (rows, { &inputCurve, &outputCurve }, [this] (qor::ui::CurveCanvas& canvas)
                        { paintCurves (canvas, inputCurve, outputCurve); });
 }
 

@@ -108,7 +108,7 @@ private:
     void repaintCurves();
     /** Where the picture changes from the curves before to the current ones (rows per column):
         the curves' moved features and their fills' stray samples. */
-    void findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& input, const std::vector<float>& output) const;
+    void findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& input, const std::vector<float>& output);
     void computeCurves();
     void endHoldIfDue();
     void clampValues();

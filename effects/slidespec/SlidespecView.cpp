@@ -48,11 +48,12 @@ void SlidespecView::repaintCurve()
     shownValid = true;
 }
 
-void SlidespecView::findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& before) const
+void SlidespecView::findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& before)
 {
     qor::ui::curve_blocks::movedColumns (rows, { &before }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
-    for (const auto* c : { &before, &curve })
-        picture.addStrays (rows, [this, c] (qor::ui::CurveCanvas& canvas)
+    const std::vector<float>* both[] = { &before, &curve };
+    for (const auto* c : both)
+        picture.addStrays (rows, { c }, [this, c] (qor::ui::CurveCanvas& canvas)
                            { paintCurve (canvas, *c); });
 }
 

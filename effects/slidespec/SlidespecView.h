@@ -61,7 +61,7 @@ private:
     void repaintCurve();
     /** Where the picture changes from the curve before to the current one (rows per column):
         the curve's moved features and its fills' stray samples. */
-    void findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& before) const;
+    void findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& before);
     /** The pad's ground: black, its background picture, the grid. */
     void paintGround (juce::Graphics&);
     /** The body under the line and the line, of points (one per column). */

@@ -344,11 +344,12 @@ public:
 
     /** Where the picture changes from the curve before to the current one, as the views find it:
         the curves' features and the fills' stray samples. */
-    void movedRows (std::vector<juce::Range<int>>& rows, const std::vector<float>& before) const
+    void movedRows (std::vector<juce::Range<int>>& rows, const std::vector<float>& before)
     {
         blocks::movedColumns (rows, { &before }, { &curve }, getHeight(), reach());
-        for (const auto* c : { &before, &curve })
-            picture.addStrays (rows, [this, c] (qor::ui::CurveCanvas& canvas)
+        const std::vector<float>* both[] = { &before, &curve };
+        for (const auto* c : both)
+            picture.addStrays (rows, { c }, [this, c] (qor::ui::CurveCanvas& canvas)
                                { paintCurve (canvas, *c); });
     }
 
