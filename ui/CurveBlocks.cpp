@@ -270,9 +270,45 @@ namespace qor::ui
 {
 void CurveCanvas::stroke (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip)
 {
-    juce::Path outline;
-    type.createStrokedPath (outline, path, {}, getPhysicalPixelScaleFactor());
-    fill (outline, clip);
+    if (reaches (clip))
+        fill (outline (path, type, clip), clip);
+}
+
+const juce::Path& CurveCanvas::outline (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int>)
+{
+    type.createStrokedPath (built, path, {}, getPhysicalPixelScaleFactor());
+    return built;
+}
+
+const juce::Path& OutlineCache::get (const juce::Path& path, const juce::PathStrokeType& type, float scale, juce::Rectangle<int> clip)
+{
+    if (clip.getX() < 0 || clip.getX() % curve_blocks::blockWidth != 0)
+    {
+        type.createStrokedPath (scratch, path, {}, scale);
+        return scratch;
+    }
+    const auto block = (size_t) (clip.getX() / curve_blocks::blockWidth);
+    if (next.size() <= block)
+    {
+        next.resize (block + 1, 0);
+        entries.resize ((block + 1) * perBlock);
+    }
+    auto* first = entries.data() + block * perBlock;
+    for (int i = 0; i < perBlock; ++i)
+    {
+        const auto& e = first[i];
+        if (e.valid && e.clipWidth == clip.getWidth() && e.scale == scale && e.type == type && e.source == path)
+            return e.outline;
+    }
+    auto& e = first[next[block]];
+    next[block] = (next[block] + 1) % perBlock;
+    e.source = path;
+    e.type = type;
+    e.scale = scale;
+    e.clipWidth = clip.getWidth();
+    e.valid = true;
+    type.createStrokedPath (e.outline, path, {}, scale);
+    return e.outline;
 }
 
 void GraphicsCurveCanvas::fill (const juce::Path& path, juce::Rectangle<int> clip)
@@ -666,6 +702,12 @@ public:
         return live.scale == 1 ? 1.0f : std::sqrt (std::abs (transform.getDeterminant()));
     }
 
+protected:
+    const juce::Path& outline (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip) override
+    {
+        return live.outlines.get (path, type, getPhysicalPixelScaleFactor(), clip);
+    }
+
 private:
     /** The image rows of the area within area (the view's coordinates). */
     juce::Range<int> rowsWithin (juce::Rectangle<int> area) const
@@ -883,9 +925,9 @@ namespace
 class StrayCanvas final : public CurveCanvas
 {
 public:
-    StrayCanvas (std::vector<juce::Range<int>>& rowsToWiden, juce::Point<int> offsetToUse, int scaleToUse, int w, int h)
+    StrayCanvas (std::vector<juce::Range<int>>& rowsToWiden, juce::Point<int> offsetToUse, int scaleToUse, int w, int h, OutlineCache* cache)
         : rows (rowsToWiden), offset (offsetToUse), scale (scaleToUse), width (w), height (h),
-          transform (juce::AffineTransform::translation ((float) offset.x, (float) offset.y).scaled ((float) scale))
+          transform (juce::AffineTransform::translation ((float) offset.x, (float) offset.y).scaled ((float) scale)), outlines (cache)
     {
     }
 
@@ -955,20 +997,27 @@ public:
         }
     }
 
+protected:
+    const juce::Path& outline (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip) override
+    {
+        return outlines != nullptr ? outlines->get (path, type, getPhysicalPixelScaleFactor(), clip) : CurveCanvas::outline (path, type, clip);
+    }
+
 private:
     std::vector<juce::Range<int>>& rows;
     const juce::Point<int> offset;
     const int scale, width, height;
     const juce::AffineTransform transform;
+    OutlineCache* outlines;
 };
 } // namespace
 
 void addStrays (std::vector<juce::Range<int>>& rows, const std::function<void (CurveCanvas&)>& paint, juce::Point<int> offset,
-                int scale, int width, int height)
+                int scale, int width, int height, OutlineCache* outlines)
 {
     if (scale < 1 || width <= 0 || height <= 0 || (int) rows.size() != width || offset.x < 0 || offset.y < 0)
         return;
-    StrayCanvas canvas (rows, offset, scale, width, height);
+    StrayCanvas canvas (rows, offset, scale, width, height, outlines);
     paint (canvas);
 }
 } // namespace qor::ui::curve_blocks
@@ -1002,7 +1051,7 @@ void LiveImage::addStrays (std::vector<juce::Range<int>>& rows, const std::vecto
         found->width = width;
         found->height = height;
         found->rows.assign ((size_t) width, {});
-        curve_blocks::addStrays (found->rows, paint, offset, scale, width, height);
+        curve_blocks::addStrays (found->rows, paint, offset, scale, width, height, &outlines);
     }
     // Only the fills that changed: a stray pixel lies in its fill's clip (a block and a column),
     // whose path reaches pathReach columns further, and a changed point's own column has rows.

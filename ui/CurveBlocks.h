@@ -31,6 +31,40 @@ public:
 
     /** Strokes path as Graphics::strokePath does, clipped to clip. */
     void stroke (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip);
+
+protected:
+    /** The outline stroke() fills: built anew, unless the canvas keeps outlines. */
+    virtual const juce::Path& outline (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip);
+
+private:
+    juce::Path built;
+};
+
+/** The stroke outlines of a view's blocks, kept from one paint to the next: the refresh's search
+    for stray pixels and its paint stroke the same paths. An outline is kept for each of a few
+    paths per block (the clips of curve_blocks::forEachBlock()) and given again while the path,
+    the stroke and the scale are the same.
+
+    Threads: message thread (painting). */
+class OutlineCache
+{
+public:
+    const juce::Path& get (const juce::Path& path, const juce::PathStrokeType& type, float scale, juce::Rectangle<int> clip);
+
+private:
+    struct Entry
+    {
+        juce::Path source, outline;
+        juce::PathStrokeType type { 1.0f };
+        float scale = 0.0f;
+        int clipWidth = 0;
+        bool valid = false;
+    };
+    /** Paths a block keeps outlines of: a view's strokes, before and after. */
+    static constexpr int perBlock = 4;
+    std::vector<Entry> entries;
+    std::vector<int> next;
+    juce::Path scratch;
 };
 
 /** A Graphics as a CurveCanvas. */
@@ -146,7 +180,7 @@ void addRuns (juce::RectangleList<int>& area, const std::vector<juce::Range<int>
     level segments and of the outlines' joins and ends, in no way the curves' points foretell, so
     the fills themselves are followed as the edge table builds them. */
 void addStrays (std::vector<juce::Range<int>>& rows, const std::function<void (CurveCanvas&)>& paint, juce::Point<int> offset,
-                int scale, int width, int height);
+                int scale, int width, int height, OutlineCache* outlines = nullptr);
 } // namespace curve_blocks
 
 /** A spectrum view's picture (its ground with the curves over it) kept in an image, so that a
@@ -244,6 +278,7 @@ private:
     };
     Strays strays[2];
     int nextStrays = 0;
+    OutlineCache outlines;
     /** Columns with moved rows up to each column (kept to spare allocations). */
     std::vector<int> movedBefore;
 };
