@@ -222,6 +222,14 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
     addRuns (area, columns);
 }
 
+void repaintRuns (juce::Component& c, const std::vector<juce::Range<int>>& rows)
+{
+    juce::RectangleList<int> moved;
+    addRuns (moved, rows);
+    for (const auto& r : moved)
+        c.repaint (r);
+}
+
 void addRuns (juce::RectangleList<int>& area, const std::vector<juce::Range<int>>& columns)
 {
     const int count = (int) columns.size();

@@ -166,6 +166,8 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
                const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
 /** The same from rows per column (movedColumns(), addStrays()). */
 void addRuns (juce::RectangleList<int>& area, const std::vector<juce::Range<int>>& rows);
+/** Repaints c where addRuns() says, from rows per column of c. */
+void repaintRuns (juce::Component& c, const std::vector<juce::Range<int>>& rows);
 
 /** Adds to rows (one range per column of a view width x height) the pixels that the fills paint
     paints, when placed at offset and scale as LiveImage places them, give a level of coverage

@@ -72,10 +72,7 @@ void ContrastView::repaintCurves()
     {
         std::vector<juce::Range<int>> rows;
         findMoved (rows, shownInput, shownOutput);
-        juce::RectangleList<int> moved;
-        qor::ui::curve_blocks::addRuns (moved, rows);
-        for (const auto& r : moved)
-            repaint (r);
+        qor::ui::curve_blocks::repaintRuns (*this, rows);
     }
     shownInput = inputCurve;
     shownOutput = outputCurve;

@@ -39,10 +39,7 @@ void SlidespecView::repaintCurve()
     {
         std::vector<juce::Range<int>> rows;
         findMoved (rows, shown);
-        juce::RectangleList<int> moved;
-        qor::ui::curve_blocks::addRuns (moved, rows);
-        for (const auto& r : moved)
-            repaint (r);
+        qor::ui::curve_blocks::repaintRuns (*this, rows);
     }
     shown = curve;
     shownValid = true;
