@@ -225,6 +225,14 @@ const std::vector<Subject>& subjects()
     return all;
 }
 
+/** The timed part of one refresh, apart so that an instruction count (callgrind's
+    --toggle-collect) can take it alone. */
+[[gnu::noinline]] void refreshStep (OpenEditor& open, juce::Image& canvas)
+{
+    open.tick();
+    paintRegion (open.getEditor(), open.dirty(), canvas);
+}
+
 void refresh (benchmark::State& state, const Subject& s, int width, int height)
 {
     OpenEditor open (s, width, height);
@@ -239,8 +247,7 @@ void refresh (benchmark::State& state, const Subject& s, int width, int height)
         open.dirty().clear();
         state.ResumeTiming();
 
-        open.tick();
-        paintRegion (open.getEditor(), open.dirty(), canvas);
+        refreshStep (open, canvas);
 
         painted += pixels (open.dirty());
         rectangles += open.dirty().getNumRectangles();

@@ -219,6 +219,19 @@ void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vect
 {
     std::vector<juce::Range<int>> columns;
     movedColumns (columns, before, after, height, reach);
+    addRuns (area, columns);
+}
+
+void repaintRuns (juce::Component& c, const std::vector<juce::Range<int>>& rows)
+{
+    juce::RectangleList<int> moved;
+    addRuns (moved, rows);
+    for (const auto& r : moved)
+        c.repaint (r);
+}
+
+void addRuns (juce::RectangleList<int>& area, const std::vector<juce::Range<int>>& columns)
+{
     const int count = (int) columns.size();
     // Runs of a few columns, each as high as its highest column reaches, joined with the next
     // while the joined rectangle stays little larger than its runs: a window blits each
@@ -265,9 +278,45 @@ namespace qor::ui
 {
 void CurveCanvas::stroke (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip)
 {
-    juce::Path outline;
-    type.createStrokedPath (outline, path, {}, getPhysicalPixelScaleFactor());
-    fill (outline, clip);
+    if (reaches (clip))
+        fill (outline (path, type, clip), clip);
+}
+
+const juce::Path& CurveCanvas::outline (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int>)
+{
+    type.createStrokedPath (built, path, {}, getPhysicalPixelScaleFactor());
+    return built;
+}
+
+const juce::Path& OutlineCache::get (const juce::Path& path, const juce::PathStrokeType& type, float scale, juce::Rectangle<int> clip)
+{
+    if (clip.getX() < 0 || clip.getX() % curve_blocks::blockWidth != 0)
+    {
+        type.createStrokedPath (scratch, path, {}, scale);
+        return scratch;
+    }
+    const auto block = (size_t) (clip.getX() / curve_blocks::blockWidth);
+    if (next.size() <= block)
+    {
+        next.resize (block + 1, 0);
+        entries.resize ((block + 1) * perBlock);
+    }
+    auto* first = entries.data() + block * perBlock;
+    for (int i = 0; i < perBlock; ++i)
+    {
+        const auto& e = first[i];
+        if (e.valid && e.clipWidth == clip.getWidth() && e.scale == scale && e.type == type && e.source == path)
+            return e.outline;
+    }
+    auto& e = first[next[block]];
+    next[block] = (next[block] + 1) % perBlock;
+    e.source = path;
+    e.type = type;
+    e.scale = scale;
+    e.clipWidth = clip.getWidth();
+    e.valid = true;
+    type.createStrokedPath (e.outline, path, {}, scale);
+    return e.outline;
 }
 
 void GraphicsCurveCanvas::fill (const juce::Path& path, juce::Rectangle<int> clip)
@@ -661,6 +710,12 @@ public:
         return live.scale == 1 ? 1.0f : std::sqrt (std::abs (transform.getDeterminant()));
     }
 
+protected:
+    const juce::Path& outline (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip) override
+    {
+        return live.outlines.get (path, type, getPhysicalPixelScaleFactor(), clip);
+    }
+
 private:
     /** The image rows of the area within area (the view's coordinates). */
     juce::Range<int> rowsWithin (juce::Rectangle<int> area) const
@@ -866,5 +921,155 @@ void LiveImage::draw (juce::Graphics& g) const
         g.drawImageTransformed (picture.getClippedImage (onImage (area, offset, scale)),
                                 juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) area.getX(), (float) area.getY()));
     }
+}
+} // namespace qor::ui
+
+namespace qor::ui::curve_blocks
+{
+namespace
+{
+/** Follows each fill as JUCE's edge table would build it for a whole paint of the picture (see
+    addStrays()), and widens rows where an edge's topmost sample lands away from the edge. */
+class StrayCanvas final : public CurveCanvas
+{
+public:
+    StrayCanvas (std::vector<juce::Range<int>>& rowsToWiden, juce::Point<int> offsetToUse, int scaleToUse, int w, int h, OutlineCache* cache)
+        : rows (rowsToWiden), offset (offsetToUse), scale (scaleToUse), width (w), height (h),
+          transform (juce::AffineTransform::translation ((float) offset.x, (float) offset.y).scaled ((float) scale)), outlines (cache)
+    {
+    }
+
+    bool reaches (juce::Rectangle<int> area) const override { return area.intersects (juce::Rectangle<int> (0, 0, width, height)); }
+    void setColour (juce::Colour) override {}
+    void setGradient (const juce::ColourGradient&) override {}
+    float getPhysicalPixelScaleFactor() const override
+    {
+        return scale == 1 ? 1.0f : std::sqrt (std::abs (transform.getDeterminant()));
+    }
+
+    void fill (const juce::Path& path, juce::Rectangle<int> clip) override
+    {
+        // The renderer's edge table spans the clip's bounds on the image.
+        const auto bounds = (clip.getIntersection ({ 0, 0, width, height }) + offset) * scale;
+        if (bounds.isEmpty() || path.isEmpty() || ! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
+            return;
+        constexpr int sub = 256; // juce::EdgeTable's sub-pixel steps
+        const int leftLimit = sub * bounds.getX(), rightLimit = sub * bounds.getRight();
+        const int topLimit = sub * bounds.getY(), heightLimit = sub * bounds.getHeight();
+        juce::PathFlatteningIterator iter (path, transform);
+        while (iter.next())
+        {
+            // As the edge table's constructor takes each edge, up to its first sample.
+            int y1 = juce::roundToInt (iter.y1 * 256.0f), y2 = juce::roundToInt (iter.y2 * 256.0f);
+            if (y1 <= y2)
+                continue; // level, or running downwards: its samples stay within its ends
+            y1 -= topLimit;
+            y2 -= topLimit;
+            const int startY = y1;
+            std::swap (y1, y2);
+            y1 = juce::jmax (0, y1);
+            y2 = juce::jmin (heightLimit, y2);
+            if (y1 >= y2)
+                continue;
+            const double startX = 256.0f * iter.x1;
+            const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
+            const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+            const int step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
+            // The table moves a sample beyond the clip to its edge; one that stays on the edge's
+            // side of it changes nothing within.
+            const double x = startX + multiplier * ((y1 + (step >> 1)) - startY);
+            // The pixels from the edge's columns to the sample's, when the sample left them.
+            const double low = 256.0 * juce::jmin (iter.x1, iter.x2), high = 256.0 * juce::jmax (iter.x1, iter.x2);
+            double from = 0.0, to = 0.0;
+            if (x < low - sub)
+            {
+                from = x;
+                to = low;
+            }
+            else if (x > high + sub)
+            {
+                from = high;
+                to = x;
+            }
+            else
+                continue;
+            const int first = juce::jmax (bounds.getX(), (int) std::floor (juce::jmax ((double) leftLimit, from) / sub));
+            const int last = juce::jmin (bounds.getRight() - 1, (int) std::floor (juce::jmin ((double) rightLimit - 1, to) / sub));
+            if (first > last)
+                continue;
+            const int row = (bounds.getY() + y1 / sub) / scale - offset.y;
+            const juce::Range<int> r (row, row + 1);
+            for (int c = first / scale - offset.x; c <= last / scale - offset.x; ++c)
+                if (c >= 0 && c < width)
+                    rows[(size_t) c] = rows[(size_t) c].isEmpty() ? r : rows[(size_t) c].getUnionWith (r);
+        }
+    }
+
+protected:
+    const juce::Path& outline (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip) override
+    {
+        return outlines != nullptr ? outlines->get (path, type, getPhysicalPixelScaleFactor(), clip) : CurveCanvas::outline (path, type, clip);
+    }
+
+private:
+    std::vector<juce::Range<int>>& rows;
+    const juce::Point<int> offset;
+    const int scale, width, height;
+    const juce::AffineTransform transform;
+    OutlineCache* outlines;
+};
+} // namespace
+
+void addStrays (std::vector<juce::Range<int>>& rows, const std::function<void (CurveCanvas&)>& paint, juce::Point<int> offset,
+                int scale, int width, int height, OutlineCache* outlines)
+{
+    if (scale < 1 || width <= 0 || height <= 0 || (int) rows.size() != width || offset.x < 0 || offset.y < 0)
+        return;
+    StrayCanvas canvas (rows, offset, scale, width, height, outlines);
+    paint (canvas);
+}
+} // namespace qor::ui::curve_blocks
+
+namespace qor::ui
+{
+void LiveImage::addStrays (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& curves, const CurvePainter& paint)
+{
+    if (! picture.isValid() || (int) rows.size() != width)
+        return;
+    const auto same = [&] (const Strays& s)
+    {
+        if (s.offset != offset || s.scale != scale || s.width != width || s.height != height || s.curves.size() != curves.size())
+            return false;
+        for (size_t i = 0; i < curves.size(); ++i)
+            if (s.curves[i] != *curves[i])
+                return false;
+        return true;
+    };
+    auto* found = same (strays[0]) ? &strays[0] : same (strays[1]) ? &strays[1]
+                                                                   : nullptr;
+    if (found == nullptr)
+    {
+        found = &strays[nextStrays];
+        nextStrays = 1 - nextStrays;
+        found->curves.resize (curves.size());
+        for (size_t i = 0; i < curves.size(); ++i)
+            found->curves[i] = *curves[i];
+        found->offset = offset;
+        found->scale = scale;
+        found->width = width;
+        found->height = height;
+        found->rows.assign ((size_t) width, {});
+        curve_blocks::addStrays (found->rows, paint, offset, scale, width, height, &outlines);
+    }
+    // Only the fills that changed: a stray pixel lies in its fill's clip (a block and a column),
+    // whose path reaches pathReach columns further, and a changed point's own column has rows.
+    constexpr int near = curve_blocks::blockWidth + 1 + curve_blocks::pathReach;
+    movedBefore.assign (rows.size() + 1, 0);
+    for (size_t x = 0; x < rows.size(); ++x)
+        movedBefore[x + 1] = movedBefore[x] + (rows[x].isEmpty() ? 0 : 1);
+    for (int x = 0; x < width; ++x)
+        if (const auto r = found->rows[(size_t) x]; ! r.isEmpty()
+                                                    && movedBefore[(size_t) juce::jmin (width, x + near + 1)] > movedBefore[(size_t) juce::jmax (0, x - near)])
+            rows[(size_t) x] = rows[(size_t) x].isEmpty() ? r : rows[(size_t) x].getUnionWith (r);
 }
 } // namespace qor::ui

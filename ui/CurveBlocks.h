@@ -31,6 +31,40 @@ public:
 
     /** Strokes path as Graphics::strokePath does, clipped to clip. */
     void stroke (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip);
+
+protected:
+    /** The outline stroke() fills: built anew, unless the canvas keeps outlines. */
+    virtual const juce::Path& outline (const juce::Path& path, const juce::PathStrokeType& type, juce::Rectangle<int> clip);
+
+private:
+    juce::Path built;
+};
+
+/** The stroke outlines of a view's blocks, kept from one paint to the next: the refresh's search
+    for stray pixels and its paint stroke the same paths. An outline is kept for each of a few
+    paths per block (the clips of curve_blocks::forEachBlock()) and given again while the path,
+    the stroke and the scale are the same.
+
+    Threads: message thread (painting). */
+class OutlineCache
+{
+public:
+    const juce::Path& get (const juce::Path& path, const juce::PathStrokeType& type, float scale, juce::Rectangle<int> clip);
+
+private:
+    struct Entry
+    {
+        juce::Path source, outline;
+        juce::PathStrokeType type { 1.0f };
+        float scale = 0.0f;
+        int clipWidth = 0;
+        bool valid = false;
+    };
+    /** Paths a block keeps outlines of: a view's strokes, before and after. */
+    static constexpr int perBlock = 4;
+    std::vector<Entry> entries;
+    std::vector<int> next;
+    juce::Path scratch;
 };
 
 /** A Graphics as a CurveCanvas. */
@@ -130,6 +164,25 @@ void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const 
     as joinRatio says. Adds them to area. */
 void addMoved (juce::RectangleList<int>& area, const std::vector<const std::vector<float>*>& before,
                const std::vector<const std::vector<float>*>& after, int height, int reach = lineReach);
+/** The same from rows per column (movedColumns(), addStrays()). */
+void addRuns (juce::RectangleList<int>& area, const std::vector<juce::Range<int>>& rows);
+/** Repaints c where addRuns() says, from rows per column of c. */
+void repaintRuns (juce::Component& c, const std::vector<juce::Range<int>>& rows);
+
+/** Adds to rows (one range per column of a view width x height) the pixels that the fills paint
+    paints, when placed at offset and scale as LiveImage places them, give a level of coverage
+    away from their edges.
+
+    A JUCE edge table samples an edge once per sub-row (1/256 of a pixel) at the sub-row's top,
+    from the edge's first end rounded to a sub-row: the rounding moves each sample of an edge that
+    rises (its path runs upwards) along the edge by up to a sub-row's width of it, which for an
+    edge that is nearly level is many pixels. Only its topmost sample can leave the edge's own
+    columns: it lands up to |dx / dy| / 256 pixels beyond the edge's upper end (within the fill's
+    clip), and the pixels between get a level of coverage in that row. Such edges come of nearly
+    level segments and of the outlines' joins and ends, in no way the curves' points foretell, so
+    the fills themselves are followed as the edge table builds them. */
+void addStrays (std::vector<juce::Range<int>>& rows, const std::function<void (CurveCanvas&)>& paint, juce::Point<int> offset,
+                int scale, int width, int height, OutlineCache* outlines = nullptr);
 } // namespace curve_blocks
 
 /** A spectrum view's picture (its ground with the curves over it) kept in an image, so that a
@@ -176,6 +229,14 @@ public:
         the clip is a list of rectangles; else through g in columns of a repaint's width. */
     void draw (juce::Graphics& g) const;
 
+    /** Adds to rows (one range per column) where the fills paint paints, drawing curves, give
+        coverage away from their edges, the picture placed as prepare() placed it last
+        (curve_blocks::addStrays()), where a fill may have changed (near a column rows holds);
+        nothing before the first prepare() or for rows of another width. Those of the last two
+        sets of curves are kept: a refresh's curves before are the last refresh's after, and a
+        paint's those of the refreshes before it. */
+    void addStrays (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& curves, const CurvePainter& paint);
+
     void invalidateGround() noexcept { groundValid = curvesValid = false; }
     void invalidateCurves() noexcept { curvesValid = false; }
 
@@ -209,5 +270,18 @@ private:
     std::vector<juce::Range<int>> movedRows;
     /** The moved rectangles as rows per column. */
     std::vector<juce::Range<int>> columnsMoved;
+    /** Curves, where they were placed, and their fills' stray pixels (addStrays()). */
+    struct Strays
+    {
+        std::vector<std::vector<float>> curves;
+        juce::Point<int> offset;
+        int width = 0, height = 0, scale = 0;
+        std::vector<juce::Range<int>> rows;
+    };
+    Strays strays[2];
+    int nextStrays = 0;
+    OutlineCache outlines;
+    /** Columns with moved rows up to each column (kept to spare allocations). */
+    std::vector<int> movedBefore;
 };
 } // namespace qor::ui

@@ -18,7 +18,7 @@ ContrastView::ContrastView()
     : picture ([this] (juce::Graphics& g)
                { paintGround (g); },
                [this] (qor::ui::CurveCanvas& canvas)
-               { paintCurves (canvas); })
+               { paintCurves (canvas, inputCurve, outputCurve); })
 {
     setName ("ContrastView");
     setOpaque (true);
@@ -70,14 +70,22 @@ void ContrastView::repaintCurves()
     }
     else
     {
-        juce::RectangleList<int> moved;
-        qor::ui::curve_blocks::addMoved (moved, { &shownInput, &shownOutput }, { &inputCurve, &outputCurve }, getHeight());
-        for (const auto& r : moved)
-            repaint (r);
+        std::vector<juce::Range<int>> rows;
+        findMoved (rows, shownInput, shownOutput);
+        qor::ui::curve_blocks::repaintRuns (*this, rows);
     }
     shownInput = inputCurve;
     shownOutput = outputCurve;
     shownValid = true;
+}
+
+void ContrastView::findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& input, const std::vector<float>& output)
+{
+    qor::ui::curve_blocks::movedColumns (rows, { &input, &output }, { &inputCurve, &outputCurve }, getHeight());
+    picture.addStrays (rows, { &input, &output }, [&] (qor::ui::CurveCanvas& canvas)
+                       { paintCurves (canvas, input, output); });
+    picture.addStrays (rows, { &inputCurve, &outputCurve }, [this] (qor::ui::CurveCanvas& canvas)
+                       { paintCurves (canvas, inputCurve, outputCurve); });
 }
 
 void ContrastView::computeCurves()
@@ -226,15 +234,15 @@ void ContrastView::paintGround (juce::Graphics& g)
         g.fillRect (0.0f, std::floor (h * (float) dB / 96.0f), w, 1.0f);
 }
 
-void ContrastView::paintCurves (qor::ui::CurveCanvas& canvas)
+void ContrastView::paintCurves (qor::ui::CurveCanvas& canvas, const std::vector<float>& input, const std::vector<float>& output) const
 {
-    const int count = juce::jmin (columns, (int) inputCurve.size(), (int) outputCurve.size());
+    const int count = juce::jmin (columns, (int) input.size(), (int) output.size());
     if (count < 2)
         return;
     namespace blocks = qor::ui::curve_blocks;
     const int H = getHeight();
-    const float* in = inputCurve.data();
-    const float* out = outputCurve.data();
+    const float* in = input.data();
+    const float* out = output.data();
     const juce::PathStrokeType stroke (1.0f);
     // A faint body under the output line, so that it reads as a surface.
     canvas.setGradient (faintGradient);
@@ -283,7 +291,7 @@ void ContrastView::paint (juce::Graphics& g)
             picture.invalidateCurves();
         movedRows.clear();
         if (! picture.needsWhole())
-            qor::ui::curve_blocks::movedColumns (movedRows, { &picturedInput, &picturedOutput }, { &inputCurve, &outputCurve }, H);
+            findMoved (movedRows, picturedInput, picturedOutput);
         picture.render (movedRows);
         picturedInput = inputCurve;
         picturedOutput = outputCurve;
@@ -293,7 +301,7 @@ void ContrastView::paint (juce::Graphics& g)
     {
         paintGround (g);
         qor::ui::GraphicsCurveCanvas canvas (g);
-        paintCurves (canvas);
+        paintCurves (canvas, inputCurve, outputCurve);
     }
     paintLines (g);
 }

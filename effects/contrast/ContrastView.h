@@ -106,13 +106,16 @@ private:
     void rebuildGradient();
     /** Repaints where the curves moved since the last call. */
     void repaintCurves();
+    /** Where the picture changes from the curves before to the current ones (rows per column):
+        the curves' moved features and their fills' stray samples. */
+    void findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& input, const std::vector<float>& output);
     void computeCurves();
     void endHoldIfDue();
     void clampValues();
     /** The background and the level lines. */
     void paintGround (juce::Graphics&);
-    /** The bodies and lines of the spectra. */
-    void paintCurves (qor::ui::CurveCanvas&);
+    /** The bodies and lines of the spectra (one point per column each). */
+    void paintCurves (qor::ui::CurveCanvas&, const std::vector<float>& input, const std::vector<float>& output) const;
     /** The dimmed sides, the thresholds and the range. */
     void paintLines (juce::Graphics&);
 

@@ -10,7 +10,7 @@ SlidespecView::SlidespecView()
       picture ([this] (juce::Graphics& g)
                { paintGround (g); },
                [this] (qor::ui::CurveCanvas& canvas)
-               { paintCurve (canvas); })
+               { paintCurve (canvas, curve); })
 {
 }
 
@@ -37,13 +37,21 @@ void SlidespecView::repaintCurve()
     }
     else
     {
-        juce::RectangleList<int> moved;
-        qor::ui::curve_blocks::addMoved (moved, { &shown }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
-        for (const auto& r : moved)
-            repaint (r);
+        std::vector<juce::Range<int>> rows;
+        findMoved (rows, shown);
+        qor::ui::curve_blocks::repaintRuns (*this, rows);
     }
     shown = curve;
     shownValid = true;
+}
+
+void SlidespecView::findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& before)
+{
+    qor::ui::curve_blocks::movedColumns (rows, { &before }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
+    const std::vector<float>* both[] = { &before, &curve };
+    for (const auto* c : both)
+        picture.addStrays (rows, { c }, [this, c] (qor::ui::CurveCanvas& canvas)
+                           { paintCurve (canvas, *c); });
 }
 
 void SlidespecView::endHoldIfDue()
@@ -143,7 +151,7 @@ void SlidespecView::paint (juce::Graphics& g)
         picture.invalidateCurves();
     movedRows.clear();
     if (! picture.needsWhole())
-        qor::ui::curve_blocks::movedColumns (movedRows, { &pictured }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
+        findMoved (movedRows, pictured);
     picture.render (movedRows);
     pictured = curve;
     picture.draw (g);
@@ -177,18 +185,18 @@ void SlidespecView::paintUnderBall (juce::Graphics& g)
     if (lineInPicture)
         return;
     qor::ui::GraphicsCurveCanvas canvas (g);
-    paintCurve (canvas);
+    paintCurve (canvas, curve);
 }
 
-void SlidespecView::paintCurve (qor::ui::CurveCanvas& canvas)
+void SlidespecView::paintCurve (qor::ui::CurveCanvas& canvas, const std::vector<float>& points) const
 {
-    const int W = juce::jmin (columns, (int) curve.size());
+    const int W = juce::jmin (columns, (int) points.size());
     if (W < 2)
         return;
     namespace blocks = qor::ui::curve_blocks;
     // A faint body under the line, so that the spectrum reads as a surface.
     canvas.setColour (juce::Colour (lineColour).withAlpha (0.16f));
-    blocks::fillBody (canvas, curve.data(), W, getHeight());
+    blocks::fillBody (canvas, points.data(), W, getHeight());
     canvas.setColour (juce::Colour (lineColour));
-    blocks::drawSegments (canvas, curve.data(), W, getHeight());
+    blocks::drawSegments (canvas, points.data(), W, getHeight());
 }

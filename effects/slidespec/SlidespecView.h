@@ -59,10 +59,13 @@ private:
     void computeCurve();
     void endHoldIfDue();
     void repaintCurve();
+    /** Where the picture changes from the curve before to the current one (rows per column):
+        the curve's moved features and its fills' stray samples. */
+    void findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& before);
     /** The pad's ground: black, its background picture, the grid. */
     void paintGround (juce::Graphics&);
-    /** The body under the line and the line. */
-    void paintCurve (qor::ui::CurveCanvas&);
+    /** The body under the line and the line, of points (one per column). */
+    void paintCurve (qor::ui::CurveCanvas&, const std::vector<float>& points) const;
 
     int columns = 0;
     std::vector<float> curve;

@@ -64,6 +64,25 @@ void paintBlocks (juce::Graphics& g, const std::vector<float>& c, int height, bo
                           { g.strokePath (blocks::line (c.data(), W, first, end), juce::PathStrokeType (1.0f)); });
 }
 
+/** The body and the line of curve on a canvas: as one path each over the whole width, or block by
+    block as the spectrum views paint them. */
+void paintOn (qor::ui::CurveCanvas& canvas, const std::vector<float>& c, int height, bool inBlocks)
+{
+    const int W = (int) c.size();
+    const juce::Rectangle<int> all (0, 0, W, height);
+    canvas.setColour (juce::Colours::cyan.withAlpha (0.2f));
+    if (inBlocks)
+        blocks::fillBody (canvas, c.data(), W, height);
+    else
+        canvas.fill (blocks::body (c.data(), W, 0, W - 1, (float) height), all);
+    canvas.setColour (juce::Colours::yellow);
+    if (inBlocks)
+        blocks::forEachBlock (canvas, W, height, 0, [&] (int first, int end, juce::Rectangle<int> clip)
+                              { canvas.stroke (blocks::line (c.data(), W, first, end), juce::PathStrokeType (1.0f), clip); });
+    else
+        canvas.stroke (blocks::line (c.data(), W, 0, W), juce::PathStrokeType (1.0f), all);
+}
+
 juce::Image render (int width, int height, int scale, const juce::RectangleList<int>& clip,
                     const std::function<void (juce::Graphics&)>& paint)
 {
@@ -155,6 +174,12 @@ struct MovedCase
     bool anyArea;
     /** Every column moved at once as well (a spectrum's noise floor), by up to this much. */
     float everyColumn = 0.0f;
+    /** The display's scale. */
+    int scale = 1;
+    /** Each value held over this many columns, as a view wider than the spectrum's bins draws
+        it, then moved by up to wobble: level runs, or runs of nearly level segments. */
+    int hold = 1;
+    float wobble = 0.0f;
 };
 
 class CurveBlocksMoved : public ::testing::TestWithParam<MovedCase>
@@ -165,7 +190,7 @@ TEST_P (CurveBlocksMoved, AreaCoversEveryChangedPixel)
 {
     const auto& p = GetParam();
     constexpr int W = 256, H = 100;
-    const auto before = curveOf (W, H, 7, 20.0f);
+    auto before = curveOf (W, H, 7, 20.0f);
     auto after = before;
     if (p.everyColumn > 0.0f)
     {
@@ -176,35 +201,61 @@ TEST_P (CurveBlocksMoved, AreaCoversEveryChangedPixel)
     }
     if (p.column >= 0)
         after[(size_t) p.column] = juce::jlimit (0.0f, (float) H, after[(size_t) p.column] + p.by);
+    if (p.hold > 1)
+    {
+        std::mt19937 random (3);
+        std::uniform_real_distribution<float> wobble (-p.wobble, p.wobble);
+        for (auto* c : { &before, &after })
+        {
+            for (int x = 0; x < W; ++x)
+                (*c)[(size_t) x] = juce::jlimit (0.0f, (float) H, (*c)[(size_t) (x - x % p.hold)] + wobble (random));
+            c->back() = (float) H;
+        }
+    }
 
-    juce::RectangleList<int> area;
-    blocks::addMoved (area, { &before }, { &after }, H);
-    EXPECT_EQ (! area.isEmpty(), p.anyArea);
-    // The repaint's rectangles (runs joined with their neighbours) lie side by side: no pixel is
-    // blitted twice.
-    for (int i = 0; i < area.getNumRectangles(); ++i)
-        for (int j = i + 1; j < area.getNumRectangles(); ++j)
-            EXPECT_FALSE (area.getRectangle (i).getHorizontalRange().intersects (area.getRectangle (j).getHorizontalRange()))
-                << area.getRectangle (i).toString() << " and " << area.getRectangle (j).toString();
+    // The paths whole, as a direct paint draws them, and block by block, as a view's picture.
+    for (const bool inBlocks : { false, true })
+    {
+        std::vector<juce::Range<int>> columns;
+        blocks::movedColumns (columns, { &before }, { &after }, H);
+        ASSERT_EQ ((int) columns.size(), W);
+        const std::vector<float>* both[] = { &before, &after };
+        for (const auto* c : both)
+            blocks::addStrays (
+                columns, [&] (qor::ui::CurveCanvas& canvas)
+                { paintOn (canvas, *c, H, inBlocks); },
+                {}, p.scale, W, H);
+        juce::RectangleList<int> area;
+        blocks::addRuns (area, columns);
+        EXPECT_EQ (! area.isEmpty(), p.anyArea);
+        // The repaint's rectangles (runs joined with their neighbours) lie side by side: no pixel
+        // is blitted twice.
+        for (int i = 0; i < area.getNumRectangles(); ++i)
+            for (int j = i + 1; j < area.getNumRectangles(); ++j)
+                EXPECT_FALSE (area.getRectangle (i).getHorizontalRange().intersects (area.getRectangle (j).getHorizontalRange()))
+                    << area.getRectangle (i).toString() << " and " << area.getRectangle (j).toString();
 
-    const juce::RectangleList<int> all (juce::Rectangle<int> (0, 0, W, H));
-    const auto a = render (W, H, 1, all, [&] (juce::Graphics& g)
-                           { paintWhole (g, before, H); });
-    const auto b = render (W, H, 1, all, [&] (juce::Graphics& g)
-                           { paintWhole (g, after, H); });
-    std::vector<juce::Range<int>> columns;
-    blocks::movedColumns (columns, { &before }, { &after }, H);
-    ASSERT_EQ ((int) columns.size(), W);
-    int outside = 0, outsideColumns = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-            {
-                outside += area.containsPoint ({ x, y }) ? 0 : 1;
-                outsideColumns += columns[(size_t) x].contains (y) ? 0 : 1;
-            }
-    EXPECT_EQ (outside, 0);
-    EXPECT_EQ (outsideColumns, 0);
+        const juce::RectangleList<int> all (juce::Rectangle<int> (0, 0, W, H));
+        const auto paint = [&] (const std::vector<float>& c)
+        {
+            return render (W, H, p.scale, all, [&] (juce::Graphics& g)
+                           {
+                               qor::ui::GraphicsCurveCanvas canvas (g);
+                               paintOn (canvas, c, H, inBlocks); });
+        };
+        const auto a = paint (before), b = paint (after);
+        int outside = 0, outsideColumns = 0;
+        for (int y = 0; y < H * p.scale; ++y)
+            for (int x = 0; x < W * p.scale; ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                {
+                    const juce::Point<int> at (x / p.scale, y / p.scale);
+                    outside += area.containsPoint (at) ? 0 : 1;
+                    outsideColumns += columns[(size_t) at.x].contains (at.y) ? 0 : 1;
+                }
+        EXPECT_EQ (outside, 0) << "in blocks " << inBlocks;
+        EXPECT_EQ (outsideColumns, 0) << "in blocks " << inBlocks;
+    }
 }
 
 const MovedCase movedCases[] = {
@@ -221,6 +272,20 @@ const MovedCase movedCases[] = {
     { "EveryColumnALittle", -1, 0.0f, true, 4.0f },
     { "EveryColumnJagged", -1, 0.0f, true, 20.0f },
     { "EveryColumnAndASpike", 120, -90.0f, true, 10.0f },
+    // Sharp spikes everywhere: where a spike's two sides rise alike, the blunt end of its mitre
+    // is nearly level, and the edge table's sample of it lands columns away.
+    { "EveryColumnVeryJagged", -1, 0.0f, true, 50.0f },
+    { "EveryColumnVeryJaggedTwice", -1, 0.0f, true, 50.0f, 2 },
+    { "EveryColumnSpikes", -1, 0.0f, true, 90.0f },
+    { "EveryColumnSpikesTwice", -1, 0.0f, true, 90.0f, 2 },
+    { "EveryColumnSpikesThrice", -1, 0.0f, true, 70.0f, 3 },
+    // Level runs (a view wider than the spectrum's bins): the joins into a run meet its level
+    // edges at points computed off them, a hair from level.
+    { "LevelRuns", -1, 0.0f, true, 30.0f, 1, 4 },
+    { "LevelRunsTwice", -1, 0.0f, true, 30.0f, 2, 3 },
+    // Runs of nearly level segments: their own edges are a hair from level.
+    { "NearlyLevelRuns", -1, 0.0f, true, 30.0f, 1, 5, 0.002f },
+    { "NearlyLevelRunsTwice", -1, 0.0f, true, 30.0f, 2, 5, 0.002f },
 };
 
 INSTANTIATE_TEST_SUITE_P (Curves, CurveBlocksMoved, ::testing::ValuesIn (movedCases),
@@ -249,7 +314,7 @@ public:
           picture ([this] (juce::Graphics& g)
                    { paintGround (g); },
                    [this] (qor::ui::CurveCanvas& canvas)
-                   { paintCurve (canvas); })
+                   { paintCurve (canvas, curve); })
     {
         setOpaque (! translucent);
     }
@@ -260,9 +325,9 @@ public:
         {
             if (pictured.size() != curve.size())
                 picture.invalidateCurves();
-            juce::RectangleList<int> moved;
+            std::vector<juce::Range<int>> moved;
             if (! picture.needsWhole())
-                blocks::addMoved (moved, { &pictured }, { &curve }, getHeight(), reach());
+                movedRows (moved, pictured);
             picture.render (moved);
             pictured = curve;
             picture.draw (g);
@@ -270,12 +335,23 @@ public:
         }
         paintGround (g);
         qor::ui::GraphicsCurveCanvas canvas (g);
-        paintCurve (canvas);
+        paintCurve (canvas, curve);
     }
 
     std::vector<float> curve;
     bool fromPicture = true;
     int reach() const noexcept { return stroked ? blocks::lineReach : blocks::segmentReach; }
+
+    /** Where the picture changes from the curve before to the current one, as the views find it:
+        the curves' features and the fills' stray samples. */
+    void movedRows (std::vector<juce::Range<int>>& rows, const std::vector<float>& before)
+    {
+        blocks::movedColumns (rows, { &before }, { &curve }, getHeight(), reach());
+        const std::vector<float>* both[] = { &before, &curve };
+        for (const auto* c : both)
+            picture.addStrays (rows, { c }, [this, c] (qor::ui::CurveCanvas& canvas)
+                               { paintCurve (canvas, *c); });
+    }
 
 private:
     void paintGround (juce::Graphics& g)
@@ -292,21 +368,21 @@ private:
             g.fillRect (0.0f, (float) y + 0.5f, (float) getWidth(), 1.0f);
     }
 
-    void paintCurve (qor::ui::CurveCanvas& canvas)
+    void paintCurve (qor::ui::CurveCanvas& canvas, const std::vector<float>& points) const
     {
-        const int W = (int) curve.size(), H = getHeight();
+        const int W = (int) points.size(), H = getHeight();
         canvas.setColour (juce::Colours::cyan.withAlpha (0.2f));
-        blocks::fillBody (canvas, curve.data(), W, H);
+        blocks::fillBody (canvas, points.data(), W, H);
         if (! stroked)
         {
             canvas.setColour (juce::Colours::yellow);
-            blocks::drawSegments (canvas, curve.data(), W, H);
+            blocks::drawSegments (canvas, points.data(), W, H);
             return;
         }
         // A gradient over the stroke, as Contrast's output line.
         canvas.setGradient (juce::ColourGradient (juce::Colours::yellow, 0.0f, (float) H, juce::Colours::red, 0.0f, 0.0f, false));
         blocks::forEachBlock (canvas, W, H, 0, [&] (int first, int end, juce::Rectangle<int> clip)
-                              { canvas.stroke (blocks::line (curve.data(), W, first, end), juce::PathStrokeType (1.0f), clip); });
+                              { canvas.stroke (blocks::line (points.data(), W, first, end), juce::PathStrokeType (1.0f), clip); });
     }
 
     const bool stroked;
@@ -392,8 +468,10 @@ TEST_P (LiveImageTable, RefreshAndWholePaintGiveTheDirectPaintsPixels)
         view.curve.back() = (float) p.height;
 
         // A refresh: the window keeps its pixels and paints only where the curve moved.
+        std::vector<juce::Range<int>> rows;
+        view.movedRows (rows, before);
         juce::RectangleList<int> moved;
-        blocks::addMoved (moved, { &before }, { &view.curve }, p.height, view.reach());
+        blocks::addRuns (moved, rows);
         moved.offsetAll (p.place.x, p.place.y);
         const auto refresh = [&] (juce::Image& image)
         {
