@@ -55,18 +55,12 @@ struct RecordFields : qor::records::OwnValues<ownFields>
 
 namespace
 {
-/** The knob values of a factory row, in FactoryValues' order. */
-template <typename Record>
-auto factoryFields (Record& r)
-{
-    return std::tie (r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end);
-}
-
 template <typename Record>
 void setFactoryValues (Record& r, int row)
 {
+    // A factory row names the own fields as the records do, so the one field list copies it.
     auto v = factoryValues (row);
-    qor::records::forEachFieldPair (factoryFields (r), factoryFields (v), [] (float& to, float from)
+    qor::records::forEachFieldPair (ownFields (r), ownFields (v), [] (float& to, float from)
                                     { to = from; });
 }
 } // namespace
