@@ -1,9 +1,14 @@
 #include "ui/CurveBlocks.h"
 
 #include "ui/LayerCache.h"
+#include "ui/PixelSpans.h"
 
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qor::ui::curve_blocks
 {
@@ -481,14 +486,12 @@ struct AreaRow
         if (band.contains (x) && rows[x - firstColumn].contains (y))
             fn (line[x]);
     }
-    /** fn on the pixels of the run that belong to the area, in one pass. */
-    template <class Fn>
-    void onRun (int x, int width, Fn&& fn) const noexcept
+    /** The pixels of the run that belong to the area blended with c, in one pass. */
+    void onRun (int x, int width, juce::PixelARGB c) const noexcept
     {
         const int from = juce::jmax (x, band.getStart()), to = juce::jmin (x + width, band.getEnd());
-        for (int i = from; i < to; ++i)
-            if (rows[i - firstColumn].contains (y))
-                fn (line[i]);
+        if (from < to)
+            pixel_spans::blend (line + from, rows + (from - firstColumn), to - from, y, c);
     }
 
     // A pixel is blended alike by both fillers.
@@ -533,15 +536,7 @@ struct SolidArea : AreaRow
     void handleEdgeTableLineFull (int x, int width) noexcept { run (x, width, colour); }
 
     /** A run of one colour: set where it is opaque, else blended, as the filler's lines are. */
-    void run (int x, int width, juce::PixelARGB c) noexcept
-    {
-        if (c.getAlpha() >= 0xff)
-            onRun (x, width, [c] (juce::PixelARGB& d)
-                   { d.set (c); });
-        else
-            onRun (x, width, [c] (juce::PixelARGB& d)
-                   { d.blend (c); });
-    }
+    void run (int x, int width, juce::PixelARGB c) noexcept { onRun (x, width, c); }
 };
 
 /** What JUCE's gradient filler does with a vertical linear gradient (one colour a row, each
@@ -565,16 +560,11 @@ struct VerticalGradientArea : AreaRow
     void handleEdgeTableLine (int x, int width, int level) noexcept
     {
         if (level < 0xff)
-            onRun (x, width, [this, level] (juce::PixelARGB& d)
-                   { d.blend (colour, (juce::uint32) level); });
+            onRun (x, width, pixel_spans::scaled (colour, (juce::uint32) level));
         else
             handleEdgeTableLineFull (x, width);
     }
-    void handleEdgeTableLineFull (int x, int width) noexcept
-    {
-        onRun (x, width, [this] (juce::PixelARGB& d)
-               { d.blend (colour); });
-    }
+    void handleEdgeTableLineFull (int x, int width) noexcept { onRun (x, width, colour); }
 
     Linear& gradient;
 };
@@ -761,7 +751,7 @@ void LiveImage::copyGround (juce::Rectangle<int> r)
 void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int firstColumn, juce::Range<int> columns)
 {
     const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
+    juce::Image::BitmapData to (picture, juce::Image::BitmapData::readWrite);
     // Row by row within the repaint's runs of columns: a column at a time would touch a page per
     // pixel.
     const int band = curve_blocks::repaintWidth * scale;
@@ -776,10 +766,7 @@ void LiveImage::restoreGround (const std::vector<juce::Range<int>>& rows, int fi
         {
             const auto* source = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y)) + firstColumn;
             auto* dest = reinterpret_cast<juce::uint32*> (to.getLinePointer (y)) + firstColumn;
-            // A few pixels a row: copied one by one, a call per run would cost more.
-            for (int x = first; x < end; ++x)
-                if (rows[(size_t) x].contains (y))
-                    dest[x] = source[x];
+            pixel_spans::copy (dest + first, source + first, rows.data() + first, end - first, y);
         }
     }
 }
