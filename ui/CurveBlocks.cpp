@@ -634,21 +634,29 @@ public:
     void setGradient (const juce::ColourGradient& g) override
     {
         isGradient = true;
-        if (lookupEntries > 0 && g == source)
-            return;
+        // A view alternates between a few gradients block by block: each keeps its table.
+        for (auto& f : fills)
+            if (f.entries > 0 && g == f.source)
+            {
+                fillNow = &f;
+                return;
+            }
+        fillNow = &fills[nextFill];
+        nextFill = (nextFill + 1) % std::size (fills);
+        auto& f = *fillNow;
         // What the renderer does with a gradient fill of opacity 1 and no transform of its own.
-        source = g;
-        gradient = g;
-        gradient.multiplyOpacity (1.0f);
-        gradientTransform = transform.translated (-0.5f, -0.5f);
-        gradientIsIdentity = gradientTransform.isOnlyTranslation();
-        if (gradientIsIdentity)
+        f.source = g;
+        f.gradient = g;
+        f.gradient.multiplyOpacity (1.0f);
+        f.transform = transform.translated (-0.5f, -0.5f);
+        f.isIdentity = f.transform.isOnlyTranslation();
+        if (f.isIdentity)
         {
-            gradient.point1.applyTransform (gradientTransform);
-            gradient.point2.applyTransform (gradientTransform);
-            gradientTransform = {};
+            f.gradient.point1.applyTransform (f.transform);
+            f.gradient.point2.applyTransform (f.transform);
+            f.transform = {};
         }
-        lookupEntries = gradient.createLookupTable (gradientTransform, lookup);
+        f.entries = f.gradient.createLookupTable (f.transform, f.lookup);
     }
 
     void fill (const juce::Path& path, juce::Rectangle<int> clip) override
@@ -672,10 +680,11 @@ public:
         const juce::EdgeTable table (bounds.withTop (tableRows.getStart()).withBottom (tableRows.getEnd()), path, transform);
         const AreaTable area { table, rows.data(), firstColumn, band };
         namespace fillers = juce::RenderingHelpers::EdgeTableFillers;
-        if (isGradient && ! gradient.isRadial)
+        if (isGradient && ! fillNow->gradient.isRadial)
         {
+            auto& f = *fillNow;
             // As renderGradient() makes its linear iterator; a vertical one takes the fused pass.
-            VerticalGradientArea::Linear linear (gradient, gradientTransform, lookup, lookupEntries - 1);
+            VerticalGradientArea::Linear linear (f.gradient, f.transform, f.lookup, f.entries - 1);
             if (linear.vertical)
             {
                 VerticalGradientArea vertical (pixels, linear, rows.data(), firstColumn, band);
@@ -683,11 +692,12 @@ public:
             }
             else
             {
-                fillers::renderGradient (area, pixels, gradient, gradientTransform, lookup, lookupEntries, gradientIsIdentity, (juce::PixelARGB*) nullptr);
+                fillers::renderGradient (area, pixels, f.gradient, f.transform, f.lookup, f.entries, f.isIdentity, (juce::PixelARGB*) nullptr);
             }
         }
         else if (isGradient)
-            fillers::renderGradient (area, pixels, gradient, gradientTransform, lookup, lookupEntries, gradientIsIdentity, (juce::PixelARGB*) nullptr);
+            fillers::renderGradient (area, pixels, fillNow->gradient, fillNow->transform, fillNow->lookup, fillNow->entries, fillNow->isIdentity,
+                                     (juce::PixelARGB*) nullptr);
         else
         {
             SolidArea solid (pixels, colour.getPixelARGB(), rows.data(), firstColumn, band);
@@ -731,12 +741,18 @@ private:
     const juce::AffineTransform transform;
     juce::Colour colour;
     bool isGradient = false;
-    /** The gradient as set, and as the renderer fills with it. */
-    juce::ColourGradient source, gradient;
-    juce::AffineTransform gradientTransform;
-    bool gradientIsIdentity = false;
-    juce::HeapBlock<juce::PixelARGB> lookup;
-    int lookupEntries = 0;
+    struct GradientFill
+    {
+        /** The gradient as set, and as the renderer fills with it. */
+        juce::ColourGradient source, gradient;
+        juce::AffineTransform transform;
+        bool isIdentity = false;
+        juce::HeapBlock<juce::PixelARGB> lookup;
+        int entries = 0;
+    };
+    GradientFill fills[2];
+    GradientFill* fillNow = &fills[0];
+    size_t nextFill = 0;
 };
 
 void LiveImage::copyGround (juce::Rectangle<int> r)
@@ -1019,6 +1035,36 @@ void addStrays (std::vector<juce::Range<int>>& rows, const std::function<void (C
 
 namespace qor::ui
 {
+void LiveImage::movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& before,
+                              const std::vector<const std::vector<float>*>& after, int viewHeight, int reach)
+{
+    const auto same = [] (const std::vector<std::vector<float>>& kept, const std::vector<const std::vector<float>*>& curves)
+    {
+        if (kept.size() != curves.size())
+            return false;
+        for (size_t i = 0; i < curves.size(); ++i)
+            if (kept[i] != *curves[i])
+                return false;
+        return true;
+    };
+    auto& m = lastMoved;
+    if (m.height != viewHeight || m.reach != reach || ! same (m.before, before) || ! same (m.after, after))
+    {
+        curve_blocks::movedColumns (m.rows, before, after, viewHeight, reach);
+        const auto keep = [] (std::vector<std::vector<float>>& kept, const std::vector<const std::vector<float>*>& curves)
+        {
+            kept.resize (curves.size());
+            for (size_t i = 0; i < curves.size(); ++i)
+                kept[i] = *curves[i];
+        };
+        keep (m.before, before);
+        keep (m.after, after);
+        m.height = viewHeight;
+        m.reach = reach;
+    }
+    rows = m.rows;
+}
+
 void LiveImage::addStrays (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& curves, const CurvePainter& paint)
 {
     if (! picture.isValid() || (int) rows.size() != width)

@@ -237,6 +237,11 @@ public:
         paint's those of the refreshes before it. */
     void addStrays (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& curves, const CurvePainter& paint);
 
+    /** curve_blocks::movedColumns(), the last answer kept: a refresh asks it for the view's
+        repaint and again for its paint, of the same curves. */
+    void movedColumns (std::vector<juce::Range<int>>& rows, const std::vector<const std::vector<float>*>& before,
+                       const std::vector<const std::vector<float>*>& after, int viewHeight, int reach = curve_blocks::lineReach);
+
     void invalidateGround() noexcept { groundValid = curvesValid = false; }
     void invalidateCurves() noexcept { curvesValid = false; }
 
@@ -279,6 +284,14 @@ private:
         std::vector<juce::Range<int>> rows;
     };
     Strays strays[2];
+    /** The last movedColumns() asked and its answer. */
+    struct Moved
+    {
+        std::vector<std::vector<float>> before, after;
+        int height = -1, reach = 0;
+        std::vector<juce::Range<int>> rows;
+    };
+    Moved lastMoved;
     int nextStrays = 0;
     OutlineCache outlines;
     /** Columns with moved rows up to each column (kept to spare allocations). */

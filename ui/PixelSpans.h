@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #if defined(__SSE2__)
-    #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 /** Pixel loops over the part of a row that an area given as one row range per column covers: of

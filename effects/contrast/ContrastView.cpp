@@ -81,7 +81,7 @@ void ContrastView::repaintCurves()
 
 void ContrastView::findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& input, const std::vector<float>& output)
 {
-    qor::ui::curve_blocks::movedColumns (rows, { &input, &output }, { &inputCurve, &outputCurve }, getHeight());
+    picture.movedColumns (rows, { &input, &output }, { &inputCurve, &outputCurve }, getHeight());
     picture.addStrays (rows, { &input, &output }, [&] (qor::ui::CurveCanvas& canvas)
                        { paintCurves (canvas, input, output); });
     picture.addStrays (rows, { &inputCurve, &outputCurve }, [this] (qor::ui::CurveCanvas& canvas)

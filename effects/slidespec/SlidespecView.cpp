@@ -47,7 +47,7 @@ void SlidespecView::repaintCurve()
 
 void SlidespecView::findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& before)
 {
-    qor::ui::curve_blocks::movedColumns (rows, { &before }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
+    picture.movedColumns (rows, { &before }, { &curve }, getHeight(), qor::ui::curve_blocks::segmentReach);
     const std::vector<float>* both[] = { &before, &curve };
     for (const auto* c : both)
         picture.addStrays (rows, { c }, [this, c] (qor::ui::CurveCanvas& canvas)
