@@ -49,6 +49,7 @@ void drawSegments (CurveCanvas& canvas, const float* curve, int count, int heigh
 {
     // Block by block, so that each segment's clip is cut from the block's share of the clip; a
     // block's segments' boxes reach a column beyond it on either side.
+    juce::Path p; // one path's storage for every segment
     for (int first = 0; first < count - 1; first += blockWidth)
     {
         const int end = juce::jmin (count - 1, first + blockWidth);
@@ -64,7 +65,7 @@ void drawSegments (CurveCanvas& canvas, const float* curve, int count, int heigh
             const auto box = juce::Rectangle<int> (i - 1, top, 3, bottom - top).getIntersection (reach);
             if (box.isEmpty() || ! canvas.reaches (box))
                 continue;
-            juce::Path p;
+            p.clear();
             p.addLineSegment ({ (float) i, y0, (float) (i + 1), y1 }, 1.0f);
             canvas.fill (p, box);
         }
