@@ -42,7 +42,8 @@ public:
             sendDataChangeMessage();
     }
 
-    Ptr clone() override { return *new AreaPixelData (image, area); }
+    // A copy holds pixels of its own.
+    Ptr clone() override { return image.getClippedImage (area).createCopy().getPixelData(); }
     std::unique_ptr<juce::ImageType> createType() const override { return image.getPixelData()->createType(); }
 
 private:
