@@ -6,6 +6,7 @@
 
 #include "ui/Artwork.h"
 #include "ui/LayerCache.h"
+#include "ui/MyJuceSlider2D.h"
 #include "ui/StretchedPicture.h"
 
 #include <gtest/gtest.h>
@@ -260,4 +261,53 @@ TEST_P (PlacedStretch, DrawStretchedEqualsRescaledThenLaid)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, PlacedStretch, ::testing::ValuesIn (placedCases));
+
+//==============================================================================
+struct PadGroundCase
+{
+    const char* name;
+    float scale;
+    bool copyMade; // the background rescaled to the pad's size
+};
+
+// The pad's ground layer at a scale of 1 takes the background stretched straight; on a denser
+// screen it enlarges the rescaled copy, as before.
+const PadGroundCase padGroundCases[] = {
+    { "scale 1: straight", 1.0f, false },
+    { "scale 2: the copy", 2.0f, true },
+};
+
+class PadGround : public ::testing::TestWithParam<PadGroundCase>
+{
+};
+
+TEST_P (PadGround, TheBackgroundIsStretchedOverThePad)
+{
+    const auto& c = GetParam();
+    constexpr int w = 301, h = 211;
+    const auto background = makeBackground (64, 48);
+    MyJuceSlider2D pad ("pad");
+    pad.setBackground (background);
+    pad.setBounds (0, 0, w, h);
+    const auto* look = dynamic_cast<MySlider2DLookAndFeel*> (&pad.getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    const auto shot = pad.createComponentSnapshot (pad.getLocalBounds(), true, c.scale);
+    EXPECT_EQ (look->scaledBackground.isValid(), c.copyMade) << c.name;
+
+    // Away from the ball (bottom left at the values 0, 0) and the frame round the edge: black,
+    // the background rescaled and laid.
+    const int s = juce::roundToInt (c.scale);
+    juce::Image expected (juce::Image::ARGB, w * s, h * s, true);
+    {
+        juce::Graphics g (expected);
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        g.fillAll (juce::Colours::black);
+        g.drawImageAt (background.rescaled (w, h, juce::Graphics::lowResamplingQuality), 0, 0);
+    }
+    for (int y = s; y < h * s / 2; y += 7)
+        for (int x = w * s / 2; x < (w - 1) * s; x += 5)
+            EXPECT_EQ (shot.getPixelAt (x, y).getARGB(), expected.getPixelAt (x, y).getARGB()) << c.name << " at " << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PadGround, ::testing::ValuesIn (padGroundCases));
 } // namespace
