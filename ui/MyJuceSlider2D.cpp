@@ -1,6 +1,7 @@
 #include "ui/MyJuceSlider2D.h"
 
 #include "ui/Artwork.h"
+#include "ui/StretchedPicture.h"
 #include "ui/UiServices.h"
 
 #include <cmath>
@@ -125,23 +126,25 @@ bool MyJuceSlider2D::isUsingOpenGL() const noexcept
     return openGL != nullptr && openGL->isActive();
 }
 
-void MyJuceSlider2D::rescaleBackground()
+void MyJuceSlider2D::fitToSize()
 {
     scaledFor = { getWidth(), getHeight() };
     ground.invalidate();
     lookAndFeel->setGeometry (getWidth(), getHeight());
-    if (lookAndFeel->backgroundImage.isValid() && getWidth() > 0 && getHeight() > 0)
-        lookAndFeel->scaledBackground = lookAndFeel->backgroundImage.rescaled (getWidth(), getHeight(), juce::Graphics::lowResamplingQuality);
+    // The background is stretched to the new size with the ground (paintGround).
+    auto& copy = lookAndFeel->scaledBackground;
+    if (copy.getWidth() != getWidth() || copy.getHeight() != getHeight())
+        copy = {};
 }
 
 void MyJuceSlider2D::setBounds (int x, int y, int w, int h)
 {
     juce::Component::setBounds (x, y, w, h);
-    // A layout that keeps the size (a move, a second layout pass) keeps the scaled background and
-    // the cached ground: scaling them is a pass over every pixel of the pad.
+    // A layout that keeps the size (a move, a second layout pass) keeps the cached ground: painting
+    // it is a pass over every pixel of the pad.
     if (scaledFor == juce::Point<int> (w, h))
         return;
-    rescaleBackground();
+    fitToSize();
     repaint();
 }
 
@@ -157,15 +160,15 @@ void MyJuceSlider2D::SetImage (const juce::Image& ball, int size)
     lookAndFeel->ballImage = ball;
     lookAndFeel->ballSize = size;
     // The travel depends on the ball: a pad laid out before its ball came must follow.
-    rescaleBackground();
+    fitToSize();
     repaint();
 }
 
 void MyJuceSlider2D::setBackground (const juce::Image& background)
 {
     lookAndFeel->backgroundImage = background;
-    lookAndFeel->scaledBackground = background;
-    rescaleBackground();
+    lookAndFeel->scaledBackground = {};
+    fitToSize();
     repaint();
 }
 
@@ -404,14 +407,18 @@ void MyJuceSlider2D::mouseWheelMove (const juce::MouseEvent&, const juce::MouseW
 void MyJuceSlider2D::paint (juce::Graphics& g)
 {
     ground.draw (g, getLocalBounds(), [this] (juce::Graphics& layer)
-                 {
-                     layer.fillAll (juce::Colour (0xff000000));
-                     if (lookAndFeel->scaledBackground.isValid())
-                         layer.drawImageAt (lookAndFeel->scaledBackground, 0, 0);
-                     paintOverBackground (layer); });
+                 { paintGround (layer); });
     juce::Slider::paint (g);
     DrawElas (g, -getX(), -getY());
     qor::ui::drawHighlightFrame (g, *this, highlightColour);
+}
+
+void MyJuceSlider2D::paintGround (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff000000));
+    qor::ui::drawStretched (g, lookAndFeel->backgroundImage, getWidth(), getHeight(), juce::Graphics::lowResamplingQuality,
+                            lookAndFeel->scaledBackground);
+    paintOverBackground (g);
 }
 
 void MyJuceSlider2D::SetControlHighliteInfo (bool on, short colourIndex)

@@ -23,6 +23,8 @@ public:
 
     juce::Image ballImage;
     juce::Image backgroundImage;
+    /** The background rescaled to the pad's size, made only where a ground lays it rather than
+        stretching it straight (qor::ui::drawStretched). */
     juce::Image scaledBackground;
     int32_t ballSize = 16;
     int32_t ballOffsetX = 8;
@@ -71,6 +73,9 @@ public:
     virtual void paintOverBackground (juce::Graphics&) {}
     /** The next paint draws the pad's ground (background and paintOverBackground) again. */
     void groundChanged() noexcept { ground.invalidate(); }
+    /** Message thread, while painting: the pad's ground, black, the background stretched over
+        the pad, then paintOverBackground. */
+    void paintGround (juce::Graphics&);
 
     /** The rubber band shifted by (dx, dy) from the pad's position in its parent. */
     void DrawElas (juce::Graphics& g, int dx, int dy);
@@ -91,7 +96,8 @@ public:
     { return juce::Time::getMillisecondCounter(); };
 
 private:
-    void rescaleBackground();
+    /** Fits the ball travel to the size and lets the ground follow it. */
+    void fitToSize();
     bool storeAxis (double& axis, double value);
 
     bool elasticOn = false;
@@ -104,7 +110,7 @@ private:
     int32_t axisLock = 0;
     std::unique_ptr<MySlider2DLookAndFeel> lookAndFeel;
     qor::ui::LayerCache ground;
-    // The size the scaled background and the ground were made for.
+    // The size the ball travel and the ground were fitted to.
     juce::Point<int> scaledFor { -1, -1 };
     float pointerX = 0.0f, pointerY = 0.0f;
     bool hostClick = false;

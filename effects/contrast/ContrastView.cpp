@@ -1,6 +1,7 @@
 #include "effects/contrast/ContrastView.h"
 
 #include "ui/CurveBlocks.h"
+#include "ui/StretchedPicture.h"
 
 #include <cmath>
 
@@ -39,8 +40,9 @@ void ContrastView::setBounds (int x, int y, int width, int height)
     outputCurve.assign ((size_t) columns, H);
     computeCurves();
     rebuildGradient();
-    if (background.isValid() && width > 0 && height > 0)
-        scaledBackground = background.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
+    // The background is stretched to the new size with the ground (paintGround).
+    if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
+        scaledBackground = {};
     picture.invalidateGround();
     holding = true;
     holdStart = millisecondCounter();
@@ -214,7 +216,7 @@ void ContrastView::setDefaultValues (float threshold1, float threshold2, float b
 void ContrastView::setBackground (const juce::Image& image)
 {
     background = image;
-    scaledBackground = image;
+    scaledBackground = {};
     picture.invalidateGround();
     repaint();
 }
@@ -223,8 +225,9 @@ void ContrastView::setBackground (const juce::Image& image)
 void ContrastView::paintGround (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    if (scaledBackground.isValid())
-        g.drawImageAt (scaledBackground, 0, 0);
+    if (background.isValid())
+        qor::ui::drawStretched (g, background, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()),
+                                juce::Graphics::mediumResamplingQuality, scaledBackground);
     else
         g.fillAll (juce::Colour (17, 31, 66));
 
@@ -276,12 +279,7 @@ void ContrastView::paintLines (juce::Graphics& g)
 
 void ContrastView::paint (juce::Graphics& g)
 {
-    const int W = getWidth(), H = getHeight();
-    if (scaledBackground.isValid() && (scaledBackground.getWidth() != W || scaledBackground.getHeight() != H))
-    {
-        scaledBackground = background.rescaled (juce::jmax (1, W), juce::jmax (1, H), juce::Graphics::mediumResamplingQuality);
-        picture.invalidateGround();
-    }
+    const int H = getHeight();
     if (gradient.point1 != juce::Point<float> (0.0f, (float) H))
         rebuildGradient();
 

@@ -133,7 +133,10 @@ private:
     /** The curves the last repaint asked for; not valid after a size change. */
     std::vector<float> shownInput, shownOutput;
     bool shownValid = false;
-    juce::Image background, scaledBackground;
+    juce::Image background;
+    /** The background rescaled to the view's size, made only where the ground lays it rather than
+        stretching it straight (qor::ui::drawStretched). */
+    juce::Image scaledBackground;
     qor::ui::LiveImage picture;
     /** The curves the picture holds. */
     std::vector<float> picturedInput, picturedOutput;

@@ -123,14 +123,6 @@ void SlidespecView::paintOverBackground (juce::Graphics& g)
     slidespec::artwork::drawPadGrid (g, getLocalBounds().toFloat(), ball);
 }
 
-void SlidespecView::paintGround (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff000000));
-    if (const auto* look = dynamic_cast<MySlider2DLookAndFeel*> (&getLookAndFeel()); look != nullptr && look->scaledBackground.isValid())
-        g.drawImageAt (look->scaledBackground, 0, 0);
-    paintOverBackground (g);
-}
-
 void SlidespecView::paint (juce::Graphics& g)
 {
     const auto* look = dynamic_cast<MySlider2DLookAndFeel*> (&getLookAndFeel());
@@ -140,7 +132,7 @@ void SlidespecView::paint (juce::Graphics& g)
         return;
     }
 
-    const void* background = look->scaledBackground.getPixelData();
+    const void* background = look->backgroundImage.getPixelData();
     if (background != picturedBackground || look->ballSize != picturedBall)
     {
         picturedBackground = background;

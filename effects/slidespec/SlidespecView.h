@@ -62,8 +62,6 @@ private:
     /** Where the picture changes from the curve before to the current one (rows per column):
         the curve's moved features and its fills' stray samples. */
     void findMoved (std::vector<juce::Range<int>>& rows, const std::vector<float>& before);
-    /** The pad's ground: black, its background picture, the grid. */
-    void paintGround (juce::Graphics&);
     /** The body under the line and the line, of points (one per column). */
     void paintCurve (qor::ui::CurveCanvas&, const std::vector<float>& points) const;
 
@@ -80,7 +78,8 @@ private:
     std::vector<float> pictured;
     /** The rows where the line moved since, column by column. */
     std::vector<juce::Range<int>> movedRows;
-    /** What the picture's ground was painted from: the background's pixels and the ball size. */
+    /** What the picture's ground was painted from: the background picture and the ball size (a
+        new size makes a new picture anyway). */
     const void* picturedBackground = nullptr;
     int picturedBall = 0;
     /** While the picture stands for the line, the pad's painting of the ball draws no line. */

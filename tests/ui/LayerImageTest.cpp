@@ -1,14 +1,18 @@
 // The layers' image type: the same pixels as JUCE's software images, small and large, through
 // drawing, rescaling and copying. And a picture stretched straight into a layer gives the pixels
 // of the same picture rescaled first and then laid in it: a control whose ground is a stretched
-// background draws it straight, without a second picture the size of the control.
+// background draws it straight, without a second picture the size of the control, also where its
+// ground lies within a larger picture (qor::ui::drawStretched).
 
 #include "ui/Artwork.h"
 #include "ui/LayerCache.h"
+#include "ui/MyJuceSlider2D.h"
+#include "ui/StretchedPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -194,4 +198,116 @@ TEST_P (StretchedPicture, StraightOntoTheGroundEqualsRescaledThenLaid)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, StretchedPicture, ::testing::ValuesIn (stretchCases));
+
+//==============================================================================
+struct PlacedStretchCase
+{
+    const char* name;
+    int sourceWidth, sourceHeight;
+    int x, y;          // where the control lies in the picture
+    int width, height; // the control's
+    int scale;
+    juce::Graphics::ResamplingQuality quality;
+    juce::uint32 ground;
+    bool clipInside; // painting only a part of the control
+    bool straight;   // no rescaled copy made
+};
+
+// The control's ground inside a picture of the whole window, placed as in a window's paint: the
+// stretch goes through an image of the control's own area, so its rows step as the copy's do.
+const PlacedStretchCase placedCases[] = {
+    { "placed, smooth, on nothing", 538, 302, 97, 150, 1333, 741, 1, juce::Graphics::mediumResamplingQuality, 0x00000000, false, true },
+    { "placed far, smooth, on nothing", 538, 302, 211, 333, 3521, 1961, 1, juce::Graphics::mediumResamplingQuality, 0x00000000, false, true },
+    { "placed, smooth, reduced", 538, 302, 13, 7, 301, 170, 1, juce::Graphics::mediumResamplingQuality, 0x00000000, false, true },
+    { "placed, nearest pixel, on black", 512, 352, 300, 64, 2717, 1867, 1, juce::Graphics::lowResamplingQuality, 0xff000000, false, true },
+    { "at the origin, nearest pixel, on black", 512, 352, 0, 0, 700, 481, 1, juce::Graphics::lowResamplingQuality, 0xff000000, false, true },
+    { "the source's own size", 512, 352, 40, 29, 512, 352, 1, juce::Graphics::lowResamplingQuality, 0xff000000, false, true },
+    { "a denser screen: the copy", 538, 302, 40, 29, 700, 393, 2, juce::Graphics::mediumResamplingQuality, 0x00000000, false, false },
+    { "a part of the control: the copy", 538, 302, 97, 150, 1333, 741, 1, juce::Graphics::mediumResamplingQuality, 0x00000000, true, false },
+};
+
+class PlacedStretch : public ::testing::TestWithParam<PlacedStretchCase>
+{
+};
+
+TEST_P (PlacedStretch, DrawStretchedEqualsRescaledThenLaid)
+{
+    const auto& c = GetParam();
+    const auto background = makeBackground (c.sourceWidth, c.sourceHeight);
+    const auto ground = [&c]
+    {
+        juce::Image image (juce::Image::ARGB, (c.x + c.width) * c.scale, (c.y + c.height) * c.scale, true, qor::ui::LayerImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (c.ground));
+        return image;
+    };
+    const auto placed = [&c] (juce::Image& image)
+    {
+        auto g = std::make_unique<juce::Graphics> (image);
+        g->addTransform (juce::AffineTransform::translation ((float) c.x, (float) c.y).scaled ((float) c.scale));
+        g->reduceClipRegion (c.clipInside ? juce::Rectangle<int> (c.width / 4, c.height / 3, c.width / 2, c.height / 3)
+                                          : juce::Rectangle<int> (c.width, c.height));
+        return g;
+    };
+
+    auto rescaledThenLaid = ground();
+    placed (rescaledThenLaid)->drawImageAt (background.rescaled (c.width, c.height, c.quality), 0, 0);
+
+    auto stretched = ground();
+    juce::Image copy;
+    qor::ui::drawStretched (*placed (stretched), background, c.width, c.height, c.quality, copy);
+    EXPECT_TRUE (samePixels (rescaledThenLaid, stretched)) << c.name;
+    EXPECT_EQ (! copy.isValid(), c.straight) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PlacedStretch, ::testing::ValuesIn (placedCases));
+
+//==============================================================================
+struct PadGroundCase
+{
+    const char* name;
+    float scale;
+    bool copyMade; // the background rescaled to the pad's size
+};
+
+// The pad's ground layer at a scale of 1 takes the background stretched straight; on a denser
+// screen it enlarges the rescaled copy, as before.
+const PadGroundCase padGroundCases[] = {
+    { "scale 1: straight", 1.0f, false },
+    { "scale 2: the copy", 2.0f, true },
+};
+
+class PadGround : public ::testing::TestWithParam<PadGroundCase>
+{
+};
+
+TEST_P (PadGround, TheBackgroundIsStretchedOverThePad)
+{
+    const auto& c = GetParam();
+    constexpr int w = 301, h = 211;
+    const auto background = makeBackground (64, 48);
+    MyJuceSlider2D pad ("pad");
+    pad.setBackground (background);
+    pad.setBounds (0, 0, w, h);
+    const auto* look = dynamic_cast<MySlider2DLookAndFeel*> (&pad.getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    const auto shot = pad.createComponentSnapshot (pad.getLocalBounds(), true, c.scale);
+    EXPECT_EQ (look->scaledBackground.isValid(), c.copyMade) << c.name;
+
+    // Away from the ball (bottom left at the values 0, 0) and the frame round the edge: black,
+    // the background rescaled and laid.
+    const int s = juce::roundToInt (c.scale);
+    juce::Image expected (juce::Image::ARGB, w * s, h * s, true);
+    {
+        juce::Graphics g (expected);
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        g.fillAll (juce::Colours::black);
+        g.drawImageAt (background.rescaled (w, h, juce::Graphics::lowResamplingQuality), 0, 0);
+    }
+    for (int y = s; y < h * s / 2; y += 7)
+        for (int x = w * s / 2; x < (w - 1) * s; x += 5)
+            EXPECT_EQ (shot.getPixelAt (x, y).getARGB(), expected.getPixelAt (x, y).getARGB()) << c.name << " at " << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PadGround, ::testing::ValuesIn (padGroundCases));
 } // namespace
