@@ -2,6 +2,7 @@
 
 #include "ui/LayerCache.h"
 #include "ui/PixelSpans.h"
+#include "ui/RendererState.h"
 
 #include <cmath>
 #include <cstring>
@@ -569,17 +570,6 @@ struct VerticalGradientArea : AreaRow
 
 namespace
 {
-/** The software renderer's current state (its image, transform and clip), which JUCE keeps
-    protected: a blit into it at whole pixel places is a blend of each pixel (a copy of an opaque
-    one), and doing that directly spares the edge table JUCE builds for each blit's clip. */
-struct RendererState final : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using State = juce::RenderingHelpers::SoftwareRendererSavedState;
-
-    static State& of (juce::LowLevelGraphicsSoftwareRenderer& r) { return *(r.*(&RendererState::stack)); }
-};
-
-/** True when every pixel of image within area is opaque. */
 /** For each row of image (empty outside area), its longest run of opaque pixels within area. */
 void findOpaqueRuns (std::vector<juce::Range<int>>& runs, juce::Image image, juce::Rectangle<int> area)
 {
@@ -858,8 +848,10 @@ bool LiveImage::copyInto (juce::Graphics& g) const
     auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
     if (renderer == nullptr)
         return false;
+    // Blending straight into the renderer's image spares the edge table JUCE builds for each
+    // blit's clip.
     const auto& state = RendererState::of (*renderer);
-    using Regions = juce::RenderingHelpers::ClipRegions<RendererState::State>;
+    using Regions = RendererState::Regions;
     const auto* region = dynamic_cast<const Regions::RectangleListRegion*> (state.clip.get());
     if (region == nullptr || state.image.getFormat() != juce::Image::ARGB)
         return false;

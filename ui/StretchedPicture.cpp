@@ -1,18 +1,11 @@
 #include "ui/StretchedPicture.h"
 
+#include "ui/RendererState.h"
+
 namespace qor::ui
 {
 namespace
 {
-/** The software renderer's current state (its image, transform, clip and fill), which JUCE keeps
-    protected. */
-struct RendererAccess final : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using State = juce::RenderingHelpers::SoftwareRendererSavedState;
-
-    static State& of (juce::LowLevelGraphicsSoftwareRenderer& r) { return *(r.*(&RendererAccess::stack)); }
-};
-
 /** An area of another software image, as an image of its own whose origin is the area's corner:
     painting it writes the other image's pixels. */
 class AreaPixelData final : public juce::ImagePixelData
@@ -58,8 +51,8 @@ juce::Rectangle<int> straightArea (juce::Graphics& g, const juce::Image& picture
     auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
     if (renderer == nullptr || picture.getFormat() != juce::Image::ARGB)
         return {};
-    const auto& state = RendererAccess::of (*renderer);
-    using Regions = juce::RenderingHelpers::ClipRegions<RendererAccess::State>;
+    const auto& state = RendererState::of (*renderer);
+    using Regions = RendererState::Regions;
     const auto* region = dynamic_cast<const Regions::RectangleListRegion*> (state.clip.get());
     if (region == nullptr || ! state.transform.isOnlyTranslated || ! state.fillType.isColour()
         || state.fillType.colour.getAlpha() != 0xff || state.image.getFormat() != juce::Image::ARGB)
