@@ -16,7 +16,7 @@ namespace qor
 
     A bound control moves its parameter through the effect's getters and setter; a note on a
     continuous parameter asks the effect's convertKeyBoardValue for its value, and the host hears
-    of every move at the next timer tick (MyEffect::notifyHostLater).
+    of every move on its own thread (MyEffect::notifyHostLater).
 
     Threads: queue() on the audio thread (no allocation, no lock); the rest on the message thread
     or the host's state threads (the table holds its own lock). The current parameter and the

@@ -63,9 +63,9 @@ juce::int32 MyEffect::aaxIdFor (const juce::AudioChannelSet& mainInput, bool idF
 void MyEffect::completeConstruction()
 {
     // No host listens yet: the latency needs no announcement.
-    setLatencySamples (pendingLatency.load());
+    setLatencySamples (exchange.pendingLatency());
     constructionComplete = true;
-    watchingReports = true;
+    exchange.start();
     StartProcess();
     const std::lock_guard<std::mutex> lock (timerLock);
     if (housekeepingStopped || timerStarted)
@@ -93,7 +93,8 @@ void MyEffect::stopHousekeeping()
         stopTimer();
     }
     // What runs under the control lock from here on may meet a half-destroyed effect.
-    watchingReports = false;
+    exchange.stop();
+    stopping = true;
     housekeepingThread.signalThreadShouldExit();
     housekeepingThread.notify();
     // A step may legitimately wait (a reconfiguration waits up to 100 ms for a block), so the
@@ -113,19 +114,12 @@ void MyEffect::createParameters (int n)
     numParameters = n;
     const auto count = (size_t) (unsigned) n;
     parameterChanged.reset (new std::atomic<bool>[count]);
-    parkedValue.reset (new std::atomic<float>[count]);
-    parked.reset (new std::atomic<bool>[count]);
-    hostReports.reset (new HostReport[count]);
-    hostNotificationDue.reset (new std::atomic<bool>[count]);
-    openGestures.reset (new std::atomic<int>[count]);
     highlightTable.reset (new std::array<std::atomic<short>, 2>[count]);
+    gestureMirrors.resize (count);
+    exchange.prepare (n);
     for (int i = 0; i < n; ++i)
     {
         parameterChanged[(size_t) i] = true;
-        parkedValue[(size_t) i] = 0.0f;
-        parked[(size_t) i] = false;
-        hostNotificationDue[(size_t) i] = false;
-        openGestures[(size_t) i] = 0;
         highlightTable[(size_t) i][0] = 0;
         highlightTable[(size_t) i][1] = 0;
     }
@@ -223,7 +217,7 @@ void MyEffect::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBl
         prepareEffect (sampleRate, maximumExpectedSamplesPerBlock);
     }
     // The host asks for the latency right after this call.
-    setLatencySamples (pendingLatency.load());
+    setLatencySamples (exchange.pendingLatency());
 }
 
 //==============================================================================
@@ -319,7 +313,7 @@ void MyEffect::timerCallback()
         housekeepingThread.startThread (juce::Thread::Priority::normal);
 
     processMidiMessages();
-    reportToHost();
+    deliverToHost();
 
     if (editorNeedsUpdate.exchange (false))
         sendChangeMessage();
@@ -378,14 +372,14 @@ void MyEffect::onControlAcquired()
     if (controlDepth++ == 0)
     {
         controlOwner = juce::Thread::getCurrentThreadId();
-        applyParkedValues();
+        exchange.applyParked();
     }
 }
 
 void MyEffect::releaseControl()
 {
     if (controlDepth == 1)
-        checkOpenReports();
+        exchange.checkReports();
     if (--controlDepth == 0)
         controlOwner = nullptr;
     controlLock.unlock();
@@ -393,199 +387,65 @@ void MyEffect::releaseControl()
 
 void MyEffect::setParameterFromHost (int index, float value) noexcept
 {
-    if (! isValidIndex (index) || std::isnan (value))
-        return;
-    value = juce::jlimit (0.0f, 1.0f, value);
-    if (isEchoOfStaleReport (index, value))
-        return;
-
-    const auto i = (size_t) index;
-    parkedValue[i].store (value);
-    parked[i].store (true);
-    anyParked.store (true);
-    setRealtimeValue (index, value);
+    exchange.park (index, value);
 }
 
 float MyEffect::getParameterForHost (int index)
 {
-    if (! isValidIndex (index))
-        return 0.0f;
-    const auto i = (size_t) index;
-    return parked[i].load() ? parkedValue[i].load() : getIndexedParameter (index);
+    return exchange.hostValue (index);
 }
 
-void MyEffect::applyParkedValues()
+void MyEffect::hostCallEnding()
 {
-    // The effect's setters hold the control lock themselves: only the outermost pass applies.
-    if (applyingParkedValues || ! anyParked.exchange (false))
+    // The wrapper may call while the instance is still being built or already going away.
+    if (! constructionComplete.load() || stopping.load())
         return;
-
-    applyingParkedValues = true;
-    for (int index = 0; index < numParameters; ++index)
     {
-        const auto i = (size_t) index;
-        if (! parked[i].load())
-            continue;
-        const float v = parkedValue[i].load();
-        setIndexedParameter (index, v);
-        parked[i].store (false);
-        // A newer value that arrived meanwhile stays parked for the next pass.
-        if (parkedValue[i].load() != v)
-        {
-            parked[i].store (true);
-            anyParked.store (true);
-        }
+        const ScopedControl control (*this);
+        settleForHost();
     }
-    applyingParkedValues = false;
+    exchange.deliver (qor::HostExchange::Moment::hostCall);
 }
 
-void MyEffect::notifyHostLater (int index) noexcept
+//==============================================================================
+bool MyEffect::ExchangeHost::isHostThreadNow()
 {
-    // What the constructor sets is the initial state, which no host needs to hear of.
-    if (! isValidIndex (index) || ! constructionComplete.load())
-        return;
-    hostNotificationDue[(size_t) index] = true;
-    anyHostNotificationDue = true;
+    // A VST3 host may be called from its own thread only, which only the wrapper knows; other
+    // formats' hosts take their calls from JUCE's message thread.
+    if (effect.wrapperType == wrapperType_VST3)
+        return qor::HostThread::isCurrent();
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 
-void MyEffect::refreshHostView (ValuesReplaced why) noexcept
+void MyEffect::ExchangeHost::beginGesture (int index)
 {
-    if (constructionComplete.load())
-        hostRefreshDue.fetch_or (1 << int (why));
-}
-
-void MyEffect::reportToHost()
-{
-    // A VST3 host hears of a change on its own thread only: while no editor is open, at its next
-    // activation (adapters/vst3/juce_VST3_Wrapper.patch).
-    if (const int latency = pendingLatency.load(); latency != getLatencySamples())
-        setLatencySamples (latency);
-
-    refreshHostViewNow();
-    if (! anyHostNotificationDue.exchange (false))
-        return;
-    for (int i = 0; i < numParameters; ++i)
-        if (hostNotificationDue[(size_t) i].exchange (false))
-            reportValueToHost (i);
-}
-
-void MyEffect::refreshHostViewNow()
-{
-    const int due = hostRefreshDue.exchange (0);
-    if (due == 0)
-        return;
-
-    if (wrapperType == wrapperType_VST3)
-    {
-        // JUCE's VST3 restart call would only re-read the copies its controller keeps, which
-        // learn values one by one; after a restored state the host reads them back itself.
-        if ((due & (1 << int (ValuesReplaced::byProgram))) != 0)
-            for (int i = 0; i < numParameters; ++i)
-                if (! isPreset (i))
-                    sendValueToHost (i, getParameterForHost (i));
-        return;
-    }
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
-}
-
-void MyEffect::reportValueToHost (int index)
-{
-    auto* p = getQorParameter (index);
-    if (p == nullptr)
-        return;
-    // Inside the user's gesture when one is open on the parameter, else inside one of its own.
-    const bool ownGesture = openGestures[(size_t) index].load() == 0;
-    if (ownGesture)
+    if (auto* p = effect.getQorParameter (index))
         p->beginChangeGesture();
-    // A value the host set meanwhile (still parked) is the one it must hear back.
-    sendValueToHost (index, getParameterForHost (index));
-    if (ownGesture)
+}
+
+void MyEffect::ExchangeHost::tellValue (int index, float value)
+{
+    if (auto* p = effect.getQorParameter (index))
+        p->sendValueChangedMessageToListeners (value);
+}
+
+void MyEffect::ExchangeHost::endGesture (int index)
+{
+    if (auto* p = effect.getQorParameter (index))
         p->endChangeGesture();
 }
 
-void MyEffect::sendValueToHost (int index, float value)
+void MyEffect::ExchangeHost::askToReadValues()
 {
-    if (auto* p = getQorParameter (index))
-    {
-        noteReportToHost (index, value);
-        p->sendValueChangedMessageToListeners (value);
-    }
+    // JUCE's VST3 wrapper (patched) turns this into restartComponent (kParamValuesChanged) after
+    // its controller took every value; a VST2 host hears audioMasterUpdateDisplay.
+    effect.updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
-void MyEffect::noteReportToHost (int index, float value) noexcept
+void MyEffect::ExchangeHost::tellLatency (int samples)
 {
-    auto& report = hostReports[(size_t) index];
-    report.value = value;
-    report.timeMs = juce::Time::getMillisecondCounter();
-    report.stale = false;
-    // Open first, then the flag: a control holder that clears the flag meanwhile still finds
-    // this report open and raises the flag again.
-    report.open = true;
-    anyReportOpen = true;
-
-    // Read before a restore that has already replaced it: the host is told an old value.
-    if (getParameterForHost (index) != value)
-    {
-        report.stale = true;
-        notifyHostLater (index);
-    }
-}
-
-bool MyEffect::isEchoOfStaleReport (int index, float value) noexcept
-{
-    auto& report = hostReports[(size_t) index];
-    if (! report.open.load())
-        return false;
-
-    const bool recent = juce::Time::getMillisecondCounter() - report.timeMs.load() < reportEchoWindowMs;
-    if (recent && report.stale.load() && value == report.value.load())
-    {
-        // The host still holds the old value: it hears the current one at the next tick.
-        notifyHostLater (index);
-        return true;
-    }
-    report.open = false;
-    return false;
-}
-
-void MyEffect::checkOpenReports() noexcept
-{
-    if (! watchingReports.load() || ! anyReportOpen.exchange (false))
-        return;
-
-    const auto now = juce::Time::getMillisecondCounter();
-    bool anyOpen = false;
-    for (int index = 0; index < numParameters; ++index)
-    {
-        const auto i = (size_t) index;
-        auto& report = hostReports[i];
-        if (! report.open.load())
-            continue;
-        if (now - report.timeMs.load() >= reportEchoWindowMs)
-        {
-            report.open = false;
-            continue;
-        }
-        anyOpen = true;
-        const float reported = report.value.load();
-        if (report.stale.load() || getIndexedParameter (index) == reported)
-            continue;
-
-        report.stale = true;
-        // A copy that came back while the value was being replaced waits here: drop it.
-        if (parked[i].load() && parkedValue[i].load() == reported)
-        {
-            parked[i] = false;
-            // A newer value that arrived meanwhile stays parked.
-            if (parkedValue[i].load() != reported)
-            {
-                parked[i] = true;
-                anyParked = true;
-            }
-        }
-    }
-    if (anyOpen)
-        anyReportOpen = true;
+    if (samples != effect.getLatencySamples())
+        effect.setLatencySamples (samples);
 }
 
 void MyEffect::threadCallback()
@@ -623,34 +483,35 @@ void MyEffect::setBlockSize (int frames)
         blockSize = juce::jmin (frames, maxSubBlock);
 }
 
-void MyEffect::updateLatency (int samples) noexcept
-{
-    pendingLatency = juce::jmax (0, samples);
-}
-
 //==============================================================================
 void MyEffect::beginParameterChangeGesture (int index)
 {
-    if (auto* p = getQorParameter (index))
+    if (! isValidIndex (index))
+        return;
+    exchange.gestureBegan (index);
+    // The mirrored parameter's gesture ends with this one, whatever the link does meanwhile.
+    const int mirrored = mirroredParameter (index);
+    if (isValidIndex (mirrored) && mirrored != index)
     {
-        ++openGestures[(size_t) index];
-        p->beginChangeGesture();
-        recordGestureStart (index);
+        exchange.gestureBegan (mirrored);
+        gestureMirrors[(size_t) index].push_back (mirrored);
     }
+    recordGestureStart (index);
+    deliverToHost();
 }
 
 void MyEffect::endParameterChangeGesture (int index)
 {
-    if (auto* p = getQorParameter (index))
+    if (! isValidIndex (index))
+        return;
+    exchange.gestureEnded (index);
+    if (auto& mirrors = gestureMirrors[(size_t) index]; ! mirrors.empty())
     {
-        // An end without a beginning leaves the count at zero.
-        auto& open = openGestures[(size_t) index];
-        for (int n = open.load(); n > 0 && ! open.compare_exchange_weak (n, n - 1);)
-        {
-        }
-        p->endChangeGesture();
-        recordGestureEnd (index);
+        exchange.gestureEnded (mirrors.back());
+        mirrors.pop_back();
     }
+    recordGestureEnd (index);
+    deliverToHost();
 }
 
 int MyEffect::getMyNumParameters()
@@ -675,7 +536,8 @@ void MyEffect::setParameterNotifyingHost (int index, float value)
         setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, value));
     }
     // Outside the control lock: the host may call back in from its own threads.
-    sendValueToHost (index, getIndexedParameter (index));
+    exchange.valueChanged (index);
+    deliverToHost();
 }
 
 bool MyEffect::isParameterChanged (int index)

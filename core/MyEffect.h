@@ -3,6 +3,8 @@
 #include "core/AgitationEngine.h"
 #include "core/CodecOSCReceiver.h"
 #include "core/Deliverable.h"
+#include "core/HostExchange.h"
+#include "core/HostThread.h"
 #include "core/MidiLearn.h"
 #include "core/ParameterTable.h"
 #include "core/PluginManager.h"
@@ -43,15 +45,16 @@ class EditorLink;
     message thread, the host's threads for states and programs, and the housekeeping step. The
     audio thread never takes it. A value the host sets (QorParameter::setValue, possibly on the
     audio thread) is parked without a lock and applied by the next holder of the control lock;
-    the effect may apply the part its processing reads at once (setRealtimeValue). A host that
-    hands back a value the effect told it after the effect's value moved on (a state restore, a
-    program change) is not obeyed: what the restore set stays (HostReport).
+    the effect may apply the part its processing reads at once (setRealtimeValue). What passes
+    between the parameters and the host, and on which thread each notice reaches it, is the host
+    exchange's (core/HostExchange.h).
 */
 class MyEffect : public juce::AudioProcessor,
                  public juce::ChangeBroadcaster,
                  public juce::ChangeListener,
                  public juce::Timer,
-                 public CodecOSCReceiver
+                 public CodecOSCReceiver,
+                 public qor::HostCallClient
 {
 public:
     static constexpr int maxSubBlock = 1024;
@@ -106,9 +109,13 @@ public:
     virtual bool isIndexedParameterAutomatable (int) const { return true; }
 
     /** Message thread: a drag in the editor starts or ends (the host is told; undo records it).
-        Indices outside 0..n-1 are ignored. */
+        Indices outside 0..n-1 are ignored. A parameter that moves another one with it
+        (mirroredParameter) holds a gesture on that one as well, so that the host records both. */
     virtual void beginParameterChangeGesture (int index);
     virtual void endParameterChangeGesture (int index);
+    /** The parameter a change of index changes as well right now (the other curve's control of a
+        linked equaliser), -1 for none. The effect reports the mirrored value (notifyHostLater). */
+    virtual int mirroredParameter (int) { return -1; }
 
     /** Number of parameter objects. */
     virtual int getMyNumParameters();
@@ -147,23 +154,23 @@ public:
 
     /** Any thread: a value changed for a reason the host cannot know (a MIDI control, a recall's
         glide ending on the housekeeping thread, which never calls the host itself). The host is
-        told the current value at the next timer tick, inside a gesture of its own unless the
-        editor or a remote control holds one on that parameter: every format's host then updates
-        its view and none sees a change without a gesture around it. */
-    void notifyHostLater (int index) noexcept;
+        told the current value on its own thread, inside a gesture of its own unless the editor or
+        a remote control holds one on that parameter: every format's host then updates its view
+        and none sees a change without a gesture around it. */
+    void notifyHostLater (int index) noexcept { exchange.valueChanged (index); }
 
     /** Why the effect replaced its values all at once. */
-    enum class ValuesReplaced
-    {
-        byProgram,  // a program change or a preset file: the host knows none of the new values
-        byHostState // a state the host restored
-    };
-    /** Any thread, after the effect's values were replaced together: the host is asked once, at
-        the next timer tick, to read them again, which no host takes for a user's gesture (a VST2
-        host hears audioMasterUpdateDisplay). JUCE's VST3 controller learns values only one by
-        one: after a new program a VST3 host hears every value but the preset selection (whose
-        echo would recall a preset); after restoring its own state it reads them back itself. */
-    void refreshHostView (ValuesReplaced why) noexcept;
+    using ValuesReplaced = qor::HostExchange::Replaced;
+    /** Any thread, after the effect's values were replaced together: the host is asked once, on
+        its own thread, to read them all again, which no host takes for a user's gesture (a VST2
+        host hears audioMasterUpdateDisplay, a VST3 host restartComponent (kParamValuesChanged)). */
+    void refreshHostView (ValuesReplaced why) noexcept { exchange.valuesReplaced (why); }
+
+    /** The host's thread, at the end of one of its calls (a VST3 host without the plug-in's
+        editor): values it set are applied, settings they change take effect (a new latency among
+        them), and what waited for the host's thread reaches it before the call returns. */
+    void hostCallEnding() override;
+    uint32_t noticesWaiting() const noexcept override { return exchange.noticesWaiting(); }
 
     /** Changed flags, one per parameter: read and clear (false outside 0..n-1). */
     bool isParameterChanged (int index);
@@ -232,11 +239,11 @@ public:
     void setBlockSize (int frames);
     int getBlockSize() const noexcept { return blockSize.load(); }
 
-    /** Any thread: the effect's delay in samples. The host hears of it from prepareToPlay, or
-        from the message thread at the next timer tick; never from another thread, which could
-        reach a format wrapper while the host destroys it. */
-    virtual void updateLatency (int samples) noexcept;
-    int getPendingLatency() const noexcept { return pendingLatency.load(); }
+    /** Any thread: the effect's delay in samples. The host hears of it from prepareToPlay, at
+        the end of a call it makes, or from the message thread at the next timer tick; never from
+        another thread, which could reach a format wrapper while the host destroys it. */
+    virtual void updateLatency (int samples) noexcept { exchange.latencyChanged (samples); }
+    int getPendingLatency() const noexcept { return exchange.pendingLatency(); }
 
     //==============================================================================
     // Processing stop and restart: while stopped, blocks output silence.
@@ -266,7 +273,8 @@ private:
     void recordGestureEnd (int index);
     void applyUndoEntry (const qor::UndoEntry& entry);
 
-    qor::UndoHistory undoHistory; // message thread only
+    qor::UndoHistory undoHistory;                 // message thread only
+    std::vector<std::vector<int>> gestureMirrors; // message thread: the mirrored gestures open per parameter
 
 public:
     //==============================================================================
@@ -659,6 +667,12 @@ protected:
     static juce::int32 aaxIdFor (const juce::AudioChannelSet& mainInput, bool idForAudioSuite, const char (&monoNative)[5],
                                  const char (&monoSuite)[5], const char (&stereoNative)[5], const char (&stereoSuite)[5]);
 
+    /** Control side, at the end of a call the host made from its own thread: settings that
+        would otherwise wait for the next housekeeping step take effect now, and the latency they
+        ask for is reported (updateLatency), so that the host hears of it before its call
+        returns. */
+    virtual void settleForHost() {}
+
     /** The effect's preparation; it reports its latency here (updateLatency). */
     virtual void prepareEffect (double sampleRate, int maximumExpectedSamplesPerBlock) = 0;
 
@@ -692,38 +706,38 @@ private:
     bool tryAcquireControl();
     void releaseControl();
     void onControlAcquired();
-    /** Control side: the values hosts parked, through setIndexedParameter. */
-    void applyParkedValues();
-
-    // Values the host was told come back: a VST3 host hands an edit to the processor with a
-    // later block, JUCE's hosting pushes it to the controller at its next flush. When the value
-    // moved on before that (a state restore, a program change, a glide), or already while it
-    // was being told, that late copy is not the host's choice: within the window it is dropped
-    // and the host hears the current value instead. A host value of its own closes the report.
-    struct HostReport
+    /** The parameters as the host exchange sees them. */
+    class ExchangeParameters final : public qor::HostExchange::Parameters
     {
-        std::atomic<float> value { 0.0f };
-        std::atomic<juce::uint32> timeMs { 0 };
-        std::atomic<bool> open { false };  // told and not yet answered
-        std::atomic<bool> stale { false }; // the value has moved on since
-    };
-    static constexpr juce::uint32 reportEchoWindowMs = 2000;
+    public:
+        explicit ExchangeParameters (MyEffect& e) : effect (e) {}
+        float controlValue (int index) override { return effect.getIndexedParameter (index); }
+        void applyHostValue (int index, float value) override { effect.setIndexedParameter (index, value); }
+        void applyRealtimeValue (int index, float value) noexcept override { effect.setRealtimeValue (index, value); }
+        bool isPresetSelector (int index) override { return effect.isPreset (index); }
 
-    /** Any thread but the audio thread: the host is about to be told value. */
-    void noteReportToHost (int index, float value) noexcept;
-    /** Any thread (setParameterFromHost): true for the late copy of a stale report. */
-    bool isEchoOfStaleReport (int index, float value) noexcept;
-    /** Control side, as the outermost holder lets go: reports whose value moved on become stale,
-        and a copy already parked is dropped. */
-    void checkOpenReports() noexcept;
-    /** Message thread (timer): latency and parameter values the host should hear of. */
-    void reportToHost();
-    /** Message thread (timer): the refresh refreshHostView asked for, if any. */
-    void refreshHostViewNow();
-    /** Message thread (timer): one value notifyHostLater asked for. */
-    void reportValueToHost (int index);
-    /** Tells the host's listeners a parameter's value, noting it as reported. */
-    void sendValueToHost (int index, float value);
+    private:
+        MyEffect& effect;
+    };
+
+    /** The host as JUCE's format wrappers carry it, with each format's rule for its thread. */
+    class ExchangeHost final : public qor::HostExchange::Host
+    {
+    public:
+        explicit ExchangeHost (MyEffect& e) : effect (e) {}
+        bool isHostThreadNow() override;
+        void beginGesture (int index) override;
+        void tellValue (int index, float value) override;
+        void endGesture (int index) override;
+        void askToReadValues() override;
+        void tellLatency (int samples) override;
+
+    private:
+        MyEffect& effect;
+    };
+
+    /** Message thread: what may reach the host from here reaches it now. */
+    void deliverToHost() { exchange.deliver (qor::HostExchange::Moment::ownCall); }
 
     const qor::Deliverable& deliverable;
     const int hostKind;
@@ -734,16 +748,9 @@ private:
     const qor::ParameterRow* parameterTable = nullptr;
     int parameterTableSize = 0;
     std::unique_ptr<std::atomic<bool>[]> parameterChanged;
-    std::unique_ptr<std::atomic<float>[]> parkedValue;
-    std::unique_ptr<std::atomic<bool>[]> parked;
-    std::atomic<bool> anyParked { false };
-    std::unique_ptr<HostReport[]> hostReports;
-    std::atomic<bool> anyReportOpen { false };
-    std::atomic<bool> watchingReports { false }; // from construction to stopHousekeeping
-    std::unique_ptr<std::atomic<bool>[]> hostNotificationDue;
-    std::atomic<bool> anyHostNotificationDue { false };
-    std::unique_ptr<std::atomic<int>[]> openGestures; // the editor's and remote controls'
-    std::atomic<int> hostRefreshDue { 0 };            // bits: 1 << ValuesReplaced
+    ExchangeParameters exchangeParameters { *this };
+    ExchangeHost exchangeHost { *this };
+    qor::HostExchange exchange { exchangeParameters, exchangeHost };
     std::unique_ptr<std::array<std::atomic<short>, 2>[]> highlightTable;
     std::atomic<bool> agitationControlsChanged { false };
     std::atomic<bool> highlightOSC { false };
@@ -760,10 +767,10 @@ private:
     std::atomic<bool> bypassed { false };
     std::atomic<bool> nonRealtime { false };
     std::atomic<int> blockSize { 0 };
-    std::atomic<int> pendingLatency { 0 };
 
     std::atomic<int> stopCounter { 1 }; // constructed stopped; the effect starts it
     std::atomic<bool> constructionComplete { false };
+    std::atomic<bool> stopping { false }; // from stopHousekeeping on
 
     std::recursive_mutex controlLock; // never the audio thread
     std::atomic<juce::Thread::ThreadID> controlOwner { nullptr };

@@ -49,12 +49,12 @@ bool MyEffect::redo()
 
 void MyEffect::applyUndoEntry (const qor::UndoEntry& entry)
 {
-    auto* parameter = getQorParameter (entry.index);
-    if (parameter == nullptr)
+    if (! isValidIndex (entry.index))
         return;
 
     // The host sees a gesture, as for a drag; the history itself records nothing here.
-    parameter->beginChangeGesture();
+    exchange.gestureBegan (entry.index);
     setParameterNotifyingHost (entry.index, entry.value);
-    parameter->endChangeGesture();
+    exchange.gestureEnded (entry.index);
+    deliverToHost();
 }

@@ -179,8 +179,8 @@ public:
     /** Parameter index's value among the morph values v (it must be one of them). */
     static float morphValue (const MorphValues& v, int index) noexcept { return v[morphIndexOf (index)]; }
 
-    /** Any thread: the host hears of the values a recall or the super slider set, at the next
-        timer tick (agitation, a modulation around the set values, is never reported). */
+    /** Any thread: the host hears of the values a recall or the super slider set, on its own
+        thread (agitation, a modulation around the set values, is never reported). */
     void notifyHostOfMorph() noexcept
     {
         for (int index : Desc::morphParameters)

@@ -111,8 +111,12 @@ protected:
     /** This block's settings for the frames, after the engine followed and any reset ran. */
     virtual void blockSettings() noexcept = 0;
     /** Control side: settings that a glide or a restored state changed and that take more than
-        a value (tables, sizes) take effect. */
+        a value (tables, sizes) take effect. Where a size is set, the effect reports the latency
+        it brings (updateLatency) there, on the control side rather than from the audio thread,
+        so that a host hears of a new size as soon as it is asked for, once. */
     virtual void applyPendingSettings() {}
+
+    void settleForHost() override { applyPendingSettings(); }
     /** Message thread only: the newest spectra the audio thread handed over (qor::SpectrumHandover),
         when new ones arrived, into the effect's display copies; the frames handed over with the
         spectra now shown. */
@@ -196,7 +200,6 @@ protected:
 
         float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
         engine.process (io, channels, n);
-        this->updateLatency (engine.getLatency());
     }
 
     SpectralEngine engine;
@@ -221,6 +224,14 @@ protected:
     {
         const int order = fftOrder.load();
         this->engine.configure (order, (1 << order) / hopsPerFrame);
+    }
+
+    /** Control side: the FFT order the engine takes at the audio thread's next block, and the
+        latency it brings. */
+    void setFftOrder (int order) noexcept
+    {
+        fftOrder = order;
+        this->updateLatency (1 << order);
     }
 
     std::atomic<int> fftOrder { 11 };

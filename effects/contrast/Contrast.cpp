@@ -341,7 +341,7 @@ void Contrast::setFftSizeValue (float v)
     // The audio thread restarts its framing at the new size at its next block; the smoothing
     // follows the size it runs at.
     if (h >= 1 && h <= 7)
-        fftOrder = h + 7;
+        setFftOrder (h + 7);
 }
 
 void Contrast::setBands (float v)

@@ -196,6 +196,27 @@ void EqualProcessor<Layout>::mirror (int index, float v)
     linkGuard = false;
     this->setIndexedParameter (index, v);
     linkGuard = true;
+    // The host's view and automation of the mirrored control follow; a program or a glide tells
+    // the host of its values itself.
+    if (! this->settingAllParameters.load())
+        this->notifyHostLater (index);
+}
+
+template <typename Layout>
+int EqualProcessor<Layout>::mirroredParameter (int index)
+{
+    if (numCurves < 2 || ! link.load())
+        return -1;
+    if (index >= Layout::firstBand && index < Layout::firstBand + numCurves * Layout::numBands)
+    {
+        const int c = index - Layout::firstBand;
+        return Layout::firstBand + (1 - c / Layout::numBands) * Layout::numBands + c % Layout::numBands;
+    }
+    if (index >= Layout::firstGain && index < Layout::firstGain + numCurves)
+        return Layout::firstGain + 1 - (index - Layout::firstGain);
+    if (index >= Layout::firstLevel && index < Layout::firstLevel + numCurves)
+        return Layout::firstLevel + 1 - (index - Layout::firstLevel);
+    return -1;
 }
 
 template <typename Layout>

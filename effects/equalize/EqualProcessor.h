@@ -293,8 +293,11 @@ protected:
     void applyVector (const Vector& v, bool linkCopiesLeft);
     /** Band k of a curve: value, program field and gain. */
     void setBandValue (int curve, int band, float value);
-    /** Ends a write of a linked control by setting the other curve's same control. */
+    /** Ends a write of a linked control by setting the other curve's same control; the host
+        hears of it. */
     void mirror (int index, float value);
+    /** While linked, the other curve's same control (a band, the gain or the level). */
+    int mirroredParameter (int index) override;
 
     using Bank::applyProgram;
     using Bank::currentProgram;

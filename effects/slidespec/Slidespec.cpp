@@ -213,7 +213,7 @@ void Slidespec::scaleNow (int, float v) noexcept
 void Slidespec::bandsSet (int, float v)
 {
     if (const int order = bandsOrder (v); order >= 0)
-        fftOrder = order;
+        setFftOrder (order);
     // A new size restarts the framing at the audio thread's next block; the same size starts
     // the output phases again from the analysed ones.
     phaseResetPending = true;

@@ -159,6 +159,7 @@ void Spectrobend::applyFftSettings()
             fftSize = 256 << index;
             // The audio thread takes the new size with these tables.
             ComputeTransfert();
+            updateLatency (fftSize.load());
         }
     }
 }

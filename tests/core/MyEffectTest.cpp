@@ -484,12 +484,41 @@ TEST (Parameters, ChangesTheHostCannotKnowReachItInsideAGesture)
     effect.endParameterChangeGesture (1);
     EXPECT_EQ (host.events, (Events { "+1", "1=0.25", "-1" }));
 
-    // An end without a beginning does not make the next report go without its gesture.
+    // An end without a beginning reaches no host and does not make the next report go without
+    // its gesture.
     host.events.clear();
     effect.endParameterChangeGesture (3);
     effect.notifyHostLater (3);
     effect.timerCallback();
-    EXPECT_EQ (host.events, (Events { "-3", "+3", "3=0", "-3" }));
+    EXPECT_EQ (host.events, (Events { "+3", "3=0", "-3" }));
+    effect.stopHousekeeping();
+}
+
+TEST (Parameters, AVst3HostHearsEditsOnlyOnItsOwnThread)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    ProbeEffect effect (0, 3);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    HostEventRecorder host (effect);
+
+    // JUCE's message thread is the plug-in's own until the host's run loop drives it.
+    effect.values[1] = 0.5f;
+    effect.notifyHostLater (1);
+    effect.timerCallback();
+    EXPECT_TRUE (host.events.empty());
+    {
+        const qor::HostThread::Call call; // as the wrapper marks a call of the host's
+        effect.hostCallEnding();
+    }
+    EXPECT_EQ (host.events, (Events { "+1", "1=0.5", "-1" }));
+
+    host.events.clear();
+    qor::HostThread::setMessageThreadIsHosts (true);
+    effect.values[2] = 0.25f;
+    effect.notifyHostLater (2);
+    effect.timerCallback();
+    qor::HostThread::setMessageThreadIsHosts (false);
+    EXPECT_EQ (host.events, (Events { "+2", "2=0.25", "-2" }));
     effect.stopHousekeeping();
 }
 
@@ -508,9 +537,9 @@ TEST (Parameters, ReplacedValuesAskTheHostOnceToReadThemAgain)
         { "VST2, a restored state", juce::AudioProcessor::wrapperType_VST, { Why::byHostState }, { "refresh" } },
         { "VST2, a preset file", juce::AudioProcessor::wrapperType_VST, { Why::byHostState, Why::byProgram, Why::byProgram }, { "refresh" } },
         { "no wrapper", juce::AudioProcessor::wrapperType_Undefined, { Why::byProgram }, { "refresh" } },
-        // JUCE's VST3 controller learns values one by one; a host reads back a state it restored.
-        { "VST3, a new program", juce::AudioProcessor::wrapperType_VST3, { Why::byProgram }, { "0=0", "1=0.25", "2=0.5" } },
-        { "VST3, a restored state", juce::AudioProcessor::wrapperType_VST3, { Why::byHostState }, {} },
+        // No value as an edit: the VST3 wrapper asks its host to read them (kParamValuesChanged).
+        { "VST3, a new program", juce::AudioProcessor::wrapperType_VST3, { Why::byProgram }, { "refresh" } },
+        { "VST3, a restored state", juce::AudioProcessor::wrapperType_VST3, { Why::byHostState }, { "refresh" } },
     };
     for (const auto& c : cases)
     {

@@ -216,10 +216,14 @@ TEST (Undo, GesturesFromOtherThreadsReachTheHostButAreNotRecorded)
     std::thread other ([&effect]
                        {
         effect.beginParameterChangeGesture (3);
+        effect.setParameterNotifyingHost (3, 0.5f);
         effect.endParameterChangeGesture (3); });
     other.join();
+    // The host hears of it from its own thread: here the message thread's next tick.
+    effect.timerCallback();
 
     EXPECT_EQ (counter.begins, 1);
+    EXPECT_EQ (counter.ends, 1);
     EXPECT_EQ (effect.getUndoHistory().size(), 0u);
     effect.getParameters()[3]->removeListener (&counter);
 }

@@ -233,41 +233,27 @@ int settleLatency (juce::AudioPluginInstance& plugin, int blockSize, int expecte
 {
     juce::AudioBuffer<float> block (hostChannels (plugin), blockSize);
     juce::MidiBuffer midi;
-    const bool vst3 = plugin.getPluginDescription().pluginFormatName == "VST3";
-    const auto current = [&]
-    { return vst3 ? int (rawVst3LatencySamples (plugin)) : plugin.getLatencySamples(); };
-
-    const auto settle = [&]
-    {
-        int last = current();
-        auto lastChange = nowMs();
-        pollUntil (
-            [&]
+    // The host's own figure: a VST3 plug-in tells it on the host's thread, which JUCE's hosting
+    // reaches from its message thread.
+    int last = plugin.getLatencySamples();
+    auto lastChange = nowMs();
+    pollUntil (
+        [&]
+        {
+            const int latency = plugin.getLatencySamples();
+            if (latency != last)
             {
-                const int latency = current();
-                if (latency != last)
-                {
-                    last = latency;
-                    lastChange = nowMs();
-                }
-                return latency == expected && nowMs() - lastChange >= double (quietMs) * timeScale();
-            },
-            timeoutMs,
-            [&]
-            {
-                block.clear();
-                plugin.processBlock (block, midi);
-            });
-    };
-
-    settle();
-    if (vst3 && plugin.getLatencySamples() != current())
-    {
-        // What the activation started settles as well.
-        plugin.releaseResources();
-        plugin.prepareToPlay (plugin.getSampleRate(), plugin.getBlockSize());
-        settle();
-    }
+                last = latency;
+                lastChange = nowMs();
+            }
+            return latency == expected && nowMs() - lastChange >= double (quietMs) * timeScale();
+        },
+        timeoutMs,
+        [&]
+        {
+            block.clear();
+            plugin.processBlock (block, midi);
+        });
     return plugin.getLatencySamples();
 }
 

@@ -181,38 +181,105 @@ bool bindControllerInVst3State (juce::MemoryBlock& component, int parameter, int
 //==============================================================================
 /** A VST3 plug-in driven through the VST3 interfaces alone, as a host other than JUCE's drives
     it: component and edit controller from the module's factory, connected both ways, and a
-    component handler that records each restartComponent call with the thread it came from. The
-    thread that makes the object is the host's: every call below is made from it. */
+    component handler that records every call the plug-in makes to it (restartComponent,
+    beginEdit, performEdit, endEdit, setDirty) with the thread it came from. The thread that makes
+    the object is the host's: every call below is made from it, but for startAudio's thread. */
 class Vst3RawHost : public MadeOrWhyNot
 {
 public:
+    enum class Thread
+    {
+        host,  // the host's own thread, outside process()
+        audio, // inside process(), on whichever thread runs it
+        other  // any other thread: a host must never be called from there
+    };
+
+    /** One call the plug-in made to the host. */
+    struct Call
+    {
+        enum class Kind
+        {
+            restart,
+            beginEdit,
+            performEdit,
+            endEdit,
+            dirty
+        };
+        Kind kind;
+        uint32_t id;   // the parameter (edits)
+        int32_t flags; // restart flags
+        double value;  // performEdit's value
+        Thread thread;
+    };
+
     /** One restartComponent call: its flags, and whether it came from the host's thread. */
     struct Restart
     {
         int32_t flags;
         bool onHostThread;
     };
-    static constexpr int32_t latencyChanged = 1 << 3; // Vst::kLatencyChanged
+    static constexpr int32_t paramValuesChanged = 1 << 2; // Vst::kParamValuesChanged
+    static constexpr int32_t latencyChanged = 1 << 3;     // Vst::kLatencyChanged
+
+    /** What the host does with the processor's output parameter changes: nothing on its own
+        thread (Ardour), or hand each to the controller from its thread at its next idle, as
+        JUCE's hosting does at its flush. */
+    enum class Output
+    {
+        ignored,
+        forwardedToController
+    };
 
     /** bundlePath is a .vst3 folder. When the plug-in cannot be made, isValid() is false and
         getError() says why. */
-    explicit Vst3RawHost (const juce::String& bundlePath);
+    explicit Vst3RawHost (const juce::String& bundlePath, Output output = Output::ignored);
     ~Vst3RawHost();
 
     /** Activating: setupProcessing (32-bit real-time, stereo buses) then setActive and
         setProcessing; deactivating: setProcessing, then setActive. */
     bool setActive (bool active, double sampleRate, int maxBlockSize);
 
-    /** One process call on silence (numSamples at most the activation's block size). */
-    void processSilence (int numSamples);
+    /** One process call on silence from the host's thread (numSamples at most the activation's
+        block size), with these parameter changes at its start. */
+    void processSilence (int numSamples, const std::vector<std::pair<uint32_t, double>>& changes = {});
+
+    /** A thread of the host's processes silence in blocks of blockSize, in real time; automate()
+        hands it parameter changes for its next block, as a host's automation does. */
+    void startAudio (int blockSize);
+    void stopAudio();
+    void automate (uint32_t id, double normalised);
+
+    /** The host's thread between its calls: with Output::forwardedToController, the processor's
+        output parameter changes so far go to the controller (setParamNormalized). */
+    void idle();
 
     /** As a host's own view changes a value: IEditController::setParamNormalized. */
     bool setParameter (uint32_t id, double normalised);
+    /** IEditController::getParamNormalized: the value the host's view shows. */
+    double controllerValue (uint32_t id) const;
+
+    /** A project's state as a host saves it (IComponent::getState), and restores it: the
+        component's setState, then the controller's setComponentState. */
+    juce::MemoryBlock getState();
+    bool setState (const juce::MemoryBlock& state);
+
+    struct ParameterInfo
+    {
+        uint32_t id;
+        int32_t flags;
+        juce::String title;
+    };
+    std::vector<ParameterInfo> parameters() const;
+    /** The id of the parameter titled title (the first one), or -1. */
+    int64_t parameterId (const juce::String& title) const;
 
     /** IAudioProcessor::getLatencySamples. */
     uint32_t latencySamples() const;
 
-    /** Every restartComponent call so far, in order. */
+    /** Every call the plug-in made so far, in order; clearCalls forgets them. */
+    std::vector<Call> calls() const;
+    void clearCalls();
+    /** The restartComponent calls among them. */
     std::vector<Restart> restarts() const;
 
 private:
@@ -220,16 +287,18 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
+/** Success when every call reached the host on its own thread, or (restarts only, when
+    allowAudio) inside process(); and every performEdit came inside a gesture on its parameter. */
+::testing::AssertionResult callsKeepTheHostsRules (const std::vector<Vst3RawHost::Call>& calls, bool allowRestartsFromProcess);
+
 //==============================================================================
 /** Channels of the buffers a host hands this plug-in: the larger of its input and output. */
 int hostChannels (const juce::AudioProcessor& plugin);
 
-/** Processes silence in host blocks while dispatching messages, until the reported latency
-    equals expected and has held still for quietMs × timeScale() (bounded by timeoutMs); returns
-    the reported latency. Leaves silence in the plug-in's delay. A VST3 plug-in may call its host
-    on the host's thread only, and with no editor open that is within the host's own calls: for
-    VST3 this watches the plug-in's own latency, and if the host has not heard of it yet, it
-    deactivates and activates the plug-in as a host does, which tells the host. */
+/** Processes silence in host blocks while dispatching messages, until the latency the host
+    reads (getLatencySamples) equals expected and has held still for quietMs × timeScale()
+    (bounded by timeoutMs); returns it. Leaves silence in the plug-in's delay. No re-activation:
+    every format's plug-in tells the host itself. */
 int settleLatency (juce::AudioPluginInstance& plugin, int blockSize, int expected, int quietMs, int timeoutMs);
 
 /** Feeds input (a whole number of blocks) through the plug-in in host blocks, dispatching

@@ -84,6 +84,18 @@ protected:
         applyInBlocks (blockSize);
     }
 
+    /** Polls condition as a host waits: processing silence and dispatching its messages
+        meanwhile (for at most timeoutMs × timeScale()). */
+    bool processUntil (const std::function<bool()>& condition, int timeoutMs, int blockSize = 512)
+    {
+        juce::AudioBuffer<float> silent (hostChannels (*plugin), blockSize);
+        juce::MidiBuffer midi;
+        return pollUntil (condition, timeoutMs, [&]
+                          {
+                              silent.clear();
+                              plugin->processBlock (silent, midi); });
+    }
+
     /** Lets the plug-in take over what was set: blocks of silence (offline, the next one applies
         it), then time for a live housekeeping step, then the messages it posted. */
     void applyInBlocks (int blockSize = 512)

@@ -107,12 +107,13 @@ TEST_P (SlidespecState, ValuesToldBeforeARestoreDoNotComeBackAfterIt)
     } told;
     auto& mix = *plugin->getParameters()[slidespec::mix];
     mix.addListener (&told);
+    prepare (512); // a host processes while it waits
 
     setHostedParameter (*plugin, slidespec::interSpeed, 0.0f); // no glide time
     setHostedParameter (*plugin, slidespec::preset, 1.0f / 15.0f);
-    ASSERT_TRUE (pollUntil ([&]
-                            { return told.count.load() > 0; },
-                            2000))
+    ASSERT_TRUE (processUntil ([&]
+                               { return told.count.load() > 0; },
+                               2000))
         << "the recalled values never reached the host";
     const float toldBefore = told.value.load();
     constexpr float restored = 0.1f; // program 0 of the previous-format records
@@ -126,9 +127,9 @@ TEST_P (SlidespecState, ValuesToldBeforeARestoreDoNotComeBackAfterIt)
     ASSERT_TRUE (isEffectState (d, state, numPrograms));
     EXPECT_FLOAT_EQ (bigEndianFloatAt (state, programBlockOffset + 16), restored);
     // The host, which held the old value, is told the restored one.
-    EXPECT_TRUE (pollUntil ([&]
-                            { return std::abs (mix.getValue() - restored) < 1e-6f; },
-                            2000))
+    EXPECT_TRUE (processUntil ([&]
+                               { return std::abs (mix.getValue() - restored) < 1e-6f; },
+                               2000))
         << mix.getValue();
     mix.removeListener (&told);
 }

@@ -5,7 +5,12 @@
 
 #include <dlfcn.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -174,8 +179,11 @@ bool Vst3ControllerProbe::hasParameter (uint32_t id) const
 //==============================================================================
 namespace
 {
-/** The host's side of restartComponent: each call with whether it came from the host's thread. */
-class RecordingComponentHandler : public Vst::IComponentHandler
+/** Which of the raw host's threads runs: the host's, or one inside process(). */
+thread_local bool insideProcess = false;
+
+/** The host's side of the plug-in's calls: each recorded with the thread it came from. */
+class RecordingComponentHandler : public Vst::IComponentHandler, public Vst::IComponentHandler2
 {
 public:
     tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
@@ -186,6 +194,11 @@ public:
             *obj = static_cast<Vst::IComponentHandler*> (this);
             return kResultOk;
         }
+        if (FUnknownPrivate::iidEqual (queried, Vst::IComponentHandler2::iid.toTUID()))
+        {
+            *obj = static_cast<Vst::IComponentHandler2*> (this);
+            return kResultOk;
+        }
         *obj = nullptr;
         return kNoInterface;
     }
@@ -193,27 +206,126 @@ public:
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
-    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
-    tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { return kResultOk; }
-    tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
+    using Call = Vst3RawHost::Call;
+    tresult PLUGIN_API beginEdit (Vst::ParamID id) override { return record ({ Call::Kind::beginEdit, id, 0, 0.0, {} }); }
+    tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue v) override { return record ({ Call::Kind::performEdit, id, 0, v, {} }); }
+    tresult PLUGIN_API endEdit (Vst::ParamID id) override { return record ({ Call::Kind::endEdit, id, 0, 0.0, {} }); }
+    tresult PLUGIN_API restartComponent (int32 flags) override { return record ({ Call::Kind::restart, 0, flags, 0.0, {} }); }
+    tresult PLUGIN_API setDirty (TBool) override { return record ({ Call::Kind::dirty, 0, 0, 0.0, {} }); }
+    tresult PLUGIN_API requestOpenEditor (FIDString) override { return kResultFalse; }
+    tresult PLUGIN_API startGroupEdit() override { return kResultOk; }
+    tresult PLUGIN_API finishGroupEdit() override { return kResultOk; }
 
-    tresult PLUGIN_API restartComponent (int32 flags) override
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        calls.push_back ({ flags, std::this_thread::get_id() == hostThread });
-        return kResultOk;
-    }
-
-    std::vector<Vst3RawHost::Restart> recorded() const
+    std::vector<Call> recorded() const
     {
         const std::lock_guard<std::mutex> lock (mutex);
         return calls;
     }
 
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        calls.clear();
+    }
+
 private:
+    tresult record (Call call)
+    {
+        call.thread = insideProcess                              ? Vst3RawHost::Thread::audio
+                      : std::this_thread::get_id() == hostThread ? Vst3RawHost::Thread::host
+                                                                 : Vst3RawHost::Thread::other;
+        const std::lock_guard<std::mutex> lock (mutex);
+        calls.push_back (call);
+        return kResultOk;
+    }
+
     const std::thread::id hostThread = std::this_thread::get_id();
     mutable std::mutex mutex;
-    std::vector<Vst3RawHost::Restart> calls;
+    std::vector<Call> calls;
+};
+
+/** Parameter changes in fixed storage: a queue per parameter, a few points each. */
+class Changes : public Vst::IParameterChanges
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (queried, FUnknown::iid.toTUID())
+            || FUnknownPrivate::iidEqual (queried, Vst::IParameterChanges::iid.toTUID()))
+        {
+            *obj = static_cast<Vst::IParameterChanges*> (this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    int32 PLUGIN_API getParameterCount() override { return used; }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return juce::isPositiveAndBelow (index, used) ? &queues[(size_t) index] : nullptr;
+    }
+    Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID& id, int32& index) override
+    {
+        for (index = 0; index < used; ++index)
+            if (queues[(size_t) index].id == id)
+                return &queues[(size_t) index];
+        if (used == int32 (queues.size()))
+            return nullptr;
+        index = used++;
+        queues[(size_t) index].id = id;
+        queues[(size_t) index].count = 0;
+        return &queues[(size_t) index];
+    }
+
+    void clear() { used = 0; }
+
+    /** The last value of every parameter changed. */
+    void forEachLast (const std::function<void (Vst::ParamID, double)>& f)
+    {
+        for (int32 i = 0; i < used; ++i)
+            if (const auto& q = queues[(size_t) i]; q.count > 0)
+                f (q.id, q.points[(size_t) q.count - 1].second);
+    }
+
+private:
+    struct Queue : Vst::IParamValueQueue
+    {
+        tresult PLUGIN_API queryInterface (const TUID, void** obj) override
+        {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+        uint32 PLUGIN_API addRef() override { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+        Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+        int32 PLUGIN_API getPointCount() override { return count; }
+        tresult PLUGIN_API getPoint (int32 index, int32& offset, Vst::ParamValue& value) override
+        {
+            if (! juce::isPositiveAndBelow (index, count))
+                return kResultFalse;
+            offset = points[(size_t) index].first;
+            value = points[(size_t) index].second;
+            return kResultOk;
+        }
+        tresult PLUGIN_API addPoint (int32 offset, Vst::ParamValue value, int32& index) override
+        {
+            if (count == int32 (points.size()))
+                return kResultFalse;
+            index = count++;
+            points[(size_t) index] = { offset, value };
+            return kResultOk;
+        }
+
+        Vst::ParamID id = 0;
+        int32 count = 0;
+        std::array<std::pair<int32, Vst::ParamValue>, 16> points {};
+    };
+
+    std::array<Queue, 64> queues;
+    int32 used = 0;
 };
 } // namespace
 
@@ -228,11 +340,19 @@ struct Vst3RawHost::Impl
     Vst::IConnectionPoint* componentConnection = nullptr;
     Vst::IConnectionPoint* controllerConnection = nullptr;
     bool componentInitialised = false, controllerInitialised = false, connected = false, active = false;
+    Output output = Output::ignored;
     RecordingComponentHandler handler;
-    std::vector<float> silence[2], output[2];
+    std::vector<float> silence[2], result[2];
+    Changes inputs, outputs;
+
+    std::mutex exchangeLock; // between the host's thread and its audio thread
+    std::vector<std::pair<uint32_t, double>> automation, forwarded;
+    std::thread audio;
+    std::atomic<bool> audioRunning { false };
 
     ~Impl()
     {
+        stop();
         if (active)
         {
             processor->setProcessing (false);
@@ -267,10 +387,59 @@ struct Vst3RawHost::Impl
         if (module != nullptr)
             dlclose (module);
     }
+
+    void stop()
+    {
+        if (audio.joinable())
+        {
+            audioRunning = false;
+            audio.join();
+        }
+    }
+
+    /** One process call on silence, with changes at its start; what the processor outputs is
+        kept for the host's thread. */
+    void process (int numSamples, const std::vector<std::pair<uint32_t, double>>& changes)
+    {
+        float* in[2] { silence[0].data(), silence[1].data() };
+        float* out[2] { result[0].data(), result[1].data() };
+        Vst::AudioBusBuffers inputBuses {}, outputBuses {};
+        inputBuses.numChannels = outputBuses.numChannels = 2;
+        inputBuses.channelBuffers32 = in;
+        outputBuses.channelBuffers32 = out;
+        inputs.clear();
+        outputs.clear();
+        for (const auto& [id, value] : changes)
+        {
+            int32 queueIndex = 0, pointIndex = 0;
+            if (auto* queue = inputs.addParameterData (id, queueIndex))
+                queue->addPoint (0, value, pointIndex);
+        }
+        Vst::ProcessData data {};
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = numSamples;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inputBuses;
+        data.outputs = &outputBuses;
+        data.inputParameterChanges = &inputs;
+        data.outputParameterChanges = &outputs;
+        insideProcess = true;
+        processor->process (data);
+        insideProcess = false;
+
+        if (output == Output::forwardedToController)
+        {
+            const std::lock_guard<std::mutex> lock (exchangeLock);
+            outputs.forEachLast ([this] (Vst::ParamID id, double v)
+                                 { forwarded.emplace_back (id, v); });
+        }
+    }
 };
 
-Vst3RawHost::Vst3RawHost (const juce::String& bundlePath) : impl (std::make_unique<Impl>())
+Vst3RawHost::Vst3RawHost (const juce::String& bundlePath, Output output) : impl (std::make_unique<Impl>())
 {
+    impl->output = output;
     const auto binaries = juce::File (bundlePath).getChildFile ("Contents/x86_64-linux").findChildFiles (juce::File::findFiles, false, "*.so");
     if (binaries.size() != 1)
     {
@@ -330,7 +499,7 @@ bool Vst3RawHost::setActive (bool active, double sampleRate, int maxBlockSize)
         return m.component->setActive (false) == kResultOk;
     }
 
-    for (auto* v : { &m.silence[0], &m.silence[1], &m.output[0], &m.output[1] })
+    for (auto* v : { &m.silence[0], &m.silence[1], &m.result[0], &m.result[1] })
         v->assign (size_t (maxBlockSize), 0.0f);
     Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
     Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maxBlockSize, sampleRate };
@@ -343,23 +512,56 @@ bool Vst3RawHost::setActive (bool active, double sampleRate, int maxBlockSize)
     return m.active;
 }
 
-void Vst3RawHost::processSilence (int numSamples)
+void Vst3RawHost::processSilence (int numSamples, const std::vector<std::pair<uint32_t, double>>& changes)
+{
+    impl->process (numSamples, changes);
+}
+
+void Vst3RawHost::startAudio (int blockSize)
 {
     auto& m = *impl;
-    float* in[2] { m.silence[0].data(), m.silence[1].data() };
-    float* out[2] { m.output[0].data(), m.output[1].data() };
-    Vst::AudioBusBuffers inputs {}, outputs {};
-    inputs.numChannels = outputs.numChannels = 2;
-    inputs.channelBuffers32 = in;
-    outputs.channelBuffers32 = out;
-    Vst::ProcessData data {};
-    data.processMode = Vst::kRealtime;
-    data.symbolicSampleSize = Vst::kSample32;
-    data.numSamples = numSamples;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inputs;
-    data.outputs = &outputs;
-    m.processor->process (data);
+    m.stop();
+    m.audioRunning = true;
+    const auto rate = 44100.0;
+    m.audio = std::thread ([&m, blockSize, rate]
+                           {
+                               auto next = std::chrono::steady_clock::now();
+                               const auto period = std::chrono::microseconds (int64_t (1.0e6 * blockSize / rate));
+                               std::vector<std::pair<uint32_t, double>> changes;
+                               while (m.audioRunning)
+                               {
+                                   {
+                                       const std::lock_guard<std::mutex> lock (m.exchangeLock);
+                                       changes.swap (m.automation);
+                                   }
+                                   m.process (blockSize, changes);
+                                   changes.clear();
+                                   next += period;
+                                   std::this_thread::sleep_until (next);
+                               } });
+}
+
+void Vst3RawHost::stopAudio()
+{
+    impl->stop();
+}
+
+void Vst3RawHost::automate (uint32_t id, double normalised)
+{
+    const std::lock_guard<std::mutex> lock (impl->exchangeLock);
+    impl->automation.emplace_back (id, normalised);
+}
+
+void Vst3RawHost::idle()
+{
+    auto& m = *impl;
+    std::vector<std::pair<uint32_t, double>> changes;
+    {
+        const std::lock_guard<std::mutex> lock (m.exchangeLock);
+        changes.swap (m.forwarded);
+    }
+    for (const auto& [id, value] : changes)
+        m.controller->setParamNormalized (id, value);
 }
 
 bool Vst3RawHost::setParameter (uint32_t id, double normalised)
@@ -367,14 +569,156 @@ bool Vst3RawHost::setParameter (uint32_t id, double normalised)
     return impl->controller->setParamNormalized (id, normalised) == kResultOk;
 }
 
+double Vst3RawHost::controllerValue (uint32_t id) const
+{
+    return impl->controller->getParamNormalized (id);
+}
+
+namespace
+{
+/** A growing memory stream for states. */
+class StateStream : public IBStream
+{
+public:
+    explicit StateStream (juce::MemoryBlock initial = {}) : block (std::move (initial)) {}
+
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (queried, FUnknown::iid.toTUID()) || FUnknownPrivate::iidEqual (queried, IBStream::iid.toTUID()))
+        {
+            *obj = static_cast<IBStream*> (this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto n = juce::jlimit (int64 (0), int64 (block.getSize()) - position, int64 (numBytes));
+        std::memcpy (buffer, static_cast<const char*> (block.getData()) + position, size_t (n));
+        position += n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = int32 (n);
+        return kResultOk;
+    }
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        if (numBytes < 0)
+            return kInvalidArgument;
+        if (position + numBytes > int64 (block.getSize()))
+            block.setSize (size_t (position + numBytes), true);
+        std::memcpy (static_cast<char*> (block.getData()) + position, buffer, size_t (numBytes));
+        position += numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position
+                                                                      : int64 (block.getSize());
+        position = juce::jlimit (int64 (0), int64 (block.getSize()), base + pos);
+        if (result != nullptr)
+            *result = position;
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = position;
+        return kResultOk;
+    }
+
+    juce::MemoryBlock block;
+    int64 position = 0;
+};
+} // namespace
+
+juce::MemoryBlock Vst3RawHost::getState()
+{
+    StateStream stream;
+    impl->component->getState (&stream);
+    return stream.block;
+}
+
+bool Vst3RawHost::setState (const juce::MemoryBlock& state)
+{
+    StateStream forComponent (state), forController (state);
+    const bool component = impl->component->setState (&forComponent) == kResultOk;
+    // A controller that keeps no state of its own may say so: it is told the component's anyway.
+    impl->controller->setComponentState (&forController);
+    return component;
+}
+
+std::vector<Vst3RawHost::ParameterInfo> Vst3RawHost::parameters() const
+{
+    std::vector<ParameterInfo> list;
+    for (int32 i = 0; i < impl->controller->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+        if (impl->controller->getParameterInfo (i, info) == kResultTrue)
+            list.push_back ({ info.id, info.flags, juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title))) });
+    }
+    return list;
+}
+
+int64_t Vst3RawHost::parameterId (const juce::String& title) const
+{
+    for (const auto& p : parameters())
+        if (p.title == title)
+            return int64_t (p.id);
+    return -1;
+}
+
 uint32_t Vst3RawHost::latencySamples() const
 {
     return impl->processor->getLatencySamples();
 }
 
-std::vector<Vst3RawHost::Restart> Vst3RawHost::restarts() const
+std::vector<Vst3RawHost::Call> Vst3RawHost::calls() const
 {
     return impl->handler.recorded();
+}
+
+void Vst3RawHost::clearCalls()
+{
+    impl->handler.clear();
+}
+
+std::vector<Vst3RawHost::Restart> Vst3RawHost::restarts() const
+{
+    std::vector<Restart> list;
+    for (const auto& c : calls())
+        if (c.kind == Call::Kind::restart)
+            list.push_back ({ c.flags, c.thread == Thread::host });
+    return list;
+}
+
+::testing::AssertionResult callsKeepTheHostsRules (const std::vector<Vst3RawHost::Call>& calls, bool allowRestartsFromProcess)
+{
+    using Kind = Vst3RawHost::Call::Kind;
+    std::map<uint32_t, int> open;
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        const auto& c = calls[i];
+        const bool fromProcessAllowed = allowRestartsFromProcess && c.kind == Kind::restart;
+        if (c.thread != Vst3RawHost::Thread::host && ! (fromProcessAllowed && c.thread == Vst3RawHost::Thread::audio))
+            return ::testing::AssertionFailure() << "call " << i << " (kind " << int (c.kind) << ", id " << c.id << ", flags " << c.flags
+                                                 << ") came from " << (c.thread == Vst3RawHost::Thread::audio ? "process()" : "a thread not the host's");
+        if (c.kind == Kind::beginEdit)
+            ++open[c.id];
+        else if (c.kind == Kind::endEdit && --open[c.id] < 0)
+            return ::testing::AssertionFailure() << "call " << i << ": endEdit (" << c.id << ") without beginEdit";
+        else if (c.kind == Kind::performEdit && open[c.id] <= 0)
+            return ::testing::AssertionFailure() << "call " << i << ": performEdit (" << c.id << ", " << c.value << ") outside a gesture";
+    }
+    for (const auto& [id, n] : open)
+        if (n != 0)
+            return ::testing::AssertionFailure() << "a gesture on " << id << " never ended";
+    return ::testing::AssertionSuccess();
 }
 
 namespace

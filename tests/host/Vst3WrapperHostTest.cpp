@@ -1,20 +1,23 @@
 // JUCE's VST3 wrapper as the plug-ins carry it (with adapters/vst3/juce_VST3_Wrapper.patch),
 // checked through JUCE's hosting against what a host hands it from outside: corrupt project
 // states around the effect's chunk, and MIDI-mapping queries for any bus, channel and
-// controller; and through the VST3 interfaces alone, the thread latency notices reach the host
-// from.
+// controller; and through the VST3 interfaces alone, the thread each of the plug-in's calls
+// reaches the host from and what a program change or a restore tells it.
 #include "HostSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -534,13 +537,18 @@ INSTANTIATE_TEST_SUITE_P (Plugins, Vst3MidiMapping,
                           { return std::string (row.param.label); });
 
 //==============================================================================
-// A host may be called from its UI thread only, also with restartComponent (kLatencyChanged),
-// and hears of each real change of the latency once. Both effects' Bands parameter sets the FFT
-// size, which is the latency: 256 << round(5 × value).
+// A VST3 host may be called back (restartComponent, beginEdit, performEdit, endEdit) from its own
+// thread only. With no editor open the plug-in is on that thread only during the host's calls:
+// what changes inside one is told before it returns; what starts on the audio thread reaches a
+// host that forwards the processor's output to the controller on its thread, and one that never
+// calls in (as Ardour without the editor) from process(), the thread its processing runs on.
+// Both effects' Bands parameter sets the FFT size, which is the latency: 256 << round(5 × value).
 constexpr uint32_t bandsId = 4;
 constexpr double noticeRate = 44100.0;
 constexpr int noticeBlock = 512;
 constexpr int defaultLatency = 2048;
+
+using Call = qorhost::Vst3RawHost::Call;
 
 int latencyNotices (const qorhost::Vst3RawHost& host)
 {
@@ -549,79 +557,218 @@ int latencyNotices (const qorhost::Vst3RawHost& host)
                                { return (r.flags & qorhost::Vst3RawHost::latencyChanged) != 0; }));
 }
 
-/** Success when no restartComponent call came from a thread other than the host's. */
-::testing::AssertionResult allFromTheHostThread (const qorhost::Vst3RawHost& host)
+int countCalls (const std::vector<Call>& calls, Call::Kind kind, int32_t flags = 0)
 {
-    for (const auto& r : host.restarts())
-        if (! r.onHostThread)
-            return ::testing::AssertionFailure() << "restartComponent (" << r.flags << ") from a thread other than the host's";
-    return ::testing::AssertionSuccess();
+    return int (std::count_if (calls.begin(), calls.end(), [&] (const Call& c)
+                               { return c.kind == kind && (flags == 0 || (c.flags & flags) != 0); }));
 }
 
-class Vst3LatencyNotices : public ::testing::TestWithParam<Vst3Plugin>
+/** Lets the plug-in's own threads run for ms (its housekeeping and message thread), the host
+    idling meanwhile. */
+void idleFor (qorhost::Vst3RawHost& host, int ms)
 {
-protected:
-    /** Processes silence on the host's thread until the processor's latency is expected and has
-        held still past several of the plug-in's timer ticks; returns the latency. */
-    static uint32_t settle (qorhost::Vst3RawHost& host, uint32_t expected)
+    const auto end = qorhost::nowMs() + ms * qorhost::timeScale();
+    while (qorhost::nowMs() < end)
     {
-        auto last = host.latencySamples();
-        auto lastChange = qorhost::nowMs();
-        qorhost::pollUntil (
-            [&]
-            {
-                if (const auto latency = host.latencySamples(); latency != last)
-                {
-                    last = latency;
-                    lastChange = qorhost::nowMs();
-                }
-                return last == expected && qorhost::nowMs() - lastChange >= 300.0 * qorhost::timeScale();
-            },
-            5000, [&]
-            { host.processSilence (noticeBlock); });
-        return host.latencySamples();
+        host.idle();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
+}
+
+/** Polls (the host idling) until condition holds, or timeoutMs × timeScale() passed. */
+bool idleUntil (qorhost::Vst3RawHost& host, const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = qorhost::nowMs() + timeoutMs * qorhost::timeScale();
+    while (! condition())
+    {
+        if (qorhost::nowMs() > end)
+            return false;
+        host.idle();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
+class Vst3HostThread : public ::testing::TestWithParam<Vst3Plugin>
+{
 };
 
-TEST_P (Vst3LatencyNotices, ReachTheHostOnItsThreadOncePerChange)
+// Ardour's sequence: create, activate, a state or a value set from its own thread, then it asks
+// for the latency.
+TEST_P (Vst3HostThread, AChangeInsideTheHostsCallIsToldBeforeTheCallReturns)
+{
+    juce::MemoryBlock saved;
+    {
+        qorhost::Vst3RawHost source (GetParam().path);
+        ASSERT_TRUE (source.isValid()) << source.getError();
+        ASSERT_TRUE (source.setParameter (bandsId, 0.3));
+        saved = source.getState();
+    }
+
+    qorhost::Vst3RawHost host (GetParam().path);
+    ASSERT_TRUE (host.isValid()) << host.getError();
+    ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
+    ASSERT_EQ (host.latencySamples(), uint32_t (defaultLatency));
+    idleFor (host, 200);
+    EXPECT_EQ (latencyNotices (host), 0) << "activation changes nothing to tell";
+
+    {
+        SCOPED_TRACE ("a value the host sets from its thread");
+        host.clearCalls();
+        ASSERT_TRUE (host.setParameter (bandsId, 0.1));
+        EXPECT_EQ (host.latencySamples(), 512u);
+        EXPECT_EQ (latencyNotices (host), 1);
+        EXPECT_TRUE (qorhost::callsKeepTheHostsRules (host.calls(), false));
+    }
+    {
+        SCOPED_TRACE ("a state the host restores");
+        host.clearCalls();
+        ASSERT_TRUE (host.setState (saved));
+        EXPECT_EQ (host.latencySamples(), 1024u);
+        EXPECT_EQ (latencyNotices (host), 1);
+        EXPECT_TRUE (qorhost::callsKeepTheHostsRules (host.calls(), false));
+    }
+    {
+        SCOPED_TRACE ("then nothing more, from any thread");
+        host.clearCalls();
+        host.startAudio (noticeBlock);
+        idleFor (host, 600);
+        host.stopAudio();
+        EXPECT_EQ (latencyNotices (host), 0);
+        EXPECT_TRUE (qorhost::callsKeepTheHostsRules (host.calls(), false));
+    }
+}
+
+TEST_P (Vst3HostThread, AnAutomatedChangeReachesAHostThatNeverCallsInFromProcess)
+{
+    qorhost::Vst3RawHost host (GetParam().path, qorhost::Vst3RawHost::Output::ignored);
+    ASSERT_TRUE (host.isValid()) << host.getError();
+    ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
+    host.startAudio (noticeBlock);
+    idleFor (host, 100);
+    host.clearCalls();
+
+    const auto start = qorhost::nowMs();
+    host.automate (bandsId, 0.3);
+    const bool heard = idleUntil (
+        host, [&]
+        { return latencyNotices (host) > 0; },
+        1000);
+    const auto took = qorhost::nowMs() - start;
+    idleFor (host, 300);
+    host.stopAudio();
+
+    ASSERT_TRUE (heard) << "no restartComponent (kLatencyChanged) within a second";
+    EXPECT_EQ (host.latencySamples(), 1024u);
+    EXPECT_EQ (latencyNotices (host), 1);
+    EXPECT_TRUE (qorhost::callsKeepTheHostsRules (host.calls(), true)) << "heard after " << took << " ms";
+}
+
+TEST_P (Vst3HostThread, AnAutomatedChangeReachesAForwardingHostOnItsThread)
+{
+    qorhost::Vst3RawHost host (GetParam().path, qorhost::Vst3RawHost::Output::forwardedToController);
+    ASSERT_TRUE (host.isValid()) << host.getError();
+    ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
+    host.startAudio (noticeBlock);
+    idleFor (host, 100);
+    host.clearCalls();
+
+    host.automate (bandsId, 0.7);
+    const bool heard = idleUntil (
+        host, [&]
+        { return latencyNotices (host) > 0; },
+        1000);
+    idleFor (host, 300);
+    host.stopAudio();
+
+    ASSERT_TRUE (heard) << "no restartComponent (kLatencyChanged) within a second";
+    EXPECT_EQ (host.latencySamples(), 4096u);
+    EXPECT_EQ (latencyNotices (host), 1);
+    EXPECT_TRUE (qorhost::callsKeepTheHostsRules (host.calls(), false));
+}
+
+TEST_P (Vst3HostThread, AProgramChangeOrARestoreAsksTheHostToReadTheValuesAndEditsNothing)
 {
     qorhost::Vst3RawHost host (GetParam().path);
     ASSERT_TRUE (host.isValid()) << host.getError();
+    const auto programId = host.parameterId ("Program");
+    ASSERT_GE (programId, 0);
+    const auto mixId = uint32_t (host.parameterId ("Mix"));
+    ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
 
+    // What a fresh instance holds in program 1.
+    double program1Mix = 0.0;
     {
-        SCOPED_TRACE ("unchanged by activation and processing: nothing to tell");
-        ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
-        ASSERT_EQ (settle (host, defaultLatency), uint32_t (defaultLatency));
-        EXPECT_EQ (latencyNotices (host), 0);
+        qorhost::Vst3RawHost fresh (GetParam().path);
+        ASSERT_TRUE (fresh.isValid()) << fresh.getError();
+        ASSERT_TRUE (fresh.setParameter (uint32_t (programId), 0.25));
+        program1Mix = fresh.controllerValue (mixId);
     }
+    ASSERT_NE (program1Mix, 0.3);
 
+    ASSERT_TRUE (host.setParameter (mixId, 0.3));
+    const auto saved = host.getState();
+
+    const auto expectReadRequestOnly = [&] (const char* what)
     {
-        SCOPED_TRACE ("changed while inactive: told within the host's activation");
-        ASSERT_TRUE (host.setActive (false, noticeRate, noticeBlock));
-        ASSERT_TRUE (host.setParameter (bandsId, 0.0));
-        ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
-        EXPECT_EQ (host.latencySamples(), 256u);
-        EXPECT_EQ (latencyNotices (host), 1);
-        EXPECT_TRUE (allFromTheHostThread (host));
-    }
-    {
-        SCOPED_TRACE ("changed while processing: told by the host's next call on its thread");
-        ASSERT_TRUE (host.setParameter (bandsId, 1.0));
-        ASSERT_EQ (settle (host, 8192), 8192u);
-        EXPECT_TRUE (allFromTheHostThread (host));
-        ASSERT_TRUE (host.setActive (false, noticeRate, noticeBlock));
-        EXPECT_EQ (latencyNotices (host), 2);
-        ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
-        EXPECT_EQ (host.latencySamples(), 8192u);
-        EXPECT_EQ (latencyNotices (host), 2);
-    }
-    // Nothing more arrives later, from any thread.
-    settle (host, 8192);
-    EXPECT_EQ (latencyNotices (host), 2);
-    EXPECT_TRUE (allFromTheHostThread (host));
+        SCOPED_TRACE (what);
+        const auto calls = host.calls();
+        EXPECT_GE (countCalls (calls, Call::Kind::restart, qorhost::Vst3RawHost::paramValuesChanged), 1);
+        EXPECT_EQ (countCalls (calls, Call::Kind::performEdit), 0);
+        EXPECT_TRUE (qorhost::callsKeepTheHostsRules (calls, false));
+    };
+
+    host.clearCalls();
+    ASSERT_TRUE (host.setParameter (uint32_t (programId), 0.25));
+    expectReadRequestOnly ("program 1");
+    EXPECT_EQ (host.controllerValue (mixId), program1Mix) << "the host's view shows program 1";
+
+    // A program keeps what was set in it.
+    host.clearCalls();
+    ASSERT_TRUE (host.setParameter (uint32_t (programId), 0.0));
+    expectReadRequestOnly ("program 0 again");
+    EXPECT_NEAR (host.controllerValue (mixId), 0.3, 1.0e-7);
+
+    ASSERT_TRUE (host.setParameter (mixId, 0.6));
+    host.clearCalls();
+    ASSERT_TRUE (host.setState (saved));
+    expectReadRequestOnly ("a restored state");
+    EXPECT_NEAR (host.controllerValue (mixId), 0.3, 1.0e-7);
+
+    // Later, nothing is told as an edit either.
+    host.clearCalls();
+    host.startAudio (noticeBlock);
+    idleFor (host, 400);
+    host.stopAudio();
+    EXPECT_EQ (countCalls (host.calls(), Call::Kind::performEdit), 0);
+    EXPECT_TRUE (qorhost::callsKeepTheHostsRules (host.calls(), false));
 }
 
-INSTANTIATE_TEST_SUITE_P (Plugins, Vst3LatencyNotices,
+TEST_P (Vst3HostThread, TheMidiControllerProxiesAreHiddenAndTheEffectsParametersListed)
+{
+    qorhost::Vst3RawHost host (GetParam().path);
+    ASSERT_TRUE (host.isValid()) << host.getError();
+    constexpr int32_t hidden = 1 << 4, readOnly = 1 << 0; // ParameterInfo::kIsHidden, kIsReadOnly
+    int proxies = 0, listed = 0;
+    for (const auto& p : host.parameters())
+    {
+        if (p.title.startsWith ("MIDI CC "))
+        {
+            ++proxies;
+            EXPECT_EQ (p.flags & hidden, hidden) << p.title;
+            EXPECT_EQ (p.flags & readOnly, 0) << p.title << ": the host's mapping must still reach it";
+        }
+        else
+        {
+            ++listed;
+            EXPECT_EQ (p.flags & hidden, 0) << p.title;
+        }
+    }
+    EXPECT_EQ (proxies, 16 * 130);
+    EXPECT_GT (listed, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P (Plugins, Vst3HostThread,
                           ::testing::Values (Vst3Plugin { "Spectrobend", QOR_SPECTROBEND_VST3_PATH }, Vst3Plugin { "Slidespec", QOR_SLIDESPEC_VST3_PATH }),
                           [] (const ::testing::TestParamInfo<Vst3Plugin>& row)
                           { return std::string (row.param.label); });

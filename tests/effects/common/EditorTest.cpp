@@ -232,7 +232,6 @@ TYPED_TEST (Editor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
     {
         SCOPED_TRACE (c.name);
         typename T::Open e;
-        HostView host (*e.effect);
         auto& fx = *e.effect;
         auto* s = c.control (e.panel());
         if (! std::isnan (c.start))
@@ -242,6 +241,8 @@ TYPED_TEST (Editor, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo)
             else
                 fx.setIndexedParameter (c.index, c.start);
         }
+        // What the host hears from here on: the drag alone.
+        HostView host (fx);
         if (T::sliderStart == StartValue::quietly)
             e.editor->updateParametersFromFilter();
         const float before = fx.getIndexedParameter (c.index);
@@ -476,13 +477,14 @@ TYPED_TEST (EditorWindow, ValueLabelsStepWithTheEffectsConverters)
         SCOPED_TRACE (c.name);
         typename T::Open e;
         auto& fx = *e.effect;
-        HostView host (fx);
         if (c.group >= 0)
         {
             fx.setLastAgitationGroup (c.group);
             fx.setAgitationControlsChanged (true);
         }
         startFrom (fx, c.index, c.start, T::labelStart);
+        // What the host hears from here on: the step alone.
+        HostView host (fx);
         e.editor->updateParametersFromFilter();
         const float before = fx.getIndexedParameter (c.index);
         const bool up = c.dy < 0.0f;

@@ -397,11 +397,12 @@ TYPED_TEST (EqualEditors, SlidersAndKnobsSetTheirParameterInsideGesturesWithUndo
     {
         SCOPED_TRACE (c.name);
         typename K::Open e;
-        HostView host (*e.effect);
         auto& fx = *e.effect;
         fx.setLastAgitationGroup (c.group);
         if (c.index == K::level)
             fx.setParameterNotifyingHost (K::level, 0.5f);
+        // What the host hears from here on: the drag alone.
+        HostView host (fx);
         auto* s = c.control (e.panel());
         const float before = fx.getIndexedParameter (c.index);
 

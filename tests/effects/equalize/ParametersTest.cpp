@@ -319,6 +319,68 @@ TEST (EqualParameters, LinkMirrorsEveryCurveControl)
     EXPECT_EQ (effect.getIndexedParameter (S::pLeftBand1 + 20), 0.7102459f);
 }
 
+namespace
+{
+/** What a host hears of each parameter: "+i" a gesture begins, "i" a value, "-i" it ends. */
+struct HeardByHost : juce::AudioProcessorParameter::Listener
+{
+    explicit HeardByHost (juce::AudioProcessor& p) : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+    ~HeardByHost() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+    void parameterValueChanged (int index, float) override { events.add (juce::String (index)); }
+    void parameterGestureChanged (int index, bool starting) override { events.add ((starting ? "+" : "-") + juce::String (index)); }
+
+    juce::String heard() const { return events.joinIntoString (" "); }
+
+    juce::AudioProcessor& processor;
+    juce::StringArray events;
+};
+} // namespace
+
+TEST (EqualParameters, LinkTellsTheHostOfTheMirroredControlInsideTheSameGesture)
+{
+    Equal effect (qor::deliverables::vstEqualizeStereo, false);
+    effect.setIndexedParameter (S::pLink, 1.0f);
+    HeardByHost host (effect);
+    const juce::String left (S::pLeftBand1 + 9), right (S::pRightBand1 + 9);
+
+    // The editor's drag on left band 10 holds right band 10's gesture for as long.
+    effect.beginParameterChangeGesture (S::pLeftBand1 + 9);
+    effect.setParameterNotifyingHost (S::pLeftBand1 + 9, 0.2f);
+    effect.setParameterNotifyingHost (S::pLeftBand1 + 9, 0.3f);
+    effect.endParameterChangeGesture (S::pLeftBand1 + 9);
+    EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 9), 0.3f);
+    EXPECT_EQ (host.heard(), "+" + left + " +" + right + " " + left + " " + right + " " + left + " " + right + " -" + left + " -" + right);
+
+    // A host automating Right Level hears Left Level follow, inside a gesture of its own.
+    host.events.clear();
+    effect.getParameters()[S::pRightLevel]->setValue (1.0f);
+    {
+        const MyEffect::ScopedControl control (effect);
+    }
+    EXPECT_EQ (effect.getIndexedParameter (S::pLeftLevel), 1.0f);
+    effect.timerCallback();
+    const juce::String leftLevel (S::pLeftLevel);
+    EXPECT_EQ (host.heard(), "+" + leftLevel + " " + leftLevel + " -" + leftLevel);
+
+    // Unlinked, nothing is mirrored nor told.
+    host.events.clear();
+    effect.setIndexedParameter (S::pLink, 0.0f);
+    effect.getParameters()[S::pRightLevel]->setValue (0.5f);
+    {
+        const MyEffect::ScopedControl control (effect);
+    }
+    effect.timerCallback();
+    EXPECT_TRUE (host.events.isEmpty()) << host.heard();
+}
+
 TEST (EqualParameters, CopyAndFlip)
 {
     Equal effect (qor::deliverables::vstEqualizeStereo, false);
