@@ -18,6 +18,7 @@ struct HostExchange::Slot
     std::atomic<uint32_t> reportedMs { 0 };
     std::atomic<bool> reportOpen { false };
     std::atomic<bool> reportStale { false };
+    std::atomic<bool> copyParked { false }; // the host's copy came back and waits to be applied
     // A value told before the last report, which the host may still hand back.
     std::atomic<float> earlierValue { 0.0f };
     std::atomic<uint32_t> earlierMs { 0 };
@@ -109,6 +110,9 @@ void HostExchange::applyParked()
         const float v = s.parkedValue.load();
         parameters.applyHostValue (index, v);
         s.parked.store (false);
+        // The host answered the report with its copy: what it sets next is its own.
+        if (s.copyParked.exchange (false))
+            s.reportOpen = false;
         // A newer value that arrived meanwhile stays parked for the next pass.
         if (s.parkedValue.load() != v)
         {
@@ -134,6 +138,7 @@ void HostExchange::noteReport (int index, float value) noexcept
     s.reportedValue = value;
     s.reportedMs = t;
     s.reportStale = false;
+    s.copyParked = false;
     // Open first, then the flag: a control holder that clears the flag meanwhile still finds this
     // report open and raises the flag again.
     s.reportOpen = true;
@@ -166,7 +171,9 @@ bool HostExchange::isLateCopy (int index, float value) noexcept
     const bool recent = now() - s.reportedMs.load() < echoWindowMs;
     if (recent && value == s.reportedValue.load())
     {
-        if (s.reportStale.load())
+        // Also when the value moved on and the control side has not yet marked the report stale
+        // (a glide step under way): the copy would undo what the host is about to hear.
+        if (s.reportStale.load() || parameters.controlValue (index) != value)
         {
             // The host still holds the old value: it hears the current one.
             valueChanged (index);
@@ -175,7 +182,12 @@ bool HostExchange::isLateCopy (int index, float value) noexcept
         // Handing back the selection it was told, a host asks for no second recall.
         if (parameters.isPresetSelector (index))
             return true;
+        // Taken, but the report stays open until the copy is applied: should the value move on
+        // before, checkReports drops it.
+        s.copyParked = true;
+        return false;
     }
+    s.copyParked = false;
     s.reportOpen = false;
     return false;
 }
@@ -206,6 +218,7 @@ void HostExchange::checkReports() noexcept
         // A copy that came back while the value was being replaced waits here: drop it.
         if (s.parked.load() && s.parkedValue.load() == reported)
         {
+            s.copyParked = false;
             s.parked = false;
             // A newer value that arrived meanwhile stays parked.
             if (s.parkedValue.load() != reported)

@@ -292,6 +292,36 @@ TEST_F (Exchange, ALateCopyOfAnOlderReportIsRecognisedAfterTheValuesWereReadAgai
     EXPECT_TRUE (exchange.park (1, 0.5f));
 }
 
+// The copy of a told value arrives while a glide step moves the value on, before the control
+// side marks the report stale: taken, it would put the old value back under the new one the
+// host is about to hear.
+TEST_F (Exchange, ACopyArrivingWhileTheValueMovesOnNeverOvertakesIt)
+{
+    parameters.values[2] = 0.3f;
+    exchange.valueChanged (2);
+    hostCallEnds();
+    host.take();
+
+    {
+        SCOPED_TRACE ("the step set the value, the copy comes before the step lets go");
+        parameters.values[2] = 0.8f;
+        EXPECT_FALSE (exchange.park (2, 0.3f));
+        exchange.checkReports();
+        exchange.applyParked();
+        EXPECT_EQ (parameters.values[2], 0.8f);
+        hostCallEnds();
+        EXPECT_EQ (host.take(), (Events { "+2", "2=0.8", "-2" }));
+    }
+    {
+        SCOPED_TRACE ("the copy comes first, the step sets the value before it is applied");
+        EXPECT_TRUE (exchange.park (2, 0.8f));
+        parameters.values[2] = 0.1f;
+        exchange.checkReports();
+        exchange.applyParked();
+        EXPECT_EQ (parameters.values[2], 0.1f);
+    }
+}
+
 TEST_F (Exchange, TheHostHandingBackThePresetSelectionItWasToldRecallsNothing)
 {
     parameters.values[0] = 0.2f;
