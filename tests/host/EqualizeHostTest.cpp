@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -176,6 +178,26 @@ TEST_P (EqualizeStereoHosted, LinkAndCopyMirrorTheOtherCurve)
     EXPECT_TRUE (qorhost::pollUntil ([&]
                                      { return std::abs (parameter (c.bandOne + 31 + 3).getValue() - 0.125f) < 1.0e-6f; },
                                      1000));
+}
+
+// Linked, the curve the host did not touch moves as well: the host hears it, inside a gesture, so
+// that its view and a lane it records in touch mode follow.
+TEST_P (EqualizeStereoHosted, LinkTellsTheHostOfTheMirroredControl)
+{
+    const auto& c = GetParam();
+    prepare (512);
+    setParameter (c.linkIndex, 1.0f);
+    for (const auto& [set, mirrored, value] : { std::tuple { c.levelIndex + 1, c.levelIndex, 0.75f },
+                                                std::tuple { c.bandOne + 9, c.bandOne + 31 + 9, 0.25f } })
+    {
+        SCOPED_TRACE ("parameter " + std::to_string (set));
+        qorhost::HostParameterRecorder heard (parameter (mirrored));
+        setParameter (set, value);
+        EXPECT_TRUE (processUntil ([&]
+                                   { return heard.heardInsideAGesture (value); },
+                                   2000))
+            << juce::StringArray (heard.get().data(), int (heard.get().size())).joinIntoString (" ");
+    }
 }
 
 // The host's state round trip, as every effect's (HostedEffectTest.cpp): the stored values at

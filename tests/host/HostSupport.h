@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** What the host tests need around JUCE's own plug-in hosting: loading, message dispatching on
@@ -290,6 +291,53 @@ private:
 /** Success when every call reached the host on its own thread, or (restarts only, when
     allowAudio) inside process(); and every performEdit came inside a gesture on its parameter. */
 ::testing::AssertionResult callsKeepTheHostsRules (const std::vector<Vst3RawHost::Call>& calls, bool allowRestartsFromProcess);
+
+//==============================================================================
+/** What the host's parameter hears, from whichever thread the plug-in calls on: "+" a gesture
+    begins, "=v" a value, "-" the gesture ends. */
+class HostParameterRecorder : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HostParameterRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~HostParameterRecorder() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float value) override { add ("=" + juce::String (value, 4)); }
+    void parameterGestureChanged (int, bool starting) override { add (starting ? "+" : "-"); }
+
+    std::vector<juce::String> get() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return events;
+    }
+
+    /** True when "=value" arrived between a "+" and the next "-". */
+    bool heardInsideAGesture (float value) const
+    {
+        const auto wanted = "=" + juce::String (value, 4);
+        bool open = false;
+        for (const auto& e : get())
+        {
+            if (e == "+")
+                open = true;
+            else if (e == "-")
+                open = false;
+            else if (e == wanted && open)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void add (const juce::String& e)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        events.push_back (e);
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    mutable std::mutex mutex;
+    std::vector<juce::String> events;
+};
 
 //==============================================================================
 /** Channels of the buffers a host hands this plug-in: the larger of its input and output. */

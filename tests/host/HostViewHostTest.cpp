@@ -43,52 +43,6 @@ constexpr int midiChannel = 1;
 constexpr int controller = 20;
 constexpr int blockSize = 512;
 
-/** What the host's parameter hears, from whichever thread the plug-in calls on: "+" a gesture
-    begins, "=v" a value, "-" the gesture ends. */
-class HostParameterRecorder : public juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit HostParameterRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~HostParameterRecorder() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float value) override { add ("=" + juce::String (value, 4)); }
-    void parameterGestureChanged (int, bool starting) override { add (starting ? "+" : "-"); }
-
-    std::vector<juce::String> get() const
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        return events;
-    }
-
-    /** True when "=value" arrived between a "+" and the next "-". */
-    bool heardInsideAGesture (float value) const
-    {
-        const auto wanted = "=" + juce::String (value, 4);
-        bool open = false;
-        for (const auto& e : get())
-        {
-            if (e == "+")
-                open = true;
-            else if (e == "-")
-                open = false;
-            else if (e == wanted && open)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    void add (const juce::String& e)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        events.push_back (e);
-    }
-
-    juce::AudioProcessorParameter& parameter;
-    mutable std::mutex mutex;
-    std::vector<juce::String> events;
-};
-
 class HostView : public qorhost::HostedInstanceTest<Row>
 {
 protected:
@@ -136,7 +90,7 @@ TEST_P (HostView, FollowsABoundControllerWithoutAReload)
     // A controller value the parameter takes exactly: value / 128.
     const int value = before < 0.5f ? 96 : 32;
     const float expected = float (value) / 128.0f;
-    HostParameterRecorder heard (hosted);
+    qorhost::HostParameterRecorder heard (hosted);
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (midiChannel, controller, value), 0);
