@@ -9,7 +9,6 @@
 #include <cmath>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace
@@ -187,14 +186,18 @@ TEST_P (EqualizeStereoHosted, LinkTellsTheHostOfTheMirroredControl)
     const auto& c = GetParam();
     prepare (512);
     setParameter (c.linkIndex, 1.0f);
-    for (const auto& [set, mirrored, value] : { std::tuple { c.levelIndex + 1, c.levelIndex, 0.75f },
-                                                std::tuple { c.bandOne + 9, c.bandOne + 31 + 9, 0.25f } })
+    struct Case
     {
-        SCOPED_TRACE ("parameter " + std::to_string (set));
-        qorhost::HostParameterRecorder heard (parameter (mirrored));
-        setParameter (set, value);
+        int set, mirrored;
+        float value;
+    };
+    for (const Case& m : { Case { c.levelIndex + 1, c.levelIndex, 0.75f }, Case { c.bandOne + 9, c.bandOne + 31 + 9, 0.25f } })
+    {
+        SCOPED_TRACE ("parameter " + std::to_string (m.set));
+        qorhost::HostParameterRecorder heard (parameter (m.mirrored));
+        setParameter (m.set, m.value);
         EXPECT_TRUE (processUntil ([&]
-                                   { return heard.heardInsideAGesture (value); },
+                                   { return heard.heardInsideAGesture (m.value); },
                                    2000))
             << juce::StringArray (heard.get().data(), int (heard.get().size())).joinIntoString (" ");
     }
