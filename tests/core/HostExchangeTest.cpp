@@ -97,6 +97,15 @@ protected:
         host.inHostCall = false;
     }
 
+    /** The host is told parameter index's value, at its next call. */
+    void told (int index, float value)
+    {
+        parameters.values[(size_t) index] = value;
+        exchange.valueChanged (index);
+        hostCallEnds();
+        host.take();
+    }
+
     FakeParameters parameters;
     FakeHost host;
     HostExchange exchange { parameters, host, fakeClock };
@@ -261,10 +270,7 @@ TEST_F (Exchange, ALateCopyOfAValueThatMovedOnIsDroppedAndTheHostHearsTheCurrent
     EXPECT_EQ (parameters.values[2], 0.7f);
 
     // Past the window a copy is the host's choice again.
-    parameters.values[2] = 0.4f;
-    exchange.valueChanged (2);
-    hostCallEnds();
-    host.take();
+    told (2, 0.4f);
     parameters.values[2] = 0.9f;
     exchange.checkReports();
     fakeNow += HostExchange::echoWindowMs;
@@ -273,10 +279,7 @@ TEST_F (Exchange, ALateCopyOfAValueThatMovedOnIsDroppedAndTheHostHearsTheCurrent
 
 TEST_F (Exchange, ALateCopyOfAnOlderReportIsRecognisedAfterTheValuesWereReadAgain)
 {
-    parameters.values[1] = 0.8f;
-    exchange.valueChanged (1);
-    hostCallEnds();
-    host.take();
+    told (1, 0.8f);
 
     // A restore, whose values the host is asked to read, then the host's late copy of 0.8.
     parameters.values[1] = 0.1f;
@@ -297,10 +300,7 @@ TEST_F (Exchange, ALateCopyOfAnOlderReportIsRecognisedAfterTheValuesWereReadAgai
 // host is about to hear.
 TEST_F (Exchange, ACopyArrivingWhileTheValueMovesOnNeverOvertakesIt)
 {
-    parameters.values[2] = 0.3f;
-    exchange.valueChanged (2);
-    hostCallEnds();
-    host.take();
+    told (2, 0.3f);
 
     {
         SCOPED_TRACE ("the step set the value, the copy comes before the step lets go");

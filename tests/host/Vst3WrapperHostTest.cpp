@@ -639,52 +639,45 @@ TEST_P (Vst3HostThread, AChangeInsideTheHostsCallIsToldBeforeTheCallReturns)
     }
 }
 
-TEST_P (Vst3HostThread, AnAutomatedChangeReachesAHostThatNeverCallsInFromProcess)
+// Automation read in process(): a host that forwards the processor's output to the controller
+// hears on its own thread; one that never calls in, from process(), where Ardour takes it.
+TEST_P (Vst3HostThread, AnAutomatedChangeReachesEveryKindOfHostWithinASecond)
 {
-    qorhost::Vst3RawHost host (GetParam().path, qorhost::Vst3RawHost::Output::ignored);
-    ASSERT_TRUE (host.isValid()) << host.getError();
-    ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
-    host.startAudio (noticeBlock);
-    idleFor (host, 100);
-    host.clearCalls();
+    using Output = qorhost::Vst3RawHost::Output;
+    struct Case
+    {
+        const char* name;
+        Output output;
+        double bands;
+        uint32_t latency;
+        bool fromProcess;
+    };
+    for (const auto& c : { Case { "a host that never calls in", Output::ignored, 0.3, 1024, true },
+                           Case { "a host that forwards the output", Output::forwardedToController, 0.7, 4096, false } })
+    {
+        SCOPED_TRACE (c.name);
+        qorhost::Vst3RawHost host (GetParam().path, c.output);
+        ASSERT_TRUE (host.isValid()) << host.getError();
+        ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
+        host.startAudio (noticeBlock);
+        idleFor (host, 100);
+        host.clearCalls();
 
-    const auto start = qorhost::nowMs();
-    host.automate (bandsId, 0.3);
-    const bool heard = idleUntil (
-        host, [&]
-        { return latencyNotices (host) > 0; },
-        1000);
-    const auto took = qorhost::nowMs() - start;
-    idleFor (host, 300);
-    host.stopAudio();
+        const auto start = qorhost::nowMs();
+        host.automate (bandsId, c.bands);
+        const bool heard = idleUntil (
+            host, [&]
+            { return latencyNotices (host) > 0; },
+            1000);
+        const auto took = qorhost::nowMs() - start;
+        idleFor (host, 300);
+        host.stopAudio();
 
-    ASSERT_TRUE (heard) << "no restartComponent (kLatencyChanged) within a second";
-    EXPECT_EQ (host.latencySamples(), 1024u);
-    EXPECT_EQ (latencyNotices (host), 1);
-    EXPECT_TRUE (qorhost::callsKeepTheHostsRules (host.calls(), true)) << "heard after " << took << " ms";
-}
-
-TEST_P (Vst3HostThread, AnAutomatedChangeReachesAForwardingHostOnItsThread)
-{
-    qorhost::Vst3RawHost host (GetParam().path, qorhost::Vst3RawHost::Output::forwardedToController);
-    ASSERT_TRUE (host.isValid()) << host.getError();
-    ASSERT_TRUE (host.setActive (true, noticeRate, noticeBlock));
-    host.startAudio (noticeBlock);
-    idleFor (host, 100);
-    host.clearCalls();
-
-    host.automate (bandsId, 0.7);
-    const bool heard = idleUntil (
-        host, [&]
-        { return latencyNotices (host) > 0; },
-        1000);
-    idleFor (host, 300);
-    host.stopAudio();
-
-    ASSERT_TRUE (heard) << "no restartComponent (kLatencyChanged) within a second";
-    EXPECT_EQ (host.latencySamples(), 4096u);
-    EXPECT_EQ (latencyNotices (host), 1);
-    EXPECT_TRUE (qorhost::callsKeepTheHostsRules (host.calls(), false));
+        ASSERT_TRUE (heard) << "no restartComponent (kLatencyChanged) within a second";
+        EXPECT_EQ (host.latencySamples(), c.latency);
+        EXPECT_EQ (latencyNotices (host), 1);
+        EXPECT_TRUE (qorhost::callsKeepTheHostsRules (host.calls(), c.fromProcess)) << "heard after " << took << " ms";
+    }
 }
 
 TEST_P (Vst3HostThread, AProgramChangeOrARestoreAsksTheHostToReadTheValuesAndEditsNothing)
