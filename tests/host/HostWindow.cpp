@@ -1,5 +1,7 @@
 #include "HostWindow.h"
 
+#include "tests/support/PngFile.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -162,14 +164,7 @@ juce::AudioBuffer<float> sine (int channels, int length, double hz, float amplit
 
 void saveSnapshot (const juce::Image& image, const juce::String& name)
 {
-    const juce::File folder (QOR_HOST_SNAPSHOT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    if (out.openedOk())
-        png.writeImageToStream (image, out);
+    testpng::write (image, juce::File (QOR_HOST_SNAPSHOT_DIR), name);
 }
 
 //==============================================================================

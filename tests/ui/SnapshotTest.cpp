@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 
+#include "tests/support/PngFile.h"
 #include "ui/Artwork.h"
 
 #include <gtest/gtest.h>
@@ -283,12 +284,7 @@ TEST (Snapshots, MenuLook)
                                      "Agitation " + juce::String (i + 1), {}, i == 0 ? nullptr : &icon, &text);
         }
     }
-    const auto file = snapshotFolder().getChildFile ("menu-look.png");
-    snapshotFolder().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    ASSERT_TRUE (testpng::write (image, snapshotFolder(), "menu-look"));
     EXPECT_TRUE (near (pixel (image, 2, 4 + 2 * itemH + 8), juce::Colour (qor::ui::menuHighlightColour), 40)) << "the hovered item";
     EXPECT_TRUE (near (pixel (image, w - 3, 4 + itemH + 8), juce::Colours::black, 16)) << "the background";
 }

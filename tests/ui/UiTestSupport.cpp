@@ -2,6 +2,7 @@
 
 #include "OscTestSupport.h"
 #include "core/Utilities.h"
+#include "tests/support/PngFile.h"
 #include "ui/Artwork.h"
 
 #include <cmath>
@@ -439,13 +440,7 @@ juce::Image snapshot (juce::Component& c, const juce::String& name, float scale)
 juce::Image snapshotInto (const juce::File& folder, juce::Component& c, const juce::String& name, float scale)
 {
     auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    if (out.openedOk())
-        png.writeImageToStream (image, out);
+    testpng::write (image, folder, name);
     return image;
 }
 
