@@ -1,46 +1,27 @@
-// The transforms of every instruction set against a naive DFT, with guard bands around the rows.
+// The transforms, the public ones and those of every instruction set, against a naive DFT, with
+// guard bands around the rows.
+#include "FftReference.h"
 #include "dsp/Fft.h"
 #include "dsp/FftDrivers.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <complex>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
 {
 
-using cd = std::complex<double>;
+using namespace fftref;
 using qor::SimdLevel;
 
 constexpr int maxM = 13;
-constexpr double pi = 3.141592653589793238;
 constexpr size_t guard = 64;
 constexpr float canary = -7.25e11f;
-
-size_t pow2 (int e) { return size_t (1) << e; }
-
-// The DFT in double with exact twiddle indices; sign -1 forward.
-std::vector<cd> dft (const std::vector<cd>& z, int sign)
-{
-    const size_t n = z.size();
-    std::vector<cd> w (n), out (n);
-    for (size_t k = 0; k < n; ++k)
-        w[k] = std::polar (1.0, sign * 2.0 * pi * double (k) / double (n));
-    for (size_t k = 0; k < n; ++k)
-    {
-        cd sum = 0.0;
-        for (size_t j = 0; j < n; ++j)
-            sum += z[j] * w[(j * k) % n];
-        out[k] = sum;
-    }
-    return out;
-}
 
 // A row in the middle of a buffer whose guard bands hold a canary.
 struct GuardedRow
@@ -65,41 +46,12 @@ struct GuardedRow
     }
 };
 
-std::vector<float> randomRow (size_t n, unsigned seed)
+std::vector<cd> complexPoints (const std::vector<float>& interleaved)
 {
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    std::vector<float> v (n);
-    for (auto& x : v)
-        x = dist (rng);
-    return v;
-}
-
-// RMS error relative to the RMS of the reference.
-double relativeError (const std::vector<float>& got, const std::vector<double>& ref)
-{
-    double err = 0.0, norm = 0.0;
-    for (size_t i = 0; i < ref.size(); ++i)
-    {
-        err += (double (got[i]) - ref[i]) * (double (got[i]) - ref[i]);
-        norm += ref[i] * ref[i];
-    }
-    return norm > 0.0 ? std::sqrt (err / norm) : std::sqrt (err);
-}
-
-std::vector<double> packed (const std::vector<cd>& X)
-{
-    const size_t N = X.size();
-    std::vector<double> p (N);
-    p[0] = X[0].real();
-    if (N > 1)
-        p[1] = X[N / 2].real();
-    for (size_t k = 1; k < N / 2; ++k)
-    {
-        p[2 * k] = X[k].real();
-        p[2 * k + 1] = X[k].imag();
-    }
-    return p;
+    std::vector<cd> z (interleaved.size() / 2);
+    for (size_t k = 0; k < z.size(); ++k)
+        z[k] = cd (interleaved[2 * k], interleaved[2 * k + 1]);
+    return z;
 }
 
 std::vector<double> interleaved (const std::vector<cd>& z, double scale)
@@ -113,7 +65,198 @@ std::vector<double> interleaved (const std::vector<cd>& z, double scale)
     return v;
 }
 
+// Float FFTs of 2^13 points land around 1e-7; the bound leaves room, not slack for a bug.
 constexpr double tolerance = 1.0e-6;
+
+//==================================================================================================
+// What each transform must give, for every way of running it and every size
+
+using Transform = int (*) (float*, long long, long long);
+
+/** The four transforms one way: the public functions, or one instruction set's. */
+struct Transforms
+{
+    Transform rffts, riffts, ffts, iffts;
+};
+
+struct Way
+{
+    const char* name;
+    bool publicFunctions;
+    SimdLevel level; // when not the public functions
+};
+
+const Way ways[] {
+    { "Public", true, SimdLevel::sse2 },
+    { "sse2", false, SimdLevel::sse2 },
+    { "avx2", false, SimdLevel::avx2 },
+};
+
+/** The row of 2^M floats (real) or 2^M points (complex) a check starts from, and what the row
+    must hold after it ran its transforms on it in place. */
+struct Reference
+{
+    const char* name;
+    bool real;
+    unsigned seed; // of the row of 2^0 points; each size adds its M
+    int (*run) (const Transforms& t, float* row, int M);
+    std::vector<double> (*expected) (const std::vector<float>& input);
+};
+
+/** The packed layout of the spectrum of a real row. */
+std::vector<double> realSpectrum (const std::vector<float>& x)
+{
+    const size_t N = x.size();
+    const auto X = dft (std::vector<cd> (x.begin(), x.end()), -1);
+    std::vector<double> p (N);
+    p[0] = X[0].real();
+    if (N > 1)
+        p[1] = X[N / 2].real();
+    for (size_t k = 1; k < N / 2; ++k)
+    {
+        p[2 * k] = X[k].real();
+        p[2 * k + 1] = X[k].imag();
+    }
+    return p;
+}
+
+/** The real row a packed spectrum of random bins stands for, through the inverse DFT. */
+std::vector<double> realSignal (const std::vector<float>& packed)
+{
+    const size_t N = packed.size();
+    std::vector<cd> X (N);
+    X[0] = packed[0];
+    if (N > 1)
+        X[N / 2] = packed[1];
+    for (size_t k = 1; k < N / 2; ++k)
+    {
+        X[k] = cd (packed[2 * k], packed[2 * k + 1]);
+        X[N - k] = std::conj (X[k]);
+    }
+    const auto z = dft (X, +1);
+    std::vector<double> signal (N);
+    for (size_t i = 0; i < N; ++i)
+        signal[i] = z[i].real() / double (N);
+    return signal;
+}
+
+std::vector<double> complexSpectrum (const std::vector<float>& values) { return interleaved (dft (complexPoints (values), -1), 1.0); }
+
+std::vector<double> complexSignal (const std::vector<float>& values)
+{
+    return interleaved (dft (complexPoints (values), +1), 2.0 / double (values.size()));
+}
+
+std::vector<double> unchanged (const std::vector<float>& values) { return { values.begin(), values.end() }; }
+
+const Reference references[] {
+    { "RealForward", true, 100, [] (const Transforms& t, float* x, int M)
+      { return t.rffts (x, M, 1); },
+      realSpectrum },
+    { "RealInverse", true, 200, [] (const Transforms& t, float* x, int M)
+      { return t.riffts (x, M, 1); },
+      realSignal },
+    { "ComplexForward", false, 300, [] (const Transforms& t, float* x, int M)
+      { return t.ffts (x, M, 1); },
+      complexSpectrum },
+    { "ComplexInverse", false, 310, [] (const Transforms& t, float* x, int M)
+      { return t.iffts (x, M, 1); },
+      complexSignal },
+    { "RealRoundTrip", true, 400, [] (const Transforms& t, float* x, int M)
+      { return t.rffts (x, M, 1) == qor::fftOk ? t.riffts (x, M, 1) : qor::fftBadSize; },
+      unchanged },
+    { "ComplexRoundTrip", false, 410, [] (const Transforms& t, float* x, int M)
+      { return t.ffts (x, M, 1) == qor::fftOk ? t.iffts (x, M, 1) : qor::fftBadSize; },
+      unchanged },
+};
+
+/** Tests over ways of running the transforms, with the tables of every size the tests use. */
+template <typename Param>
+class TransformsTest : public ::testing::TestWithParam<Param>
+{
+protected:
+    void setUp (const Way& way)
+    {
+        if (way.publicFunctions)
+            transforms = { qor::rffts, qor::riffts, qor::ffts, qor::iffts };
+        else if (const auto* level = qor::fftTransforms (way.level))
+            transforms = { level->rffts, level->riffts, level->ffts, level->iffts };
+        else
+            GTEST_SKIP() << "this processor cannot run the " << way.name << " transforms";
+        tables = std::make_unique<qor::FftTables> (maxM + 1);
+        ASSERT_TRUE (tables->ok());
+    }
+
+    Transforms transforms {};
+    std::unique_ptr<qor::FftTables> tables;
+};
+
+class FftReference : public TransformsTest<std::tuple<Way, Reference>>
+{
+protected:
+    void SetUp() override { setUp (std::get<0> (GetParam())); }
+};
+
+std::string referenceName (const ::testing::TestParamInfo<std::tuple<Way, Reference>>& info)
+{
+    return std::string (std::get<0> (info.param).name) + "_" + std::get<1> (info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes0To13, FftReference, ::testing::Combine (::testing::ValuesIn (ways), ::testing::ValuesIn (references)),
+                          referenceName);
+
+TEST_P (FftReference, MatchesTheDftAndWritesOnlyItsRow)
+{
+    const auto& reference = std::get<1> (GetParam());
+    for (int M = 0; M <= maxM; ++M)
+    {
+        SCOPED_TRACE ("M = " + std::to_string (M));
+        const auto input = randomRow ((reference.real ? 1 : 2) * pow2 (M), reference.seed + unsigned (M));
+        GuardedRow row (input);
+        ASSERT_EQ (reference.run (transforms, row.data(), M), qor::fftOk);
+        EXPECT_LT (relativeError (row.row(), reference.expected (input)), tolerance);
+        EXPECT_TRUE (row.guardsIntact());
+    }
+}
+
+// Rows are independent, and each row gives what it gives alone.
+class FftRows : public TransformsTest<Way>
+{
+protected:
+    void SetUp() override { setUp (GetParam()); }
+};
+
+std::string wayName (const ::testing::TestParamInfo<Way>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P (Ways, FftRows, ::testing::ValuesIn (ways), wayName);
+
+TEST_P (FftRows, RowsAreTransformedAsIfAlone)
+{
+    constexpr size_t rows = 3;
+    const std::pair<const char*, Transform> each[] {
+        { "rffts", transforms.rffts }, { "riffts", transforms.riffts }, { "ffts", transforms.ffts }, { "iffts", transforms.iffts }
+    };
+    for (const auto& [name, transform] : each)
+        for (int M = 0; M <= maxM; ++M)
+        {
+            SCOPED_TRACE (std::string (name) + ", M = " + std::to_string (M));
+            const bool real = name[0] == 'r';
+            const size_t len = (real ? 1 : 2) * pow2 (M);
+            const auto values = randomRow (rows * len, unsigned (500 + M));
+            GuardedRow all (values);
+            ASSERT_EQ (transform (all.data(), M, (long long) rows), qor::fftOk);
+            EXPECT_TRUE (all.guardsIntact());
+            for (size_t r = 0; r < rows; ++r)
+            {
+                std::vector<float> one (values.begin() + long (r * len), values.begin() + long ((r + 1) * len));
+                ASSERT_EQ (transform (one.data(), M, 1), qor::fftOk);
+                ASSERT_EQ (0, std::memcmp (one.data(), all.data() + r * len, len * sizeof (float))) << "row " << r;
+            }
+        }
+}
+
+//==================================================================================================
+// What only the instruction sets' own transforms show
 
 class FftLevels : public ::testing::TestWithParam<SimdLevel>
 {
@@ -134,91 +277,6 @@ protected:
 std::string levelName (const ::testing::TestParamInfo<SimdLevel>& info) { return qor::simdLevelName (info.param); }
 
 INSTANTIATE_TEST_SUITE_P (Levels, FftLevels, ::testing::Values (SimdLevel::sse2, SimdLevel::avx2), levelName);
-
-TEST_P (FftLevels, RealTransformsMatchTheDft)
-{
-    for (int M = 0; M <= maxM; ++M)
-    {
-        SCOPED_TRACE ("M = " + std::to_string (M));
-        const size_t N = pow2 (M);
-        const auto x = randomRow (N, unsigned (M + 1));
-        const auto expected = packed (dft (std::vector<cd> (x.begin(), x.end()), -1));
-
-        GuardedRow row (x);
-        ASSERT_EQ (transforms->rffts (row.data(), M, 1), qor::fftOk);
-        EXPECT_LT (relativeError (row.row(), expected), tolerance);
-        EXPECT_TRUE (row.guardsIntact());
-
-        // The inverse of a spectrum built from random bins, against the inverse DFT.
-        const auto spectrum = randomRow (N, unsigned (M + 100));
-        std::vector<cd> X (N);
-        X[0] = spectrum[0];
-        if (N > 1)
-            X[N / 2] = spectrum[1];
-        for (size_t k = 1; k < N / 2; ++k)
-        {
-            X[k] = cd (spectrum[2 * k], spectrum[2 * k + 1]);
-            X[N - k] = std::conj (X[k]);
-        }
-        const auto z = dft (X, +1);
-        std::vector<double> signal (N);
-        for (size_t i = 0; i < N; ++i)
-            signal[i] = z[i].real() / double (N);
-        GuardedRow inverse (spectrum);
-        ASSERT_EQ (transforms->riffts (inverse.data(), M, 1), qor::fftOk);
-        EXPECT_LT (relativeError (inverse.row(), signal), tolerance);
-        EXPECT_TRUE (inverse.guardsIntact());
-
-        // And back.
-        ASSERT_EQ (transforms->riffts (row.data(), M, 1), qor::fftOk);
-        std::vector<double> original (x.begin(), x.end());
-        EXPECT_LT (relativeError (row.row(), original), tolerance);
-        EXPECT_TRUE (row.guardsIntact());
-    }
-}
-
-TEST_P (FftLevels, ComplexTransformsMatchTheDft)
-{
-    for (int M = 0; M <= maxM; ++M)
-    {
-        SCOPED_TRACE ("M = " + std::to_string (M));
-        const size_t n = pow2 (M);
-        const auto values = randomRow (2 * n, unsigned (M + 200));
-        std::vector<cd> z (n);
-        for (size_t k = 0; k < n; ++k)
-            z[k] = cd (values[2 * k], values[2 * k + 1]);
-
-        GuardedRow forward (values);
-        ASSERT_EQ (transforms->ffts (forward.data(), M, 1), qor::fftOk);
-        EXPECT_LT (relativeError (forward.row(), interleaved (dft (z, -1), 1.0)), tolerance);
-        EXPECT_TRUE (forward.guardsIntact());
-
-        GuardedRow inverse (values);
-        ASSERT_EQ (transforms->iffts (inverse.data(), M, 1), qor::fftOk);
-        EXPECT_LT (relativeError (inverse.row(), interleaved (dft (z, +1), 1.0 / double (n))), tolerance);
-        EXPECT_TRUE (inverse.guardsIntact());
-    }
-}
-
-// Rows are independent, and each row gives what it gives alone.
-TEST_P (FftLevels, RowsAreTransformedAsIfAlone)
-{
-    for (int M : { 5, 8, 11, 13 })
-    {
-        SCOPED_TRACE ("M = " + std::to_string (M));
-        const size_t N = pow2 (M);
-        const auto rows = randomRow (3 * N, unsigned (M + 300));
-        GuardedRow all (rows);
-        ASSERT_EQ (transforms->rffts (all.data(), M, 3), qor::fftOk);
-        EXPECT_TRUE (all.guardsIntact());
-        for (size_t r = 0; r < 3; ++r)
-        {
-            std::vector<float> one (rows.begin() + long (r * N), rows.begin() + long ((r + 1) * N));
-            ASSERT_EQ (transforms->rffts (one.data(), M, 1), qor::fftOk);
-            EXPECT_EQ (0, std::memcmp (one.data(), all.data() + r * N, N * sizeof (float))) << "row " << r;
-        }
-    }
-}
 
 // The radix-8 twiddles laid out by fftInit and those gathered from the cosine table where a
 // span has none give the same transforms, bit for bit.

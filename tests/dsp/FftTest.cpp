@@ -1,4 +1,7 @@
+// The public transforms: known signals, rows, results, tables; against the DFT in
+// FftLevelsTest.cpp, with every instruction set's.
 #include "dsp/Fft.h"
+#include "FftReference.h"
 
 #include <gtest/gtest.h>
 
@@ -17,91 +20,10 @@
 namespace
 {
 
-using cd = std::complex<double>;
+using namespace fftref;
 using Transform = int (*) (float*, long long, long long);
 
 constexpr int maxTestM = 13;
-constexpr double pi = 3.141592653589793238;
-
-size_t pow2 (int e) { return size_t (1) << e; }
-
-std::vector<float> randomFloats (size_t count, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    std::vector<float> v (count);
-    for (auto& x : v)
-        x = dist (rng);
-    return v;
-}
-
-// Slow reference: the DFT in double with exact twiddle indices (n k mod N).
-std::vector<cd> naiveDft (const std::vector<cd>& z, int sign)
-{
-    const size_t n = z.size();
-    std::vector<cd> w (n);
-    for (size_t k = 0; k < n; ++k)
-        w[k] = std::polar (1.0, sign * 2.0 * pi * double (k) / double (n));
-    std::vector<cd> out (n);
-    for (size_t k = 0; k < n; ++k)
-    {
-        cd sum = 0.0;
-        for (size_t j = 0; j < n; ++j)
-            sum += z[j] * w[(j * k) % n];
-        out[k] = sum;
-    }
-    return out;
-}
-
-// The packed layout of the spectrum of a real row.
-std::vector<double> packedReference (const std::vector<float>& x)
-{
-    const size_t N = x.size();
-    std::vector<cd> z (x.begin(), x.end());
-    const auto X = naiveDft (z, -1);
-    std::vector<double> packed (N);
-    packed[0] = X[0].real();
-    if (N > 1)
-        packed[1] = X[N / 2].real();
-    for (size_t k = 1; k < N / 2; ++k)
-    {
-        packed[2 * k] = X[k].real();
-        packed[2 * k + 1] = X[k].imag();
-    }
-    return packed;
-}
-
-std::vector<cd> toComplex (const std::vector<float>& interleaved)
-{
-    std::vector<cd> z (interleaved.size() / 2);
-    for (size_t k = 0; k < z.size(); ++k)
-        z[k] = cd (interleaved[2 * k], interleaved[2 * k + 1]);
-    return z;
-}
-
-std::vector<double> interleave (const std::vector<cd>& z)
-{
-    std::vector<double> v (2 * z.size());
-    for (size_t k = 0; k < z.size(); ++k)
-    {
-        v[2 * k] = z[k].real();
-        v[2 * k + 1] = z[k].imag();
-    }
-    return v;
-}
-
-// RMS of the error relative to the RMS of the reference.
-template <typename Ref>
-double relativeError (const std::vector<float>& got, const std::vector<Ref>& ref)
-{
-    double err = 0.0, norm = 0.0;
-    for (size_t i = 0; i < ref.size(); ++i)
-    {
-        err += (double (got[i]) - double (ref[i])) * (double (got[i]) - double (ref[i]));
-        norm += double (ref[i]) * double (ref[i]);
-    }
-    return norm > 0.0 ? std::sqrt (err / norm) : std::sqrt (err);
-}
 
 // Float FFTs of 2^13 points land around 1e-7; the bound leaves room, not slack for a bug.
 constexpr double spectrumTolerance = 1.0e-6;
@@ -147,68 +69,6 @@ const TransformCase allTransforms[] = {
 };
 
 size_t rowFloats (const TransformCase& c, int M) { return c.real ? pow2 (M) : 2 * pow2 (M); }
-
-//==================================================================================================
-// Against the reference
-
-TEST_F (Fft, RealForwardMatchesReferenceDft)
-{
-    for (int M = 0; M <= maxTestM; ++M)
-    {
-        SCOPED_TRACE ("M = " + std::to_string (M));
-        auto x = randomFloats (pow2 (M), unsigned (100 + M));
-        const auto expected = packedReference (x);
-        ASSERT_EQ (qor::rffts (x.data(), M, 1), qor::fftOk);
-        EXPECT_LT (relativeError (x, expected), spectrumTolerance);
-    }
-}
-
-TEST_F (Fft, RealInverseMatchesReferenceDft)
-{
-    for (int M = 0; M <= maxTestM; ++M)
-    {
-        SCOPED_TRACE ("M = " + std::to_string (M));
-        const size_t N = pow2 (M);
-        // A random packed spectrum, and the real row it stands for.
-        auto packed = randomFloats (N, unsigned (200 + M));
-        std::vector<cd> X (N);
-        X[0] = packed[0];
-        if (N > 1)
-            X[N / 2] = packed[1];
-        for (size_t k = 1; k < N / 2; ++k)
-        {
-            X[k] = cd (packed[2 * k], packed[2 * k + 1]);
-            X[N - k] = std::conj (X[k]);
-        }
-        const auto x = naiveDft (X, +1);
-        std::vector<double> expected (N);
-        for (size_t n = 0; n < N; ++n)
-            expected[n] = x[n].real() / double (N);
-
-        ASSERT_EQ (qor::riffts (packed.data(), M, 1), qor::fftOk);
-        EXPECT_LT (relativeError (packed, expected), spectrumTolerance);
-    }
-}
-
-TEST_F (Fft, ComplexTransformsMatchReferenceDft)
-{
-    for (int M = 0; M <= maxTestM; ++M)
-    {
-        SCOPED_TRACE ("M = " + std::to_string (M));
-        const auto input = randomFloats (2 * pow2 (M), unsigned (300 + M));
-
-        auto forward = input;
-        ASSERT_EQ (qor::ffts (forward.data(), M, 1), qor::fftOk);
-        EXPECT_LT (relativeError (forward, interleave (naiveDft (toComplex (input), -1))), spectrumTolerance);
-
-        auto inverse = input;
-        ASSERT_EQ (qor::iffts (inverse.data(), M, 1), qor::fftOk);
-        auto expected = interleave (naiveDft (toComplex (input), +1));
-        for (auto& v : expected)
-            v /= double (pow2 (M));
-        EXPECT_LT (relativeError (inverse, expected), spectrumTolerance);
-    }
-}
 
 //==================================================================================================
 // Known signals
@@ -308,55 +168,7 @@ TEST_F (Fft, ComplexExponentialLandsInBinOne)
 }
 
 //==================================================================================================
-// Round trips, rows, guard bands
-
-struct RoundTripCase
-{
-    const char* name;
-    Transform forward, inverse;
-    bool real;
-};
-
-const RoundTripCase roundTrips[] = {
-    { "rffts then riffts", qor::rffts, qor::riffts, true },
-    { "ffts then iffts", qor::ffts, qor::iffts, false },
-};
-
-TEST_F (Fft, RoundTripsReturnTheInput)
-{
-    for (const auto& c : roundTrips)
-        for (int M = 0; M <= maxTestM; ++M)
-        {
-            SCOPED_TRACE (std::string (c.name) + ", M = " + std::to_string (M));
-            const auto input = randomFloats ((c.real ? 1 : 2) * pow2 (M), unsigned (400 + M));
-            auto x = input;
-            ASSERT_EQ (c.forward (x.data(), M, 1), qor::fftOk);
-            ASSERT_EQ (c.inverse (x.data(), M, 1), qor::fftOk);
-            EXPECT_LT (relativeError (x, input), roundTripTolerance);
-        }
-}
-
-TEST_F (Fft, RowsAreTransformedIndependently)
-{
-    constexpr long long rows = 3;
-    for (const auto& c : allTransforms)
-        for (int M = 0; M <= maxTestM; ++M)
-        {
-            SCOPED_TRACE (std::string (c.name) + ", M = " + std::to_string (M));
-            const size_t len = rowFloats (c, M);
-            auto all = randomFloats (rows * len, unsigned (500 + M));
-            std::vector<std::vector<float>> single;
-            for (size_t r = 0; r < rows; ++r)
-            {
-                single.emplace_back (all.begin() + long (r * len), all.begin() + long ((r + 1) * len));
-                ASSERT_EQ (c.transform (single.back().data(), M, 1), qor::fftOk);
-            }
-            ASSERT_EQ (c.transform (all.data(), M, rows), qor::fftOk);
-            for (size_t r = 0; r < rows; ++r)
-                ASSERT_EQ (0, std::memcmp (all.data() + r * len, single[r].data(), len * sizeof (float)))
-                    << "row " << r;
-        }
-}
+// Rows and guard bands
 
 TEST_F (Fft, NoRowsLeavesTheDataAlone)
 {
@@ -364,7 +176,7 @@ TEST_F (Fft, NoRowsLeavesTheDataAlone)
         for (long long rows : { 0LL, -1LL, LLONG_MIN })
         {
             SCOPED_TRACE (std::string (c.name) + ", rows = " + std::to_string (rows));
-            const auto input = randomFloats (rowFloats (c, 6), 600);
+            const auto input = randomRow (rowFloats (c, 6), 600);
             auto x = input;
             EXPECT_EQ (c.transform (x.data(), 6, rows), qor::fftOk);
             EXPECT_EQ (x, input);
@@ -383,7 +195,7 @@ TEST_F (Fft, TransformsWriteOnlyTheirRows)
                               + std::to_string (rows));
                 const size_t len = size_t (rows) * rowFloats (c, M);
                 std::vector<float> buffer (guard + len + guard, canary);
-                const auto data = randomFloats (len, unsigned (700 + M));
+                const auto data = randomRow (len, unsigned (700 + M));
                 std::copy (data.begin(), data.end(), buffer.begin() + long (guard));
 
                 ASSERT_EQ (c.transform (buffer.data() + guard, M, rows), qor::fftOk);
@@ -421,7 +233,7 @@ TEST_F (FftTableState, MissingTablesFailWithoutTouchingTheData)
         {
             SCOPED_TRACE (std::string (c.name) + ", M = " + std::to_string (M));
             const bool needsTables = M >= (c.real ? 5 : 4);
-            const auto input = randomFloats (rowFloats (c, M), unsigned (800 + M));
+            const auto input = randomRow (rowFloats (c, M), unsigned (800 + M));
             auto x = input;
             EXPECT_EQ (c.transform (x.data(), M, 1), needsTables ? qor::fftNoTables : qor::fftOk);
             if (needsTables)
@@ -524,7 +336,7 @@ TEST_F (FftTableState, FreeReleasesEverySizeAndInitBuildsAgain)
         EXPECT_EQ (br.load(), nullptr);
 
     ASSERT_EQ (qor::fftInit (10), qor::fftOk);
-    auto x = randomFloats (1024, 900);
+    auto x = randomRow (1024, 900);
     const auto input = x;
     EXPECT_EQ (qor::rffts (x.data(), 10, 1), qor::fftOk);
     EXPECT_EQ (qor::riffts (x.data(), 10, 1), qor::fftOk);
@@ -567,7 +379,7 @@ TEST_F (FftTableState, InstancesOnSeveralThreadsShareTheTables)
 {
     constexpr int threadCount = 8;
     constexpr int M = 13;
-    const auto input = randomFloats (pow2 (M), 1000);
+    const auto input = randomRow (pow2 (M), 1000);
     std::vector<double> errors (threadCount, 1.0);
     std::vector<int> okFlags (threadCount, 0);
 
@@ -603,7 +415,7 @@ TEST_F (FftTableState, HoldersComingAndGoingLeaveALiveHolderItsTables)
     constexpr int M = 12;
     const qor::FftTables mine (M);
     ASSERT_TRUE (mine.ok());
-    const auto input = randomFloats (pow2 (M), 1500);
+    const auto input = randomRow (pow2 (M), 1500);
 
     std::atomic<bool> stop { false };
     std::thread churn ([&stop]
@@ -639,8 +451,8 @@ TEST_F (Fft, SpectrumProductIsCircularConvolution)
     {
         SCOPED_TRACE ("M = " + std::to_string (M));
         const size_t N = pow2 (M);
-        const auto x = randomFloats (N, unsigned (1100 + M));
-        const auto y = randomFloats (N, unsigned (1200 + M));
+        const auto x = randomRow (N, unsigned (1100 + M));
+        const auto y = randomRow (N, unsigned (1200 + M));
         std::vector<double> expected (N, 0.0);
         for (size_t n = 0; n < N; ++n)
             for (size_t j = 0; j < N; ++j)
@@ -666,8 +478,8 @@ TEST (FftVectorFunctions, ComplexProductMatchesScalarReference)
     for (long long n : { 0LL, 1LL, 3LL, 4LL, 5LL, 17LL, 1023LL })
     {
         SCOPED_TRACE ("n = " + std::to_string (n));
-        const auto a = randomFloats (size_t (2 * n), 1300);
-        const auto b = randomFloats (size_t (2 * n), 1301);
+        const auto a = randomRow (size_t (2 * n), 1300);
+        const auto b = randomRow (size_t (2 * n), 1301);
         std::vector<float> expected (size_t (2 * n));
         for (size_t k = 0; k < size_t (n); ++k)
         {
@@ -715,7 +527,7 @@ TEST (FftVectorFunctions, TransposesMoveEveryElement)
             const size_t w = size_t (width);
             const size_t inSize = w * size_t (c.rows * c.inStride);
             const size_t outSize = w * size_t (c.cols * c.outStride);
-            const auto in = randomFloats (inSize, 1400);
+            const auto in = randomRow (inSize, 1400);
             std::vector<float> out (outSize, -1.0f), expected (outSize, -1.0f);
             for (size_t r = 0; r < size_t (c.rows); ++r)
             {
