@@ -6,6 +6,7 @@
 // thread, and fuzzed states in the host's own envelopes. A new deliverable joins by one row of
 // the table.
 #include "HostSupport.h"
+#include "HostedEffects.h"
 #include "RealtimeCharging.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 namespace
 {
 using qorhost::Format;
+using qorhost::Setting;
 using Kind = RealtimeEvent::Kind;
 
 constexpr double hostRate = 44100.0;
@@ -50,12 +52,6 @@ constexpr bool sanitized = false;
 // whole plug-in library (its JUCE included) again and a thousand take over a minute per
 // deliverable: a quarter of them there.
 constexpr int lifetimeCycles = sanitized ? 250 : 1000;
-
-struct Setting
-{
-    int index;
-    float value;
-};
 
 /** What JUCE's own wrapper does inside the plug-in: in every process call, for the values it
     passes on to its listeners, and once for a thread that hands values over. */
@@ -98,21 +94,31 @@ void PrintTo (const Deliverable& d, std::ostream* os)
     *os << d.label;
 }
 
-// Spectrobend: Bands 4 (0.5: 2048 points, 1: 8192), Mix 5, Smooth 7, Quality 9 (1: eight frames
-// overlap, the dry path at twice the input). Slidespec: InterSpeed 2, Bands 4, Mix 7; its dry
-// path carries the Hann window's overlap-add of 1.5 and the bins' √2/2; it smooths no frames, its
-// glide between settings (InterSpeed) comes nearest. Zoravevu: flat curves by default, a fixed
-// 4096 points, nothing smoothed. Contrast: Smooth 9 (1 freezes the gains at unity), Mix 11. The
-// defaults run the wet path at the same latency as the neutral settings.
+// Spectrobend: Bands at 0.5 runs 2048 points, at 1 8192; Quality at 1 overlaps eight frames, the
+// dry path at twice the input. Slidespec's dry path carries the Hann window's overlap-add of 1.5
+// and the bins' √2/2; it smooths no frames, its glide between settings (InterSpeed) comes
+// nearest. Zoravevu: flat curves by default, a fixed 4096 points, nothing smoothed. Contrast:
+// Smooth at 1 freezes the gains at unity. The defaults run the wet path at the same latency as
+// the neutral settings.
+namespace sb = qorhost::spectrobend;
+namespace ss = qorhost::slidespec;
+namespace eq = qorhost::equalize;
+namespace ct = qorhost::contrast;
+const std::vector<Setting> spectrobendNeutral { { sb::mix, 0.0f }, { sb::quality, 0.0f }, { sb::bands, 0.5f } };
+const std::vector<Setting> spectrobendHeaviest { { sb::mix, 0.0f }, { sb::quality, 1.0f }, { sb::bands, 1.0f }, { sb::smooth, 1.0f } };
+const std::vector<Setting> slidespecNeutral { { ss::mix, 0.0f }, { ss::bands, 0.5f } };
+const std::vector<Setting> slidespecHeaviest { { ss::mix, 0.0f }, { ss::bands, 1.0f }, { ss::interSpeed, 1.0f } };
+const float slidespecDryGain = float (1.5 * 0.7071067811865476);
+
 const Deliverable deliverables[] {
-    { "Warp", Format::vst3, QOR_SPECTROBEND_VST3_PATH, 2, 27, { { 5, 0.0f }, { 9, 0.0f }, { 4, 0.5f } }, 1.0f, 2048, { { 5, 0.0f }, { 9, 1.0f }, { 4, 1.0f }, { 7, 1.0f } }, 8192, 8192, 7, &vst3Calls },
-    { "Spectrobend", Format::vst2, QOR_SPECTROBEND_VST2_PATH, 1, 27, { { 5, 0.0f }, { 9, 0.0f }, { 4, 0.5f } }, 1.0f, 2048, { { 5, 0.0f }, { 9, 1.0f }, { 4, 1.0f }, { 7, 1.0f } }, 8192, 8192, 7, &vst2Calls },
-    { "SpectrobendStereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, 2, 27, { { 5, 0.0f }, { 9, 0.0f }, { 4, 0.5f } }, 1.0f, 2048, { { 5, 0.0f }, { 9, 1.0f }, { 4, 1.0f }, { 7, 1.0f } }, 8192, 8192, 7, &vst2Calls },
-    { "Shift", Format::vst3, QOR_SLIDESPEC_VST3_PATH, 2, 22, { { 7, 0.0f }, { 4, 0.5f } }, float (1.5 * 0.7071067811865476), 2048, { { 7, 0.0f }, { 4, 1.0f }, { 2, 1.0f } }, 8192, 8192, 2, &vst3Calls },
-    { "SlidespecStereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, 2, 22, { { 7, 0.0f }, { 4, 0.5f } }, float (1.5 * 0.7071067811865476), 2048, { { 7, 0.0f }, { 4, 1.0f }, { 2, 1.0f } }, 8192, 8192, 2, &vst2Calls },
-    { "EqualizeStereo", Format::vst2, QOR_EQUALIZE_VST2_STEREO_PATH, 2, 90, {}, 1.0f, 4096, { { 2, 1.0f } }, 4096, 4096, -1, &vst2Calls },
-    { "Equalize", Format::vst2, QOR_EQUALIZE_VST2_PATH, 1, 50, {}, 1.0f, 4096, { { 2, 1.0f } }, 4096, 4096, -1, &vst2Calls },
-    { "ContrastStereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, 2, 30, { { 11, 0.0f } }, 1.0f, 2048, { { 11, 1.0f }, { 9, 1.0f } }, 2048, 16384, 9, &vst2Calls },
+    { "Warp", Format::vst3, QOR_SPECTROBEND_VST3_PATH, 2, sb::numParameters, spectrobendNeutral, 1.0f, 2048, spectrobendHeaviest, 8192, 8192, sb::smooth, &vst3Calls },
+    { "Spectrobend", Format::vst2, QOR_SPECTROBEND_VST2_PATH, 1, sb::numParameters, spectrobendNeutral, 1.0f, 2048, spectrobendHeaviest, 8192, 8192, sb::smooth, &vst2Calls },
+    { "SpectrobendStereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, 2, sb::numParameters, spectrobendNeutral, 1.0f, 2048, spectrobendHeaviest, 8192, 8192, sb::smooth, &vst2Calls },
+    { "Shift", Format::vst3, QOR_SLIDESPEC_VST3_PATH, 2, ss::numParameters, slidespecNeutral, slidespecDryGain, 2048, slidespecHeaviest, 8192, 8192, ss::interSpeed, &vst3Calls },
+    { "SlidespecStereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, 2, ss::numParameters, slidespecNeutral, slidespecDryGain, 2048, slidespecHeaviest, 8192, 8192, ss::interSpeed, &vst2Calls },
+    { "EqualizeStereo", Format::vst2, QOR_EQUALIZE_VST2_STEREO_PATH, 2, eq::stereoParameters, {}, 1.0f, 4096, { { eq::interSpeed, 1.0f } }, 4096, 4096, -1, &vst2Calls },
+    { "Equalize", Format::vst2, QOR_EQUALIZE_VST2_PATH, 1, eq::monoParameters, {}, 1.0f, 4096, { { eq::interSpeed, 1.0f } }, 4096, 4096, -1, &vst2Calls },
+    { "ContrastStereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, 2, ct::numParameters, { { ct::mix, 0.0f } }, 1.0f, 2048, { { ct::mix, 1.0f }, { ct::smooth, 1.0f } }, 2048, 16384, ct::smooth, &vst2Calls },
 };
 
 // Changing on every call, most dividing no hop, empty calls among them.

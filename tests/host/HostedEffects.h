@@ -29,6 +29,12 @@ constexpr HostedRow deliverables[] {
 };
 } // namespace slidespec
 
+namespace equalize
+{
+constexpr int stereoParameters = 90, monoParameters = 50;
+constexpr int interSpeed = 2;
+} // namespace equalize
+
 namespace contrast
 {
 constexpr int numParameters = 30;
