@@ -1,147 +1,159 @@
 #include "ReferenceVocoder.h"
 
+#include "tests/support/ReferenceFrames.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr double pi = 3.141592653589793;
-constexpr double twoPi = 6.283185307179586;
-constexpr double smoothingThreshold = 0.1;
-constexpr double levelFactor = 1.44;
+constexpr int binsHeld = ZizuVocoder::maxBins;
+
+template <typename T>
+void zero (std::vector<T>& v)
+{
+    std::fill (v.begin(), v.end(), T (0));
+}
 } // namespace
 
 ReferenceVocoder::ReferenceVocoder()
 {
-    for (auto* v : { &freq, &newMag, &newFreq, &newPhase, &shift })
-        v->assign (maxBins, 0.0f);
-    for (auto& c : channels)
-        for (auto* v : { &c.smoothMag, &c.smoothFreq })
-            v->assign (maxBins, 0.0f);
+    for (auto* v : { &level, &hz, &wonLevel, &wonHz, &wonPhase })
+        v->resize (binsHeld);
+    for (auto& c : history)
+    {
+        for (auto* v : { &c.heardPhase, &c.heldLevel, &c.heldHz })
+            v->resize (binsHeld);
+        c.outputPhase.resize (binsHeld);
+    }
 }
 
 void ReferenceVocoder::reset() noexcept
 {
-    for (auto& c : channels)
+    for (auto& c : history)
     {
-        c.phases.clear();
-        for (auto* v : { &c.smoothMag, &c.smoothFreq })
-            std::fill (v->begin(), v->end(), 0.0f);
+        for (auto* v : { &c.heardPhase, &c.heldLevel, &c.heldHz })
+            zero (*v);
+        zero (c.outputPhase);
     }
-    bins.clear();
-    for (auto* v : { &freq, &newMag, &newFreq, &newPhase })
-        std::fill (v->begin(), v->end(), 0.0f);
+    zero (wonPhase);
 }
 
 void ReferenceVocoder::requestPhaseReset() noexcept
 {
-    for (auto& c : channels)
-        c.phaseReset = true;
+    for (auto& c : history)
+        c.restart = true;
 }
 
-void ReferenceVocoder::process (float* in, float* out, int channel, const ZizuVocoder::Frame& f,
+void ReferenceVocoder::process (float* in, float* out, int channel, const ZizuVocoder::Frame& frame,
                                 float* inputDisplay, float* outputDisplay) noexcept
 {
-    auto& ch = channelState (channel);
-    const bool firstChannel = channel == 0;
-    const int h = binCount (f.fftSize);
-    const int R = f.overlap == 2 ? 2 : 8;
-    const double fs = f.sampleRate > 0.0 && std::isfinite (f.sampleRate) ? f.sampleRate : 44100.0;
-    const float binWidth = float (fs / double (f.fftSize));
+    History& past = history[(size_t) std::min (std::max (channel, 0), ZizuVocoder::maxChannels - 1)];
+    const bool secondChannel = channel != 0; // its displays show the mean of both channels
+    const int bins = std::min (std::max (frame.fftSize / 2, 1), binsHeld);
+    const int frames = frame.overlap == 2 ? 2 : 8; // frames over one frame's length
+    double rate = frame.sampleRate;
+    if (! (rate > 0.0) || ! std::isfinite (rate))
+        rate = 44100.0;
+    const auto hzPerBin = float (rate / frame.fftSize);
+    // The phase a bin-centred tone gains per bin index over one hop.
+    const auto hopTurn = float (2.0 * pi / frames);
 
-    const float m = f.bypassed ? 0.0f : std::clamp (f.mix, 0.0f, 1.0f);
-    const float dry = f.bypassed ? float (2.0 / R) : float ((1.0 - double (m)) / (R == 2 ? 1.0 : 2.0));
-    const float wet = float (double (m) * std::sqrt (2.0) * (R == 2 ? 0.5 : 0.25));
+    double mix = 0.0;
+    if (! frame.bypassed)
+        mix = std::min (std::max (double (frame.mix), 0.0), 1.0);
+    const double wetScale = mix * std::sqrt (2.0) / (frames == 2 ? 2.0 : 4.0);
+    // The dry share the engine adds, as a factor on this frame's bins: the display shows it.
+    double dryScale = 0.0;
+    if (frame.overlapGain > 0.0 && std::isfinite (frame.overlapGain))
+        dryScale = frame.bypassed ? 1.0 / frame.overlapGain : (1.0 - mix) / (frames == 2 ? 1.0 : 2.0);
 
-    bins.read (in, h);
-    const auto& mag = bins.magnitude;
-    const auto& power = bins.power;
-    auto& re = bins.re;
-    auto& im = bins.im;
+    // The DC and Nyquist parts are no bins of the warp.
+    in[0] = 0.0f;
+    in[1] = 0.0f;
 
-    if (firstChannel)
-        std::copy (power.begin(), power.begin() + h, inputDisplay);
-    else
-        for (int k = 0; k < h; ++k)
-            inputDisplay[k] = (inputDisplay[k] + power[(size_t) k]) * 0.5f;
-
-    const float hopAdvance = float (twoPi / R);
-    for (int j = 0; j < h; ++j)
+    // Analysis: each bin's level and phase, its power for the display, and the frequency its
+    // phase advance since the last frame it was heard in stands for.
+    for (int j = 0; j < bins; ++j)
     {
-        const float d = ch.phases.advance (j, bins.phase[(size_t) j], mag[(size_t) j]);
-        const float v = referenceframe::folded (float ((double (d) - double (j) * double (hopAdvance)) / pi));
-        freq[(size_t) j] = (float (j) + v * float (R) * 0.5f) * binWidth;
+        const float re = in[2 * j], im = in[2 * j + 1];
+        const float power = re * re + im * im;
+        inputDisplay[j] = secondChannel ? (inputDisplay[j] + power) * 0.5f : power;
+        level[(size_t) j] = std::sqrt (power);
+
+        float advance = 0.0f; // a silent bin's phase means nothing: it keeps the one heard last
+        if (double (level[(size_t) j]) >= 1e-9)
+        {
+            const float phase = std::atan2 (im, re);
+            advance = phase - past.heardPhase[(size_t) j];
+            past.heardPhase[(size_t) j] = phase;
+        }
+        // The advance beyond a bin-centred tone's, in units of π and folded to within one: the
+        // tone's offset from the bin's centre, up to half the frames' overlap in bins.
+        const auto beyond = referenceframe::folded (float ((advance - j * double (hopTurn)) / pi));
+        hz[(size_t) j] = (float (j) + beyond * float (frames / 2)) * hzPerBin;
     }
 
-    const double s = f.smooth;
-    if (s > smoothingThreshold)
+    // Smoothing over time when asked for: each held value moves a share of the way to the new.
+    const double smooth = frame.smooth;
+    const bool smoothing = smooth > 0.1;
+    const auto share = float ((1.0 - smooth) * (1.0 - smooth));
+    for (int j = 0; j < bins; ++j)
     {
-        const float a = float ((1.0 - s) * (1.0 - s));
-        for (int j = 0; j < h; ++j)
+        auto& heldLevel = past.heldLevel[(size_t) j];
+        auto& heldHz = past.heldHz[(size_t) j];
+        heldLevel = smoothing ? heldLevel + share * (level[(size_t) j] - heldLevel) : level[(size_t) j];
+        heldHz = smoothing ? heldHz + share * (hz[(size_t) j] - heldHz) : hz[(size_t) j];
+    }
+
+    // The warp: every source bin goes to the bin its new place falls in. The curve gives each
+    // bin a relative change of frequency; the new place follows either the bin's index or the
+    // frequency it measured. A target keeps its loudest source (the lowest on a tie), the
+    // source's level before the gain compared with what the target holds after it.
+    std::fill (wonLevel.begin(), wonLevel.begin() + bins, 0.0f);
+    std::fill (wonHz.begin(), wonHz.begin() + bins, 0.0f);
+    const bool byIndex = frame.curveTable[0] != 0.0f;
+    for (int j = 1; j < bins; ++j)
+    {
+        const float change = frame.transferTable[j];
+        if (change == -1.0f) // no curve over this bin
+            continue;
+        const float movedBy = past.heldHz[(size_t) j] * change; // in Hz
+        const float offset = byIndex ? change * float (j) : movedBy / hzPerBin;
+        const double place = double (float (j) + offset) + 0.5;
+        if (! (place >= 1.0 && place < bins)) // beyond the spectrum (or not a number at all)
+            continue;
+        const auto k = (size_t) place;
+        const double candidate = 1.44 * double (past.heldLevel[(size_t) j]);
+        if (candidate > double (wonLevel[k]))
         {
-            ch.smoothMag[(size_t) j] += (mag[(size_t) j] - ch.smoothMag[(size_t) j]) * a;
-            ch.smoothFreq[(size_t) j] += (freq[(size_t) j] - ch.smoothFreq[(size_t) j]) * a;
+            wonLevel[k] = float (candidate * double (frame.linearGain));
+            wonHz[k] = past.heldHz[(size_t) j] + movedBy;
+            wonPhase[k] = past.heardPhase[(size_t) j];
         }
     }
-    else
-    {
-        std::copy (mag.begin(), mag.begin() + h, ch.smoothMag.begin());
-        std::copy (freq.begin(), freq.begin() + h, ch.smoothFreq.begin());
-    }
 
-    for (int j = 0; j < h; ++j)
-        shift[(size_t) j] = ch.smoothFreq[(size_t) j] * f.transferTable[j];
-    std::fill (newMag.begin(), newMag.begin() + h, 0.0f);
-    std::fill (newFreq.begin(), newFreq.begin() + h, 0.0f);
+    // Synthesis: each target's phase turns at its frequency from frame to frame (after a
+    // restart it starts where its source's phase is). The output is the wet share alone; the
+    // display shows it with the engine's dry share.
+    const auto radiansPerHz = float (hopTurn / hzPerBin);
+    for (int k = 0; k < bins; ++k)
+    {
+        auto& phase = past.outputPhase[(size_t) k];
+        if (past.restart)
+            phase = wonPhase[(size_t) k];
+        else
+            phase = std::remainder (phase + double (wonHz[(size_t) k]) * radiansPerHz, 2.0 * pi);
 
-    const bool followIndex = f.curveTable[0] != 0.0f;
-    for (int j = 1; j < h; ++j)
-    {
-        const float tr = f.transferTable[j];
-        if (tr == -1.0f)
-            continue;
-        const float o = followIndex ? tr * float (j) : shift[(size_t) j] / binWidth;
-        const double target = double (float (j) + o) + 0.5;
-        if (! (target >= 1.0 && target < double (h)))
-            continue;
-        const auto k = (size_t) target;
-        const double level = levelFactor * double (ch.smoothMag[(size_t) j]);
-        if (level > double (newMag[k]))
-        {
-            newMag[k] = float (level * double (f.linearGain));
-            newFreq[k] = ch.smoothFreq[(size_t) j] + shift[(size_t) j];
-            newPhase[k] = ch.phases.last[(size_t) j];
-        }
-    }
+        const double amplitude = k == 0 ? 0.0 : wetScale * wonLevel[(size_t) k];
+        const double wetRe = amplitude * std::cos (phase), wetIm = amplitude * std::sin (phase);
+        out[2 * k] = float (wetRe);
+        out[2 * k + 1] = float (wetIm);
 
-    if (ch.phaseReset)
-    {
-        ch.phases.restart (h, newPhase);
-        ch.phaseReset = false;
+        const double shownRe = dryScale * in[2 * k] + wetRe, shownIm = dryScale * in[2 * k + 1] + wetIm;
+        const double shown = shownRe * shownRe + shownIm * shownIm;
+        outputDisplay[k] = secondChannel ? float ((outputDisplay[k] + shown) / 2.0) : float (shown);
     }
-    else
-    {
-        const double g = double (hopAdvance / binWidth);
-        ch.phases.turn (h, [&] (int k)
-                        { return double (newFreq[(size_t) k]) * g; });
-    }
-
-    // The output is the wet share (the engine adds the dry one); the display shows both.
-    for (int k = 0; k < h; ++k)
-    {
-        const double p = ch.phases.output[(size_t) k];
-        const float a = newMag[(size_t) k] * wet;
-        out[2 * k] = a * float (std::cos (p));
-        out[2 * k + 1] = a * float (std::sin (p));
-        re[(size_t) k] = dry * re[(size_t) k] + out[2 * k];
-        im[(size_t) k] = dry * im[(size_t) k] + out[2 * k + 1];
-    }
-    out[0] = 0.0f;
-    out[1] = 0.0f;
-
-    for (int k = 0; k < h; ++k)
-    {
-        const float pw = re[(size_t) k] * re[(size_t) k] + im[(size_t) k] * im[(size_t) k];
-        outputDisplay[k] = firstChannel ? pw : (pw + outputDisplay[k]) * 0.5f;
-    }
+    past.restart = false;
 }

@@ -1,22 +1,16 @@
 #pragma once
 
 #include "effects/spectrobend/ZizuVocoder.h"
-#include "tests/support/ReferenceFrames.h"
 
+#include <array>
 #include <vector>
 
-/** What the reference vocoder keeps of each channel between frames. */
-struct ReferenceVocoderChannel
-{
-    referenceframe::PhaseMemory<ZizuVocoder::maxBins> phases;
-    std::vector<float> smoothMag, smoothFreq;
-    bool phaseReset = false;
-};
-
-/** ZizuVocoder's per-frame work as it was before it moved onto the batch kernels: one bin at a
-    time, libm's float atan2 and sqrt, double cos and sin. The sound-equivalence tests run it
-    beside the product's vocoder on the same frames. Same contract as ZizuVocoder::process. */
-class ReferenceVocoder : public referenceframe::Oracle<ZizuVocoder, ReferenceVocoderChannel>
+/** The warp's phase vocoder written out the plain way, one bin at a time with libm's atan2, cos
+    and sin, for the sound-equivalence tests to run beside ZizuVocoder on the same frames. What
+    the vocoder keeps in single precision (the bins' measures, frequencies and levels) is kept so
+    here too: which bin a source lands in turns on them. Phases run in double. Same contract as
+    ZizuVocoder::process. */
+class ReferenceVocoder
 {
 public:
     ReferenceVocoder();
@@ -27,5 +21,22 @@ public:
                   float* inputDisplay, float* outputDisplay) noexcept;
 
 private:
-    std::vector<float> freq, newMag, newFreq, newPhase, shift;
+    /** What a channel carries from one of its frames to the next. */
+    struct History
+    {
+        std::vector<float> heardPhase;   // each bin's analysis phase when it was last above silence
+        std::vector<float> heldLevel;    // magnitude after smoothing
+        std::vector<float> heldHz;       // measured frequency after smoothing
+        std::vector<double> outputPhase; // where each output bin's phase has got to
+        bool restart = false;            // start the output phases from the sources' phases
+    };
+
+    std::array<History, ZizuVocoder::maxChannels> history;
+
+    // This frame's bins: magnitude and measured frequency.
+    std::vector<float> level, hz;
+    // The bins a target took: level, frequency and start phase of the source that won it. The
+    // start phases stay from call to call (a target no source reaches keeps its older one), for
+    // both channels, as the product's vocoder keeps them.
+    std::vector<float> wonLevel, wonHz, wonPhase;
 };
