@@ -17,6 +17,8 @@
 #include <type_traits>
 
 using namespace effecttest;
+using recordtest::bigEndianWordAt;
+using recordtest::bytesOf;
 using recordtest::fullState;
 using recordtest::programState;
 using recordtest::writeHostWord;
@@ -128,6 +130,15 @@ TYPED_TEST (State, AStateOfAnyBuildLoadsIntoEveryOther)
                 other.setCurrentProgramStateInformation (one.getData(), (int) one.getSize());
                 EXPECT_TRUE (other.wasLastStateAccepted()) << code << " into " << reader->identifier;
                 EXPECT_EQ (other.getIndexedParameter (T::loadedParameter), 0.42f);
+
+                // The header's words in host order read the same.
+                auto hostOrder = one;
+                for (size_t at : { size_t (4), size_t (8), size_t (12) })
+                    writeHostWord (hostOrder, at, bigEndianWordAt (bytesOf (one.getData(), one.getSize()), at));
+                Effect third (*reader);
+                third.setCurrentProgramStateInformation (hostOrder.getData(), (int) hostOrder.getSize());
+                EXPECT_TRUE (third.wasLastStateAccepted()) << code << " in host order into " << reader->identifier;
+                EXPECT_EQ (third.getIndexedParameter (T::loadedParameter), 0.42f);
             }
         }
 }
@@ -159,6 +170,11 @@ TYPED_TEST (State, VersionsOfTheHeader)
             EXPECT_EQ (groupFourSpeed (p), c.upgraded ? 0.0f : 0.5f);
             EXPECT_EQ (target.getIndexedParameter (Effect::pAgitation2Ampl), c.upgraded ? 0.0f : 0.5f);
             T::checkVersion (p, c.upgraded);
+            if (c.upgraded)
+            {
+                for (int i : { Effect::pAgitation2Ampl, Effect::pAgitation3Ampl, Effect::pAgitation4Ampl, Effect::pAgitation2Speed, Effect::pAgitation3Speed, Effect::pAgitation4Speed })
+                    EXPECT_EQ (target.getIndexedParameter (i), 0.0f) << i;
+            }
         }
 }
 
@@ -209,6 +225,8 @@ TYPED_TEST (State, RefusedChunksLeaveTheInstanceUnchanged)
           { writeHostWord (m, 0, 8); } },
         { "foreign maker", true, [] (auto& m)
           { writeWord (m, 4, qor::fourCC ("Abcd")); } },
+        { "foreign maker, in host order", false, [] (auto& m)
+          { writeHostWord (m, 4, qor::fourCC ("Abcd")); } },
         { "another effect's code " + qor::fourCCToString (T::foreignFullCode).toStdString(), true, [] (auto& m)
           { writeWord (m, 8, T::foreignFullCode); } },
         { "four programs in the block", true, [=] (auto& m)
@@ -1071,6 +1089,9 @@ TYPED_TEST (State, RoundTripGivesBackTheBytesTheValuesAndTheSound)
     third.setCurrentProgram (4);
     third.setCurrentProgramStateInformation (one.getData(), (int) one.getSize());
     ASSERT_TRUE (third.wasLastStateAccepted());
+    EXPECT_EQ (third.getCurrentProgram(), 4);
+    EXPECT_EQ (programState (third), one);
+    EXPECT_EQ (T::derivedState (third), T::derivedState (*original));
     EXPECT_EQ (third.getIndexedParameter (R::thirdParameter), R::thirdValue);
     EXPECT_EQ (third.getProgramName (4), R::changedName);
     EXPECT_EQ (third.getProgramName (2), T::initialProgramName);
@@ -1196,6 +1217,11 @@ TYPED_TEST (State, ComparesAStoredProgramWithTheCurrentOne)
     const auto full = fullState (effect);
     EXPECT_EQ (effect.compareStateInformation (full.getData(), (int) full.getSize()), T::aFullStateServesAsOneProgram);
     EXPECT_FALSE (effect.compareStateInformation (one.getData(), 40));
+    EXPECT_FALSE (effect.compareStateInformation (one.getData(), 10));
+    // Comparing changes nothing.
+    const auto compared = fullState (effect);
+    EXPECT_TRUE (effect.compareStateInformation (one.getData(), (int) one.getSize()));
+    EXPECT_EQ (fullState (effect), compared);
 
     // A record of the previous format compares too, and nothing changes.
     const auto old = R::oldRecord (R::comparedOldRecord);
