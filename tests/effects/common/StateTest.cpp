@@ -420,6 +420,16 @@ std::vector<HeldCase<Effect>> sharedHeldCases (const HeldLayout& at)
     };
 }
 
+/** A value stored as minus infinity: held to the bottom of its range. */
+template <typename Effect>
+HeldCase<Effect> minusInfinity (const char* name, size_t offset, int parameter)
+{
+    return { name, [=] (auto& m)
+             { writeWord (m, recordsStart + offset, 0xff800000); },
+             [=] (auto& e)
+             { EXPECT_EQ (e.getIndexedParameter (parameter), 0.0f); } };
+}
+
 /** Where a record keeps what Slidespec's and Contrast's held cases below write: the presets, the
     load speed's byte, the sync table and a synced parameter, and a preset's sync table. */
 struct PresetsLayout
@@ -555,10 +565,7 @@ struct StateRows<SpectrobendTraits>
               { writeWord (m, record + 0x47C + 0x1A4, 0xfffffff9); },
               [] (auto& e)
               { EXPECT_EQ (e.getWorkingPreset (0).numPoints, 2); } },
-            { "gain -inf", [=] (auto& m)
-              { writeWord (m, record + 0x14, 0xff800000); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getIndexedParameter (P::pGain), 0.0f); } },
+            minusInfinity<P> ("gain -inf", 0x14, P::pGain),
             { "editor 100000 wide", [=] (auto& m)
               { writeWord (m, record + 0x49D4, 100000); writeWord (m, record + 0x49D8, 500); },
               [] (auto& e)
@@ -653,10 +660,7 @@ struct StateRows<SlidespecTraits> : SuiteStateRows<Slidespec, SlidespecPreset>
     {
         const size_t record = recordsStart;
         const std::vector<HeldCase<P>> own = {
-            { "shift -inf", [=] (auto& m)
-              { writeWord (m, record + 28, 0xff800000); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getIndexedParameter (P::pFreqShift), 0.0f); } },
+            minusInfinity<P> ("shift -inf", 28, P::pFreqShift),
             { "editor 100000 wide", [=] (auto& m)
               { writeWord (m, record + 8632, 100000); writeWord (m, record + 8636, 500); },
               [] (auto& e)
@@ -756,10 +760,7 @@ struct StateRows<ContrastTraits> : SuiteStateRows<Contrast, ContrastPreset>
         const size_t record = recordsStart;
         const size_t presetSize = ContrastTraits::layout.presetSize;
         const std::vector<HeldCase<P>> own = {
-            { "weak -inf", [=] (auto& m)
-              { writeWord (m, record + 12, 0xff800000); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getIndexedParameter (P::pWeak), 0.0f); } },
+            minusInfinity<P> ("weak -inf", 12, P::pWeak),
             { "thresholds crossed", [=] (auto& m)
               { writeWord (m, record + 24, 0x3f800000); writeWord (m, record + 28, 0); },
               [] (auto& e)
@@ -985,16 +986,9 @@ struct StateRows<EqualizeTraits<stereo>>
                                               : HeldLayout { 300, 16, 21260, 332, P::pAgitation1Speed, firstLevel };
     static std::vector<HeldCase<P>> heldCases()
     {
-        const size_t record = recordsStart;
-        const std::vector<HeldCase<P>> own = {
-            { "band -inf", [=] (auto& m)
-              { writeWord (m, record + 28, 0xff800000); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getIndexedParameter (firstBand), 0.0f); } },
-        };
         auto cases = presetHeldCases<P> (stereo ? PresetsLayout { 1736, 1700, 24, 416, P::pAgitation1Speed, 380 }
                                                 : PresetsLayout { 1292, 1248, 24, 332, P::pAgitation1Speed, 288 });
-        cases.insert (cases.end(), own.begin(), own.end());
+        cases.push_back (minusInfinity<P> ("band -inf", 28, firstBand));
         return cases;
     }
 
