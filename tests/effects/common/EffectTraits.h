@@ -115,7 +115,11 @@ struct SpectralColumns
     // State.
     static constexpr bool refusesTheSuitesOtherMaker = true;
     static constexpr bool refusalKeepsTheEditorSize = true;
+    static constexpr bool aFullStateServesAsOneProgram = false; // the program reader refuses it
+    static constexpr int refusedSourceParameter = Effect::pMix;
     static std::vector<float> parameterValues (Effect& e) { return allParameterValues (e); }
+    /** Parameters a state does not carry: none. */
+    static std::vector<int> unstoredParameters() { return {}; }
     static std::vector<float> derivedState (Effect&) { return {}; }
     /** The header's versions since the agitation groups 2 to 4 came. */
     static std::vector<VersionRow> versionRows()
@@ -607,19 +611,37 @@ struct ContrastTraits : SpectralColumns<Contrast, ContrastPreset>
     }
 };
 
-/** The stereo equaliser and the mono one share every column but the instance. */
+/** The stereo equaliser made from its deliverable alone, as the tables make every effect. */
+struct StereoEqual : Equal
+{
+    explicit StereoEqual (const qor::Deliverable& d) : Equal (d, false) {}
+};
+
+/** The stereo equaliser and the mono one share every column but the instance and where their
+    records keep what the cases look at. */
 template <bool stereo>
 struct EqualizeTraits
 {
-    using Effect = MyEffect;
+    using Effect = std::conditional_t<stereo, StereoEqual, EqualMono>;
+    using Program = std::conditional_t<stereo, EqualProgram, EqualMonoProgram>;
+    using OldProgram = std::conditional_t<stereo, EqualOldProgram, EqualMonoOldProgram>;
+    using Records = std::conditional_t<stereo, EqualStereoLayout, EqualMonoLayout>;
     static constexpr const char* name = stereo ? "EqualizeStereo" : "EqualizeMono";
+    static constexpr const char* initialProgramName = "Init Zoravevu";
     static const qor::Deliverable& deliverable() { return stereo ? qor::deliverables::vstEqualizeStereo : qor::deliverables::vstEqualize; }
-    static std::unique_ptr<Effect> make (const qor::Deliverable& d)
+    static std::unique_ptr<Effect> make (const qor::Deliverable& d) { return std::make_unique<Effect> (d); }
+
+    // Processing: an instance prepared as a host does, a channel a curve, and the last partial
+    // block processed too.
+    static std::unique_ptr<Effect> prepared (const qor::Deliverable& d, int, int blockSize)
     {
-        if constexpr (stereo)
-            return std::make_unique<Equal> (d, false);
-        else
-            return std::make_unique<EqualMono> (d);
+        auto e = make (d);
+        eqtest::prepare (*e, 44100.0, blockSize);
+        return e;
+    }
+    static blocktest::Run process (Effect& e, const std::vector<float>& in, int blockSize)
+    {
+        return blocktest::process (e, in, e.getNumCurves(), blockSize, false, blocktest::Tail::processed);
     }
 
     // Blocks in real time: blocks larger than prepared, and single samples, too.
@@ -632,8 +654,83 @@ struct EqualizeTraits
     static constexpr int automationRounds = 10;
     static constexpr int automationChannels = stereo ? 2 : 1;
     static constexpr bool syncsToTheHostsTempo = false;
-};
 
+    // State: each equaliser's three codes, crossed with every maker of the suite.
+    static std::vector<const qor::Deliverable*> deliverables()
+    {
+        if constexpr (stereo)
+            return { &qor::deliverables::vstEqualizeStereo, &qor::deliverables::auEqual, &qor::deliverables::aaxEqual };
+        else
+            return { &qor::deliverables::vstEqualize, &qor::deliverables::auEqualMono, &qor::deliverables::aaxEqual };
+    }
+    static std::vector<uint32_t> stateCodes() { return { std::begin (Records::stateCodes), std::end (Records::stateCodes) }; }
+    static const qor::Deliverable& refusingDeliverable() { return deliverable(); }
+    static constexpr int firstBand = stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1;
+    static constexpr int firstLevel = stereo ? (int) Equal::pLeftLevel : (int) EqualMono::pLevel;
+    static constexpr int loadedParameter = stereo ? (int) Equal::pRightLevel : (int) EqualMono::pLevel;
+    static constexpr int heldParameter = firstBand + 3;
+    static constexpr int refusedSourceParameter = firstLevel;
+    static constexpr StateLayout layout = stereo ? StateLayout { 28968, 1736, 1700, 90 } : StateLayout { 21292, 1292, 1248, 50 };
+    // The fourth band of a program, the second value of a preset, the first agitation amplitude.
+    static constexpr size_t valueOffset = 28 + 3 * 4, presetValueOffset = 16, agitationOffset = stereo ? 276 : 216;
+    static constexpr size_t oldProgramSize = sizeof (OldProgram);
+    /** The other equaliser's own codes: a chunk of the right size under them is still refused. */
+    static constexpr uint32_t foreignFullCode = stereo ? qor::fourCC ("QEMO") : qor::fourCC ("EGAL");
+    static constexpr uint32_t foreignProgramCode = stereo ? qor::fourCC ("EquM") : qor::fourCC ("EquS");
+    static constexpr bool refusesTheSuitesOtherMaker = false; // any maker of the suite, with any of its codes
+    static constexpr bool refusalKeepsTheEditorSize = true;
+    /** A full state's first record serves as one program. */
+    static constexpr bool aFullStateServesAsOneProgram = true;
+    static std::vector<float> parameterValues (Effect& e) { return eqtest::parameterValues (e); }
+    /** A state does not carry the band selection and the selected band's gain: an instance
+        keeps its own. */
+    static std::vector<int> unstoredParameters()
+    {
+        if constexpr (stereo)
+            return { Equal::pLeftGain, Equal::pRightGain, Equal::pLeftBand, Equal::pRightBand };
+        else
+            return { EqualMono::pGain, EqualMono::pBand };
+    }
+    /** The gains the frames apply: every band's and each curve's level. */
+    static std::vector<float> derivedState (Effect& e)
+    {
+        std::vector<float> gains;
+        for (int c = 0; c < e.getNumCurves(); ++c)
+        {
+            gains.push_back (e.getLevelGain (c));
+            for (int k = 0; k < Effect::numBands; ++k)
+                gains.push_back (e.getBandGain (c, k));
+        }
+        return gains;
+    }
+    /** Versions from 102 on; any later one reads as the present one. */
+    static std::vector<VersionRow> versionRows()
+    {
+        return { { 100, false, false, false }, { 101, false, false, false }, { 102, true, true, true }, { 103, true, true, false }, { 104, true, true, false }, { 250, true, true, false } };
+    }
+    /** Group 1 and the other groups set, and stored in slot 3 with them. */
+    static void prepareVersionSource (Effect& e)
+    {
+        presettest::setValues (e, { { Effect::pAgitation1Ampl, 0.1f }, { Effect::pAgitation3Ampl, 0.4f }, { Effect::pAgitation2Speed, 0.6f }, { Effect::pAgitation3Speed, 0.7f } });
+        e.SetPreset (3, 1);
+    }
+    /** Group 1 is kept; an upgrade resets the later groups of the program and of slot 3. The
+        speeds stay syncable, the amplitudes not. */
+    static void checkVersion (const Program& p, bool upgraded)
+    {
+        EXPECT_EQ (p.agitAmpl1, 0.1f);
+        const float amplitudes[] = { 0.5f, 0.4f, 0.0f }, speeds[] = { 0.6f, 0.7f, 0.5f };
+        for (int g = 0; g < 3; ++g)
+        {
+            EXPECT_EQ (p.agitAmpl[g], upgraded ? 0.0f : amplitudes[g]) << g;
+            EXPECT_EQ (p.agitSpeed[g], upgraded ? 0.0f : speeds[g]) << g;
+            EXPECT_EQ (p.presets[3].agitAmpl[g], upgraded ? 0.0f : amplitudes[g]) << g;
+        }
+        for (int i : { Effect::pAgitation1Speed, Effect::pAgitation2Speed, Effect::pAgitation3Speed, Effect::pAgitation4Speed })
+            EXPECT_EQ (p.sync[i].able, 1) << i;
+        EXPECT_EQ (p.sync[Effect::pAgitation2Ampl].able, 0);
+    }
+};
 using EqualizeStereoTraits = EqualizeTraits<true>;
 using EqualizeMonoTraits = EqualizeTraits<false>;
 

@@ -20,7 +20,7 @@ using recordtest::bytesOf;
 
 template <typename T>
 using Programs = EffectCase<T>;
-TYPED_TEST_SUITE (Programs, SpectralEffects, EffectName);
+TYPED_TEST_SUITE (Programs, AllEffects, EffectName);
 
 TYPED_TEST (Programs, NamesAreUtf8CutToTheirField)
 {
@@ -140,6 +140,39 @@ struct SwitchRows<ContrastTraits>
         if (! changed)
         {
             EXPECT_EQ (effect.getIndexedParameter (P::pEnd), 0.999f);
+        }
+    }
+};
+
+/** A band and a level of each curve; the mono equaliser's hidden FFT size is kept by a switch,
+    and the gains the frames apply follow. */
+template <bool stereo>
+struct SwitchRows<EqualizeTraits<stereo>>
+{
+    using P = typename EqualizeTraits<stereo>::Effect;
+    static constexpr int from = 2, to = 0, slot = 3, slotState = -1;
+    static std::vector<SwitchedValue> values()
+    {
+        const float flat = equalize::zeroDecibelBand();
+        if constexpr (stereo)
+            return { { Equal::pLeftBand1 + 5, 0.1f, flat }, { Equal::pRightBand1 + 30, 0.2f, flat }, { Equal::pRightLevel, 0.3f, asAFreshProgram } };
+        else
+            return { { EqualMono::pBand1 + 2, 0.25f, flat }, { EqualMono::pLevel, 0.3f, asAFreshProgram }, { EqualMono::pFftSize, 0.3f, asAFreshProgram } };
+    }
+    static void checkFresh (P&) {}
+    static void checkIn (P& effect, bool changed)
+    {
+        const float flat = eqtest::bandFactor (equalize::zeroDecibelBand());
+        if constexpr (stereo)
+        {
+            EXPECT_EQ (effect.getBandGain (0, 5), changed ? eqtest::bandFactor (0.1f) : flat);
+            EXPECT_EQ (effect.getBandGain (1, 30), changed ? eqtest::bandFactor (0.2f) : flat);
+            EXPECT_EQ (effect.getLevelGain (1), eqtest::levelFactor (effect.getIndexedParameter (Equal::pRightLevel)));
+        }
+        else
+        {
+            EXPECT_EQ (effect.getBandGain (0, 2), changed ? eqtest::bandFactor (0.25f) : flat);
+            EXPECT_EQ (effect.getProgram (from).fftSizeParameter, 0.3f);
         }
     }
 };

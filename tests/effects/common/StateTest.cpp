@@ -5,6 +5,7 @@
 
 #include "core/StateFrame.h"
 
+#include "tests/support/OldRecordWords.h"
 #include "tests/support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <type_traits>
 
 using namespace effecttest;
+using recordtest::bigEndianWordAt;
+using recordtest::bytesOf;
 using recordtest::fullState;
 using recordtest::programState;
 using recordtest::writeHostWord;
@@ -64,11 +67,37 @@ void expectTheCommonOldFields (const Program& p)
     EXPECT_EQ (p.sync[2].note, 8);
     EXPECT_EQ (p.presets[5].state, State (1));
 }
+
+/** The values a state carries: every parameter's but those the effect keeps out of it. */
+template <typename T>
+std::vector<float> storedValues (typename T::Effect& e)
+{
+    auto values = T::parameterValues (e);
+    for (int i : T::unstoredParameters())
+        values[(size_t) i] = 0.0f;
+    return values;
+}
+
+/** Agitation group 2's amplitude and group 4's speed, where each record keeps them. */
+template <typename Program>
+float groupTwoAmplitude (const Program& p)
+{
+    return p.agitAmpl2;
+}
+template <typename Program>
+float groupFourSpeed (const Program& p)
+{
+    return p.agitSpeed4;
+}
+float groupTwoAmplitude (const EqualProgram& p) { return p.agitAmpl[0]; }
+float groupTwoAmplitude (const EqualMonoProgram& p) { return p.agitAmpl[0]; }
+float groupFourSpeed (const EqualProgram& p) { return p.agitSpeed[2]; }
+float groupFourSpeed (const EqualMonoProgram& p) { return p.agitSpeed[2]; }
 } // namespace
 
 template <typename T>
 using State = EffectCase<T>;
-TYPED_TEST_SUITE (State, SpectralEffects, EffectName);
+TYPED_TEST_SUITE (State, AllEffects, EffectName);
 
 TYPED_TEST (State, AStateOfAnyBuildLoadsIntoEveryOther)
 {
@@ -101,6 +130,15 @@ TYPED_TEST (State, AStateOfAnyBuildLoadsIntoEveryOther)
                 other.setCurrentProgramStateInformation (one.getData(), (int) one.getSize());
                 EXPECT_TRUE (other.wasLastStateAccepted()) << code << " into " << reader->identifier;
                 EXPECT_EQ (other.getIndexedParameter (T::loadedParameter), 0.42f);
+
+                // The header's words in host order read the same.
+                auto hostOrder = one;
+                for (size_t at : { size_t (4), size_t (8), size_t (12) })
+                    writeHostWord (hostOrder, at, bigEndianWordAt (bytesOf (one.getData(), one.getSize()), at));
+                Effect third (*reader);
+                third.setCurrentProgramStateInformation (hostOrder.getData(), (int) hostOrder.getSize());
+                EXPECT_TRUE (third.wasLastStateAccepted()) << code << " in host order into " << reader->identifier;
+                EXPECT_EQ (third.getIndexedParameter (T::loadedParameter), 0.42f);
             }
         }
 }
@@ -128,9 +166,15 @@ TYPED_TEST (State, VersionsOfTheHeader)
             if (! target.wasLastStateAccepted())
                 continue;
             const auto& p = target.getProgram (0);
-            EXPECT_EQ (p.agitAmpl2, c.upgraded ? 0.0f : 0.5f);
-            EXPECT_EQ (p.agitSpeed4, c.upgraded ? 0.0f : 0.5f);
+            EXPECT_EQ (groupTwoAmplitude (p), c.upgraded ? 0.0f : 0.5f);
+            EXPECT_EQ (groupFourSpeed (p), c.upgraded ? 0.0f : 0.5f);
+            EXPECT_EQ (target.getIndexedParameter (Effect::pAgitation2Ampl), c.upgraded ? 0.0f : 0.5f);
             T::checkVersion (p, c.upgraded);
+            if (c.upgraded)
+            {
+                for (int i : { Effect::pAgitation2Ampl, Effect::pAgitation3Ampl, Effect::pAgitation4Ampl, Effect::pAgitation2Speed, Effect::pAgitation3Speed, Effect::pAgitation4Speed })
+                    EXPECT_EQ (target.getIndexedParameter (i), 0.0f) << i;
+            }
         }
 }
 
@@ -145,7 +189,7 @@ TYPED_TEST (State, RefusedChunksLeaveTheInstanceUnchanged)
     const size_t programStateSize = layout.fullStateSize (1);
 
     Effect source (T::deliverable());
-    source.setIndexedParameter (Effect::pMix, 0.2f);
+    source.setIndexedParameter (T::refusedSourceParameter, 0.2f);
     const auto full = fullState (source);
     const auto one = programState (source);
     ASSERT_EQ (full.getSize(), fullStateSize);
@@ -181,6 +225,8 @@ TYPED_TEST (State, RefusedChunksLeaveTheInstanceUnchanged)
           { writeHostWord (m, 0, 8); } },
         { "foreign maker", true, [] (auto& m)
           { writeWord (m, 4, qor::fourCC ("Abcd")); } },
+        { "foreign maker, in host order", false, [] (auto& m)
+          { writeHostWord (m, 4, qor::fourCC ("Abcd")); } },
         { "another effect's code " + qor::fourCCToString (T::foreignFullCode).toStdString(), true, [] (auto& m)
           { writeWord (m, 8, T::foreignFullCode); } },
         { "four programs in the block", true, [=] (auto& m)
@@ -193,8 +239,6 @@ TYPED_TEST (State, RefusedChunksLeaveTheInstanceUnchanged)
               m.insert ("x", 1, programBlock + programSize); } },
         { "one program given to the full reader", true, [&] (auto& m)
           { m = one; } },
-        { "all programs given to the program reader", false, [&] (auto& m)
-          { m = full; } },
         { "a value that is not a number", true, [=] (auto& m)
           { writeWord (m, programBlock + 3 * programSize + T::valueOffset, 0x7fc00000); } },
         { "a preset value that is not a number", false, [=] (auto& m)
@@ -208,6 +252,31 @@ TYPED_TEST (State, RefusedChunksLeaveTheInstanceUnchanged)
         { "previous format, five records and a byte", true, [] (auto& m)
           { m.setSize (5 * T::oldProgramSize + 1); } },
     };
+    const std::vector<Case> oneProgram = {
+        { "a header of 11 bytes", false, [] (auto& m)
+          { writeHostWord (m, 0, 11); } },
+        { "block one byte short of a program", false, [=] (auto& m)
+          { writeHostWord (m, 16, uint32_t (programSize - 1)); } },
+        { "block length beyond the end, one program", false, [] (auto& m)
+          { writeHostWord (m, 16, 0x7fffffff); } },
+        { "negative block length, one program", false, [] (auto& m)
+          { writeHostWord (m, 16, 0xffffff00); } },
+        { "cut in the MIDI block, one program", false, [=] (auto& m)
+          { m.setSize (programStateSize - 7); } },
+    };
+    cases.insert (cases.end(), oneProgram.begin(), oneProgram.end());
+    // Cut anywhere: in the header, its block's length, the records, the MIDI block's length.
+    for (size_t size : { size_t (0), size_t (3), size_t (12), size_t (16), size_t (19), size_t (20), size_t (1000), programBlock + programSize - 1,
+                         fullStateSize / 2, fullStateSize - layout.midiRecords * 20 - 4 - 1 })
+    {
+        cases.push_back ({ "cut at " + std::to_string (size), true, [=] (auto& m)
+                           { m.setSize (size); } });
+        cases.push_back ({ "one program cut at " + std::to_string (size), false, [=] (auto& m)
+                           { m.setSize (juce::jmin (size, programStateSize - 1)); } });
+    }
+    if (! T::aFullStateServesAsOneProgram)
+        cases.push_back ({ "all programs given to the program reader", false, [&] (auto& m)
+                           { m = full; } });
     if (T::refusesTheSuitesOtherMaker)
         cases.push_back ({ "the other maker of the suite", true, [] (auto& m)
                            { writeWord (m, 4, qor::fourCC ("aQOR")); } });
@@ -248,8 +317,34 @@ TYPED_TEST (State, RefusedChunksLeaveTheInstanceUnchanged)
     Effect target (T::deliverable());
     const auto before = fullState (target);
     target.setStateInformation (nullptr, 100);
+    EXPECT_FALSE (target.wasLastStateAccepted());
     target.setCurrentProgramStateInformation (full.getData(), -5);
+    EXPECT_FALSE (target.wasLastStateAccepted());
     EXPECT_EQ (fullState (target), before);
+
+    if (T::aFullStateServesAsOneProgram)
+    {
+        Effect reader (T::deliverable());
+        reader.setCurrentProgramStateInformation (full.getData(), (int) full.getSize());
+        EXPECT_TRUE (reader.wasLastStateAccepted());
+        EXPECT_EQ (programState (reader), one);
+    }
+}
+
+TYPED_TEST (State, TheMidiBlockIsOptionalAndItsAbsenceLeavesTheBindings)
+{
+    using T = TypeParam;
+    typename T::Effect source (T::deliverable());
+    source.setIndexedParameter (T::loadedParameter, 0.42f);
+    const auto one = programState (source);
+    const juce::MemoryBlock noMidi (one.getData(), one.getSize() - 4 - T::layout.midiRecords * 20);
+
+    typename T::Effect target (T::deliverable());
+    target.setMidiBinding (7, MidiBinding { 1, 2, 3, 60, 0 });
+    target.setCurrentProgramStateInformation (noMidi.getData(), (int) noMidi.getSize());
+    EXPECT_TRUE (target.wasLastStateAccepted());
+    EXPECT_EQ (target.getIndexedParameter (T::loadedParameter), 0.42f);
+    EXPECT_EQ (target.getMidiBinding (7)->number, 3);
 }
 
 TYPED_TEST (State, TheReadersLeaveTheHostsBufferAlone)
@@ -279,16 +374,16 @@ struct HeldCase
 /** Where a program record keeps the fields the shared held cases write. */
 struct HeldLayout
 {
-    size_t superState, mix, name, sync;
-    int syncedParameter;
+    size_t superState, value, name, sync;
+    int syncedParameter, valueParameter; // a value whose range is 0..1, and its parameter
 };
 
-/** The held cases every effect shares: slots, Mix, the name and a sync note out of range. */
+/** The held cases every effect shares: slots, a value, the name and a sync note out of range. */
 template <typename Effect>
 std::vector<HeldCase<Effect>> sharedHeldCases (const HeldLayout& at)
 {
     const size_t record = recordsStart;
-    const int synced = at.syncedParameter;
+    const int synced = at.syncedParameter, valued = at.valueParameter;
     return {
         { "super-slider slot 16", [=] (auto& m)
           { writeWord (m, record + at.superState + 8, 16); },
@@ -298,10 +393,10 @@ std::vector<HeldCase<Effect>> sharedHeldCases (const HeldLayout& at)
           { writeWord (m, record + at.superState + 12, 0xfffffff7); },
           [] (auto& e)
           { EXPECT_EQ (e.getSuperState (3), -1); } },
-        { "mix 7", [=] (auto& m)
-          { writeWord (m, record + at.mix, 0x40e00000); },
-          [] (auto& e)
-          { EXPECT_EQ (e.getIndexedParameter (Effect::pMix), 1.0f); } },
+        { "value 7", [=] (auto& m)
+          { writeWord (m, record + at.value, 0x40e00000); },
+          [=] (auto& e)
+          { EXPECT_EQ (e.getIndexedParameter (valued), 1.0f); } },
         { "name without its end", [=] (auto& m)
           { std::memset (static_cast<char*> (m.getData()) + record + at.name, 'x', 24); },
           [] (auto& e)
@@ -323,6 +418,16 @@ std::vector<HeldCase<Effect>> sharedHeldCases (const HeldLayout& at)
           [=] (auto& e)
           { EXPECT_EQ (e.getProgram (0).sync[synced].note, 5); } },
     };
+}
+
+/** A value stored as minus infinity: held to the bottom of its range. */
+template <typename Effect>
+HeldCase<Effect> minusInfinity (const char* name, size_t offset, int parameter)
+{
+    return { name, [=] (auto& m)
+             { writeWord (m, recordsStart + offset, 0xff800000); },
+             [=] (auto& e)
+             { EXPECT_EQ (e.getIndexedParameter (parameter), 0.0f); } };
 }
 
 /** Where a record keeps what Slidespec's and Contrast's held cases below write: the presets, the
@@ -443,7 +548,7 @@ struct StateRows<SpectrobendTraits>
     static void checkOwnRecord (P& effect, int k) { EXPECT_FLOAT_EQ (effect.getProgram (k).mix, 0.1f * float (k + 1)); }
     static void spoilOldRecord (SpectrobendOldProgram& old) { old.presets[3].gain = qor::SwapFloatToBig (std::numeric_limits<float>::quiet_NaN()); }
 
-    static constexpr HeldLayout held { 0x2C, 0x18, 0x49BC, 0x23C, 15 };
+    static constexpr HeldLayout held { 0x2C, 0x18, 0x49BC, 0x23C, 15, P::pMix };
     static std::vector<HeldCase<P>> heldCases()
     {
         const size_t record = recordsStart;
@@ -460,10 +565,7 @@ struct StateRows<SpectrobendTraits>
               { writeWord (m, record + 0x47C + 0x1A4, 0xfffffff9); },
               [] (auto& e)
               { EXPECT_EQ (e.getWorkingPreset (0).numPoints, 2); } },
-            { "gain -inf", [=] (auto& m)
-              { writeWord (m, record + 0x14, 0xff800000); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getIndexedParameter (P::pGain), 0.0f); } },
+            minusInfinity<P> ("gain -inf", 0x14, P::pGain),
             { "editor 100000 wide", [=] (auto& m)
               { writeWord (m, record + 0x49D4, 100000); writeWord (m, record + 0x49D8, 500); },
               [] (auto& e)
@@ -553,15 +655,12 @@ struct StateRows<SlidespecTraits> : SuiteStateRows<Slidespec, SlidespecPreset>
     }
     static void spoilOldRecord (SlidespecOldProgram& old) { old.presets[3].shift = qor::SwapFloatToBig (std::numeric_limits<float>::quiet_NaN()); }
 
-    static constexpr HeldLayout held { 128, 16, 8608, 160, 11 };
+    static constexpr HeldLayout held { 128, 16, 8608, 160, 11, P::pMix };
     static std::vector<HeldCase<P>> heldCases()
     {
         const size_t record = recordsStart;
         const std::vector<HeldCase<P>> own = {
-            { "shift -inf", [=] (auto& m)
-              { writeWord (m, record + 28, 0xff800000); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getIndexedParameter (P::pFreqShift), 0.0f); } },
+            minusInfinity<P> ("shift -inf", 28, P::pFreqShift),
             { "editor 100000 wide", [=] (auto& m)
               { writeWord (m, record + 8632, 100000); writeWord (m, record + 8636, 500); },
               [] (auto& e)
@@ -655,16 +754,13 @@ struct StateRows<ContrastTraits> : SuiteStateRows<Contrast, ContrastPreset>
     }
     static void spoilOldRecord (ContrastOldProgram& old) { old.presets[3].mix = qor::SwapFloatToBig (std::numeric_limits<float>::quiet_NaN()); }
 
-    static constexpr HeldLayout held { 228, 40, 16836, 260, 16 };
+    static constexpr HeldLayout held { 228, 40, 16836, 260, 16, P::pMix };
     static std::vector<HeldCase<P>> heldCases()
     {
         const size_t record = recordsStart;
         const size_t presetSize = ContrastTraits::layout.presetSize;
         const std::vector<HeldCase<P>> own = {
-            { "weak -inf", [=] (auto& m)
-              { writeWord (m, record + 12, 0xff800000); },
-              [] (auto& e)
-              { EXPECT_EQ (e.getIndexedParameter (P::pWeak), 0.0f); } },
+            minusInfinity<P> ("weak -inf", 12, P::pWeak),
             { "thresholds crossed", [=] (auto& m)
               { writeWord (m, record + 24, 0x3f800000); writeWord (m, record + 28, 0); },
               [] (auto& e)
@@ -710,6 +806,208 @@ struct StateRows<ContrastTraits> : SuiteStateRows<Contrast, ContrastPreset>
     }
     static constexpr float comparedOldRecord = 0.1f;
     static constexpr int hostOrderParameter = P::pStrong;
+};
+/** The equalisers' columns of the state cases below; stereo and mono differ in their records'
+    fields and where they keep them. */
+template <bool stereo>
+struct StateRows<EqualizeTraits<stereo>>
+{
+    using T = EqualizeTraits<stereo>;
+    using P = typename T::Effect;
+    using Old = typename T::OldProgram;
+    static constexpr int firstBand = T::firstBand, firstLevel = T::firstLevel;
+    static constexpr int lastLevel = stereo ? (int) Equal::pRightLevel : (int) EqualMono::pLevel;
+
+    static uint32_t maker (const qor::Deliverable& d) { return d.makerCode; }
+    /** Program and preset sizes, and the codes each build writes; the format word stays in host
+        order. */
+    static void checkSizes (P& effect, const qor::Deliverable& d)
+    {
+        EXPECT_EQ (effect.getProgramSize(), stereo ? 28980 : 21304);
+        EXPECT_EQ (uint32_t (effect.getProgramID()), qor::fourCC (stereo ? "eq S" : "eq M"));
+        EXPECT_EQ (effect.getPresetSize(), stereo ? 1700 : 1248);
+        EXPECT_TRUE (effect.areMonoAndStereoChunkDifferents());
+        const auto one = programState (effect);
+        const auto* bytes = static_cast<const uint8_t*> (one.getData());
+        EXPECT_EQ (std::memcmp (bytes + 4, &d == &qor::deliverables::aaxEqual ? "Qor " : "aQOR", 4), 0);
+        const char* code = &d == &qor::deliverables::aaxEqual                                             ? "Eq Q"
+                           : (&d == &qor::deliverables::auEqual || &d == &qor::deliverables::auEqualMono) ? (stereo ? "EquS" : "EquM")
+                                                                                                          : (stereo ? "EGAL" : "QEMO");
+        EXPECT_EQ (std::memcmp (bytes + 8, code, 4), 0);
+        EXPECT_EQ (std::memcmp (bytes + recordsStart, "\x01\x00\x00\x00", 4), 0);
+    }
+
+    static constexpr const char* changedName = stereo ? "Bent" : "Mono";
+    static constexpr int thirdParameter = lastLevel;
+    static constexpr float thirdValue = stereo ? 0.95f : 0.4f;
+    /** Every band of every curve, the levels, the FFT size, the agitation modes and Link. */
+    static void changeEverything (P& e)
+    {
+        if constexpr (stereo)
+        {
+            for (int k = 0; k < 31; ++k)
+            {
+                e.setIndexedParameter (Equal::pLeftBand1 + k, float (k) / 40.0f);
+                e.setIndexedParameter (Equal::pRightBand1 + k, 1.0f - float (k) / 50.0f);
+            }
+            presettest::changeProgramValues (e, { { Equal::pFftSize, 0.2f }, { Equal::pLeftLevel, 0.4f }, { Equal::pRightLevel, 0.95f } },
+                                             { { Equal::pRightGainsAgit, 5.0f / 7.0f }, { Equal::pLeftLevelAgit, 1.0f }, { Equal::pLink, 1.0f } });
+        }
+        else
+        {
+            for (int k = 0; k < 31; ++k)
+                e.setIndexedParameter (EqualMono::pBand1 + k, float (k) / 33.0f);
+            presettest::changeProgramValues (e, { { EqualMono::pFftSize, 0.2f }, { EqualMono::pLevel, 0.4f } },
+                                             { { EqualMono::pGainsAgit, 1.0f }, { EqualMono::pLevelAgit, 6.0f / 7.0f } });
+        }
+        e.setEditorSize (700, 572);
+    }
+    static void settle (P&) {}
+    /** The gains the frames apply, the agitation modes, Link, the editor's size and the working
+        preset 3 come back as they were stored. */
+    static void checkRestored (P& restored, P& original)
+    {
+        EXPECT_EQ (T::derivedState (restored), T::derivedState (original));
+        EXPECT_EQ (restored.getEditorWidth(), 700);
+        EXPECT_EQ (restored.getEditorHeight(), 572);
+        EXPECT_EQ (std::memcmp (&restored.getWorkingPreset (3), &original.getWorkingPreset (3), sizeof (restored.getWorkingPreset (3))), 0);
+        if constexpr (stereo)
+        {
+            EXPECT_TRUE (restored.isLinked());
+            EXPECT_EQ (restored.getAgitationForParameter (Equal::pRightLevel), original.getAgitationForParameter (Equal::pRightLevel));
+        }
+        else
+        {
+            EXPECT_EQ (restored.getAgitationForParameter (EqualMono::pLevel), 1);
+        }
+    }
+    static void checkPrepared (P& restored) { EXPECT_EQ (restored.getLatencySamples(), eqtest::latency); }
+    static void checkSound (const std::vector<std::vector<float>>& out)
+    {
+        float peak = 0.0f;
+        for (size_t i = 8192; i < out[0].size(); ++i)
+            peak = std::max (peak, std::abs (out[0][i]));
+        EXPECT_GT (peak, 1e-5f); // the bands around the tone lower it a lot
+    }
+
+    // The previous program format: the levels, the bands, and preset 7's first level.
+    static const qor::Deliverable& oldFormatDeliverable() { return T::deliverable(); }
+    static Old oldRecord (float level)
+    {
+        using oldrecord::big;
+        Old old;
+        std::memset (static_cast<void*> (&old), 0, sizeof (old));
+        oldrecord::fillCommonFields (old, [] (auto& p, int k)
+                                     {
+                                         if constexpr (stereo)
+                                             p.levelLeft = p.levelRight = big (k == 7 ? 0.35f : 0.8888889f);
+                                         else
+                                             p.level = big (k == 7 ? 0.35f : 0.8888889f); });
+        if constexpr (stereo)
+        {
+            old.levelLeft = big (level);
+            old.levelRight = big (0.6f);
+            for (int b = 0; b < 31; ++b)
+            {
+                old.bandsLeft[b] = big (0.5f);
+                old.bandsRight[b] = big (0.25f);
+            }
+        }
+        else
+        {
+            old.level = big (level);
+            for (auto& band : old.bands)
+                band = big (0.5f);
+        }
+        return old;
+    }
+    /** Agitation group 1 set: the previous format has none. */
+    static void beforeOldRecords (P& e)
+    {
+        keepNamesAndSize (e);
+        e.setIndexedParameter (P::pAgitation1Ampl, 0.5f);
+    }
+    static void checkOldRecord (P& effect)
+    {
+        const auto& p = effect.getProgram (0);
+        expectTheCommonOldFields (p);
+        EXPECT_EQ (p.superSlider, 0.25f);
+        EXPECT_EQ (effect.getIndexedParameter (firstLevel), 0.3f);
+        EXPECT_EQ (effect.getIndexedParameter (lastLevel), stereo ? 0.6f : 0.3f);
+        EXPECT_EQ (effect.getIndexedParameter (firstBand + 4), 0.5f);
+        EXPECT_EQ (effect.getBandGain (0, 4), eqtest::bandFactor (0.5f));
+        if constexpr (stereo)
+        {
+            EXPECT_EQ (effect.getIndexedParameter (Equal::pRightBand1 + 4), 0.25f);
+            EXPECT_EQ (effect.getBandGain (1, 4), eqtest::bandFactor (0.25f));
+            EXPECT_FLOAT_EQ (p.presets[7].levelLeft, 0.35f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (p.presets[7].level, 0.35f);
+        }
+        // The old format has no agitation, and the editor's size goes.
+        EXPECT_EQ (effect.getIndexedParameter (P::pAgitation1Ampl), 0.0f);
+        EXPECT_EQ (effect.getIndexedParameter (P::pAgitation3Ampl), 0.0f);
+        EXPECT_EQ (p.editorWidth, 0);
+        EXPECT_EQ (effect.getProgramName (0), "Kept 0");
+    }
+    static void markOldRecord (Old& old, int k)
+    {
+        if constexpr (stereo)
+            old.presets[2].levelRight = oldrecord::big (0.01f * float (k));
+        else
+            old.presets[2].level = oldrecord::big (0.01f * float (k));
+    }
+    static void checkOwnRecord (P& effect, int k)
+    {
+        const auto& p = effect.getProgram (k);
+        if constexpr (stereo)
+        {
+            EXPECT_FLOAT_EQ (p.levelLeft, 0.1f * float (k + 1)) << k;
+            EXPECT_FLOAT_EQ (p.presets[2].levelRight, 0.01f * float (k)) << k;
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (p.level, 0.1f * float (k + 1)) << k;
+            EXPECT_FLOAT_EQ (p.presets[2].level, 0.01f * float (k)) << k;
+        }
+        EXPECT_EQ (effect.getProgramName (k), "Kept " + juce::String (k));
+    }
+    static void spoilOldRecord (Old& old)
+    {
+        if constexpr (stereo)
+            old.bandsLeft[2] = oldrecord::big (std::numeric_limits<float>::quiet_NaN());
+        else
+            old.bands[2] = oldrecord::big (std::numeric_limits<float>::quiet_NaN());
+    }
+
+    static constexpr HeldLayout held = stereo ? HeldLayout { 384, 16, 28936, 416, P::pAgitation1Speed, firstLevel }
+                                              : HeldLayout { 300, 16, 21260, 332, P::pAgitation1Speed, firstLevel };
+    static std::vector<HeldCase<P>> heldCases()
+    {
+        auto cases = presetHeldCases<P> (stereo ? PresetsLayout { 1736, 1700, 24, 416, P::pAgitation1Speed, 380 }
+                                                : PresetsLayout { 1292, 1248, 24, 332, P::pAgitation1Speed, 288 });
+        cases.push_back (minusInfinity<P> ("band -inf", 28, firstBand));
+        return cases;
+    }
+
+    // The comparison with the current program: the sound's values, the bands, the levels and
+    // the FFT size.
+    static constexpr int comparedBase = firstBand + 9;
+    static void changeUncompared (P& e) { changeAgitationPresetsAndInterSpeed (e); }
+    static std::vector<std::pair<int, float>> comparedChanges()
+    {
+        std::vector<std::pair<int, float>> changes { { firstBand + 9, 0.4f }, { firstBand, 0.2f }, { firstBand + 30, 0.2f }, { firstLevel, 0.2f }, { P::pFftSize, 0.2f } };
+        if constexpr (stereo)
+        {
+            changes.push_back ({ Equal::pRightBand1 + 30, 0.2f });
+            changes.push_back ({ Equal::pRightLevel, 0.2f });
+        }
+        return changes;
+    }
+    static constexpr float comparedOldRecord = 0.1f;
+    static constexpr int hostOrderParameter = lastLevel;
 };
 } // namespace
 
@@ -764,7 +1062,7 @@ TYPED_TEST (State, RoundTripGivesBackTheBytesTheValuesAndTheSound)
 
     EXPECT_EQ (fullState (*restored), full);
     EXPECT_EQ (programState (*restored), one);
-    EXPECT_EQ (T::parameterValues (*restored), T::parameterValues (*original));
+    EXPECT_EQ (storedValues<T> (*restored), storedValues<T> (*original));
     EXPECT_EQ (restored->getProgramName (2), R::changedName);
     EXPECT_EQ (restored->getIndexedParameterText (Effect::pInterSpeed), "T/2");
     EXPECT_EQ (restored->getSuperState (6), -1);
@@ -785,6 +1083,9 @@ TYPED_TEST (State, RoundTripGivesBackTheBytesTheValuesAndTheSound)
     third.setCurrentProgram (4);
     third.setCurrentProgramStateInformation (one.getData(), (int) one.getSize());
     ASSERT_TRUE (third.wasLastStateAccepted());
+    EXPECT_EQ (third.getCurrentProgram(), 4);
+    EXPECT_EQ (programState (third), one);
+    EXPECT_EQ (T::derivedState (third), T::derivedState (*original));
     EXPECT_EQ (third.getIndexedParameter (R::thirdParameter), R::thirdValue);
     EXPECT_EQ (third.getProgramName (4), R::changedName);
     EXPECT_EQ (third.getProgramName (2), T::initialProgramName);
@@ -906,9 +1207,15 @@ TYPED_TEST (State, ComparesAStoredProgramWithTheCurrentOne)
         EXPECT_FALSE (other.compareStateInformation (one.getData(), (int) one.getSize())) << index;
     }
 
+    // A full state: its first record, where it serves as one program.
     const auto full = fullState (effect);
-    EXPECT_FALSE (effect.compareStateInformation (full.getData(), (int) full.getSize()));
+    EXPECT_EQ (effect.compareStateInformation (full.getData(), (int) full.getSize()), T::aFullStateServesAsOneProgram);
     EXPECT_FALSE (effect.compareStateInformation (one.getData(), 40));
+    EXPECT_FALSE (effect.compareStateInformation (one.getData(), 10));
+    // Comparing changes nothing.
+    const auto compared = fullState (effect);
+    EXPECT_TRUE (effect.compareStateInformation (one.getData(), (int) one.getSize()));
+    EXPECT_EQ (fullState (effect), compared);
 
     // A record of the previous format compares too, and nothing changes.
     const auto old = R::oldRecord (R::comparedOldRecord);

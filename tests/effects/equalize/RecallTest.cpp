@@ -364,25 +364,6 @@ TEST (EqualRecall, SelectingAProgram)
     EXPECT_TRUE (effect.isLinked());
     EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 1), 0.15f);
     EXPECT_EQ (effect.getProgram (3).bandsRight[1], 0.15f);
-
-    // Out of range: nothing.
-    effect.setCurrentProgram (5);
-    effect.setCurrentProgram (-1);
-    EXPECT_EQ (effect.getCurrentProgram(), 3);
-    EXPECT_EQ (effect.getNumPrograms(), 5);
-    EXPECT_EQ (effect.getProgramName (7), juce::String());
-
-    // Mono: the stored hidden value is kept by a selection.
-    ClockedEqualMono mono;
-    mono.setIndexedParameter (M::pFftSize, 0.3f);
-    mono.setIndexedParameter (M::pBand1 + 2, 0.25f);
-    mono.setCurrentProgram (1);
-    EXPECT_EQ (mono.getIndexedParameter (M::pBand1 + 2), equalize::zeroDecibelBand());
-    mono.setCurrentProgram (0);
-    EXPECT_EQ (mono.getIndexedParameter (M::pFftSize), 0.3f);
-    EXPECT_EQ (mono.getProgram (0).fftSizeParameter, 0.3f);
-    EXPECT_EQ (mono.getIndexedParameter (M::pBand1 + 2), 0.25f);
-    EXPECT_EQ (mono.getBandGain (0, 2), bandFactor (0.25f));
 }
 
 TEST (EqualRecall, AgitationMovesTheBandsAroundTheirValues)

@@ -301,15 +301,3 @@ TEST (EqualRecords, LimitsHoldRecordsFromOutsideAndRefuseNotANumber)
     m.level = std::nanf ("");
     EXPECT_FALSE (limitPreset (m));
 }
-
-TEST (EqualRecords, ProgramNames)
-{
-    auto p = initialised<EqualProgram>();
-    setProgramName (p->name, juce::String::fromUTF8 ("Égaliseur très très long"));
-    EXPECT_EQ (p->name[23], 0);
-    const auto name = programName (p->name);
-    EXPECT_TRUE (name.startsWith (juce::String::fromUTF8 ("Égaliseur"))) << name;
-    EXPECT_LE (name.getNumBytesAsUTF8(), 23u);
-    std::strcpy (p->name, "caf\xe9");
-    EXPECT_EQ (programName (p->name), juce::String::fromUTF8 ("café"));
-}
