@@ -61,7 +61,7 @@ void storePreset (Effect& effect, int slot, const Values& values)
     setValues (effect, before);
 }
 
-/** Starts preset 15's endless random glides (action 3) at an InterSpeed knob value: each arrival
+/** Starts preset 15's endless random glides (repeat) at an InterSpeed knob value: each arrival
     draws the next target until the glide is stopped. */
 template <typename Effect>
 void startRandomLoop (Effect& effect, float interSpeed)

@@ -417,7 +417,7 @@ TYPED_TEST (Presets, StoreRecallPasteResetAndActionsOutsideTheRange)
     EXPECT_EQ (qor::slotStateOf (effect.getProgram (0).presets[R::storedSlot].state), qor::SlotState::factory);
     R::checkReset (effect);
 
-    // Slots and actions outside the range, and action 4, do nothing.
+    // Slots and actions outside the range, and stop (4), do nothing.
     const auto values = T::parameterValues (effect);
     const auto before = effect.getWorkingPreset (3);
     for (auto [slot, action] : { std::pair<long, long> { -1, 1 }, { 16, 1 }, { 3, 4 }, { 3, 6 }, { 3, -1 }, { -1, 0 }, { 2, 9 } })

@@ -106,7 +106,7 @@ TEST (ContrastPresets, Preset15DrawsFreshTargetsWithinTheirRanges)
         drawn.push_back (parameterValues (effect));
     }
     EXPECT_NE (drawn[0], drawn[1]);
-    // A one-off draw with action 0: the state stays factory.
+    // A one-off draw (recall): the state stays factory.
     EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (15).state), qor::SlotState::factory);
 }
 
@@ -150,7 +150,7 @@ TEST (ContrastPresets, RecallWithAction3KeepsDrawingUntilStopped)
     effect.step (3.0);
     EXPECT_EQ (parameterValues (effect), previous);
 
-    // A stored preset 15 recalled with action 3 loads as stored once, then walks.
+    // A stored preset 15 recalled with repeat loads as stored once, then walks.
     effect.SetPreset (15, qor::PresetAction::store);
     const float stored = effect.getWorkingPreset (15).weak;
     effect.setIndexedParameter (P::pWeak, 0.0f);

@@ -152,7 +152,7 @@ TEST (SlidespecPresets, ARepeatedRandomRecallStartsAgainUntilStopped)
     EXPECT_NE (arrivals[0], arrivals[1]);
     EXPECT_LT (effect.getAlfa(), 1.0f);
 
-    // Another preset interrupts the repetition; preset 15 still in state 3 repeats again.
+    // Another preset interrupts the repetition; preset 15 still repeating repeats again.
     effect.setIndexedParameter (P::pPreset, 0.0f);
     EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (15).state), qor::SlotState::repeating);
     for (int i = 0; i < 200; ++i)
