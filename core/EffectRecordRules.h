@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EffectRecords.h"
+#include "core/PresetActions.h"
 #include "core/RecordName.h"
 
 #include <cstdint>
@@ -128,7 +129,7 @@ void EffectRecords<Program>::initPreset (Preset& preset, int index)
     using R = RecordRules<Program>;
     static_assert (std::is_trivially_copyable_v<Preset>, "stored record");
     std::memset (static_cast<void*> (&preset), 0, sizeof (preset));
-    preset.state = 2;
+    setSlotState (preset.state, SlotState::factory);
     preset.interSpeed = defaultInterSpeed;
     defaultSyncTable (preset.sync, defaultedSync<R, Preset>(), R::presetSynced);
     R::factoryPreset (preset, juce::jlimit (0, presetsPerProgram - 1, index));

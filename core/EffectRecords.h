@@ -108,7 +108,7 @@ bool sameOwnFields (const Program& a, const Program& b) noexcept
 /*  The functions an effect's namespace takes in (using namespace qor::stored). */
 namespace qor::stored
 {
-/** Factory preset `index` (0..15, held to it) with state 2; every field it does not set zero. */
+/** Factory preset `index` (0..15, held to it) with state factory; every field it does not set zero. */
 template <typename Preset>
 void InitPreset (Preset& preset, int index)
 {

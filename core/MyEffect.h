@@ -8,6 +8,7 @@
 #include "core/MidiLearn.h"
 #include "core/ParameterTable.h"
 #include "core/PluginManager.h"
+#include "core/PresetActions.h"
 #include "core/PresetMorph.h"
 #include "core/QorParameter.h"
 #include "core/StateChunks.h"
@@ -283,11 +284,11 @@ public:
     static constexpr int programsPerEffect = 5;
     static constexpr int presetsPerProgram = 16;
 
-    /** The 16 slot states (0..3) of the current program, for the preset strip. */
+    /** The 16 slot states (qor::SlotState values) of the current program, for the preset strip. */
     virtual void getPresetStates (int* states);
-    /** Acts on preset slot 0..15 of the current program; the effect defines the modes (the base
-        uses 5: recall the slot through the preset-selection parameter). */
-    virtual void SetPreset (long, long) {}
+    /** Acts on preset slot 0..15 of the current program; the effect defines what each action does
+        (the base uses pasted: recall the slot through the preset-selection parameter). */
+    virtual void SetPreset (long, qor::PresetAction) {}
     virtual bool getUpdatePresetStatus() { return morph.updatePresetStatus; }
     /** The effect's preset-selection and super-slider parameters (a gesture on them clears the
         undo history). */

@@ -7,7 +7,7 @@
 void MyEffect::getPresetStates (int* states)
 {
     if (states != nullptr)
-        std::fill (states, states + presetsPerProgram, 0);
+        std::fill (states, states + presetsPerProgram, int (qor::SlotState::repeatEnded));
 }
 
 void MyEffect::InitNonInterpolatedParameters()

@@ -138,7 +138,7 @@ bool MyEffect::setPresetString (int slot, const juce::String& text)
 
     std::memcpy (record, decoded.getData(), (size_t) size);
     std::memcpy (recordAP, decoded.getData(), (size_t) size);
-    SetPreset (slot, 5);
+    SetPreset (slot, qor::PresetAction::pasted);
     return true;
 }
 

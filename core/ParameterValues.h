@@ -262,7 +262,7 @@ private:
     {
         values[(size_t) index] = v;
         this->presetMorph().updatePresetStatus = true;
-        this->SetPreset (long (15.0f * v), 0);
+        this->SetPreset (long (15.0f * v), PresetAction::recall);
     }
 
     void superSliderMoved (int, float)

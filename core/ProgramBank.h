@@ -116,9 +116,8 @@ public:
             Desc::initPreset (records->working[(size_t) i], i);
     }
 
-    /** Slot 0..15; actions 0 recall, 1 store, 2 reset to factory, 3 recall and keep varying
-        (14, 15), 4 nothing, 5 mark as stored and recall (a pasted preset). */
-    void SetPreset (long slot, long action) override;
+    /** Slot 0..15; core/PresetActions.h says what each action does (stop does nothing here). */
+    void SetPreset (long slot, PresetAction action) override;
     bool isPreset (int index) override { return index == presetParameter; }
     bool isSuperSlider (int index) override { return index == superSliderParameter; }
 
@@ -153,8 +152,8 @@ public:
         const MyEffect::ScopedControl control (*this);
         this->presetMorph().alfa = 1.0f;
         for (size_t i : { size_t (14), size_t (15) })
-            if (records->working[i].state == 3)
-                records->working[i].state = 0;
+            if (holdsSlotState (records->working[i].state, SlotState::repeating))
+                setSlotState (records->working[i].state, SlotState::repeatEnded);
     }
 
     /** Housekeeping step: one step of a running recall. */
@@ -392,7 +391,7 @@ void ProgramBank<Desc, Base>::applyProgram (int p)
 }
 
 template <typename Desc, typename Base>
-void ProgramBank<Desc, Base>::SetPreset (long slot, long action)
+void ProgramBank<Desc, Base>::SetPreset (long slot, PresetAction action)
 {
     if (slot < 0 || slot >= numPresets)
         return;
@@ -402,8 +401,8 @@ void ProgramBank<Desc, Base>::SetPreset (long slot, long action)
 
     switch (action)
     {
-        case 0:
-        case 3:
+        case PresetAction::recall:
+        case PresetAction::repeat:
         {
             auto& start = records->start;
             auto& target = records->target;
@@ -414,7 +413,7 @@ void ProgramBank<Desc, Base>::SetPreset (long slot, long action)
 
             // Presets 14 and 15 hold values only once the user stored them; otherwise they are a
             // random variation of the current sound.
-            if (slot <= 13 || working.state == 1)
+            if (slot <= 13 || holdsSlotState (working.state, SlotState::storedByUser))
             {
                 target = working;
             }
@@ -440,28 +439,29 @@ void ProgramBank<Desc, Base>::SetPreset (long slot, long action)
                 loadSyncTable (after.data());
             }
 
-            if (action == 3)
-                working.state = 3;
+            if (action == PresetAction::repeat)
+                setSlotState (working.state, SlotState::repeating);
             this->beginInterpolation (int (slot));
             break;
         }
-        case 1:
+        case PresetAction::store:
         {
             auto stored = working;
             fillCurrentSettings (stored);
-            stored.state = 1;
+            setSlotState (stored.state, SlotState::storedByUser);
             working = stored;
             currentRecord().presets[n] = stored;
             break;
         }
-        case 2:
+        case PresetAction::reset:
             Desc::initPreset (working, int (slot));
             currentRecord().presets[n] = working;
             break;
-        case 5:
-            working.state = 1;
+        case PresetAction::pasted:
+            setSlotState (working.state, SlotState::storedByUser);
             this->setIndexedParameter (presetParameter, float (slot) / 15.0f);
             break;
+        case PresetAction::stop:
         default:
             break;
     }
@@ -517,10 +517,10 @@ void ProgramBank<Desc, Base>::DoInterpolation()
     {
         // The host shows what the recall arrived at (not every step of the glide).
         notifyHostOfMorph();
-        if (target == 15 && records->working[15].state == 3)
-            SetPreset (15, 3);
-        if (this->presetMorph().alfa.load() >= 1.0f && target == 14 && records->working[14].state == 3)
-            SetPreset (14, 3);
+        if (target == 15 && holdsSlotState (records->working[15].state, SlotState::repeating))
+            SetPreset (15, PresetAction::repeat);
+        if (this->presetMorph().alfa.load() >= 1.0f && target == 14 && holdsSlotState (records->working[14].state, SlotState::repeating))
+            SetPreset (14, PresetAction::repeat);
     }
 }
 

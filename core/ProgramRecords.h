@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PresetActions.h"
 #include "core/RecordName.h"
 #include "core/StateFrame.h"
 #include "core/SuperSlider.h"
@@ -244,11 +245,11 @@ bool limitFields (Fields fields) noexcept
     return ok;
 }
 
-/** A preset's state to 0..3. */
+/** A preset's state to the SlotState range. */
 template <typename State>
 void limitState (State& state) noexcept
 {
-    state = State (juce::jlimit (int64_t (0), int64_t (3), int64_t (state)));
+    state = State (juce::jlimit (int64_t (SlotState::repeatEnded), int64_t (SlotState::repeating), int64_t (state)));
 }
 
 inline void limitSync (SyncControl* sync, int count) noexcept

@@ -44,27 +44,76 @@ struct ProgramAccess
     std::function<void (const Program&)> afterRead {};
 };
 
-/** An effect's state rules, as data: kept in static storage and handed to ProgramState. */
 template <typename Program, typename OldProgram>
-struct StateRules
+class ProgramState;
+
+/** An effect's state rules, as data: kept in static storage and handed to ProgramState. Each rule
+    is set by name, in a constant expression:
+
+        constexpr auto rules = qor::StateRules<P, O>{}.codes (a, b, c).limit (&limit)...;
+
+    and complete() says whether every function and code is there. */
+template <typename Program, typename OldProgram>
+class StateRules
 {
+public:
+    using Limit = bool (*) (Program&) noexcept;
+    using Upgrade = void (*) (Program&) noexcept;
+    using ConvertOld = void (*) (Program&, const OldProgram&, const EditorSizes&) noexcept;
+    using SameSound = bool (*) (const Program&, const Program&) noexcept;
+
     /** The effect codes of every build whose states the effect reads. */
-    std::array<uint32_t, 3> effectCodes;
+    [[nodiscard]] constexpr StateRules codes (uint32_t first, uint32_t second, uint32_t third) const noexcept
+    {
+        auto r = *this;
+        r.effectCodes = { first, second, third };
+        return r;
+    }
     /** Holds a record's fields to their ranges; false refuses the record. */
-    bool (*limit) (Program&) noexcept;
+    [[nodiscard]] constexpr StateRules limit (Limit f) const noexcept { return with (&StateRules::limitRecord, f); }
     /** The upgrade of a record of version 102, which lacks the agitation groups. */
-    void (*upgradeFrom102) (Program&) noexcept;
+    [[nodiscard]] constexpr StateRules upgradeFrom102 (Upgrade f) const noexcept { return with (&StateRules::upgradeRecord, f); }
     /** A record of the previous format (as stored) over the program it replaces. */
-    void (*convertOld) (Program&, const OldProgram&, const EditorSizes&) noexcept;
+    [[nodiscard]] constexpr StateRules convertOld (ConvertOld f) const noexcept { return with (&StateRules::convertRecord, f); }
     /** What compareStateInformation compares. */
-    bool (*sameSound) (const Program&, const Program&) noexcept;
-    /** The oldest version a full state and a one-program state may carry. */
+    [[nodiscard]] constexpr StateRules sameSound (SameSound f) const noexcept { return with (&StateRules::sameRecords, f); }
+    /** The oldest version a full state may carry (102 unless set). */
+    [[nodiscard]] constexpr StateRules oldestFull (uint32_t version) const noexcept { return with (&StateRules::minVersionAllPrograms, version); }
+    /** The oldest version a one-program state may carry (102 unless set). */
+    [[nodiscard]] constexpr StateRules oldestOneProgram (uint32_t version) const noexcept { return with (&StateRules::minVersionOneProgram, version); }
+    /** Only "Qor " as maker; unless set, every maker of the suite. */
+    [[nodiscard]] constexpr StateRules makerQorOnly() const noexcept { return with (&StateRules::qorOnly, true); }
+    /** A program block may hold more whole records than are read (the rest is ignored); unless
+        set, it holds exactly those read. */
+    [[nodiscard]] constexpr StateRules extraRecordsIgnored() const noexcept { return with (&StateRules::extraIgnored, true); }
+
+    /** Every function set, and every code. */
+    constexpr bool complete() const noexcept
+    {
+        return limitRecord != nullptr && upgradeRecord != nullptr && convertRecord != nullptr && sameRecords != nullptr
+               && effectCodes[0] != 0 && effectCodes[1] != 0 && effectCodes[2] != 0;
+    }
+
+private:
+    friend class ProgramState<Program, OldProgram>;
+
+    template <typename Field>
+    constexpr StateRules with (Field StateRules::*field, Field value) const noexcept
+    {
+        auto r = *this;
+        r.*field = value;
+        return r;
+    }
+
+    std::array<uint32_t, 3> effectCodes {};
+    Limit limitRecord = nullptr;
+    Upgrade upgradeRecord = nullptr;
+    ConvertOld convertRecord = nullptr;
+    SameSound sameRecords = nullptr;
     uint32_t minVersionAllPrograms = 102;
     uint32_t minVersionOneProgram = 102;
-    /** Only "Qor " as maker; otherwise every maker of the suite. */
-    bool makerQorOnly = false;
-    /** A program block may hold more whole records than are read (the rest is ignored). */
-    bool extraRecordsIgnored = false;
+    bool qorOnly = false;
+    bool extraIgnored = false;
 };
 
 /** State chunks over an effect's program record (SwapToBig, SwapToHost, superState,
@@ -79,6 +128,7 @@ public:
     ProgramState (MyEffect& owner, const StateRules<Program, OldProgram>& effectRules, ProgramAccess<Program> access)
         : effect (owner), rules (effectRules), programs (std::move (access))
     {
+        jassert (rules.complete());
     }
 
     void write (juce::MemoryBlock& dest, bool allPrograms) override
@@ -138,7 +188,7 @@ public:
         const MyEffect::ScopedControl control (effect);
         if (! parse (data, size, false, false, read, midi))
             return false;
-        return rules.sameSound (read.front(), currentRecord());
+        return rules.sameRecords (read.front(), currentRecord());
     }
 
 private:
@@ -165,8 +215,8 @@ private:
             for (size_t k = 0; k < count; ++k)
             {
                 std::memcpy (static_cast<void*> (old.get()), static_cast<const uint8_t*> (data) + k * sizeof (OldProgram), sizeof (OldProgram));
-                rules.convertOld (read[k], *old, sizes);
-                if (! rules.limit (read[k]))
+                rules.convertRecord (read[k], *old, sizes);
+                if (! rules.limitRecord (read[k]))
                     return false;
             }
             midi.clear();
@@ -175,7 +225,7 @@ private:
 
         StateBlocks blocks;
         if (! effect.readStateBlocks (data, size, blocks, midi)
-            || (rules.makerQorOnly && blocks.header.maker != makerQor)
+            || (rules.qorOnly && blocks.header.maker != makerQor)
             || ! acceptsHeader (blocks.header, rules.effectCodes, allPrograms ? rules.minVersionAllPrograms : rules.minVersionOneProgram)
             || ! holdsRecords (blocks.programSize, count))
             return false;
@@ -186,8 +236,8 @@ private:
         {
             p.SwapToHost();
             if (upgrade && blocks.header.version == versionBeforeAgitationGroups)
-                rules.upgradeFrom102 (p);
-            if (! rules.limit (p))
+                rules.upgradeRecord (p);
+            if (! rules.limitRecord (p))
                 return false;
         }
         return true;
@@ -195,7 +245,7 @@ private:
 
     bool holdsRecords (size_t blockSize, size_t count) noexcept
     {
-        if (rules.extraRecordsIgnored)
+        if (rules.extraIgnored)
             return blockSize % sizeof (Program) == 0 && blockSize >= count * sizeof (Program);
         return blockSize == count * sizeof (Program);
     }

@@ -141,7 +141,7 @@ void MyJucePresets::contextMenu (juce::Point<int> position)
 void MyJucePresets::mouseDown (const juce::MouseEvent& e)
 {
     lightCell (-1);
-    pressedAction = 0;
+    pressedAction = qor::PresetAction::recall;
     menuShown = false;
 
     if (e.mods.isRightButtonDown())
@@ -153,15 +153,16 @@ void MyJucePresets::mouseDown (const juce::MouseEvent& e)
     const auto p = e.getPosition().toFloat();
     if (p.x >= captionRect.getX() && p.y >= captionRect.getY() && p.x < captionRect.getRight() && p.y < captionRect.getBottom())
     {
-        lastAction = 4;
+        lastAction = qor::PresetAction::stop;
         sendChangeMessage();
         return;
     }
 
     const auto mods = e.mods;
-    pressedAction = mods.isCommandDown() ? 1 : mods.isAltDown() ? 2
-                                           : mods.isShiftDown() ? 3
-                                                                : 0;
+    using qor::PresetAction;
+    pressedAction = mods.isCommandDown() ? PresetAction::store : mods.isAltDown() ? PresetAction::reset
+                                                             : mods.isShiftDown() ? PresetAction::repeat
+                                                                                  : PresetAction::recall;
     const int cell = cellAt (e.getPosition());
     if (cell >= 0)
         lightCell (cell);
@@ -188,16 +189,19 @@ void MyJucePresets::mouseUp (const juce::MouseEvent&)
 
     const int cell = pressedIndex;
     cellLit[(size_t) cell] = false;
+    // Indexed by action, recall to repeat: the caption, and the state the cell shows until the
+    // effect reports its own.
+    using qor::SlotState;
     static const char* const formats[] = { "Load %d", "Save %d", "Reset %d", "Load %d" };
-    static const int cellStates[] = { 0, 1, 0, 3 };
-    const int action = juce::jlimit (0, 3, pressedAction);
+    static const SlotState cellStates[] = { SlotState::repeatEnded, SlotState::storedByUser, SlotState::repeatEnded, SlotState::repeating };
+    const int action = juce::jlimit (int (qor::PresetAction::recall), int (qor::PresetAction::repeat), int (pressedAction));
     std::snprintf (caption, sizeof (caption), formats[action], cell + 1);
-    states[(size_t) cell] = cellStates[action];
+    states[(size_t) cell] = int (cellStates[action]);
 
     lastIndex = cell;
-    lastAction = action;
+    lastAction = qor::PresetAction (action);
     pressedIndex = -1;
-    pressedAction = 0;
+    pressedAction = qor::PresetAction::recall;
     sendChangeMessage();
     repaint();
 }
@@ -224,23 +228,22 @@ void MyJucePresets::paint (juce::Graphics& g)
     for (int i = 0; i < numCells; ++i)
     {
         const auto& r = cellRects[(size_t) i];
-        const int state = states[(size_t) i];
+        // A state the strip does not know is not drawn.
+        const auto state = qor::slotStateOf (states[(size_t) i]);
+        if (! state.has_value())
+            continue;
         const bool lit = cellLit[(size_t) i];
         juce::Colour text;
-        if (state == 1)
+        if (*state == qor::SlotState::storedByUser)
         {
             g.setColour (lit ? litColour : savedColour);
             text = juce::Colours::white;
         }
-        else if (state == 0 || state == 2 || state == 3)
+        else
         {
             g.setColour (lit ? litColour : cellColour);
             // Cells 15 and 16 hold random settings until the user saves them.
             text = i >= 14 ? juce::Colour (0xfffaea9c) : juce::Colours::black;
-        }
-        else
-        {
-            continue;
         }
         g.fillRoundedRectangle (r, 2.0f);
         g.setColour (text);

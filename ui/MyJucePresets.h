@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PresetActions.h"
 #include "ui/MyArialFont.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,9 +12,9 @@ class MyEffect;
 /** The 16 numbered preset cells of every panel (1..8 on the left, 9..16 on the right), a
     caption box under them and, between the columns, the progress bar of a preset interpolation.
 
-    A click on a cell records the cell and the action (Command: save, Alt: reset, Shift: load with
-    Shift, else load; in that order of precedence) and broadcasts; a click on the caption asks to
-    stop the interpolation (lastAction 4). The owner carries the actions out. A right click copies
+    A click on a cell records the cell and the action (Command: store, Alt: reset, Shift: repeat,
+    else recall; in that order of precedence) and broadcasts; a click on the caption asks to stop
+    the interpolation (lastAction stop). The owner carries the actions out. A right click copies
     a preset to the clipboard as text, or pastes the clipboard's preset text, through the effect.
 
     Threads: message thread; the context menu answers later, and only while the strip exists. */
@@ -63,7 +64,7 @@ public:
 
     /** Cell and action of the last completed click, read by the owner. */
     int lastIndex = 0;
-    int lastAction = 0;
+    qor::PresetAction lastAction = qor::PresetAction::recall;
     /** Written by the owner; the context menu's copy and paste go through it. */
     MyEffect* effect = nullptr;
 
@@ -79,7 +80,7 @@ private:
     float barX = 0.0f, barLength = 0.0f, barBottom = 0.0f;
     char caption[20] = "     ";
     int pressedIndex = -1;
-    int pressedAction = 0;
+    qor::PresetAction pressedAction = qor::PresetAction::recall;
     bool menuShown = false;
     juce::Colour cellColour { 0xff808080 };
     juce::Colour savedColour { 0xff555555 };

@@ -593,16 +593,18 @@ void PanelBuilder::labelStep (MyJuceLabel& label, int i)
 void PanelBuilder::presetsChanged()
 {
     auto& fx = effectRef;
-    const int index = juce::jlimit (0, MyJucePresets::numCells - 1, presets->lastIndex), action = presets->lastAction;
-    if (action == 4)
+    using qor::PresetAction;
+    const int index = juce::jlimit (0, MyJucePresets::numCells - 1, presets->lastIndex);
+    const auto action = presets->lastAction;
+    if (action == PresetAction::stop)
     {
         fx.StopInterpolation();
     }
-    else if (action == 1 || action == 2 || action == 3)
+    else if (action == PresetAction::store || action == PresetAction::reset || action == PresetAction::repeat)
     {
         fx.SetPreset (index, action);
     }
-    else if (action == 0)
+    else if (action == PresetAction::recall)
     {
         const int p = sharedParameters.preset;
         fx.beginParameterChangeGesture (p);

@@ -17,7 +17,7 @@ struct ContrastOldProgram;
 
 struct ContrastPreset : qor::records::PresetRecord<ContrastProgram>
 {
-    uint32_t state; // 0 random walk stopped, 1 stored by the user, 2 factory or reset, 3 random walk
+    uint32_t state; // a qor::SlotState (repeating: the random walk)
     float weak, medium, strong, threshold1, threshold2, smooth, gain, mix;
     float reserved0;
     float bands, begin, end, interSpeed;

@@ -17,9 +17,16 @@ void convertOld (ContrastProgram& target, const ContrastOldProgram& old, const q
 
 // Every build reads the states of every other: VST2 stereo, AAX, and the earlier code; from
 // version 102 on, and only with "Qor " as maker.
-constexpr qor::StateRules<ContrastProgram, ContrastOldProgram> stateRules {
-    { qor::fourCC ("QoCS"), qor::fourCC ("ctrQ"), qor::fourCC ("QoCo") }, &contrast::limitProgram, &ContrastPrograms::upgradeFrom102, &convertOld, &qor::records::sameOwnFields<contrast::ownFields, ContrastProgram>, 102, 102, true
-};
+constexpr auto stateRules = qor::StateRules<ContrastProgram, ContrastOldProgram> {}
+                                .codes (qor::fourCC ("QoCS"), qor::fourCC ("ctrQ"), qor::fourCC ("QoCo"))
+                                .limit (&contrast::limitProgram)
+                                .upgradeFrom102 (&ContrastPrograms::upgradeFrom102)
+                                .convertOld (&convertOld)
+                                .sameSound (&qor::records::sameOwnFields<contrast::ownFields, ContrastProgram>)
+                                .oldestFull (102)
+                                .oldestOneProgram (102)
+                                .makerQorOnly();
+static_assert (stateRules.complete());
 } // namespace
 
 std::unique_ptr<qor::StateChunks> Contrast::makeStateChunks()

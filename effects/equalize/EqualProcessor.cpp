@@ -169,7 +169,7 @@ void EqualProcessor<Layout>::presetRecalled (int, float v)
 {
     values[pPreset] = v;
     this->presetMorph().updatePresetStatus = true;
-    SetPreset (long (15.0f * v + 0.5f), 0);
+    SetPreset (long (15.0f * v + 0.5f), qor::PresetAction::recall);
 }
 
 template <typename Layout>

@@ -21,7 +21,7 @@ struct EqualMonoOldProgram;
 //==============================================================================
 struct EqualPreset : qor::records::PresetRecord<EqualProgram>
 {
-    int32_t state; // 1 stored by the user, 2 factory, 3 recalled in loop mode, 0 loop ended
+    int32_t state; // a qor::SlotState (repeating: recalled in loop mode)
     float reservedValue;
     float levelLeft, levelRight;
     float bandsLeft[equalNumBands];

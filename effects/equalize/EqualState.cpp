@@ -17,9 +17,16 @@ void convertOld (Program& target, const OldProgram& old, const qor::EditorSizes&
 // this equaliser's own size, the first of which are read: the other one's records (28968
 // against 21292 bytes) never fit, whatever the header says.
 template <typename Layout>
-constexpr qor::StateRules<typename Layout::Program, typename Layout::OldProgram> stateRules {
-    { Layout::stateCodes[0], Layout::stateCodes[1], Layout::stateCodes[2] }, &equalize::limitProgram, &equalize::upgradeFrom102, &convertOld<typename Layout::Program, typename Layout::OldProgram>, &EqualPrograms<Layout>::sameSound, 102, 102, false, true
-};
+constexpr auto stateRules = qor::StateRules<typename Layout::Program, typename Layout::OldProgram> {}
+                                .codes (Layout::stateCodes[0], Layout::stateCodes[1], Layout::stateCodes[2])
+                                .limit (&equalize::limitProgram)
+                                .upgradeFrom102 (&equalize::upgradeFrom102)
+                                .convertOld (&convertOld<typename Layout::Program, typename Layout::OldProgram>)
+                                .sameSound (&EqualPrograms<Layout>::sameSound)
+                                .oldestFull (102)
+                                .oldestOneProgram (102)
+                                .extraRecordsIgnored();
+static_assert (stateRules<EqualStereoLayout>.complete() && stateRules<EqualMonoLayout>.complete());
 } // namespace
 
 template <typename Layout>

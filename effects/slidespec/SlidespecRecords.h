@@ -14,7 +14,7 @@ struct SlidespecOldProgram;
 
 struct SlidespecPreset : qor::records::PresetRecord<SlidespecProgram>
 {
-    int32_t state; // 0 repeat stopped, 1 stored by the user, 2 factory or reset, 3 repeating
+    int32_t state; // a qor::SlotState
     float bands, mix, scale, shift, lockScale, lockShift, interSpeed;
     uint8_t reserved1[32];
     float agitAmpl1, agitSpeed1, agitation, scaleAgit, shiftAgit, mixAgit;

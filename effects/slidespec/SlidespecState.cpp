@@ -14,9 +14,16 @@ void convertOld (SlidespecProgram& target, const SlidespecOldProgram& old, const
 
 // Every build reads the states of every other: VST3 and AAX, VST2 stereo, VST2 mono; from
 // version 102 on, and only with "Qor " as maker.
-constexpr qor::StateRules<SlidespecProgram, SlidespecOldProgram> stateRules {
-    { qor::fourCC ("SlsQ"), qor::fourCC ("QoSs"), qor::fourCC ("QoSm") }, &slidespec::limitProgram, &SlidespecPrograms::upgradeFrom102, &convertOld, &qor::records::sameOwnFields<slidespec::ownFields, SlidespecProgram>, 102, 102, true
-};
+constexpr auto stateRules = qor::StateRules<SlidespecProgram, SlidespecOldProgram> {}
+                                .codes (qor::fourCC ("SlsQ"), qor::fourCC ("QoSs"), qor::fourCC ("QoSm"))
+                                .limit (&slidespec::limitProgram)
+                                .upgradeFrom102 (&SlidespecPrograms::upgradeFrom102)
+                                .convertOld (&convertOld)
+                                .sameSound (&qor::records::sameOwnFields<slidespec::ownFields, SlidespecProgram>)
+                                .oldestFull (102)
+                                .oldestOneProgram (102)
+                                .makerQorOnly();
+static_assert (stateRules.complete());
 } // namespace
 
 std::unique_ptr<qor::StateChunks> Slidespec::makeStateChunks()

@@ -14,7 +14,7 @@ struct SpectrobendOldProgram;
 
 struct SpectrobendPreset : qor::records::PresetRecord<SpectrobendProgram>
 {
-    int32_t state; // 1 stored by the user, 2 factory or reset, 3 varying (presets 14, 15)
+    int32_t state; // a qor::SlotState (repeating: varying, presets 14 and 15)
     float bands, smooth, gain, mix, interSpeed, scale, interpolation, quality;
     PointF points[ZizuCurve::maxPoints];
     int32_t numPoints;

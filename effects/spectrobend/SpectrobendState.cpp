@@ -23,9 +23,15 @@ bool sameCurve (const SpectrobendProgram& a, const SpectrobendProgram& b) noexce
 }
 
 // Full states are read from version 101 on, a single program's from 102.
-constexpr qor::StateRules<SpectrobendProgram, SpectrobendOldProgram> stateRules {
-    { qor::fourCC ("Sb Q"), qor::fourCC ("QoWs"), qor::fourCC ("QoWa") }, &spectrobend::limitProgram, &SpectrobendPrograms::upgradeFrom102, &convertOld, &sameCurve, 101, 102
-};
+constexpr auto stateRules = qor::StateRules<SpectrobendProgram, SpectrobendOldProgram> {}
+                                .codes (qor::fourCC ("Sb Q"), qor::fourCC ("QoWs"), qor::fourCC ("QoWa"))
+                                .limit (&spectrobend::limitProgram)
+                                .upgradeFrom102 (&SpectrobendPrograms::upgradeFrom102)
+                                .convertOld (&convertOld)
+                                .sameSound (&sameCurve)
+                                .oldestFull (101)
+                                .oldestOneProgram (102);
+static_assert (stateRules.complete());
 } // namespace
 
 std::unique_ptr<qor::StateChunks> Spectrobend::makeStateChunks()

@@ -93,7 +93,7 @@ TEST (PresetText, CopiesAndPastesBetweenSlots)
     ASSERT_TRUE (e.setPresetString (9, text));
     EXPECT_TRUE (samePreset (presets[9], presets[2]));
     EXPECT_TRUE (samePreset (e.presetsAP[9], presets[2]));
-    EXPECT_EQ (e.lastSetPreset, std::make_pair (9, 5));
+    EXPECT_EQ (e.lastSetPreset, std::make_pair (9, qor::PresetAction::pasted));
     EXPECT_EQ (e.getIndexedParameter (2), 0.75f) << "the pasted slot is recalled";
 }
 
@@ -109,7 +109,7 @@ TEST (PresetText, PastedFieldsAreLimitedAndNaNIsRefused)
     EXPECT_TRUE (samePreset (presets[4], preset (3, 1.0f, 0.0f, 0.5f, 0.0f)));
 
     const auto before = presets[5];
-    e.lastSetPreset = { -1, -1 };
+    e.lastSetPreset = { -1, qor::PresetAction (-1) };
     EXPECT_FALSE (e.setPresetString (5, textOf (preset (0, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0))));
     EXPECT_FALSE (e.setPresetString (5, probeText ("Zizu")));
     EXPECT_FALSE (e.setPresetString (5, probeText() + " 00"));

@@ -93,10 +93,10 @@ public:
     }
     int getPresetSize() override { return withPresets ? (int) sizeof (Preset) : 0; }
 
-    void SetPreset (long slot, long mode) override
+    void SetPreset (long slot, qor::PresetAction action) override
     {
-        lastSetPreset = { (int) slot, (int) mode };
-        if (mode == 5 && slot >= 0 && slot < presetsPerProgram)
+        lastSetPreset = { (int) slot, action };
+        if (action == qor::PresetAction::pasted && slot >= 0 && slot < presetsPerProgram)
             for (int i = 0; i < numParams; ++i)
                 setIndexedParameter (i, programs[(size_t) currentProgram.load()].presets[slot].values[i]);
     }
@@ -226,5 +226,5 @@ public:
     std::vector<int> steps = std::vector<int> (numParams, 0); // 0: continuous
     bool withPresets = true;
     bool lastLoadAccepted = false;
-    std::pair<int, int> lastSetPreset { -1, -1 };
+    std::pair<int, qor::PresetAction> lastSetPreset { -1, qor::PresetAction (-1) };
 };

@@ -84,7 +84,7 @@ void requireSaneTables (Effect& e, const CheckProgram& checkProgram, const Check
         checkProgram (p);
         for (const auto& preset : p.presets)
         {
-            require (uint32_t (preset.state) <= 3); // a negative state too is out
+            require (qor::slotStateOf (preset.state).has_value()); // a negative state too is out
             checkPreset (preset);
         }
         e.getProgramName (k);

@@ -35,7 +35,7 @@ EqualMono& instance<EqualMono>()
 
 void requireSanePreset (const EqualPreset& p)
 {
-    require (p.state >= 0 && p.state <= 3 && p.link <= 1);
+    require (qor::slotStateOf (p.state).has_value() && p.link <= 1);
     for (int b = 0; b < equalNumBands; ++b)
         require (inUnitRange (p.bandsLeft[b]) && inUnitRange (p.bandsRight[b]));
     for (float v : { p.levelLeft, p.levelRight, p.interSpeed, p.agitAmpl1, p.agitSpeed1, p.agitation })
@@ -47,7 +47,7 @@ void requireSanePreset (const EqualPreset& p)
 
 void requireSanePreset (const EqualMonoPreset& p)
 {
-    require (p.state >= 0 && p.state <= 3);
+    require (qor::slotStateOf (p.state).has_value());
     for (float b : p.bands)
         require (inUnitRange (b));
     for (float v : { p.level, p.interSpeed, p.agitAmpl1, p.agitSpeed1, p.agitation, p.gainsMode, p.levelMode })

@@ -22,7 +22,7 @@ struct Snapshot : StateSnapshot<Spectrobend>
 
 void requireSanePreset (const SpectrobendPreset& p)
 {
-    require (p.state >= 0 && p.state <= 3);
+    require (qor::slotStateOf (p.state).has_value());
     require (p.numPoints >= 2 && p.numPoints <= 32);
     for (float v : { p.bands, p.smooth, p.gain, p.mix, p.interSpeed, p.scale, p.interpolation, p.quality, p.agitAmpl1,
                      p.agitSpeed1, p.agitAmpl2, p.agitAmpl3, p.agitAmpl4, p.agitSpeed2, p.agitSpeed3, p.agitSpeed4, p.agitation })

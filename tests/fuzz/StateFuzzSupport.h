@@ -56,7 +56,7 @@ inline void requireSane (ProgramEffect& e)
             require (sc.able <= 1 && sc.on <= 1 && sc.count >= 0 && sc.count <= maxStoredSyncCount && sc.note >= 0 && sc.note <= maxSyncNote);
         for (const auto& preset : p.presets)
         {
-            require (preset.state >= 0 && preset.state <= 3);
+            require (qor::slotStateOf (preset.state).has_value());
             for (auto v : preset.values)
                 require (inUnitRange (v));
         }

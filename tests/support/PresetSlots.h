@@ -57,18 +57,18 @@ void storePreset (Effect& effect, int slot, const Values& values)
     for (const auto& [index, value] : values)
         before.push_back ({ index, effect.getIndexedParameter (index) });
     setValues (effect, values);
-    effect.SetPreset (slot, 1);
+    effect.SetPreset (slot, qor::PresetAction::store);
     setValues (effect, before);
 }
 
-/** Starts preset 15's endless random glides (action 3) at an InterSpeed knob value: each arrival
+/** Starts preset 15's endless random glides (repeat) at an InterSpeed knob value: each arrival
     draws the next target until the glide is stopped. */
 template <typename Effect>
 void startRandomLoop (Effect& effect, float interSpeed)
 {
     effect.setIndexedParameter (Effect::pInterSpeed, interSpeed);
-    effect.SetPreset (15, 3);
-    EXPECT_EQ (int (effect.getWorkingPreset (15).state), 3);
+    effect.SetPreset (15, qor::PresetAction::repeat);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (15).state), qor::SlotState::repeating);
 }
 
 /** The glide's step per housekeeping tick at an InterSpeed knob value: a glide lasts 1 / step

@@ -41,19 +41,21 @@ TEST (PresetStrip, LaysOutSixteenCellsACaptionAndTheBar)
 TEST (PresetStrip, AClickRecordsTheCellAndTheActionOfItsModifiers)
 {
     StripFixture f;
+    using qor::PresetAction;
+    using qor::SlotState;
     const struct
     {
         int flags;
-        int action;
+        PresetAction action;
         const char* caption;
-        int state;
+        SlotState state;
     } cases[] = {
-        { 0, 0, "Load 5", 0 },
-        { juce::ModifierKeys::commandModifier, 1, "Save 5", 1 },
-        { juce::ModifierKeys::altModifier, 2, "Reset 5", 0 },
-        { juce::ModifierKeys::shiftModifier, 3, "Load 5", 3 },
-        { juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 1, "Save 5", 1 },
-        { juce::ModifierKeys::altModifier | juce::ModifierKeys::shiftModifier, 2, "Reset 5", 0 },
+        { 0, PresetAction::recall, "Load 5", SlotState::repeatEnded },
+        { juce::ModifierKeys::commandModifier, PresetAction::store, "Save 5", SlotState::storedByUser },
+        { juce::ModifierKeys::altModifier, PresetAction::reset, "Reset 5", SlotState::repeatEnded },
+        { juce::ModifierKeys::shiftModifier, PresetAction::repeat, "Load 5", SlotState::repeating },
+        { juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, PresetAction::store, "Save 5", SlotState::storedByUser },
+        { juce::ModifierKeys::altModifier | juce::ModifierKeys::shiftModifier, PresetAction::reset, "Reset 5", SlotState::repeatEnded },
     };
     for (const auto& c : cases)
     {
@@ -64,7 +66,7 @@ TEST (PresetStrip, AClickRecordsTheCellAndTheActionOfItsModifiers)
         EXPECT_EQ (f.strip.lastIndex, 4);
         EXPECT_EQ (f.strip.lastAction, c.action);
         EXPECT_EQ (f.strip.getCaption(), c.caption);
-        EXPECT_EQ (f.strip.getState (4), c.state);
+        EXPECT_EQ (qor::slotStateOf (f.strip.getState (4)), c.state);
         EXPECT_EQ (f.recorder.events.size(), 1);
     }
 }
@@ -81,7 +83,7 @@ TEST (PresetStrip, DraggingMovesThePressAndLeavingCancelsIt)
     release (f.strip, p7.x, p7.y);
     pump();
     EXPECT_EQ (f.strip.lastIndex, 6);
-    EXPECT_EQ (f.strip.lastAction, 1);
+    EXPECT_EQ (f.strip.lastAction, qor::PresetAction::store);
 
     f.recorder.events.clear();
     press (f.strip, p3.x, p3.y);
@@ -93,7 +95,7 @@ TEST (PresetStrip, DraggingMovesThePressAndLeavingCancelsIt)
     // The caption stops an interpolation at the press, keeping the last cell.
     click (f.strip, 100, 170);
     pump();
-    EXPECT_EQ (f.strip.lastAction, 4);
+    EXPECT_EQ (f.strip.lastAction, qor::PresetAction::stop);
     EXPECT_EQ (f.strip.lastIndex, 6);
 }
 
@@ -190,7 +192,7 @@ TEST (PresetStrip, ALoadGoesThroughTheSelectorParameterInsideAGesture)
 
     click (strip, p.x, p.y, leftButton (juce::ModifierKeys::commandModifier));
     pump();
-    EXPECT_EQ (effect.lastSetPreset, std::make_pair (7, 1));
+    EXPECT_EQ (effect.lastSetPreset, std::make_pair (7, qor::PresetAction::store));
 }
 
 //==============================================================================

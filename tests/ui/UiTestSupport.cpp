@@ -255,9 +255,9 @@ void TestPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     else if (source == &presets)
     {
-        if (presets.lastAction == 4)
+        if (presets.lastAction == qor::PresetAction::stop)
             fx.StopInterpolation();
-        else if (presets.lastAction != 0)
+        else if (presets.lastAction != qor::PresetAction::recall)
             fx.SetPreset (presets.lastIndex, presets.lastAction);
         else
         {

@@ -674,7 +674,7 @@ TYPED_TEST (Editor, ThePresetStripRecallsStopsStoresAndTheSelectorSetsTheSlots)
     pump();
     fx.getPresetStates (states);
     EXPECT_NE (states[T::storedCell], stateBefore);
-    EXPECT_EQ (states[T::storedCell], 1);
+    EXPECT_EQ (qor::slotStateOf (states[T::storedCell]), qor::SlotState::storedByUser);
     fx.isParameterChanged (Effect::pPreset);
     e.editor->updateParametersFromFilter();
     EXPECT_EQ (p.presets->getState (T::storedCell), states[T::storedCell]);

@@ -133,7 +133,7 @@ struct SpectralColumns
     static void storeGroupOne (Effect& e)
     {
         e.setIndexedParameter (Effect::pAgitation1Ampl, 0.25f);
-        e.SetPreset (9, 1);
+        e.SetPreset (9, qor::PresetAction::store);
     }
     /** Group 1 is kept; an upgrade resets the later groups of the slot stored with it. */
     template <typename Program>
@@ -326,7 +326,7 @@ struct SpectrobendTraits : SpectralColumns<Spectrobend, SpectrobendPreset>
         bad.smooth = std::numeric_limits<float>::quiet_NaN();
         const auto badText = qor::presettext::make ("Zizu", 3, &bad, sizeof (bad));
         EXPECT_FALSE (other.setPresetString (3, badText));
-        EXPECT_EQ (other.getWorkingPreset (3).state, 2);
+        EXPECT_EQ (qor::slotStateOf (other.getWorkingPreset (3).state), qor::SlotState::factory);
     }
     static void checkReset (Clocked& effect) { EXPECT_EQ (effect.getProgram (0).presets[storedSlot].numPoints, 8); }
 };
@@ -400,7 +400,7 @@ struct SlidespecTraits : SpectralColumns<Slidespec, SlidespecPreset>
         {
             effect.setIndexedParameter (Effect::pBands, slot == 3 ? 0.0f : 1.0f);
             effect.setIndexedParameter (Effect::pShiftAgit, slot == 3 ? 1.0f : 5.0f / 7.0f);
-            effect.SetPreset (slot, 1);
+            effect.SetPreset (slot, qor::PresetAction::store);
         }
     }
     static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
@@ -448,10 +448,10 @@ struct SlidespecTraits : SpectralColumns<Slidespec, SlidespecPreset>
         effect.setIndexedParameter (Effect::pLockShift, 0.0f);
         effect.setIndexedParameter (Effect::pInterSpeed, 0.0f);
         effect.setIndexedParameter (Effect::pFreqShift, 0.9f);
-        effect.SetPreset (2, 1);
+        effect.SetPreset (2, qor::PresetAction::store);
         const auto text = effect.getPresetString (2);
         EXPECT_TRUE (effect.isPresetStringValid (text));
-        effect.SetPreset (2, 2);
+        effect.SetPreset (2, qor::PresetAction::reset);
         effect.setIndexedParameter (Effect::pFreqShift, 0.5f);
         return text;
     }
@@ -590,9 +590,9 @@ struct ContrastTraits : SpectralColumns<Contrast, ContrastPreset>
     }
     static juce::String copied (Clocked& effect)
     {
-        effect.SetPreset (3, 1);
+        effect.SetPreset (3, qor::PresetAction::store);
         const auto text = effect.getPresetString (3);
-        effect.SetPreset (3, 2);
+        effect.SetPreset (3, qor::PresetAction::reset);
         effect.setIndexedParameter (Effect::pWeak, 0.2f);
         return text;
     }
@@ -600,7 +600,7 @@ struct ContrastTraits : SpectralColumns<Contrast, ContrastPreset>
     {
         effect.step (1000.0);
         EXPECT_EQ (effect.getIndexedParameter (Effect::pWeak), 0.7f);
-        EXPECT_EQ (effect.getWorkingPreset (3).state, 2u);
+        EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (3).state), qor::SlotState::factory);
     }
     /** Factory row 6. */
     static void checkReset (Clocked& effect)

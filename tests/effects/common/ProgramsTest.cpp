@@ -425,36 +425,36 @@ TYPED_TEST (Presets, StoreRecallPasteResetAndActionsOutsideTheRange)
     using R = T;
     typename T::Clocked effect, other;
     R::setStored (effect);
-    effect.SetPreset (R::storedSlot, 1);
+    effect.SetPreset (R::storedSlot, qor::PresetAction::store);
     const auto& stored = effect.getWorkingPreset (R::storedSlot);
-    EXPECT_EQ (int (stored.state), 1);
+    EXPECT_EQ (qor::slotStateOf (stored.state), qor::SlotState::storedByUser);
     R::checkStored (stored);
     EXPECT_EQ (std::memcmp (&stored, &effect.getProgram (0).presets[R::storedSlot], sizeof (stored)), 0);
     int states[16] {};
     effect.getPresetStates (states);
-    EXPECT_EQ (states[R::storedSlot], 1);
-    EXPECT_EQ (states[R::untouchedSlot], 2);
+    EXPECT_EQ (qor::slotStateOf (states[R::storedSlot]), qor::SlotState::storedByUser);
+    EXPECT_EQ (qor::slotStateOf (states[R::untouchedSlot]), qor::SlotState::factory);
     R::checkRecall (effect);
 
     // A preset's text pasted into a slot is stored there and recalled.
     auto& target = R::pastesIntoAnotherInstance ? other : effect;
     const auto text = R::copied (effect);
     ASSERT_TRUE (target.setPresetString (R::pastedSlot, text));
-    EXPECT_EQ (int (target.getWorkingPreset (R::pastedSlot).state), 1);
+    EXPECT_EQ (qor::slotStateOf (target.getWorkingPreset (R::pastedSlot).state), qor::SlotState::storedByUser);
     EXPECT_EQ (target.getInterpolationTarget(), R::pastedSlot);
     R::checkPasted (target, effect);
 
     // Reset: the factory record again, in both copies.
-    effect.SetPreset (R::storedSlot, 2);
-    EXPECT_EQ (int (effect.getWorkingPreset (R::storedSlot).state), 2);
-    EXPECT_EQ (int (effect.getProgram (0).presets[R::storedSlot].state), 2);
+    effect.SetPreset (R::storedSlot, qor::PresetAction::reset);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (R::storedSlot).state), qor::SlotState::factory);
+    EXPECT_EQ (qor::slotStateOf (effect.getProgram (0).presets[R::storedSlot].state), qor::SlotState::factory);
     R::checkReset (effect);
 
-    // Slots and actions outside the range, and action 4, do nothing.
+    // Slots and actions outside the range, and stop (4), do nothing.
     const auto values = T::parameterValues (effect);
     const auto before = effect.getWorkingPreset (3);
     for (auto [slot, action] : { std::pair<long, long> { -1, 1 }, { 16, 1 }, { 3, 4 }, { 3, 6 }, { 3, -1 }, { -1, 0 }, { 2, 9 } })
-        effect.SetPreset (slot, action);
+        effect.SetPreset (slot, qor::PresetAction (action));
     EXPECT_EQ (T::parameterValues (effect), values);
     EXPECT_EQ (std::memcmp (&effect.getWorkingPreset (3), &before, sizeof (before)), 0);
     EXPECT_EQ (effect.getAlfa(), 1.0f);

@@ -51,7 +51,7 @@ void changeAgitationPresetsAndInterSpeed (Effect& e)
 {
     e.setIndexedParameter (Effect::pAgitation2Ampl, 0.9f);
     e.setIndexedParameter (Effect::pInterSpeed, 0.9f);
-    e.SetPreset (4, 1);
+    e.SetPreset (4, qor::PresetAction::store);
 }
 
 /** What a previous-format record's common fields (oldrecord::fillCommonFields) became in
@@ -59,13 +59,12 @@ void changeAgitationPresetsAndInterSpeed (Effect& e)
 template <typename Program>
 void expectTheCommonOldFields (const Program& p)
 {
-    using State = std::decay_t<decltype (p.presets[5].state)>;
     EXPECT_EQ (p.interSpeed, 0.4f);
     EXPECT_EQ (p.loadSpeed, 1);
     EXPECT_EQ (p.superState[0], 7);
     EXPECT_EQ (p.sync[2].count, 2);
     EXPECT_EQ (p.sync[2].note, 8);
-    EXPECT_EQ (p.presets[5].state, State (1));
+    EXPECT_EQ (qor::slotStateOf (p.presets[5].state), qor::SlotState::storedByUser);
 }
 
 /** The values a state carries: every parameter's but those the effect keeps out of it. */
@@ -451,8 +450,7 @@ std::vector<HeldCase<Effect>> presetHeldCases (const PresetsLayout& at)
           { writeWord (m, record + at.presets + 2 * at.presetSize, 9); },
           [] (auto& e)
           {
-              using State = std::decay_t<decltype (e.getWorkingPreset (2).state)>;
-              EXPECT_EQ (e.getWorkingPreset (2).state, State (3));
+              EXPECT_EQ (qor::slotStateOf (e.getWorkingPreset (2).state), qor::SlotState::repeating);
           } },
         { "LoadSpeed byte 7", [=] (auto& m)
           { static_cast<uint8_t*> (m.getData())[record + at.loadSpeed] = 7; },
@@ -1042,7 +1040,7 @@ TYPED_TEST (State, RoundTripGivesBackTheBytesTheValuesAndTheSound)
     auto original = T::prepared (T::deliverable(), 2, 512);
     original->setCurrentProgram (2);
     R::changeEverything (*original);
-    original->SetPreset (3, 1);
+    original->SetPreset (3, qor::PresetAction::store);
     original->setSuperState (6, -1);
     // 1.41 s snaps to a half-note triplet (1.33 s), which shows as "1.3 s": reloading must not
     // snap it again from that text.

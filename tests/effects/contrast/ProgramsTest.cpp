@@ -51,7 +51,7 @@ TEST (ContrastRecords, TheDefaultProgramAndTheFactoryPresets)
     for (int r = 0; r < 16; ++r)
     {
         const auto& p = program->presets[r];
-        EXPECT_EQ (p.state, 2u);
+        EXPECT_EQ (qor::slotStateOf (p.state), qor::SlotState::factory);
         const float stored[] = { p.weak, p.medium, p.strong, p.threshold1, p.threshold2, p.smooth, p.mix, p.bands, p.begin, p.end };
         for (int c = 0; c < 10; ++c)
             EXPECT_EQ (stored[c], float (percents[r][c]) / 100.0f) << "row " << r << " column " << c;
@@ -106,8 +106,8 @@ TEST (ContrastPresets, Preset15DrawsFreshTargetsWithinTheirRanges)
         drawn.push_back (parameterValues (effect));
     }
     EXPECT_NE (drawn[0], drawn[1]);
-    // A one-off draw with action 0: the state stays factory.
-    EXPECT_EQ (effect.getWorkingPreset (15).state, 2u);
+    // A one-off draw (recall): the state stays factory.
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (15).state), qor::SlotState::factory);
 }
 
 TEST (ContrastPresets, Preset14WalksAroundTheCurrentValues)
@@ -145,17 +145,17 @@ TEST (ContrastPresets, RecallWithAction3KeepsDrawingUntilStopped)
         previous = now;
     }
     effect.StopInterpolation();
-    EXPECT_EQ (effect.getWorkingPreset (15).state, 0u);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (15).state), qor::SlotState::repeatEnded);
     EXPECT_EQ (effect.getAlfa(), 1.0f);
     effect.step (3.0);
     EXPECT_EQ (parameterValues (effect), previous);
 
-    // A stored preset 15 recalled with action 3 loads as stored once, then walks.
-    effect.SetPreset (15, 1);
+    // A stored preset 15 recalled with repeat loads as stored once, then walks.
+    effect.SetPreset (15, qor::PresetAction::store);
     const float stored = effect.getWorkingPreset (15).weak;
     effect.setIndexedParameter (P::pWeak, 0.0f);
-    effect.SetPreset (15, 3);
-    EXPECT_EQ (effect.getWorkingPreset (15).state, 3u);
+    effect.SetPreset (15, qor::PresetAction::repeat);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (15).state), qor::SlotState::repeating);
     effect.step (3.0);
     // The first target was the stored preset; the next draw is random.
     EXPECT_EQ (effect.getIndexedParameter (P::pWeak), stored);
@@ -168,7 +168,7 @@ TEST (ContrastPresets, LoadSpeedOffKeepsTheInterpolationTimeAndItsSync)
 {
     ClockedContrast effect;
     effect.setIndexedParameter (P::pInterSpeed, 0.0f);
-    effect.SetPreset (4, 1); // stored with an immediate time
+    effect.SetPreset (4, qor::PresetAction::store); // stored with an immediate time
     effect.setIndexedParameter (P::pInterSpeed, 0.4f);
     effect.SetSyncMode (P::pInterSpeed, true);
     ASSERT_TRUE (effect.GetSyncMode (P::pInterSpeed));

@@ -35,10 +35,10 @@ TEST (ContrastSuperSlider, HalfwayMixesPresets3And4WithTheLowerOnesAgitationAndS
     // Preset 3 and 4 differ in an agitation choice and in the sync of agitation 2's speed.
     effect.setIndexedParameter (P::pGainAgit, 1.0f);
     effect.SetSyncMode (P::pAgitation2Speed, true);
-    effect.SetPreset (3, 1);
+    effect.SetPreset (3, qor::PresetAction::store);
     effect.setIndexedParameter (P::pGainAgit, 0.0f);
     effect.SetSyncMode (P::pAgitation2Speed, false);
-    effect.SetPreset (4, 1);
+    effect.SetPreset (4, qor::PresetAction::store);
     const auto p3 = effect.getWorkingPreset (3), p4 = effect.getWorkingPreset (4);
 
     effect.setIndexedParameter (P::pSuperSlider, 0.5f);

@@ -503,9 +503,9 @@ TYPED_TEST (EqualEditors, ThePresetStripTheSlotsAndTheAgitationGroup)
     pump();
     int states[16] {};
     fx.getPresetStates (states);
-    EXPECT_EQ (states[4], 1);
+    EXPECT_EQ (qor::slotStateOf (states[4]), qor::SlotState::storedByUser);
     e.editor->updateParametersFromFilter();
-    EXPECT_EQ (p.presets->getState (4), 1);
+    EXPECT_EQ (qor::slotStateOf (p.presets->getState (4)), qor::SlotState::storedByUser);
 
     // The group selector decides what the knobs address.
     p.agitGroupPopup->menuResult (3);

@@ -118,8 +118,8 @@ TEST (EqualFactory, DestroyedWhileTheHousekeepingThreadWorks)
         else
             effect = std::make_unique<EqualMono> (qor::deliverables::vstEqualize);
         effect->setIndexedParameter (EqualProcessor<EqualStereoLayout>::pInterSpeed, 0.0f);
-        effect->SetPreset (15, 3); // a fresh random curve every step
-        effect->timerCallback();   // the housekeeping thread starts
+        effect->SetPreset (15, qor::PresetAction::repeat); // a fresh random curve every step
+        effect->timerCallback();                           // the housekeeping thread starts
         const auto start = effect->getHousekeepingStepCount();
         for (int wait = 0; wait < 400 && effect->getHousekeepingStepCount() < start + 2; ++wait)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));

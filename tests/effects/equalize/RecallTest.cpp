@@ -76,15 +76,15 @@ TEST (EqualRecall, MonoGlidesAndLoadSpeedUsesThePresetsTime)
     effect.setIndexedParameter (M::pInterSpeed, 0.0f);
     effect.setIndexedParameter (M::pBand1 + 3, 0.1f);
     effect.setIndexedParameter (M::pLevel, 0.5f);
-    effect.SetPreset (8, 1);
-    EXPECT_EQ (effect.getWorkingPreset (8).state, 1);
+    effect.SetPreset (8, qor::PresetAction::store);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (8).state), qor::SlotState::storedByUser);
     EXPECT_EQ (effect.getProgram (0).presets[8].bands[3], 0.1f);
     EXPECT_EQ (effect.getWorkingPreset (8).interSpeed, 0.0f);
 
     effect.setIndexedParameter (M::pBand1 + 3, 0.9f);
     effect.setIndexedParameter (M::pInterSpeed, 0.5f);
     effect.setIndexedParameter (M::pLoadSpeed, 1.0f);
-    effect.SetPreset (8, 0);
+    effect.SetPreset (8, qor::PresetAction::recall);
     EXPECT_EQ (effect.getIndexedParameter (M::pInterSpeed), 0.0f); // the preset's own time
     effect.step (3.0);
     EXPECT_EQ (effect.getAlfa(), 1.0f);
@@ -95,7 +95,7 @@ TEST (EqualRecall, MonoGlidesAndLoadSpeedUsesThePresetsTime)
     // Without LoadSpeed the current time stays.
     effect.setIndexedParameter (M::pLoadSpeed, 0.0f);
     effect.setIndexedParameter (M::pInterSpeed, 0.3f);
-    effect.SetPreset (0, 0);
+    effect.SetPreset (0, qor::PresetAction::recall);
     EXPECT_EQ (effect.getIndexedParameter (M::pInterSpeed), 0.3f);
 }
 
@@ -145,7 +145,7 @@ TEST (EqualRecall, LinkThroughAGlide)
     ClockedEqual effect;
     setCurves (effect, 0.2f, 0.9f);
     effect.setIndexedParameter (S::pLink, 1.0f);
-    effect.SetPreset (5, 1);
+    effect.SetPreset (5, qor::PresetAction::store);
     effect.setIndexedParameter (S::pLink, 0.0f);
     setCurves (effect, 0.5f, 0.5f);
 
@@ -168,7 +168,7 @@ TEST (EqualRecall, LinkThroughAGlide)
     EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 7), 0.2f);
 
     // Out of a linked state into an unlinked preset: unlinked from 0.01 on.
-    effect.SetPreset (6, 2); // factory
+    effect.SetPreset (6, qor::PresetAction::reset); // factory
     effect.setIndexedParameter (S::pInterSpeed, 1.0f);
     effect.setIndexedParameter (S::pPreset, 6.0f / 15.0f);
     effect.step (3.0);
@@ -205,21 +205,21 @@ TEST (EqualRecall, RandomPresetsInLoopMode)
 
     // The strip's caption click ends the loop.
     effect.StopInterpolation();
-    EXPECT_EQ (effect.getWorkingPreset (15).state, 0);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (15).state), qor::SlotState::repeatEnded);
     effect.step (3.0);
     EXPECT_EQ (effect.getAlfa(), 1.0f);
 
     // Preset 14 walks around the current curve.
     const float before = effect.getIndexedParameter (S::pLeftBand1 + 3);
-    effect.SetPreset (14, 0);
+    effect.SetPreset (14, qor::PresetAction::recall);
     effect.step (3.0);
     EXPECT_NEAR (effect.getIndexedParameter (S::pLeftBand1 + 3), before, 0.05f);
 
     // A random preset the user stored is recalled like any other.
     setCurves (effect, 0.3f, 0.3f);
-    effect.SetPreset (14, 1);
+    effect.SetPreset (14, qor::PresetAction::store);
     setCurves (effect, 0.6f, 0.6f);
-    effect.SetPreset (14, 0);
+    effect.SetPreset (14, qor::PresetAction::recall);
     effect.step (3.0);
     EXPECT_EQ (effect.getIndexedParameter (S::pLeftBand1 + 3), 0.3f);
 }
@@ -236,10 +236,10 @@ TEST (EqualRecall, SuperSliderMixesTheSlotsAroundIt)
     effect.setIndexedParameter (S::pAgitation2Speed, 0.3f);
     effect.setIndexedParameter (S::pLeftLevel, 0.5f);
     effect.SetSyncMode (S::pAgitation2Speed, true);
-    effect.SetPreset (3, 1);
+    effect.SetPreset (3, qor::PresetAction::store);
     effect.SetSyncMode (S::pAgitation2Speed, false);
     effect.setIndexedParameter (S::pLeftLevel, 1.0f);
-    effect.SetPreset (0, 1);
+    effect.SetPreset (0, qor::PresetAction::store);
 
     const auto& p0 = effect.getWorkingPreset (0);
     const auto& p3 = effect.getWorkingPreset (3);
@@ -265,9 +265,9 @@ TEST (EqualRecall, SuperSliderMixesTheSlotsAroundIt)
     // Mono alike.
     ClockedEqualMono mono;
     mono.setIndexedParameter (M::pBand1, 0.2f);
-    mono.SetPreset (1, 1);
+    mono.SetPreset (1, qor::PresetAction::store);
     mono.setIndexedParameter (M::pBand1, 0.8f);
-    mono.SetPreset (2, 1);
+    mono.SetPreset (2, qor::PresetAction::store);
     mono.setIndexedParameter (M::pSuperSlider, 1.5f / 7.0f);
     EXPECT_NEAR (mono.getIndexedParameter (M::pBand1), 0.5f, 1e-6f);
 }
@@ -276,35 +276,35 @@ TEST (EqualRecall, PresetActions)
 {
     ClockedEqual effect;
     // Out of range: nothing.
-    effect.SetPreset (16, 0);
-    effect.SetPreset (3, 6);
-    effect.SetPreset (-1, 1);
+    effect.SetPreset (16, qor::PresetAction::recall);
+    effect.SetPreset (3, qor::PresetAction (6));
+    effect.SetPreset (-1, qor::PresetAction::store);
     EXPECT_EQ (effect.getAlfa(), 1.0f);
 
     setCurves (effect, 0.4f, 0.6f);
     effect.setIndexedParameter (S::pLink, 1.0f);
     effect.setIndexedParameter (S::pAgitation4Ampl, 0.7f);
     effect.setIndexedParameter (S::pInterSpeed, 0.25f);
-    effect.SetPreset (9, 1);
+    effect.SetPreset (9, qor::PresetAction::store);
     const auto& stored = effect.getWorkingPreset (9);
-    EXPECT_EQ (stored.state, 1);
+    EXPECT_EQ (qor::slotStateOf (stored.state), qor::SlotState::storedByUser);
     EXPECT_EQ (stored.bandsRight[30], 0.6f);
     EXPECT_EQ (stored.link, 1);
     EXPECT_EQ (stored.agitAmpl[2], 0.7f);
     EXPECT_EQ (stored.interSpeed, 0.25f);
     EXPECT_EQ (std::memcmp (&stored, &effect.getProgram (0).presets[9], sizeof (EqualPreset)), 0);
 
-    effect.SetPreset (9, 2);
-    EXPECT_EQ (effect.getWorkingPreset (9).state, 2);
+    effect.SetPreset (9, qor::PresetAction::reset);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (9).state), qor::SlotState::factory);
     EXPECT_EQ (effect.getProgram (0).presets[9].bandsRight[30], effect.getWorkingPreset (9).bandsRight[30]);
 
     int states[16] {};
     effect.getPresetStates (states);
-    EXPECT_EQ (states[9], 2);
+    EXPECT_EQ (qor::slotStateOf (states[9]), qor::SlotState::factory);
 
     // A pasted preset: stored state and recalled.
-    effect.SetPreset (4, 5);
-    EXPECT_EQ (effect.getWorkingPreset (4).state, 1);
+    effect.SetPreset (4, qor::PresetAction::pasted);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (4).state), qor::SlotState::storedByUser);
     EXPECT_EQ (effect.getRecalledPreset(), 4);
     EXPECT_FLOAT_EQ (effect.getIndexedParameter (S::pPreset), 4.0f / 15.0f);
 
@@ -312,7 +312,7 @@ TEST (EqualRecall, PresetActions)
     const auto text = effect.getPresetString (9);
     ClockedEqual other;
     EXPECT_TRUE (other.setPresetString (2, text));
-    EXPECT_EQ (other.getWorkingPreset (2).state, 1);
+    EXPECT_EQ (qor::slotStateOf (other.getWorkingPreset (2).state), qor::SlotState::storedByUser);
     EXPECT_EQ (other.getProgram (0).presets[2].bandsLeft[0], effect.getWorkingPreset (9).bandsLeft[0]);
     // The mono equaliser's text is not the stereo one's.
     ClockedEqualMono mono;
@@ -325,7 +325,7 @@ TEST (EqualRecall, SelectingAProgram)
     effect.setCurrentProgram (2);
     setCurves (effect, 0.1f, 0.2f);
     effect.setIndexedParameter (S::pRightLevel, 0.3f);
-    effect.SetPreset (7, 1);
+    effect.SetPreset (7, qor::PresetAction::store);
     effect.setSuperState (3, -1);
     effect.changeProgramName (2, "Two");
 
@@ -342,7 +342,7 @@ TEST (EqualRecall, SelectingAProgram)
     EXPECT_EQ (effect.getAlfa(), 1.0f);
     int states[16] {};
     effect.getPresetStates (states);
-    EXPECT_EQ (states[7], 1);
+    EXPECT_EQ (qor::slotStateOf (states[7]), qor::SlotState::storedByUser);
     EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 30), 0.2f);
     EXPECT_EQ (effect.getIndexedParameter (S::pRightLevel), 0.3f);
     EXPECT_EQ (effect.getBandGain (1, 30), bandFactor (0.2f));

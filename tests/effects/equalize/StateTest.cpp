@@ -56,7 +56,7 @@ void changeEverything (Equal& e)
     }
     presettest::changeProgramValues (e, { { S::pFftSize, 0.2f }, { S::pLeftLevel, 0.4f }, { S::pRightLevel, 0.95f } },
                                      { { S::pRightGainsAgit, 5.0f / 7.0f }, { S::pLeftLevelAgit, 1.0f }, { S::pLink, 1.0f } });
-    e.SetPreset (3, 1);
+    e.SetPreset (3, qor::PresetAction::store);
     e.setSuperState (6, -1);
     // 1.41 s snaps to a note; reloading must not snap it again from its text.
     e.setIndexedParameter (S::pInterSpeed, 0.07f);
@@ -71,7 +71,7 @@ void changeEverything (EqualMono& e)
     for (int k = 0; k < 31; ++k)
         e.setIndexedParameter (M::pBand1 + k, float (k) / 33.0f);
     presettest::changeProgramValues (e, { { M::pFftSize, 0.2f }, { M::pLevel, 0.4f } }, { { M::pGainsAgit, 1.0f }, { M::pLevelAgit, 6.0f / 7.0f } });
-    e.SetPreset (12, 1);
+    e.SetPreset (12, qor::PresetAction::store);
     e.changeProgramName (e.getCurrentProgram(), "Mono");
     e.setMidiBinding (9, MidiBinding { 2, 5, 0, 61, 0 });
 }

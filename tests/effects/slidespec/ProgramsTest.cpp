@@ -105,7 +105,7 @@ TEST (SlidespecPresets, Presets14And15GlideToRandomVariations)
             // Everything else stays.
             EXPECT_EQ (effect.getIndexedParameter (P::pMix), 0.6f);
             EXPECT_EQ (effect.getFftSize(), 512);
-            EXPECT_EQ (effect.getWorkingPreset (preset).state, 2);
+            EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (preset).state), qor::SlotState::factory);
         }
 
     // Preset 15 draws over the whole range.
@@ -126,7 +126,7 @@ TEST (SlidespecPresets, Presets14And15GlideToRandomVariations)
     ClockedSlidespec effect;
     effect.setIndexedParameter (P::pInterSpeed, 0.0f);
     effect.setIndexedParameter (P::pFreqShift, 0.7f);
-    effect.SetPreset (15, 1);
+    effect.SetPreset (15, qor::PresetAction::store);
     effect.setIndexedParameter (P::pFreqShift, 0.5f);
     effect.setIndexedParameter (P::pPreset, 1.0f);
     effect.step (3.0);
@@ -152,9 +152,9 @@ TEST (SlidespecPresets, ARepeatedRandomRecallStartsAgainUntilStopped)
     EXPECT_NE (arrivals[0], arrivals[1]);
     EXPECT_LT (effect.getAlfa(), 1.0f);
 
-    // Another preset interrupts the repetition; preset 15 still in state 3 repeats again.
+    // Another preset interrupts the repetition; preset 15 still repeating repeats again.
     effect.setIndexedParameter (P::pPreset, 0.0f);
-    EXPECT_EQ (effect.getWorkingPreset (15).state, 3);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (15).state), qor::SlotState::repeating);
     for (int i = 0; i < 200; ++i)
         effect.step (3.0);
     EXPECT_EQ (effect.getAlfa(), 1.0f);
@@ -166,7 +166,7 @@ TEST (SlidespecPresets, ARepeatedRandomRecallStartsAgainUntilStopped)
     // Stopping ends it and leaves the preset stopped.
     effect.StopInterpolation();
     EXPECT_EQ (effect.getAlfa(), 1.0f);
-    EXPECT_EQ (effect.getWorkingPreset (15).state, 0);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (15).state), qor::SlotState::repeatEnded);
     for (int i = 0; i < 50; ++i)
         effect.step (3.0);
     EXPECT_EQ (effect.getAlfa(), 1.0f);

@@ -19,7 +19,7 @@ TEST (SlidespecSuperSlider, MorphsTheSoundAndTheFftSize)
     EXPECT_NEAR (effect.getRatio(), 0.75f, 1e-4f);
 
     effect.setIndexedParameter (P::pBands, 0.0f);
-    effect.SetPreset (7, 1);
+    effect.SetPreset (7, qor::PresetAction::store);
     effect.setIndexedParameter (P::pBands, 0.5f);
     effect.setIndexedParameter (P::pSuperSlider, 1.0f);
     EXPECT_EQ (effect.getFftSize(), 256);

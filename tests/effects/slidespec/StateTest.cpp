@@ -48,7 +48,7 @@ TEST (SlidespecState, ARestoreKeepsWhatItHoldsWhateverRanBefore)
           {
               e.setIndexedParameter (P::pInterSpeed, 0.3f);
               e.setIndexedParameter (P::pMix, 0.9f);
-              e.SetPreset (5, 1);
+              e.SetPreset (5, qor::PresetAction::store);
               e.setIndexedParameter (P::pMix, 1.0f);
               e.setIndexedParameter (P::pPreset, 5.0f / 15.0f);
               e.step (30.0);

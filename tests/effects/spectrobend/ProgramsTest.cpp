@@ -80,7 +80,7 @@ TEST (SpectrobendPresets, RandomPresets)
     effect.SetPointsGraph (bent, 4, 1);
 
     // 15, never stored: any outputs, the same inputs.
-    effect.SetPreset (15, 0);
+    effect.SetPreset (15, qor::PresetAction::recall);
     effect.step (3);
     ASSERT_EQ (effect.getAlfa(), 1.0f);
     ASSERT_EQ (effect.getNumPoints(), 4);
@@ -94,8 +94,8 @@ TEST (SpectrobendPresets, RandomPresets)
     EXPECT_GT (moved, 0);
 
     // 14 with the alternative action: a new variation of at most ±0.05 each time, until stopped.
-    effect.SetPreset (14, 3);
-    EXPECT_EQ (effect.getWorkingPreset (14).state, 3);
+    effect.SetPreset (14, qor::PresetAction::repeat);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (14).state), qor::SlotState::repeating);
     for (int round = 0; round < 20; ++round)
     {
         std::vector<float> before;
@@ -112,16 +112,16 @@ TEST (SpectrobendPresets, RandomPresets)
         EXPECT_LE (std::abs (effect.getIndexedParameter (P::pSmooth) - smooth), 0.05f + 1e-6f);
     }
     effect.StopInterpolation();
-    EXPECT_EQ (effect.getWorkingPreset (14).state, 0);
+    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (14).state), qor::SlotState::repeatEnded);
     const auto y = effect.getPoints()[1].y;
     effect.step (3);
     EXPECT_EQ (effect.getAlfa(), 1.0f);
     EXPECT_EQ (effect.getPoints()[1].y, y);
 
     // Stored by the user, 14 recalls as stored.
-    effect.SetPreset (14, 1);
+    effect.SetPreset (14, qor::PresetAction::store);
     effect.SetPointsGraph (bent, 4, 1);
-    effect.SetPreset (14, 0);
+    effect.SetPreset (14, qor::PresetAction::recall);
     effect.step (3);
     EXPECT_EQ (effect.getPoints()[1].y, y);
 }
