@@ -712,7 +712,7 @@ struct EqualizeTraits
     static void prepareVersionSource (Effect& e)
     {
         presettest::setValues (e, { { Effect::pAgitation1Ampl, 0.1f }, { Effect::pAgitation3Ampl, 0.4f }, { Effect::pAgitation2Speed, 0.6f }, { Effect::pAgitation3Speed, 0.7f } });
-        e.SetPreset (3, 1);
+        e.SetPreset (3, qor::PresetAction::store);
     }
     /** Group 1 is kept; an upgrade resets the later groups of the program and of slot 3. The
         speeds stay syncable, the amplitudes not. */
