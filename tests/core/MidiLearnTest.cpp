@@ -17,7 +17,8 @@ public:
     void refreshEditor() override { ++refreshes; }
 
     bool isDiscrete (int index) override { return index != 0; }
-    int numSteps (int index) override { return index == 1 ? 2 : index == 2 ? 5 : 1024; }
+    int numSteps (int index) override { return index == 1 ? 2 : index == 2 ? 5
+                                                                           : 1024; }
     float noteValue (int index, int note, int referenceNote) override
     {
         asked.push_back ({ index, note, referenceNote });

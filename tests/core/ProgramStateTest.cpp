@@ -122,7 +122,8 @@ struct ProgramStateCase : public ::testing::Test
             records[k] = TestProgram { 0.1f * float (k), {}, 0, 0 };
         qor::ProgramAccess<TestProgram> access;
         access.records = records;
-        access.applyProgram = [this] (int p) { host.note ("apply " + std::to_string (p)); };
+        access.applyProgram = [this] (int p)
+        { host.note ("apply " + std::to_string (p)); };
         state = qor::makeProgramState (host, rules, std::move (access));
     }
 

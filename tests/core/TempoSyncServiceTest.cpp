@@ -116,8 +116,7 @@ TEST_F (SyncCase, AReaderAlwaysSeesOneWholeGrid)
                                head.fast = (i & 1) != 0;
                                sync.ReadTimeInfo (&head);
                            }
-                           done = true;
-                       });
+                           done = true; });
     int torn = 0, reads = 0;
     while (! done.load() || reads < 1000)
     {
