@@ -69,6 +69,7 @@ TEST (MidiLearn, TheNextControlBindsToTheCurrentParameterThenMovesIt)
     EXPECT_EQ (binding->channel, 3);
     EXPECT_EQ (binding->number, 7);
     EXPECT_GE (params.refreshes, 1);
+    learn.makeCurrent (0);
     EXPECT_EQ (learn.currentControlText(), qor::bindingText (*binding));
 
     params.notified.clear();

@@ -58,9 +58,9 @@ public:
     std::atomic<bool> fast { false };
 };
 
-struct SyncCase : public ::testing::Test
+struct TempoSyncService : public ::testing::Test
 {
-    SyncCase()
+    TempoSyncService()
     {
         params.sync = &sync;
         sync.createSyncControls();
@@ -73,7 +73,7 @@ struct SyncCase : public ::testing::Test
 };
 } // namespace
 
-TEST_F (SyncCase, TheAudioThreadPublishesTheTempoAndTheHousekeepingStepReappliesOnce)
+TEST_F (TempoSyncService, TheAudioThreadPublishesTheTempoAndTheHousekeepingStepReappliesOnce)
 {
     EXPECT_EQ (sync.getTempoGrid().wholeNoteMs, 4000.0f) << "no tempo read yet";
     ASSERT_TRUE (sync.SetSyncMode (0, true));
@@ -102,7 +102,7 @@ TEST_F (SyncCase, TheAudioThreadPublishesTheTempoAndTheHousekeepingStepReapplies
     EXPECT_NEAR (params.values[0], 0.066667f, 1e-5f);
 }
 
-TEST_F (SyncCase, AReaderAlwaysSeesOneWholeGrid)
+TEST_F (TempoSyncService, AReaderAlwaysSeesOneWholeGrid)
 {
     const auto slow = qor::tempoGridFromHost (true, 120.0, true, 4, 4);
     const auto fast = qor::tempoGridFromHost (true, 150.0, true, 7, 4);
