@@ -1,9 +1,11 @@
 #include "core/AgitationEngine.h"
 
-#include "core/MyEffect.h"
 #include "core/Utilities.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace qor
 {
@@ -82,15 +84,15 @@ void AgitationEngine::step (int64_t now)
             if (r.progress < 1.0f)
             {
                 r.progress = juce::jmin (1.0f, r.progress + elapsed * increment);
-                if (! effect.doSpecificAgitation (r.param, r.progress))
+                if (! params.moveItself (r.param, r.progress))
                     setWithoutAgitation (r.param, agitationBlend (r.progress, r.from, r.to));
             }
             else
             {
                 const float a = agitationAmplitudeOf (agitationAmplitude[(size_t) g]);
-                if (! effect.doSpecificRandomizeAgitation (r.param, a))
+                if (! params.drawTargetItself (r.param, a))
                 {
-                    r.from = clamp01 (effect.getIndexedParameter (r.param));
+                    r.from = clamp01 (params.get (r.param));
                     r.to = drawAgitationTarget (r.centre, a);
                 }
                 r.progress = 0.0f;
@@ -109,7 +111,7 @@ void AgitationEngine::setWithoutAgitation (int index, float value)
     noAgitationThread = juce::Thread::getCurrentThreadId();
     settingWithoutAgitation = true;
 
-    effect.setIndexedParameter (index, clamp01 (value));
+    params.set (index, clamp01 (value));
 
     noAgitationThread = previousThread;
     settingWithoutAgitation = wasSetting;
@@ -118,10 +120,10 @@ void AgitationEngine::setWithoutAgitation (int index, float value)
 float AgitationEngine::setForParam (int param, int settingParam, float value)
 {
     const float newValue = clamp01 (value);
-    if (! effect.isValidIndex (param))
+    if (! params.isValid (param))
         return newValue;
 
-    float oldValue = effect.isValidIndex (settingParam) ? effect.getIndexedParameter (settingParam) : 0.0f;
+    float oldValue = params.isValid (settingParam) ? params.get (settingParam) : 0.0f;
     if (! (oldValue >= 0.0f && oldValue <= 1.0f))
         oldValue = 0.0f;
 
@@ -160,39 +162,36 @@ void AgitationEngine::applySetting (int param, float oldValue, float newValue)
         if (newOn)
         {
             lastAgitationGroup = newGroup;
-            effect.setAgitationControlsChanged (true);
-            effect.updateEditor();
+            params.agitationControlsChanged();
+            params.refreshEditor();
         }
     }
 
-    auto* parameter = effect.getQorParameter (param);
     if (newOn)
     {
         const float a = agitationAmplitudeOf (agitationAmplitude[(size_t) newGroup]);
-        const float c = clamp01 (effect.getIndexedParameter (param));
+        const float c = clamp01 (params.get (param));
         const float t = drawAgitationTarget (c, a);
-        effect.setSpecificAgitationInitialization (param);
-        effect.doSpecificRandomizeAgitation (param, a);
+        params.movementStarting (param);
+        params.drawTargetItself (param, a);
         // A new record starts complete, so the next step draws its first target around c.
         groups.append (newGroup, { param, newValue, c, t, c, 1.0f });
-        if (parameter != nullptr)
-            parameter->setAgitationGroup (newGroup);
+        params.setGroupOf (param, newGroup);
     }
     else
     {
         groups.remove (newGroup, param);
-        if (parameter != nullptr)
-            parameter->setAgitationGroup (-1);
+        params.setGroupOf (param, -1);
     }
 }
 
 void AgitationEngine::reseed (AgitationRecord& r, int group)
 {
     const float a = agitationAmplitudeOf (agitationAmplitude[(size_t) group]);
-    effect.setSpecificAgitationInitialization (r.param);
-    if (! effect.doSpecificRandomizeAgitation (r.param, a))
+    params.movementStarting (r.param);
+    if (! params.drawTargetItself (r.param, a))
     {
-        const float v = clamp01 (effect.getIndexedParameter (r.param));
+        const float v = clamp01 (params.get (r.param));
         r.centre = v;
         r.from = v;
         r.to = drawAgitationTarget (v, a);
@@ -227,7 +226,7 @@ bool AgitationEngine::restartAll()
 
 void AgitationEngine::restart (int param)
 {
-    if (! agitationOn || isSettingWithoutAgitationHere() || ! effect.isValidIndex (param))
+    if (! agitationOn || isSettingWithoutAgitationHere() || ! params.isValid (param))
         return;
 
     AgitationGroups::ScopedAccess access (groups, mayWait());
@@ -273,15 +272,15 @@ void AgitationEngine::applyPendingChanges()
 //==============================================================================
 float AgitationEngine::originalValue (int index)
 {
-    const int group = effect.getAgitationForParameter (index);
-    if (! effect.isValidIndex (index))
+    const int group = params.groupOf (index);
+    if (! params.isValid (index))
         return 0.0f;
     if (group < 0)
-        return effect.getIndexedParameter (index);
+        return params.get (index);
 
     AgitationGroups::ScopedAccess access (groups, mayWait());
     if (! access.isHeld())
-        return effect.getIndexedParameter (index);
+        return params.get (index);
 
     for (const auto& r : groups.group (group))
         if (r.param == index)

@@ -1,22 +1,39 @@
 #pragma once
 
 #include "core/Agitation.h"
+#include "core/IndexedParameters.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
-class MyEffect;
-
 namespace qor
 {
+
+/** What the agitation engine asks of the effect besides its values. Calls come from the threads
+    that change a group (any thread) and from the housekeeping step that moves the values. */
+class AgitationParameters : public IndexedParameters
+{
+public:
+    /** The effect moved param to progress itself (true); else the engine sets the blend. */
+    virtual bool moveItself (int param, float progress) = 0;
+    /** The effect drew param's next target at amplitude itself (true); else the engine draws it. */
+    virtual bool drawTargetItself (int param, float amplitude) = 0;
+    /** Before param's movement is (re)started. */
+    virtual void movementStarting (int param) = 0;
+    /** The group param is in, -1 for none; kept with the parameter, where every thread reads it. */
+    virtual int groupOf (int param) const noexcept = 0;
+    virtual void setGroupOf (int param, int group) noexcept = 0;
+    /** A parameter joined a group: the editor's agitation controls now show that group. */
+    virtual void agitationControlsChanged() noexcept = 0;
+};
 
 /** Agitation: parameters wandering around their set values, in four groups with a speed and an
     amplitude each, switched on and off as a whole.
 
     The engine moves the effect's values through the effect's own getter and setter and asks the
-    effect's hooks (doSpecificAgitation and its kin) first. Threads: a parameter may join or leave
+    effect's hooks (AgitationParameters) first. Threads: a parameter may join or leave
     a group from any thread; the housekeeping step moves the values (step). Only the message
     thread waits for the lists (AgitationGroups); a change on another thread that meets them busy
     is parked and carried out by the next holder. The fields below are atomics every thread reads.
@@ -26,7 +43,7 @@ class AgitationEngine
 public:
     static constexpr int numGroups = AgitationGroups::numGroups;
 
-    explicit AgitationEngine (MyEffect& owner) noexcept : effect (owner) {}
+    explicit AgitationEngine (AgitationParameters& parameters) noexcept : params (parameters) {}
 
     /** Message thread, once: sizes the lists and the parked work. */
     void prepare (int numParameters) { groups.prepare (numParameters); }
@@ -84,7 +101,7 @@ private:
     /** With the lists held: carries out the parked changes. */
     void applyPending();
 
-    MyEffect& effect;
+    AgitationParameters& params;
     AgitationGroups groups;
     std::atomic<bool> settingWithoutAgitation { false };
     std::atomic<juce::Thread::ThreadID> noAgitationThread { nullptr };

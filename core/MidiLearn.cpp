@@ -1,7 +1,6 @@
 #include "core/MidiLearn.h"
 
-#include "core/MyEffect.h"
-
+#include <array>
 #include <cmath>
 
 namespace qor
@@ -14,12 +13,12 @@ constexpr int hostIgnoringMidi = 15;
 
 bool MidiLearn::hostPassesForeignMidi() const noexcept
 {
-    return effect.getHostKind() == hostIgnoringMidi;
+    return params.hostKind() == hostIgnoringMidi;
 }
 
 void MidiLearn::reset()
 {
-    table.reset (effect.numParameters);
+    table.reset (params.count());
 }
 
 void MidiLearn::setBindMode (bool on)
@@ -31,20 +30,20 @@ void MidiLearn::setBindMode (bool on)
 void MidiLearn::unbindCurrent()
 {
     if (bindMode && table.unbind (currentParameter))
-        effect.updateEditor();
+        params.refreshEditor();
 }
 
 void MidiLearn::unbindAll()
 {
     if (table.unbindAll())
-        effect.updateEditor();
+        params.refreshEditor();
 }
 
 std::vector<MidiBinding> MidiLearn::fullTable() const
 {
     auto records = table.getAll();
     if (records.empty())
-        records.assign ((size_t) effect.numParameters, MidiBinding {});
+        records.assign ((size_t) params.count(), MidiBinding {});
     return records;
 }
 
@@ -62,7 +61,7 @@ void MidiLearn::setTable (std::vector<MidiBinding> records)
     if (records.empty())
         return;
     table.setAll (std::move (records));
-    effect.updateEditor();
+    params.refreshEditor();
 }
 
 juce::String MidiLearn::currentControlText() const
@@ -88,7 +87,7 @@ void MidiLearn::processQueued()
     if (hostPassesForeignMidi())
         return;
 
-    table.create (effect.numParameters);
+    table.create (params.count());
 
     std::array<MidiControl, 64> batch;
     for (int count; (count = input.pop (batch.data(), (int) batch.size())) > 0;)
@@ -111,27 +110,27 @@ void MidiLearn::applyControl (const MidiControl& control)
             binding->note = control.note;
             table.set (index, *binding);
         }
-        effect.updateEditor();
+        params.refreshEditor();
     }
 
     const auto records = table.getAll();
-    for (int j = 0; j < (int) records.size() && j < effect.numParameters; ++j)
+    for (int j = 0; j < (int) records.size() && j < params.count(); ++j)
     {
         const auto& binding = records[(size_t) j];
         if (binding.kind != control.kind || binding.channel != control.channel || binding.number != control.number)
             continue;
 
-        const bool discrete = effect.getIndexedParameterDiscrete (j);
-        const float keyboard = binding.kind == midiNote && ! discrete ? effect.convertKeyBoardValue (j, control.step, binding.note) : 0.0f;
-        const auto value = boundParameterValue (binding, control, discrete, effect.getIndexedParameterNumSteps (j),
-                                                effect.getIndexedParameter (j), keyboard);
+        const bool discrete = params.isDiscrete (j);
+        const float keyboard = binding.kind == midiNote && ! discrete ? params.noteValue (j, control.step, binding.note) : 0.0f;
+        const auto value = boundParameterValue (binding, control, discrete, params.numSteps (j),
+                                                params.get (j), keyboard);
         if (! value || std::isnan (*value))
             continue;
 
         makeCurrent (j);
-        effect.setIndexedParameter (j, juce::jlimit (0.0f, 1.0f, *value));
+        params.set (j, juce::jlimit (0.0f, 1.0f, *value));
         // The host cannot know of a control it only passed on.
-        effect.notifyHostLater (j);
+        params.notifyHost (j);
     }
 }
 } // namespace qor

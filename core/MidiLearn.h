@@ -1,22 +1,36 @@
 #pragma once
 
+#include "core/IndexedParameters.h"
 #include "core/MidiBinding.h"
 
 #include <atomic>
 #include <optional>
 #include <vector>
 
-class MyEffect;
-
 namespace qor
 {
+/** What MIDI learn asks of the effect besides its values. hostKind comes on the audio thread
+    too; the rest on the message thread. */
+class MidiLearnParameters : public IndexedParameters
+{
+public:
+    virtual bool isDiscrete (int index) = 0;
+    virtual int numSteps (int index) = 0;
+    /** The value a note sets on a continuous parameter bound to referenceNote. */
+    virtual float noteValue (int index, int note, int referenceNote) = 0;
+    /** Any thread: the host hears of the new value on its own thread. */
+    virtual void notifyHost (int index) noexcept = 0;
+    /** The host's kind (core/HostType.h), fixed for the effect's life. */
+    virtual int hostKind() const noexcept = 0;
+};
+
 /** MIDI learn: the table that binds MIDI controls to parameters, the bind mode, the current
     parameter (the one a bind takes) and the controls the audio thread queues for the message
     thread.
 
     A bound control moves its parameter through the effect's getters and setter; a note on a
-    continuous parameter asks the effect's convertKeyBoardValue for its value, and the host hears
-    of every move on its own thread (MyEffect::notifyHostLater).
+    continuous parameter asks the effect for its value (noteValue), and the host hears of every
+    move on its own thread (notifyHost).
 
     Threads: queue() on the audio thread (no allocation, no lock); the rest on the message thread
     or the host's state threads (the table holds its own lock). The current parameter and the
@@ -25,7 +39,7 @@ namespace qor
 class MidiLearn
 {
 public:
-    explicit MidiLearn (MyEffect& owner) noexcept : effect (owner) {}
+    explicit MidiLearn (MidiLearnParameters& parameters) noexcept : params (parameters) {}
 
     /** Message thread: creates the table when missing and unbinds every parameter. */
     void reset();
@@ -66,7 +80,7 @@ private:
     bool hostPassesForeignMidi() const noexcept;
     void applyControl (const MidiControl& control);
 
-    MyEffect& effect;
+    MidiLearnParameters& params;
     MidiBindingTable table;
     MidiInputQueue input;
     std::atomic<bool> bindMode { false };

@@ -10,6 +10,7 @@
 #include "core/PluginManager.h"
 #include "core/PresetActions.h"
 #include "core/PresetMorph.h"
+#include "core/ProgramStateHost.h"
 #include "core/QorParameter.h"
 #include "core/StateChunks.h"
 #include "core/StateFrame.h"
@@ -214,9 +215,10 @@ public:
     virtual void interpolTask() {}
     /** Housekeeping step: moves every agitated parameter (core/AgitationEngine.h). */
     void DoAgitation() { agitator.step (int64_t (TickCount())); }
-    /** Audio thread: host tempo and time signature; a change is noted without allocating, and
-        the next housekeeping step re-applies the tempo-synced values. True while playing. */
-    bool ReadTimeInfo() { return tempoSync.ReadTimeInfo(); }
+    /** Audio thread only, inside the audio callback (the play head is valid nowhere else): host
+        tempo and time signature; a change is published without allocating, and the next
+        housekeeping step re-applies the tempo-synced values. True while playing. */
+    bool ReadTimeInfo() { return tempoSync.ReadTimeInfo (getPlayHead()); }
 
     /** Any thread: asks for an editor refresh at the next timer tick. */
     virtual void updateEditor() { editorNeedsUpdate = true; }
@@ -270,6 +272,23 @@ public:
     const qor::UndoHistory& getUndoHistory() const noexcept { return undoHistory; }
 
 private:
+    /** The parameters as a service sees them (core/IndexedParameters.h): count, get, set and the
+        editor's refresh, answered once for every service; a service's own questions are answered
+        by the small class that completes ParametersFor for it. */
+    template <typename Interface>
+    class ParametersFor : public Interface
+    {
+    public:
+        explicit ParametersFor (MyEffect& e) noexcept : effect (e) {}
+        int count() const noexcept override { return effect.numParameters; }
+        float get (int index) override { return effect.getIndexedParameter (index); }
+        void set (int index, float value) override { effect.setIndexedParameter (index, value); }
+        void refreshEditor() override { effect.updateEditor(); }
+
+    protected:
+        MyEffect& effect;
+    };
+
     void recordGestureStart (int index);
     void recordGestureEnd (int index);
     void applyUndoEntry (const qor::UndoEntry& entry);
@@ -378,8 +397,24 @@ protected:
     const qor::AgitationEngine& agitationEngine() const noexcept { return agitator; }
 
 private:
-    friend class qor::AgitationEngine;
-    qor::AgitationEngine agitator { *this };
+    class AgitationParameters final : public ParametersFor<qor::AgitationParameters>
+    {
+    public:
+        using ParametersFor::ParametersFor;
+        bool moveItself (int param, float progress) override { return effect.doSpecificAgitation (param, progress); }
+        bool drawTargetItself (int param, float amplitude) override { return effect.doSpecificRandomizeAgitation (param, amplitude); }
+        void movementStarting (int param) override { effect.setSpecificAgitationInitialization (param); }
+        int groupOf (int param) const noexcept override { return effect.getAgitationForParameter (param); }
+        void setGroupOf (int param, int group) noexcept override
+        {
+            if (auto* parameter = effect.getQorParameter (param))
+                parameter->setAgitationGroup (group);
+        }
+        void agitationControlsChanged() noexcept override { effect.setAgitationControlsChanged (true); }
+    };
+
+    AgitationParameters agitationParameters { *this };
+    qor::AgitationEngine agitator { agitationParameters };
 
 public:
     //==============================================================================
@@ -430,8 +465,24 @@ protected:
     bool isSyncUpdating() const noexcept { return tempoSync.isSyncUpdating(); }
 
 private:
-    friend class qor::TempoSync;
-    qor::TempoSync tempoSync { *this };
+    class SyncParameters final : public ParametersFor<qor::TempoSyncParameters>
+    {
+    public:
+        using ParametersFor::ParametersFor;
+        juce::String text (int index) override { return effect.getIndexedParameterText (index); }
+        juce::String textFromValue (int index, float value, int maximumLength) override
+        {
+            return effect.getIndexedParameterTextFromValue (index, value, maximumLength);
+        }
+        float valueFromText (int index, const juce::String& text) override { return effect.getIndexedParameterValueFromText (index, text); }
+        bool isRate (int index) override { return effect.isInHerz (index); }
+        float msFromValue (int index, float value) override { return effect.getSyncMsFromValue (index, value); }
+        float valueFromMs (int index, float ms) override { return effect.getSyncValueFromMs (index, ms); }
+        float valueForMax (int index) override { return effect.getValueForMax (index); }
+    };
+
+    SyncParameters syncParameters { *this };
+    qor::TempoSync tempoSync { syncParameters };
 
 public:
     //==============================================================================
@@ -487,6 +538,10 @@ public:
         once on the message thread, else at its next tick, through its bounds. */
     void restoreEditorSize (int width, int height);
 
+    /** What the state chunks of an effect whose state is its programs reach of it
+        (core/ProgramState.h). */
+    qor::ProgramStateHost& getProgramStateHost() noexcept { return stateHost; }
+
 protected:
     /** Construction: the chunks the state entry points run. */
     void useStateChunks (std::unique_ptr<qor::StateChunks> chunks) noexcept { stateChunks = std::move (chunks); }
@@ -494,6 +549,34 @@ protected:
     void setLastStateAccepted (bool accepted) noexcept { lastStateAccepted = accepted; }
 
 private:
+    class StateHost final : public qor::ProgramStateHost
+    {
+    public:
+        explicit StateHost (MyEffect& e) noexcept : effect (e) {}
+        void acquireControl() override { effect.acquireControl(); }
+        void releaseControl() override { effect.releaseControl(); }
+        int currentProgram() override { return effect.getCurrentProgram(); }
+        int32_t superState (int slot) override { return int32_t (effect.getSuperState (slot)); }
+        qor::EditorSize editorSize() override { return { effect.getEditorWidth(), effect.getEditorHeight() }; }
+        qor::EditorSize openEditorSize() override;
+        void writeStateBlocks (juce::MemoryBlock& dest, const void* programData, size_t programSize) override
+        {
+            effect.writeStateBlocks (dest, programData, programSize);
+        }
+        bool readStateBlocks (const void* data, int size, qor::StateBlocks& blocks, std::vector<MidiBinding>& midi) override
+        {
+            return effect.readStateBlocks (data, size, blocks, midi);
+        }
+        void stopInterpolation() override { effect.StopInterpolation(); }
+        void restoreEditorSize (int width, int height) override { effect.restoreEditorSize (width, height); }
+        void applyMidiBindings (std::vector<MidiBinding> table) override { effect.applyMidiBindings (std::move (table)); }
+        void valuesReplacedByState() override { effect.refreshHostView (ValuesReplaced::byHostState); }
+
+    private:
+        MyEffect& effect;
+    };
+
+    StateHost stateHost { *this };
     std::unique_ptr<qor::StateChunks> stateChunks;
     bool lastStateAccepted = false;
     std::atomic<bool> editorSizeFromState { false };
@@ -571,8 +654,19 @@ protected:
     void queueMidiForBinding (const juce::MidiBuffer& midi) noexcept { midiLearner.queue (midi); }
 
 private:
-    friend class qor::MidiLearn;
-    qor::MidiLearn midiLearner { *this };
+    class LearnParameters final : public ParametersFor<qor::MidiLearnParameters>
+    {
+    public:
+        using ParametersFor::ParametersFor;
+        bool isDiscrete (int index) override { return effect.getIndexedParameterDiscrete (index); }
+        int numSteps (int index) override { return effect.getIndexedParameterNumSteps (index); }
+        float noteValue (int index, int note, int referenceNote) override { return effect.convertKeyBoardValue (index, note, referenceNote); }
+        void notifyHost (int index) noexcept override { effect.notifyHostLater (index); }
+        int hostKind() const noexcept override { return effect.getHostKind(); }
+    };
+
+    LearnParameters learnParameters { *this };
+    qor::MidiLearn midiLearner { learnParameters };
 
 public:
     //==============================================================================

@@ -47,6 +47,14 @@ bool MyEffect::compareStateInformation (const void* data, int size)
     return stateChunks == nullptr || stateChunks->compare (data, size);
 }
 
+qor::EditorSize MyEffect::StateHost::openEditorSize()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        if (auto* editor = effect.getActiveEditor())
+            return { editor->getWidth(), editor->getHeight() };
+    return editorSize();
+}
+
 void MyEffect::restoreEditorSize (int width, int height)
 {
     setEditorSize (width, height);

@@ -365,8 +365,9 @@ void ProgramBank<Desc, Base>::applyProgram (int p)
     const bool wasUpdating = this->isSyncUpdating();
     this->setSyncUpdating (true);
 
+    // The tempo is the one the audio thread last published: the host's play head is valid only
+    // inside the audio callback, and this runs on the control side.
     StopInterpolation();
-    this->ReadTimeInfo();
 
     if (p != this->currentProgram.load())
     {

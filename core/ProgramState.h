@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MyEffect.h"
+#include "core/ProgramStateHost.h"
 
 #include <array>
 #include <cstring>
@@ -117,7 +118,7 @@ private:
 };
 
 /** State chunks over an effect's program record (SwapToBig, SwapToHost, superState,
-    editorWidth, editorHeight) and its rules. */
+    editorWidth, editorHeight) and its rules; the effect is reached through its ProgramStateHost. */
 template <typename Program, typename OldProgram>
 class ProgramState final : public StateChunks
 {
@@ -125,20 +126,21 @@ public:
     /** The version whose records lack the agitation groups. */
     static constexpr uint32_t versionBeforeAgitationGroups = 102;
 
-    ProgramState (MyEffect& owner, const StateRules<Program, OldProgram>& effectRules, ProgramAccess<Program> access)
-        : effect (owner), rules (effectRules), programs (std::move (access))
+    ProgramState (ProgramStateHost& owner, const StateRules<Program, OldProgram>& effectRules, ProgramAccess<Program> access)
+        : host (owner), rules (effectRules), programs (std::move (access))
     {
         jassert (rules.complete());
     }
 
     void write (juce::MemoryBlock& dest, bool allPrograms) override
     {
-        const MyEffect::ScopedControl control (effect);
+        const ProgramStateHost::ScopedControl control (host);
         auto& current = currentRecord();
         for (size_t s = 0; s < std::size (current.superState); ++s)
-            current.superState[s] = int32_t (effect.getSuperState (long (s)));
-        current.editorWidth = effect.getEditorWidth();
-        current.editorHeight = effect.getEditorHeight();
+            current.superState[s] = host.superState (int (s));
+        const auto size = host.editorSize();
+        current.editorWidth = size.width;
+        current.editorHeight = size.height;
         if (programs.beforeWrite)
             programs.beforeWrite (current);
 
@@ -151,18 +153,18 @@ public:
             p.SwapToBig();
 
         dest.reset();
-        effect.writeStateBlocks (dest, copies.data(), copies.size() * sizeof (Program));
+        host.writeStateBlocks (dest, copies.data(), copies.size() * sizeof (Program));
     }
 
     bool read (const void* data, int size, bool allPrograms) override
     {
         std::vector<Program> read;
         std::vector<MidiBinding> midi;
-        const MyEffect::ScopedControl control (effect);
+        const ProgramStateHost::ScopedControl control (host);
         if (! parse (data, size, allPrograms, true, read, midi))
             return false;
 
-        effect.StopInterpolation();
+        host.stopInterpolation();
         if (allPrograms)
             std::copy (read.begin(), read.end(), programs.records);
         else
@@ -171,13 +173,13 @@ public:
         const auto& current = currentRecord();
         if (programs.afterRead)
             programs.afterRead (current);
-        effect.restoreEditorSize (current.editorWidth, current.editorHeight);
-        effect.applyMidiBindings (std::move (midi));
+        host.restoreEditorSize (current.editorWidth, current.editorHeight);
+        host.applyMidiBindings (std::move (midi));
 
         // Hosts send no program change after restoring a project: without this the instance would
         // sound like its previous settings.
-        programs.applyProgram (effect.getCurrentProgram());
-        effect.refreshHostView (MyEffect::ValuesReplaced::byHostState);
+        programs.applyProgram (host.currentProgram());
+        host.valuesReplacedByState();
         return true;
     }
 
@@ -185,14 +187,14 @@ public:
     {
         std::vector<Program> read;
         std::vector<MidiBinding> midi;
-        const MyEffect::ScopedControl control (effect);
+        const ProgramStateHost::ScopedControl control (host);
         if (! parse (data, size, false, false, read, midi))
             return false;
         return rules.sameRecords (read.front(), currentRecord());
     }
 
 private:
-    Program& currentRecord() { return programs.records[effect.getCurrentProgram()]; }
+    Program& currentRecord() { return programs.records[host.currentProgram()]; }
 
     /** Reads a chunk into checked host-order records and its MIDI table, changing nothing;
         upgrade applies the version 102 upgrade. False for a chunk to refuse. */
@@ -203,7 +205,7 @@ private:
             return false;
 
         const size_t count = allPrograms ? (size_t) MyEffect::programsPerEffect : 1;
-        const int first = allPrograms ? 0 : effect.getCurrentProgram();
+        const int first = allPrograms ? 0 : host.currentProgram();
 
         if ((size_t) size == count * sizeof (OldProgram))
         {
@@ -224,7 +226,7 @@ private:
         }
 
         StateBlocks blocks;
-        if (! effect.readStateBlocks (data, size, blocks, midi)
+        if (! host.readStateBlocks (data, size, blocks, midi)
             || (rules.qorOnly && blocks.header.maker != makerQor)
             || ! acceptsHeader (blocks.header, rules.effectCodes, allPrograms ? rules.minVersionAllPrograms : rules.minVersionOneProgram)
             || ! holdsRecords (blocks.programSize, count))
@@ -250,30 +252,34 @@ private:
         return blockSize == count * sizeof (Program);
     }
 
-    EditorSizes editorSizes() const
+    EditorSizes editorSizes()
     {
+        const auto stored = host.editorSize(), open = host.openEditorSize();
         EditorSizes sizes;
-        sizes.storedWidth = sizes.openWidth = effect.getEditorWidth();
-        sizes.storedHeight = sizes.openHeight = effect.getEditorHeight();
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            if (auto* editor = effect.getActiveEditor())
-            {
-                sizes.openWidth = editor->getWidth();
-                sizes.openHeight = editor->getHeight();
-            }
+        sizes.storedWidth = stored.width;
+        sizes.storedHeight = stored.height;
+        sizes.openWidth = open.width;
+        sizes.openHeight = open.height;
         return sizes;
     }
 
-    MyEffect& effect;
+    ProgramStateHost& host;
     const StateRules<Program, OldProgram>& rules;
     ProgramAccess<Program> programs;
 };
+
+/** The state chunks over rules (static storage) and programs, reaching the effect through host. */
+template <typename Program, typename OldProgram>
+std::unique_ptr<StateChunks> makeProgramState (ProgramStateHost& host, const StateRules<Program, OldProgram>& rules, ProgramAccess<Program> access)
+{
+    return std::make_unique<ProgramState<Program, OldProgram>> (host, rules, std::move (access));
+}
 
 /** The state chunks of an effect over its rules (static storage) and its programs. */
 template <typename Program, typename OldProgram>
 std::unique_ptr<StateChunks> makeProgramState (MyEffect& effect, const StateRules<Program, OldProgram>& rules, ProgramAccess<Program> access)
 {
-    return std::make_unique<ProgramState<Program, OldProgram>> (effect, rules, std::move (access));
+    return makeProgramState (effect.getProgramStateHost(), rules, std::move (access));
 }
 
 /** The same for an effect whose programs need no more than its records and its way of applying

@@ -1,11 +1,10 @@
 #include "core/TempoSync.h"
 
-#include "core/MyEffect.h"
-
 #include "core/Utilities.h"
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -52,34 +51,54 @@ namespace qor
 //==============================================================================
 void TempoSync::createSyncControls()
 {
-    jassert (effect.numParameters > 0 && syncControls == nullptr);
-    if (effect.numParameters <= 0 || syncControls != nullptr)
+    const int n = params.count();
+    jassert (n > 0 && syncControls == nullptr);
+    if (n <= 0 || syncControls != nullptr)
         return;
-    syncControls.reset (new LiveSyncControl[(size_t) effect.numParameters]);
+    syncControls.reset (new LiveSyncControl[(size_t) n]);
     initSyncControl (nullptr);
 }
 
 LiveSyncControl* TempoSync::syncRecord (int index) const noexcept
 {
-    return syncControls != nullptr && effect.isValidIndex (index) ? &syncControls[(size_t) index] : nullptr;
+    return syncControls != nullptr && params.isValid (index) ? &syncControls[(size_t) index] : nullptr;
 }
 
 TempoGrid TempoSync::getTempoGrid() const noexcept
 {
-    TempoGrid g;
-    g.wholeNoteMs = wholeNoteMs.load();
-    g.numerator = timeSigNumerator.load();
-    g.denominator = timeSigDenominator.load();
-    return g;
+    for (;;)
+    {
+        const auto version = gridVersion.load();
+        if ((version & 1u) == 0)
+        {
+            TempoGrid g;
+            g.wholeNoteMs = wholeNoteMs.load();
+            g.numerator = timeSigNumerator.load();
+            g.denominator = timeSigDenominator.load();
+            if (gridVersion.load() == version)
+                return g;
+        }
+        // The audio thread is between two writes of a rare change: it finishes in a moment.
+        std::this_thread::yield();
+    }
 }
 
-bool TempoSync::ReadTimeInfo()
+void TempoSync::publishGrid (const TempoGrid& grid) noexcept
+{
+    gridVersion.fetch_add (1);
+    wholeNoteMs = grid.wholeNoteMs;
+    timeSigNumerator = grid.numerator;
+    timeSigDenominator = grid.denominator;
+    gridVersion.fetch_add (1);
+}
+
+bool TempoSync::ReadTimeInfo (juce::AudioPlayHead* head)
 {
     bool hasBpm = false, hasSignature = false, playing = false;
     double bpm = 0.0;
     int numerator = 0, denominator = 0;
 
-    if (auto* head = effect.getPlayHead())
+    if (head != nullptr)
     {
         if (const auto position = head->getPosition())
         {
@@ -101,9 +120,7 @@ bool TempoSync::ReadTimeInfo()
     const auto grid = tempoGridFromHost (hasBpm, bpm, hasSignature, numerator, denominator);
     if (grid != getTempoGrid())
     {
-        wholeNoteMs = grid.wholeNoteMs;
-        timeSigNumerator = grid.numerator;
-        timeSigDenominator = grid.denominator;
+        publishGrid (grid);
         // Re-applying goes through the effect's texts, which allocate: the next housekeeping
         // step does it, off the audio thread.
         syncUpdatePending = true;
@@ -123,15 +140,15 @@ void TempoSync::applySyncValue (int index)
     if (r == nullptr || r->able.load() == 0 || r->on.load() == 0)
         return;
 
-    float v = effect.getSyncValueFromMs (index, getTempoGrid().durationMs (r->count.load(), r->note.load()));
-    if (effect.isInHerz (index))
+    float v = params.valueFromMs (index, getTempoGrid().durationMs (r->count.load(), r->note.load()));
+    if (params.isRate (index))
         v = invertRate (v);
 
     char text[utilTextBufferSize];
     mySprintf (text, "%f", v);
-    const float value = effect.getIndexedParameterValueFromText (index, juce::String (text));
+    const float value = params.valueFromText (index, juce::String (text));
     if (! std::isnan (value))
-        effect.setIndexedParameter (index, juce::jlimit (0.0f, 1.0f, value));
+        params.set (index, juce::jlimit (0.0f, 1.0f, value));
 }
 
 void TempoSync::UpdateSyncParameters()
@@ -140,10 +157,10 @@ void TempoSync::UpdateSyncParameters()
         return;
 
     const bool wasUpdating = syncUpdating.exchange (true);
-    for (int i = 0; i < effect.numParameters; ++i)
+    for (int i = 0; i < params.count(); ++i)
         applySyncValue (i);
     syncUpdating = wasUpdating;
-    effect.updateEditor();
+    params.refreshEditor();
 }
 
 void TempoSync::UpdateSyncParameter (int index)
@@ -163,7 +180,7 @@ bool TempoSync::SetSyncMode (int index, bool on)
     {
         r->on = on ? 1 : 0;
         // The effect snaps the value through SearchSyncValue when sync is now on.
-        effect.setIndexedParameter (index, effect.getIndexedParameter (index));
+        params.set (index, params.get (index));
     }
     return true;
 }
@@ -173,8 +190,8 @@ juce::String TempoSync::plainParameterText (int index, float value, bool current
     // The effects show synced parameters as notes; the arithmetic needs their plain unit.
     auto* r = syncRecord (index);
     const auto wasOn = r != nullptr ? r->on.exchange (0) : uint8_t (0);
-    const auto text = current ? effect.getIndexedParameterText (index)
-                              : effect.getIndexedParameterTextFromValue (index, value, effectTextLength);
+    const auto text = current ? params.text (index)
+                              : params.textFromValue (index, value, effectTextLength);
     if (r != nullptr)
         r->on = wasOn;
     return text;
@@ -190,7 +207,7 @@ float TempoSync::SearchSyncValue (int index, float value)
     float f = readNumber (shown.text);
 
     bool invert = false;
-    if (effect.isInHerz (index))
+    if (params.isRate (index))
     {
         invert = true;
         if (std::abs (f) > smallestRate)
@@ -210,11 +227,11 @@ float TempoSync::SearchSyncValue (int index, float value)
     if (noTime)
         f = noFiniteTimeSeconds;
 
-    const auto snap = snapToGrid (getTempoGrid(), effect.getSyncMsFromValue (index, f));
+    const auto snap = snapToGrid (getTempoGrid(), params.msFromValue (index, f));
     r->count = snap.count;
     r->note = snap.note;
 
-    float result = effect.getSyncValueFromMs (index, snap.snappedMs);
+    float result = params.valueFromMs (index, snap.snappedMs);
     if (invert)
         result = invertRate (result);
     if (negative)
@@ -226,7 +243,7 @@ float TempoSync::SearchSyncValue (int index, float value)
     else
         mySprintf (text, "%9.4f", result);
 
-    const float snapped = effect.getIndexedParameterValueFromText (index, juce::String (text));
+    const float snapped = params.valueFromText (index, juce::String (text));
     return std::isnan (snapped) ? value : juce::jlimit (0.0f, 1.0f, snapped);
 }
 
@@ -236,12 +253,12 @@ int TempoSync::GetNombreMax (int index)
     if (r == nullptr || r->able.load() == 0)
         return 1;
 
-    auto shown = toBuffer (plainParameterText (index, effect.getValueForMax (index), false));
+    auto shown = toBuffer (plainParameterText (index, params.valueForMax (index), false));
     float f = startsWithNoTime (shown.text) ? noFiniteTimeSeconds : readNumber (shown.text);
-    if (effect.isInHerz (index))
+    if (params.isRate (index))
         f = invertRate (f);
 
-    return barsBelow (getTempoGrid(), effect.getSyncMsFromValue (index, f));
+    return barsBelow (getTempoGrid(), params.msFromValue (index, f));
 }
 
 //==============================================================================
@@ -390,7 +407,7 @@ void TempoSync::copySyncControlTo (SyncControl* dst)
 {
     if (dst == nullptr || syncControls == nullptr)
         return;
-    for (int i = 0; i < effect.numParameters; ++i)
+    for (int i = 0; i < params.count(); ++i)
         dst[i] = syncControls[(size_t) i].load();
 }
 
@@ -398,7 +415,7 @@ void TempoSync::copySyncControlFrom (const SyncControl* src)
 {
     if (src == nullptr || syncControls == nullptr)
         return;
-    for (int i = 0; i < effect.numParameters; ++i)
+    for (int i = 0; i < params.count(); ++i)
         syncControls[(size_t) i].store (src[i]);
 }
 
@@ -406,7 +423,7 @@ void TempoSync::initSyncControl (SyncControl* table)
 {
     if (syncControls == nullptr)
         return;
-    for (int i = 0; i < effect.numParameters; ++i)
+    for (int i = 0; i < params.count(); ++i)
     {
         if (table != nullptr)
             table[i] = defaultSyncControl();
@@ -417,7 +434,7 @@ void TempoSync::initSyncControl (SyncControl* table)
 
 void TempoSync::enableSyncControl (int index, SyncControl* table, bool able)
 {
-    if (syncControls == nullptr || ! effect.isValidIndex (index))
+    if (syncControls == nullptr || ! params.isValid (index))
         return;
     if (table != nullptr)
         table[index].able = able ? 1 : 0;

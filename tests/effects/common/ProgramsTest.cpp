@@ -459,3 +459,91 @@ TYPED_TEST (Presets, StoreRecallPasteResetAndActionsOutsideTheRange)
     EXPECT_EQ (std::memcmp (&effect.getWorkingPreset (3), &before, sizeof (before)), 0);
     EXPECT_EQ (effect.getAlfa(), 1.0f);
 }
+
+namespace
+{
+/** A host transport that counts its reads; its tempo changes only when the test says. */
+class CountingPlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        ++reads;
+        PositionInfo p;
+        p.setBpm (bpm);
+        p.setTimeSignature (TimeSignature { 4, 4 });
+        return p;
+    }
+
+    double bpm = 120.0;
+    mutable int reads = 0;
+};
+
+template <typename Effect>
+void runBlock (Effect& effect)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    effect.processBlock (buffer, midi);
+}
+} // namespace
+
+template <typename T>
+using ProgramTempo = EffectCase<T>;
+TYPED_TEST_SUITE (ProgramTempo, SpectralEffects, EffectName);
+
+// The play head is valid only inside the audio callback: a program change or a restore on the
+// control side takes the tempo the audio thread last read.
+TYPED_TEST (ProgramTempo, ChangesAndRestoresTakeTheTempoTheAudioThreadLastReadNotThePlayHead)
+{
+    using T = TypeParam;
+    using Effect = typename T::Effect;
+    Effect effect (T::deliverable());
+    CountingPlayHead head;
+    effect.setPlayHead (&head);
+    effect.setPlayConfigDetails (2, 2, 48000.0, 512);
+    effect.prepareToPlay (48000.0, 512);
+
+    // Program 1 keeps a synced recall time; program 0 none.
+    effect.setCurrentProgram (1);
+    ASSERT_TRUE (effect.SetSyncMode (Effect::pInterSpeed, true));
+    const auto stored = effect.getProgram (1).sync[Effect::pInterSpeed];
+    ASSERT_EQ (stored.on, 1);
+    effect.setCurrentProgram (0);
+    ASSERT_FALSE (effect.GetSyncMode (Effect::pInterSpeed));
+
+    runBlock (effect);
+    effect.threadCallback();
+    ASSERT_FLOAT_EQ (effect.getTempoGrid().wholeNoteMs, 2000.0f);
+
+    // The host's transport moves on; no block has seen it yet.
+    head.bpm = 90.0;
+    const int reads = head.reads;
+    effect.setCurrentProgram (1);
+    EXPECT_EQ (head.reads, reads);
+    EXPECT_FLOAT_EQ (effect.getTempoGrid().wholeNoteMs, 2000.0f);
+    EXPECT_TRUE (effect.GetSyncMode (Effect::pInterSpeed));
+    EXPECT_EQ (effect.GetSyncNombre (Effect::pInterSpeed), stored.count);
+    EXPECT_EQ (effect.GetSyncNote (Effect::pInterSpeed), stored.note);
+    const float asStored = effect.getIndexedParameter (Effect::pInterSpeed);
+    effect.threadCallback();
+    EXPECT_EQ (effect.getIndexedParameter (Effect::pInterSpeed), asStored) << "no tempo change was seen";
+
+    juce::MemoryBlock state;
+    effect.getStateInformation (state);
+    effect.setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_TRUE (effect.wasLastStateAccepted());
+    EXPECT_EQ (head.reads, reads);
+    EXPECT_FLOAT_EQ (effect.getTempoGrid().wholeNoteMs, 2000.0f);
+    effect.threadCallback();
+    EXPECT_EQ (effect.getIndexedParameter (Effect::pInterSpeed), asStored);
+
+    // The next block sees the new tempo, and the housekeeping step re-applies the note at it.
+    runBlock (effect);
+    EXPECT_GT (head.reads, reads);
+    EXPECT_FLOAT_EQ (effect.getTempoGrid().wholeNoteMs, 240000.0f / 90.0f);
+    effect.threadCallback();
+    EXPECT_EQ (effect.GetSyncNote (Effect::pInterSpeed), stored.note);
+    EXPECT_NE (effect.getIndexedParameter (Effect::pInterSpeed), asStored);
+}
