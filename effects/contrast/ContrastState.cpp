@@ -18,7 +18,7 @@ void convertOld (ContrastProgram& target, const ContrastOldProgram& old, const q
 // Every build reads the states of every other: VST2 stereo, AAX, and the earlier code; from
 // version 102 on, and only with "Qor " as maker.
 constexpr qor::StateRules<ContrastProgram, ContrastOldProgram> stateRules {
-    { qor::fourCC ("QoCS"), qor::fourCC ("ctrQ"), qor::fourCC ("QoCo") }, &contrast::limitProgram, &ContrastPrograms::upgradeFrom102, &convertOld, &qor::records::sameOwnFields<contrast::ownFields, ContrastProgram>, 102, 102, true
+    { qor::fourCC ("QoCS"), qor::fourCC ("ctrQ"), qor::fourCC ("QoCo") }, &contrast::limitProgram, &ContrastPrograms::upgradeFrom102, &convertOld, &qor::records::sameSound<contrast::fields::list, ContrastProgram>, 102, 102, true
 };
 } // namespace
 

@@ -15,7 +15,7 @@ void convertOld (SlidespecProgram& target, const SlidespecOldProgram& old, const
 // Every build reads the states of every other: VST3 and AAX, VST2 stereo, VST2 mono; from
 // version 102 on, and only with "Qor " as maker.
 constexpr qor::StateRules<SlidespecProgram, SlidespecOldProgram> stateRules {
-    { qor::fourCC ("SlsQ"), qor::fourCC ("QoSs"), qor::fourCC ("QoSm") }, &slidespec::limitProgram, &SlidespecPrograms::upgradeFrom102, &convertOld, &qor::records::sameOwnFields<slidespec::ownFields, SlidespecProgram>, 102, 102, true
+    { qor::fourCC ("SlsQ"), qor::fourCC ("QoSs"), qor::fourCC ("QoSm") }, &slidespec::limitProgram, &SlidespecPrograms::upgradeFrom102, &convertOld, &qor::records::sameSound<slidespec::fields::list, SlidespecProgram>, 102, 102, true
 };
 } // namespace
 
