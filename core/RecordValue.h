@@ -29,8 +29,17 @@ struct Values
 
     float values[size];
 
-    float& operator[] (size_t i) noexcept { return values[i]; }
-    const float& operator[] (size_t i) const noexcept { return values[i]; }
+    // Indexed as a float array is, by any integer.
+    template <typename Index>
+    float& operator[] (Index i) noexcept
+    {
+        return values[i];
+    }
+    template <typename Index>
+    const float& operator[] (Index i) const noexcept
+    {
+        return values[i];
+    }
     float* begin() noexcept { return values; }
     float* end() noexcept { return values + size; }
     const float* begin() const noexcept { return values; }
