@@ -2,6 +2,7 @@
 
 #include "core/EffectRecords.h"
 #include "core/PresetActions.h"
+#include "core/RecordFields.h"
 #include "core/RecordName.h"
 
 #include <cstdint>
@@ -33,18 +34,6 @@ auto frameFields (Record& r)
     else
         return std::tie (r.state);
 }
-
-/** The values of an effect's records that both formats and both records hold: its own fields
-    (ownFields (r), in its parameter rows' order) and InterSpeed. */
-template <const auto& ownFields>
-struct OwnValues
-{
-    template <typename Record>
-    static auto values (Record& r)
-    {
-        return std::tuple_cat (ownFields (r), std::tie (r.interSpeed));
-    }
-};
 
 /** The rules most effects' records follow, over the lists of their fields. Fields gives, for a
     program or preset record r (of either format): values (r), the values the previous format
@@ -113,6 +102,95 @@ struct StandardRules
     static void convertRest (Program&, const Old&) noexcept
     {
     }
+
+    /** What a field list gives a factory record and a program of the previous format: nothing
+        (ListRules lists it). */
+    template <typename Record>
+    static void listedFactoryValues (Record&, int) noexcept
+    {
+    }
+
+    template <typename Program>
+    static void unheldFromFactory (Program&) noexcept
+    {
+    }
+};
+
+/** The fields of the records of an effect with a field list: the listed fields and InterSpeed
+    (values), the agitation groups and switch (agitation), and what Extra::stateOnly (r) adds to
+    what a state stores big-endian. */
+template <const auto& list, typename Extra>
+struct ListedFields
+{
+    template <typename Record>
+    static auto values (Record& r)
+    {
+        return std::tuple_cat (listedFields (list, r), std::tie (r.interSpeed));
+    }
+
+    template <typename Record>
+    static auto agitation (Record& r)
+    {
+        return agitationGroups (r);
+    }
+
+    template <typename Record>
+    static auto stateOnly (Record& r)
+    {
+        return Extra::stateOnly (r);
+    }
+};
+
+/** Nothing a state stores beyond the listed fields and the frame. */
+struct NoStateOnly
+{
+    template <typename Record>
+    static std::tuple<> stateOnly (Record&)
+    {
+        return {};
+    }
+};
+
+/** The rules of an effect's records over its field list (core/RecordFields.h): byte order and
+    limits walk the listed fields, the previous format gives those it holds and the factory
+    values the others, a factory record takes the listed factory values. The effect's
+    RecordRules derives from it as from StandardRules; factoryPreset and factoryProgram then set
+    only what the list does not name. */
+template <const auto& list, typename Extra, int parameters>
+struct ListRules : StandardRules<ListedFields<list, Extra>, parameters>
+{
+    /** A program or preset of the previous format: the fields it holds and InterSpeed converted,
+        the agitation settings it lacks zero (the unheld listed fields follow, unheldFromFactory). */
+    template <typename Record, typename Old>
+    static void convertValues (Record& to, const Old& from) noexcept
+    {
+        copyFieldsFromBig (std::tuple_cat (heldFields (list, to), std::tie (to.interSpeed)),
+                           std::tuple_cat (heldFields (list, from), std::tie (from.interSpeed)));
+        clearFields (agitationGroups (to));
+    }
+
+    template <typename Record>
+    static void listedFactoryValues (Record& r, int slot)
+    {
+        setFactoryValues (list, r, slot);
+    }
+
+    template <typename Program>
+    static void unheldFromFactory (Program& program)
+    {
+        records::unheldFromFactory (list, program);
+    }
+
+    /** Nothing beyond the listed values. */
+    template <typename Record>
+    static void factoryPreset (Record&, int)
+    {
+    }
+
+    template <typename Program>
+    static void factoryProgram (Program&)
+    {
+    }
 };
 
 /** The sync records a new record of these rules sets to their default. */
@@ -132,7 +210,9 @@ void EffectRecords<Program>::initPreset (Preset& preset, int index)
     setSlotState (preset.state, SlotState::factory);
     preset.interSpeed = defaultInterSpeed;
     defaultSyncTable (preset.sync, defaultedSync<R, Preset>(), R::presetSynced);
-    R::factoryPreset (preset, juce::jlimit (0, presetsPerProgram - 1, index));
+    const int slot = juce::jlimit (0, presetsPerProgram - 1, index);
+    R::listedFactoryValues (preset, slot);
+    R::factoryPreset (preset, slot);
 }
 
 template <typename Program>
@@ -150,6 +230,7 @@ void EffectRecords<Program>::initProgram (Program& program)
     for (int i = 0; i < int (std::extent_v<decltype (program.presets)>); ++i)
         initPreset (program.presets[i], i);
     qor::setRecordName (program.name, sizeof (program.name), R::initName);
+    R::listedFactoryValues (program, newProgram);
     R::factoryProgram (program);
 }
 
@@ -159,6 +240,7 @@ void EffectRecords<Program>::convertOld (Program& target, const OldProgram& old)
     using R = RecordRules<Program>;
     convertProgram<R::numParameters, R::oldSyncRecords> (target, old, [] (auto& to, const auto& from)
                                                          { R::convertValues (to, from); });
+    R::unheldFromFactory (target);
     R::convertRest (target, old);
 }
 

@@ -96,13 +96,6 @@ constexpr bool oldProgramAt (size_t size, size_t presetSize, size_t superState, 
     return sizeof (Old) == size && offsetof (Old, superState) == superState && offsetof (Old, sync) == sync
            && offsetof (Old, presets) == presets && presetAt<OldPreset> (presetSize, presetSync);
 }
-/** Whether two programs hold the same own fields (ownFields (r), the effect's list): a restored
-    state's comparison. */
-template <const auto& ownFields, typename Program>
-bool sameOwnFields (const Program& a, const Program& b) noexcept
-{
-    return ownFields (a) == ownFields (b);
-}
 } // namespace qor::records
 
 /*  The functions an effect's namespace takes in (using namespace qor::stored). */

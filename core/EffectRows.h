@@ -2,6 +2,7 @@
 
 #include "core/ParameterValues.h"
 #include "core/ProgramRecords.h"
+#include "core/RecordFields.h"
 #include "core/Utilities.h"
 
 #include <array>
@@ -164,45 +165,73 @@ struct EffectRows
         float (*parse) (MyEffect&, int, const juce::String&);
     };
 
-    /** A selector: its name and the parameter it moves into or out of an agitation group. */
-    struct Selector
+    /** An own row bound to its field: member of the program record (a records::Value), or the
+        element of parameter element of member (a records::Values). */
+    template <auto member, int element = records::wholeField>
+    struct OwnRow
     {
+        static constexpr auto field = member;
+        static constexpr int at = element;
+        static constexpr int parameter = records::parameterOf<member, element>();
+        Row row;
+    };
+
+    template <auto member, int element = records::wholeField>
+    static OwnRow<member, element> own (Row row)
+    {
+        return { row };
+    }
+
+    /** A selector bound to its field (member, element as for own): its name and the parameter it
+        moves into or out of an agitation group. */
+    template <auto member, int element = records::wholeField>
+    struct SelectorRow
+    {
+        static constexpr int parameter = records::parameterOf<member, element>();
         const char* name;
         int agitated;
     };
 
+    template <auto member, int element = records::wholeField>
+    static SelectorRow<member, element> selector (const char* name, int agitated)
+    {
+        return { name, agitated };
+    }
+
     /** An effect's whole table, in the order every effect keeps: Preset, SuperSlider, InterSpeed
         and LoadSpeed, the effect's own rows, agitation group 1's amplitude and speed, the
         agitation switch, the effect's selectors ("on" above 0.5, read back as the switches are),
-        then the amplitudes and speeds of groups 2 to 4. ownFields (record) ties the record fields
-        of the first own rows, in their order; selectorFields (record) those of the selectors. Built
-        once into static storage; the count must be the effect's number of parameters. */
-    template <size_t count, const auto& ownFields, const auto& selectorFields>
-    static std::array<Row, count> table (Switches switches, std::initializer_list<Row> own, std::initializer_list<Selector> selectors)
+        then the amplitudes and speeds of groups 2 to 4. The own rows (Rows::own binds a row to
+        its field, a plain Row has none) and the selectors come in their parameters' order; the
+        compiler checks that each bound field belongs to its row's parameter, that every field of
+        list (the effect's field list) is bound and that there is one row a parameter. Built once
+        into static storage. */
+    template <const auto& list, typename... Own, typename... Selectors>
+    static auto table (Switches switches, std::tuple<Own...> own, std::tuple<Selectors...> selectors)
     {
-        constexpr size_t ownWithFields = numberOf<ownFields>();
-        constexpr size_t numSelectors = numberOf<selectorFields>();
-        jassert (ownWithFields <= own.size() && numSelectors == selectors.size() && 4 + own.size() + 3 + numSelectors + 6 == count);
+        using Indices = typename Effect::Parameter;
+        using List = std::decay_t<decltype (list)>;
+        static_assert (int (sizeof...(Own)) == Indices::pAgitation1Ampl - Indices::firstOwn, "a row for each own parameter");
+        static_assert (int (sizeof...(Selectors)) == Indices::pAgitation2Ampl - Indices::firstSelector, "a row for each selector");
+        static_assert (records::listsWithin<List> (Indices::firstOwn, Indices::pAgitation1Ampl, Indices::firstSelector, Indices::pAgitation2Ampl),
+                       "the field list names own parameters and selectors only");
 
-        std::array<Row, count> rows {};
+        std::array<Row, size_t (Indices::numParameters)> rows {};
         size_t next = 0;
         const auto add = [&] (std::initializer_list<Row> some)
         {
             for (const auto& r : some)
-                if (next < count)
-                    rows[next++] = r;
+                rows[next++] = r;
         };
         add ({ preset(), superSlider(), interSpeed(), loadSpeed ({ "LoadSpeed", 0.0f, 2, true, sharedTexts::offBelowHalf, switches.parse }) });
-        add (own);
-        attachFields<ownFields> (rows.data() + 4, std::make_index_sequence<ownWithFields>());
+        addOwn<list, Indices> (rows, own, std::index_sequence_for<Own...>());
+        next += sizeof...(Own);
         add ({ groupRows<0>().amplitude, groupRows<0>().speed, agitation ({ "Agitation", 0.0f, 2, true, switches.agitationText, switches.parse }) });
-        const size_t firstSelector = next;
-        for (const auto& s : selectors)
-            add ({ selector ({ s.name, 0.0f, 8, true, sharedTexts::onAboveHalf, switches.parse }, s.agitated) });
-        attachFields<selectorFields> (rows.data() + firstSelector, std::make_index_sequence<numSelectors>());
+        addSelectors<list, Indices> (rows, switches, selectors, std::index_sequence_for<Selectors...>());
+        next += sizeof...(Selectors);
         add ({ groupRows<1>().amplitude, groupRows<2>().amplitude, groupRows<3>().amplitude,
                groupRows<1>().speed, groupRows<2>().speed, groupRows<3>().speed });
-        jassert (next == count);
+        jassert (next == rows.size());
         return rows;
     }
 
@@ -210,20 +239,49 @@ struct EffectRows
     static Row liveValue (ParameterRow meta) { return Row { meta }.then (&Layer::resetAgitationOf).realtime (&Layer::storeNow); }
 
 private:
-    /** The number of record fields fieldsOf (record) ties. */
-    template <const auto& fieldsOf>
-    static constexpr size_t numberOf()
+    /** r with the program and preset fields of the list's entry for member (its element). */
+    template <const auto& list, auto member, int element>
+    static Row withField (Row r)
     {
-        return std::tuple_size_v<decltype (fieldsOf (std::declval<typename Layer::Program&>()))>;
+        using Entry = std::tuple_element_t<records::entryOf<std::decay_t<decltype (list)>, member, element>(), std::decay_t<decltype (list)>>;
+        r.programField = &Entry::programValue;
+        r.presetField = &Entry::presetValue;
+        return r;
     }
 
-    /** Row i takes the record field i of fieldsOf (record), in programs and presets alike. */
-    template <const auto& fieldsOf, size_t... i>
-    static void attachFields (Row* rows, std::index_sequence<i...>)
+    template <const auto& list, typename Indices, size_t i, typename Own>
+    static Row ownRow (const Own& own)
     {
-        ((rows[i] = rows[i].field ([] (auto& r) -> float&
-                                   { return std::get<i> (fieldsOf (r)); })),
-         ...);
+        constexpr int parameter = Indices::firstOwn + int (i);
+        if constexpr (! std::is_same_v<Own, Row>)
+        {
+            static_assert (Own::parameter == parameter, "an own row binds the field of its own parameter");
+            return withField<list, Own::field, Own::at> (own.row);
+        }
+        else
+        {
+            static_assert (! records::listsParameter<std::decay_t<decltype (list)>> (parameter), "every listed field bound to its row");
+            return own;
+        }
+    }
+
+    template <const auto& list, typename Indices, typename... Own, size_t... i>
+    static void addOwn (std::array<Row, size_t (Indices::numParameters)>& rows, const std::tuple<Own...>& own, std::index_sequence<i...>)
+    {
+        ((rows[size_t (Indices::firstOwn) + i] = ownRow<list, Indices, i> (std::get<i> (own))), ...);
+    }
+
+    template <const auto& list, typename Indices, size_t i, auto member, int element>
+    static Row selectorRow (Switches switches, const SelectorRow<member, element>& s)
+    {
+        static_assert (SelectorRow<member, element>::parameter == Indices::firstSelector + int (i), "a selector binds the field of its own parameter");
+        return withField<list, member, element> (selector ({ s.name, 0.0f, 8, true, sharedTexts::onAboveHalf, switches.parse }, s.agitated));
+    }
+
+    template <const auto& list, typename Indices, typename... Selectors, size_t... i>
+    static void addSelectors (std::array<Row, size_t (Indices::numParameters)>& rows, Switches switches, const std::tuple<Selectors...>& selectors, std::index_sequence<i...>)
+    {
+        ((rows[size_t (Indices::firstSelector) + i] = selectorRow<list, Indices, i> (switches, std::get<i> (selectors))), ...);
     }
 
     struct GroupRows

@@ -2,6 +2,7 @@
 
 #include "core/PresetActions.h"
 #include "core/RecordName.h"
+#include "core/RecordValue.h"
 #include "core/StateFrame.h"
 #include "core/SuperSlider.h"
 #include "core/SyncControl.h"
@@ -68,6 +69,11 @@ void visitField (T& field, F& f)
     if constexpr (std::is_array_v<T>)
         for (auto& element : field)
             visitField (element, f);
+    else if constexpr (isValue<T>)
+        f (field.value);
+    else if constexpr (isValues<std::remove_const_t<T>>)
+        for (auto& element : field)
+            f (element);
     else
         f (field);
 }
@@ -80,6 +86,16 @@ void forEachField (Fields fields, F&& f)
                 fields);
 }
 
+/** A tagged value's float, any other field itself. */
+template <typename T>
+auto& unwrapped (T& field) noexcept
+{
+    if constexpr (isValue<T>)
+        return field.value;
+    else
+        return field;
+}
+
 template <typename T, typename U, typename F>
 void visitFieldPair (T& to, U& from, F& f)
 {
@@ -88,6 +104,10 @@ void visitFieldPair (T& to, U& from, F& f)
         static_assert (std::extent_v<T> == std::extent_v<U>, "arrays of one length");
         for (size_t i = 0; i < std::extent_v<T>; ++i)
             visitFieldPair (to[i], from[i], f);
+    }
+    else if constexpr (isValue<T> || isValue<U>)
+    {
+        visitFieldPair (unwrapped (to), unwrapped (from), f);
     }
     else
     {

@@ -76,28 +76,28 @@ const auto level = textOf<FloatToPerCentNoUnitStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
 const auto frequency = textOf<FloatToFreqStr>;
 const auto frequencyValue = valueOf<FreqStrToFloat>;
-// The records' fields of the selectors, in the rows' order.
-constexpr auto selectorFields = [] (auto& r)
-{ return std::tie (r.agitChoice[0], r.agitChoice[1], r.agitChoice[2], r.agitChoice[3], r.agitChoice[4], r.agitChoice[5]); };
 } // namespace
 
 //==============================================================================
 const Contrast::Row* Contrast::rowTable()
 {
-    static const auto rows = Rows::table<numParameters, contrast::ownFields, selectorFields> (
+    using Pg = ContrastProgram;
+    static const auto rows = Rows::table<contrast::fields::list> (
         { onAboveHalf, onOffValue },
-        { Row { { "Weak", 0.1f, cont, false, level, percentValue } }.then (&Contrast::levelSet),
-          Row { { "Medium", 0.5f, cont, false, level, percentValue } }.then (&Contrast::levelSet),
-          Row { { "Strong", 0.9f, cont, false, level, percentValue } }.then (&Contrast::levelSet),
-          Row { { "Threshold1", 0.33f, cont, false, level, percentValue } }.adjustedBy (&Contrast::threshold1Held).then (&Contrast::transferChanged),
-          Row { { "Threshold2", 0.66f, cont, false, level, percentValue } }.adjustedBy (&Contrast::threshold2Held).then (&Contrast::transferChanged),
-          Rows::liveValue ({ "Smooth", 0.0f, cont, false, level, percentValue }),
-          Row { { "Gain", 96.0f / 108.0f, cont, false, textOf<FloatToGainACNoUnitStr>, valueOf<GainACStrToFloat> } }.then (&Contrast::gainSet).realtime (&Contrast::gainNow),
-          Rows::liveValue ({ "Mix", 1.0f, cont, false, textOf<FloatToPerCentStr>, percentValue }),
-          Row { { "Bands", 0.5f, cont, false, bandsText, bandsValue } }.then (&Contrast::bandsSet).realtime (&Contrast::bandsNow),
-          Row { { "Begin", 0.0f, cont, false, frequency, frequencyValue } }.adjustedBy (&Contrast::beginHeld).realtime (&Contrast::beginNow),
-          Row { { "End", 1.0f, cont, false, frequency, frequencyValue } }.adjustedBy (&Contrast::endHeld).realtime (&Contrast::endNow) },
-        { { "Weak Agit", pWeak }, { "Medium Agit", pMedium }, { "Strong Agit", pStrong }, { "Smooth Agit", pSmooth }, { "Mix Agit", pMix }, { "Gain Agit", pGain } });
+        std::tuple { Rows::own<&Pg::weak> (Row { { "Weak", 0.1f, cont, false, level, percentValue } }.then (&Contrast::levelSet)),
+                     Rows::own<&Pg::medium> (Row { { "Medium", 0.5f, cont, false, level, percentValue } }.then (&Contrast::levelSet)),
+                     Rows::own<&Pg::strong> (Row { { "Strong", 0.9f, cont, false, level, percentValue } }.then (&Contrast::levelSet)),
+                     Rows::own<&Pg::threshold1> (Row { { "Threshold1", 0.33f, cont, false, level, percentValue } }.adjustedBy (&Contrast::threshold1Held).then (&Contrast::transferChanged)),
+                     Rows::own<&Pg::threshold2> (Row { { "Threshold2", 0.66f, cont, false, level, percentValue } }.adjustedBy (&Contrast::threshold2Held).then (&Contrast::transferChanged)),
+                     Rows::own<&Pg::smooth> (Rows::liveValue ({ "Smooth", 0.0f, cont, false, level, percentValue })),
+                     Rows::own<&Pg::gain> (Row { { "Gain", 96.0f / 108.0f, cont, false, textOf<FloatToGainACNoUnitStr>, valueOf<GainACStrToFloat> } }.then (&Contrast::gainSet).realtime (&Contrast::gainNow)),
+                     Rows::own<&Pg::mix> (Rows::liveValue ({ "Mix", 1.0f, cont, false, textOf<FloatToPerCentStr>, percentValue })),
+                     Rows::own<&Pg::bands> (Row { { "Bands", 0.5f, cont, false, bandsText, bandsValue } }.then (&Contrast::bandsSet).realtime (&Contrast::bandsNow)),
+                     Rows::own<&Pg::begin> (Row { { "Begin", 0.0f, cont, false, frequency, frequencyValue } }.adjustedBy (&Contrast::beginHeld).realtime (&Contrast::beginNow)),
+                     Rows::own<&Pg::end> (Row { { "End", 1.0f, cont, false, frequency, frequencyValue } }.adjustedBy (&Contrast::endHeld).realtime (&Contrast::endNow)) },
+        std::tuple { Rows::selector<&Pg::agitChoice, pWeakAgit> ("Weak Agit", pWeak), Rows::selector<&Pg::agitChoice, pMediumAgit> ("Medium Agit", pMedium),
+                     Rows::selector<&Pg::agitChoice, pStrongAgit> ("Strong Agit", pStrong), Rows::selector<&Pg::agitChoice, pSmoothAgit> ("Smooth Agit", pSmooth),
+                     Rows::selector<&Pg::agitChoice, pMixAgit> ("Mix Agit", pMix), Rows::selector<&Pg::agitChoice, pGainAgit> ("Gain Agit", pGain) });
     return rows.data();
 }
 

@@ -39,57 +39,34 @@ const char* const presetString[qor::records::presetsPerProgram][11] = {
 using qor::records::converted;
 } // namespace
 
-// Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
-struct RecordFields : qor::records::OwnValues<ownFields>
+// What a state stores big-endian beyond the listed fields: the reserved word of a preset, the
+// hidden FFT size of a program.
+struct Hidden
 {
-    /** The agitation settings: the groups, the switch and the choices. */
-    template <typename Record>
-    static auto agitation (Record& r)
-    {
-        return std::tuple_cat (qor::records::agitationGroups (r), std::tie (r.agitChoice));
-    }
-
     static auto stateOnly (ContrastPreset& p) { return std::tie (p.reserved0); }
     static auto stateOnly (ContrastProgram& p) { return std::tie (p.fftSize); }
 };
 
-namespace
-{
-template <typename Record>
-void setFactoryValues (Record& r, int row)
-{
-    // A factory row names the own fields as the records do, so the one field list copies it.
-    auto v = factoryValues (row);
-    qor::records::forEachFieldPair (ownFields (r), ownFields (v), [] (float& to, float from)
-                                    { to = from; });
-}
-} // namespace
-
 //==============================================================================
-FactoryValues factoryValues (int row)
+float factoryValue (int parameter, int slot)
 {
-    const auto& t = presetString[juce::jlimit (0, qor::records::presetsPerProgram - 1, row)];
-    return { converted (PerCentStrToFloat, t[0]), converted (PerCentStrToFloat, t[1]), converted (PerCentStrToFloat, t[2]),
-             converted (PerCentStrToFloat, t[3]), converted (PerCentStrToFloat, t[4]), converted (PerCentStrToFloat, t[5]),
-             converted (GainACStrToFloat, t[6]), converted (PerCentStrToFloat, t[7]), converted (PerCentStrToFloat, t[8]),
-             converted (PerCentStrToFloat, t[9]), converted (PerCentStrToFloat, t[10]) };
+    const auto& t = presetString[juce::jlimit (0, qor::records::presetsPerProgram - 1, slot)];
+    const int column = juce::jlimit (0, 10, parameter - P::firstOwn);
+    return parameter == P::pGain ? converted (GainACStrToFloat, t[column]) : converted (PerCentStrToFloat, t[column]);
 }
 } // namespace contrast
 
 //==============================================================================
 template <>
-struct qor::records::RecordRules<ContrastProgram> : qor::records::StandardRules<contrast::RecordFields, contrastNumParameters>
+struct qor::records::RecordRules<ContrastProgram> : qor::records::ListRules<contrast::fields::list, contrast::Hidden, contrastNumParameters>
 {
     static constexpr int oldSyncRecords = contrastOldSyncRecords;
     static constexpr auto programSynced = ContrastPrograms::syncedParameters;
     static constexpr auto presetSynced = ContrastPrograms::syncedParameters;
     static constexpr const char* initName = "Init Contrast";
 
-    static void factoryPreset (ContrastPreset& preset, int row) { contrast::setFactoryValues (preset, row); }
-
     static void factoryProgram (ContrastProgram& program)
     {
-        contrast::setFactoryValues (program, 0);
         // The size the effect runs at in normal operation.
         program.fftSize = 0.5f;
     }

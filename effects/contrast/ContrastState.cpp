@@ -22,7 +22,7 @@ constexpr auto stateRules = qor::StateRules<ContrastProgram, ContrastOldProgram>
                                 .limit (&contrast::limitProgram)
                                 .upgradeFrom102 (&ContrastPrograms::upgradeFrom102)
                                 .convertOld (&convertOld)
-                                .sameSound (&qor::records::sameOwnFields<contrast::ownFields, ContrastProgram>)
+                                .sameSound (&qor::records::sameSound<contrast::fields::list, ContrastProgram>)
                                 .oldestFull (102)
                                 .oldestOneProgram (102)
                                 .makerQorOnly();

@@ -53,25 +53,24 @@ constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
 const auto lockValue = switchValue<lockedText, unlockedText>;
-// The records' fields of the selectors, in the rows' order.
-constexpr auto selectorFields = [] (auto& r)
-{ return std::tie (r.scaleAgit, r.shiftAgit, r.mixAgit); };
 } // namespace
 
 //==============================================================================
 const Slidespec::Row* Slidespec::rowTable()
 {
-    static const auto rows = Rows::table<numParameters, slidespec::ownFields, selectorFields> (
+    using Pg = SlidespecProgram;
+    static const auto rows = Rows::table<slidespec::fields::list> (
         { onAboveHalf, onOffValue },
-        { Row { { "Bands", 0.5f, cont, false, bandsText, bandsValue } }.then (&Slidespec::bandsSet),
-          Row { { "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> } }.setBy (&Slidespec::setShift).realtime (&Slidespec::shiftNow),
-          Row { { "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> } }.setBy (&Slidespec::setScale).realtime (&Slidespec::scaleNow),
-          Rows::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue }),
-          // The locks change on the control side only: a lock that arrived after a value must not
-          // make the control side refuse that value, which the frames already play.
-          Row { { "Lock Scale", 0.0f, 2, true, lockText, lockValue } }.then (&Slidespec::scaleLockSet).shownBy (&Slidespec::scaleLockText),
-          Row { { "Lock Shift", 0.0f, 2, true, lockText, lockValue } }.then (&Slidespec::shiftLockSet).shownBy (&Slidespec::shiftLockText) },
-        { { "Scale Agit", pFreqScale }, { "Shift Agit", pFreqShift }, { "Mix Agit", pMix } });
+        std::tuple { Rows::own<&Pg::bands> (Row { { "Bands", 0.5f, cont, false, bandsText, bandsValue } }.then (&Slidespec::bandsSet)),
+                     Rows::own<&Pg::shift> (Row { { "Freq Shift", 0.5f, cont, false, textOf<FloatToShiftStr>, valueOf<ShiftStrToFloat> } }.setBy (&Slidespec::setShift).realtime (&Slidespec::shiftNow)),
+                     Rows::own<&Pg::scale> (Row { { "Freq Scale", 0.5f, cont, false, textOf<FloatToScaleTStr>, valueOf<ScaleTStrToFloat> } }.setBy (&Slidespec::setScale).realtime (&Slidespec::scaleNow)),
+                     Rows::own<&Pg::mix> (Rows::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })),
+                     // The locks change on the control side only: a lock that arrived after a value must not
+                     // make the control side refuse that value, which the frames already play.
+                     Rows::own<&Pg::lockScale> (Row { { "Lock Scale", 0.0f, 2, true, lockText, lockValue } }.then (&Slidespec::scaleLockSet).shownBy (&Slidespec::scaleLockText)),
+                     Rows::own<&Pg::lockShift> (Row { { "Lock Shift", 0.0f, 2, true, lockText, lockValue } }.then (&Slidespec::shiftLockSet).shownBy (&Slidespec::shiftLockText)) },
+        std::tuple { Rows::selector<&Pg::scaleAgit> ("Scale Agit", pFreqScale), Rows::selector<&Pg::shiftAgit> ("Shift Agit", pFreqShift),
+                     Rows::selector<&Pg::mixAgit> ("Mix Agit", pMix) });
     return rows.data();
 }
 
@@ -234,12 +233,12 @@ void Slidespec::setUnlessLocked (int index, float v, const std::atomic<bool>& lo
 
 void Slidespec::setShift (int index, float v)
 {
-    setUnlessLocked (index, v, shiftLocked, currentRecord().shift, shiftHz, shiftOf);
+    setUnlessLocked (index, v, shiftLocked, currentRecord().shift.value, shiftHz, shiftOf);
     // Also while locked: a shift set always restarts the output phases.
     phaseResetPending = true;
 }
 
 void Slidespec::setScale (int index, float v)
 {
-    setUnlessLocked (index, v, scaleLocked, currentRecord().scale, ratio, ratioOf);
+    setUnlessLocked (index, v, scaleLocked, currentRecord().scale.value, ratio, ratioOf);
 }

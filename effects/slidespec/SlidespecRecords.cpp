@@ -40,24 +40,6 @@ const char* const presetString[qor::records::presetsPerProgram][3] = {
 using qor::records::converted;
 } // namespace
 
-// Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
-struct RecordFields : qor::records::OwnValues<ownFields>
-{
-    /** The agitation settings: the groups, the switch and the choices. */
-    template <typename Record>
-    static auto agitation (Record& r)
-    {
-        return std::tuple_cat (qor::records::agitationGroups (r), std::tie (r.scaleAgit, r.shiftAgit, r.mixAgit));
-    }
-
-    /** Nothing beyond the frame. */
-    template <typename Record>
-    static std::tuple<> stateOnly (Record&)
-    {
-        return {};
-    }
-};
-
 //==============================================================================
 FactoryValues factoryValues (int index)
 {
@@ -65,34 +47,17 @@ FactoryValues factoryValues (int index)
     return { converted (ScaleStrToFloat, row[0]), converted (ShiftStrToFloat, row[1]), converted (PerCentStrToFloat, row[2]) };
 }
 
-namespace
-{
-/** The values a factory preset and a new program set: the knobs of factory row `index`, Bands
-    at its middle. */
-template <typename Record>
-void setFactoryValues (Record& r, int index)
-{
-    const auto values = factoryValues (index);
-    r.bands = 0.5f;
-    r.mix = values.mix;
-    r.scale = values.scale;
-    r.shift = values.shift;
-}
-} // namespace
 } // namespace slidespec
 
 //==============================================================================
 template <>
-struct qor::records::RecordRules<SlidespecProgram> : qor::records::StandardRules<slidespec::RecordFields, slidespecNumParameters>
+struct qor::records::RecordRules<SlidespecProgram> : qor::records::ListRules<slidespec::fields::list, qor::records::NoStateOnly, slidespecNumParameters>
 {
     // Sync records 0 .. 8 are all the previous format carries over.
     static constexpr int oldSyncRecords = 9;
     static constexpr auto programSynced = SlidespecPrograms::syncedParameters;
     static constexpr auto presetSynced = SlidespecPrograms::syncedParameters;
     static constexpr const char* initName = "Init Slidespec";
-
-    static void factoryPreset (SlidespecPreset& preset, int index) { slidespec::setFactoryValues (preset, index); }
-    static void factoryProgram (SlidespecProgram& program) { slidespec::setFactoryValues (program, 0); }
 
     /** The previous format kept no editor size: the editor takes its design size. */
     static void convertRest (SlidespecProgram& target, const SlidespecOldProgram&) noexcept

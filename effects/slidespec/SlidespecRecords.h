@@ -1,23 +1,62 @@
 #pragma once
 
+#include "core/EffectParameters.h"
 #include "core/EffectRecords.h"
+#include "core/RecordFields.h"
 
-// The records of Slidespec's programs and presets; core/EffectRecords.h says what
-// every effect's records share.
+// The records of Slidespec's programs and presets; core/EffectRecords.h says what every effect's
+// records share, core/RecordFields.h what the field list gives them.
 
-constexpr int slidespecNumParameters = 22;
+/** Slidespec's parameter indices: its own and its agitation selectors among the shared ones. */
+struct SlidespecParameter : qor::EffectParameters<6, 3>
+{
+    enum : int
+    {
+        pBands = firstOwn,
+        pFreqShift,
+        pFreqScale,
+        pMix,
+        pLockScale,
+        pLockShift,
+        endOfOwn,
+        pScaleAgit = firstSelector,
+        pShiftAgit,
+        pMixAgit,
+        endOfSelectors
+    };
+};
+static_assert (qor::listFills<SlidespecParameter> (SlidespecParameter::numParameters), "the parameter list");
+
+constexpr int slidespecNumParameters = SlidespecParameter::numParameters;
 /** Sync records a program or preset carries; only the first slidespecNumParameters are used. */
 constexpr int slidespecSyncRecords = 32;
 
 struct SlidespecProgram;
 struct SlidespecOldProgram;
 
+namespace slidespec
+{
+using P = SlidespecParameter;
+// A field of parameter p's value.
+template <int p>
+using Value = qor::records::Value<p>;
+} // namespace slidespec
+
 struct SlidespecPreset : qor::records::PresetRecord<SlidespecProgram>
 {
     int32_t state; // a qor::SlotState
-    float bands, mix, scale, shift, lockScale, lockShift, interSpeed;
+    slidespec::Value<slidespec::P::pBands> bands;
+    slidespec::Value<slidespec::P::pMix> mix;
+    slidespec::Value<slidespec::P::pFreqScale> scale;
+    slidespec::Value<slidespec::P::pFreqShift> shift;
+    slidespec::Value<slidespec::P::pLockScale> lockScale;
+    slidespec::Value<slidespec::P::pLockShift> lockShift;
+    float interSpeed;
     uint8_t reserved1[32];
-    float agitAmpl1, agitSpeed1, agitation, scaleAgit, shiftAgit, mixAgit;
+    float agitAmpl1, agitSpeed1, agitation;
+    slidespec::Value<slidespec::P::pScaleAgit> scaleAgit;
+    slidespec::Value<slidespec::P::pShiftAgit> shiftAgit;
+    slidespec::Value<slidespec::P::pMixAgit> mixAgit;
     float agitAmpl2, agitAmpl3, agitAmpl4, agitSpeed2, agitSpeed3, agitSpeed4;
     uint8_t reserved2[8];
     SyncControl sync[slidespecSyncRecords];
@@ -26,12 +65,20 @@ struct SlidespecPreset : qor::records::PresetRecord<SlidespecProgram>
 struct SlidespecProgram : qor::records::ProgramRecord<SlidespecProgram, SlidespecOldProgram>
 {
     int32_t header; // always 1, host order
-    float superSlider, interSpeed, bands, mix;
+    float superSlider, interSpeed;
+    slidespec::Value<slidespec::P::pBands> bands;
+    slidespec::Value<slidespec::P::pMix> mix;
     uint8_t loadSpeed;
     uint8_t padding[3];
-    float scale, shift, lockScale, lockShift;
+    slidespec::Value<slidespec::P::pFreqScale> scale;
+    slidespec::Value<slidespec::P::pFreqShift> shift;
+    slidespec::Value<slidespec::P::pLockScale> lockScale;
+    slidespec::Value<slidespec::P::pLockShift> lockShift;
     uint8_t reserved1[32];
-    float agitAmpl1, agitSpeed1, agitation, scaleAgit, shiftAgit, mixAgit;
+    float agitAmpl1, agitSpeed1, agitation;
+    slidespec::Value<slidespec::P::pScaleAgit> scaleAgit;
+    slidespec::Value<slidespec::P::pShiftAgit> shiftAgit;
+    slidespec::Value<slidespec::P::pMixAgit> mixAgit;
     float agitAmpl2, agitAmpl3, agitAmpl4, agitSpeed2, agitSpeed3, agitSpeed4;
     uint8_t reserved2[8];
     int32_t superState[qor::numSuperSlots];
@@ -45,16 +92,27 @@ struct SlidespecProgram : qor::records::ProgramRecord<SlidespecProgram, Slidespe
 struct SlidespecOldPreset
 {
     int32_t state;
-    float bands, mix, scale, shift, lockScale, lockShift, interSpeed;
+    slidespec::Value<slidespec::P::pBands> bands;
+    slidespec::Value<slidespec::P::pMix> mix;
+    slidespec::Value<slidespec::P::pFreqScale> scale;
+    slidespec::Value<slidespec::P::pFreqShift> shift;
+    slidespec::Value<slidespec::P::pLockScale> lockScale;
+    slidespec::Value<slidespec::P::pLockShift> lockShift;
+    float interSpeed;
     SyncControl sync[35];
 };
 
 struct SlidespecOldProgram
 {
-    float superSlider, interSpeed, bands, mix;
+    float superSlider, interSpeed;
+    slidespec::Value<slidespec::P::pBands> bands;
+    slidespec::Value<slidespec::P::pMix> mix;
     uint8_t loadSpeed;
     uint8_t padding[3];
-    float scale, shift, lockScale, lockShift;
+    slidespec::Value<slidespec::P::pFreqScale> scale;
+    slidespec::Value<slidespec::P::pFreqShift> shift;
+    slidespec::Value<slidespec::P::pLockScale> lockScale;
+    slidespec::Value<slidespec::P::pLockShift> lockShift;
     int32_t superState[qor::numSuperSlots];
     SyncControl sync[35];
     SlidespecOldPreset presets[qor::records::presetsPerProgram];
@@ -79,12 +137,6 @@ namespace slidespec
 // speedOf over Slidespec's records.
 using namespace qor::stored;
 
-/** The record fields of the own parameters that have one, in the parameter rows' order: the rows
-    read and write them, a restored state compares them, and the records' byte order and limits
-    walk them. */
-inline constexpr auto ownFields = [] (auto& r)
-{ return std::tie (r.bands, r.shift, r.scale, r.mix, r.lockScale, r.lockShift); };
-
 /** The knob values of factory preset `index` (0..15): scale, shift, mix. */
 struct FactoryValues
 {
@@ -92,39 +144,52 @@ struct FactoryValues
 };
 FactoryValues factoryValues (int index);
 
-} // namespace slidespec
-
-/** Slidespec's parameter indices: its own and its agitation selectors among the shared ones. */
-struct SlidespecParameter : qor::EffectParameters<6, 3>
+/** One knob of factory slot `slot` (a new program takes preset 0's). */
+template <float FactoryValues::*knob>
+float factoryKnob (int slot)
 {
-    enum : int
-    {
-        pBands = firstOwn,
-        pFreqShift,
-        pFreqScale,
-        pMix,
-        pLockScale,
-        pLockShift,
-        endOfOwn,
-        pScaleAgit = firstSelector,
-        pShiftAgit,
-        pMixAgit,
-        endOfSelectors
-    };
-};
-static_assert (qor::listFills<SlidespecParameter> (slidespecNumParameters), "the parameter list");
+    return factoryValues (slot).*knob;
+}
+
+namespace fields
+{
+using Pg = SlidespecProgram;
+using Pr = SlidespecPreset;
+using Old = SlidespecOldProgram;
+using OldPr = SlidespecOldPreset;
+using qor::MorphMix;
+using namespace qor::records;
+
+/** Every record field a parameter owns (core/RecordFields.h): the rows bind them, and the
+    records' byte order, limits, previous format, factory values and restore comparison are
+    derived from them. The locks and the selectors start off. */
+inline constexpr auto list = fieldList (
+    field<&Pg::bands, &Pr::bands> (heldAs<&Old::bands, &OldPr::bands>, compared, morphs (MorphMix::switchPastHalf), factory (0.5f)),
+    field<&Pg::shift, &Pr::shift> (heldAs<&Old::shift, &OldPr::shift>, compared, morphs (MorphMix::inDouble), factory (factoryKnob<&FactoryValues::shift>)),
+    field<&Pg::scale, &Pr::scale> (heldAs<&Old::scale, &OldPr::scale>, compared, morphs (MorphMix::inDouble), factory (factoryKnob<&FactoryValues::scale>)),
+    field<&Pg::mix, &Pr::mix> (heldAs<&Old::mix, &OldPr::mix>, compared, morphs (MorphMix::inDouble), factory (factoryKnob<&FactoryValues::mix>)),
+    field<&Pg::lockScale, &Pr::lockScale> (heldAs<&Old::lockScale, &OldPr::lockScale>, compared, morphs (MorphMix::inDouble), factory (0.0f)),
+    field<&Pg::lockShift, &Pr::lockShift> (heldAs<&Old::lockShift, &OldPr::lockShift>, compared, morphs (MorphMix::inDouble), factory (0.0f)),
+    field<&Pg::scaleAgit, &Pr::scaleAgit> (notHeld, notCompared, morphs (MorphMix::switchAtHalf), factory (0.0f)),
+    field<&Pg::shiftAgit, &Pr::shiftAgit> (notHeld, notCompared, morphs (MorphMix::switchAtHalf), factory (0.0f)),
+    field<&Pg::mixAgit, &Pr::mixAgit> (notHeld, notCompared, morphs (MorphMix::switchAtHalf), factory (0.0f)));
+} // namespace fields
+
+/** The own fields the previous format holds too, in the list's order, of a record of either
+    format. */
+inline constexpr auto ownFields = [] (auto& r)
+{ return qor::records::heldFields (fields::list, r); };
+} // namespace slidespec
 
 /** The records and rules the shared program machinery runs Slidespec's programs with. */
 struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecParameter>
 {
-    /** Mix, Freq Scale, Freq Shift, the locks and Bands, then the agitation settings: a glide
-        mixes the own values in double, Bands switching once past the middle, the agitation
-        settings in float, and the agitation choices switch at the middle. */
-    static constexpr auto morph = qor::morphOrder<SlidespecParameter> (
+    /** Mix, Freq Scale, Freq Shift, the locks and Bands, then the agitation settings (in float)
+        and the selectors, each own value and selector mixed as the field list says. */
+    static constexpr auto morph = qor::records::morphOrder<SlidespecParameter, slidespec::fields::list> (
         { SlidespecParameter::pMix, SlidespecParameter::pFreqScale, SlidespecParameter::pFreqShift,
           SlidespecParameter::pLockScale, SlidespecParameter::pLockShift, SlidespecParameter::pBands },
-        { qor::MorphMix::inDouble, qor::MorphMix::inFloat, qor::MorphMix::switchAtHalf },
-        { { SlidespecParameter::pBands, qor::MorphMix::switchPastHalf } });
+        qor::MorphMix::inFloat);
     static constexpr auto morphParameters = morph.parameters;
     static constexpr auto mixes = morph.mixes;
 };

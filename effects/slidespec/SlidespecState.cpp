@@ -19,7 +19,7 @@ constexpr auto stateRules = qor::StateRules<SlidespecProgram, SlidespecOldProgra
                                 .limit (&slidespec::limitProgram)
                                 .upgradeFrom102 (&SlidespecPrograms::upgradeFrom102)
                                 .convertOld (&convertOld)
-                                .sameSound (&qor::records::sameOwnFields<slidespec::ownFields, SlidespecProgram>)
+                                .sameSound (&qor::records::sameSound<slidespec::fields::list, SlidespecProgram>)
                                 .oldestFull (102)
                                 .oldestOneProgram (102)
                                 .makerQorOnly();

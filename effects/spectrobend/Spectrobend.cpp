@@ -54,27 +54,27 @@ float frequencyValue (MyEffect& e, int, const juce::String& t)
 constexpr int cont = qor::continuousSteps;
 const auto percent = textOf<FloatToPerCentStr>;
 const auto percentValue = valueOf<PerCentStrToFloat>;
-// The records' fields of the selectors, in the rows' order.
-constexpr auto selectorFields = [] (auto& r)
-{ return std::tie (r.agitSelect[0], r.agitSelect[1], r.agitSelect[2], r.agitSelect[3]); };
 } // namespace
 
 //==============================================================================
 const Spectrobend::Row* Spectrobend::rowTable()
 {
-    static const auto rows = Rows::table<numParameters, spectrobend::ownFields, selectorFields> (
+    using Pg = SpectrobendProgram;
+    static const auto rows = Rows::table<spectrobend::fields::list> (
         { onUnlessZero, nullptr },
-        { Row { { "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr } }.then (&Spectrobend::fftSettingChanged),
-          Rows::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue }),
-          Row { { "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> } }.then (&Spectrobend::gainSet).realtime (&Spectrobend::gainNow),
-          Rows::liveValue ({ "Smooth", 0.0f, cont, false, percent, percentValue }),
-          Row { { "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr } }.then (&Spectrobend::scaleSet),
-          Row { { "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr } }.then (&Spectrobend::fftSettingChanged),
-          Row { { "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr } }.then (&Spectrobend::curveChanged),
-          Row { { "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue } }.setBy (&Spectrobend::setInputFrequency),
-          Row { { "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue } }.setBy (&Spectrobend::setOutputFrequency),
-          Row { { "Not Used", 0.0f, cont, false, blankText, nullptr } }.notStored() },
-        { { "Gain Agit", pGain }, { "Mix Agit", pMix }, { "Smooth Agit", pSmooth }, { "Curve Agit", pOutputFrequency } });
+        std::tuple { Rows::own<&Pg::bands> (Row { { "Bands", 0.1f, 6, true, choiceText<bandsTexts, 6>, nullptr } }.then (&Spectrobend::fftSettingChanged)),
+                     Rows::own<&Pg::mix> (Rows::liveValue ({ "Mix", 1.0f, cont, false, percent, percentValue })),
+                     Rows::own<&Pg::gain> (Row { { "Gain", spectrobend::zeroDecibelGain(), cont, false, textOf<FloatToGainACStr>, valueOf<GainACStrToFloat> } }.then (&Spectrobend::gainSet).realtime (&Spectrobend::gainNow)),
+                     Rows::own<&Pg::smooth> (Rows::liveValue ({ "Smooth", 0.0f, cont, false, percent, percentValue })),
+                     Rows::own<&Pg::scale> (Row { { "Scale", 0.0f, 3, true, choiceText<scaleTexts, 3>, nullptr } }.then (&Spectrobend::scaleSet)),
+                     Rows::own<&Pg::quality> (Row { { "Quality", 1.0f, 2, true, choiceText<qualityTexts, 2>, nullptr } }.then (&Spectrobend::fftSettingChanged)),
+                     Rows::own<&Pg::interpolation> (Row { { "Interpolation", 0.0f, 2, true, choiceText<interpolationTexts, 2>, nullptr } }.then (&Spectrobend::curveChanged)),
+                     Row { { "Input Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue } }.setBy (&Spectrobend::setInputFrequency),
+                     Row { { "Output Frequency", 0.0f, cont, false, frequencyTextOf, frequencyValue } }.setBy (&Spectrobend::setOutputFrequency),
+                     Row { { "Not Used", 0.0f, cont, false, blankText, nullptr } }.notStored() },
+        std::tuple { Rows::selector<&Pg::agitSelect, pGainAgit> ("Gain Agit", pGain), Rows::selector<&Pg::agitSelect, pMixAgit> ("Mix Agit", pMix),
+                     Rows::selector<&Pg::agitSelect, pSmoothAgit> ("Smooth Agit", pSmooth),
+                     Rows::selector<&Pg::agitSelect, pCurveAgit> ("Curve Agit", pOutputFrequency) });
     return rows.data();
 }
 

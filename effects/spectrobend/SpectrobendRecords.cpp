@@ -53,17 +53,10 @@ float readNumber (const char* text)
 
 } // namespace
 
-// Each record's fields, listed once: byte order, clamps and the previous format walk these lists.
-struct RecordFields : qor::records::OwnValues<ownFields>
+// What a state stores big-endian beyond the listed fields: the point count (the points' positions
+// apart).
+struct PointCount
 {
-    /** The agitation settings: the groups, the switch and the selectors. */
-    template <typename Record>
-    static auto agitation (Record& r)
-    {
-        return std::tuple_cat (qor::records::agitationGroups (r), std::tie (r.agitSelect));
-    }
-
-    /** The point count; the points' positions apart. */
     template <typename Record>
     static auto stateOnly (Record& r)
     {
@@ -97,21 +90,33 @@ int clampPointCount (int32_t n) noexcept
     return juce::jlimit (spectrobendMinPoints, int (ZizuCurve::maxPoints), int (n));
 }
 
+float factoryValue (int parameter, int slot)
+{
+    // A new program: Bands at its middle, a full mix at 0 dB, the rest at 0.
+    if (slot < 0)
+        return parameter == P::pBands ? 0.5f : parameter == P::pMix ? 1.0f
+                                           : parameter == P::pGain  ? zeroDecibelGain()
+                                                                    : 0.0f;
+
+    const auto& row = presetString[juce::jlimit (0, qor::records::presetsPerProgram - 1, slot)];
+    switch (parameter)
+    {
+        case P::pBands: return IndexPopupToFloat (int (readNumber (row[0])) - 1, 6);
+        case P::pScale: return IndexPopupToFloat (int (readNumber (row[4])) - 1, 3);
+        case P::pInterpolation: return IndexPopupToFloat (int (readNumber (row[5])) - 1, 2);
+        case P::pMix: return converted (PerCentStrToFloat, row[1]);
+        case P::pSmooth: return converted (PerCentStrToFloat, row[3]);
+        case P::pGain: return converted (GainACStrToFloat, row[2]);
+        default: return 0.0f;
+    }
+}
+
 namespace
 {
-/** The values of factory preset `index` beyond those every preset starts with. */
-void setFactoryValues (SpectrobendPreset& preset, int index)
+/** The points of factory preset `index`. */
+void setFactoryPoints (SpectrobendPreset& preset, int index)
 {
     const auto& row = presetString[index];
-
-    preset.quality = 1.0f;
-    preset.bands = IndexPopupToFloat (int (readNumber (row[0])) - 1, 6);
-    preset.scale = IndexPopupToFloat (int (readNumber (row[4])) - 1, 3);
-    preset.interpolation = IndexPopupToFloat (int (readNumber (row[5])) - 1, 2);
-    preset.mix = converted (PerCentStrToFloat, row[1]);
-    preset.smooth = converted (PerCentStrToFloat, row[3]);
-    preset.gain = converted (GainACStrToFloat, row[2]);
-
     preset.numPoints = clampPointCount (int32_t (readNumber (row[6])));
     for (int j = 0; j < ZizuCurve::maxPoints; ++j)
     {
@@ -122,13 +127,9 @@ void setFactoryValues (SpectrobendPreset& preset, int index)
     }
 }
 
-/** A new program's values beyond those every program starts with: a straight curve. */
-void setFactoryValues (SpectrobendProgram& program)
+/** A new program's points: a straight curve. */
+void setFactoryPoints (SpectrobendProgram& program)
 {
-    program.bands = 0.5f;
-    program.gain = zeroDecibelGain();
-    program.mix = 1.0f;
-    program.quality = 1.0f;
     program.numPoints = 2;
     program.points[0] = PointF { 0.0f, 0.0f, 0, { 0, 0, 0 } };
     for (int j = 1; j < ZizuCurve::maxPoints; ++j)
@@ -149,7 +150,7 @@ void ConvertAndSwapProgram (SpectrobendProgram* target, const SpectrobendOldProg
 
 //==============================================================================
 template <>
-struct qor::records::RecordRules<SpectrobendProgram> : qor::records::StandardRules<spectrobend::RecordFields, spectrobendNumParameters>
+struct qor::records::RecordRules<SpectrobendProgram> : qor::records::ListRules<spectrobend::fields::list, spectrobend::PointCount, spectrobendNumParameters>
 {
     static constexpr int oldSyncRecords = 10;
     static constexpr auto programSynced = SpectrobendPrograms::syncedParameters;
@@ -157,8 +158,8 @@ struct qor::records::RecordRules<SpectrobendProgram> : qor::records::StandardRul
     static constexpr std::array<int, 2> presetSynced { 2, 15 };
     static constexpr const char* initName = "Init Spectrobend";
 
-    static void factoryPreset (SpectrobendPreset& preset, int index) { spectrobend::setFactoryValues (preset, index); }
-    static void factoryProgram (SpectrobendProgram& program) { spectrobend::setFactoryValues (program); }
+    static void factoryPreset (SpectrobendPreset& preset, int index) { spectrobend::setFactoryPoints (preset, index); }
+    static void factoryProgram (SpectrobendProgram& program) { spectrobend::setFactoryPoints (program); }
 
     /** The points' positions travel beside the field lists. */
     template <typename Record>
@@ -173,14 +174,15 @@ struct qor::records::RecordRules<SpectrobendProgram> : qor::records::StandardRul
     template <typename Record, typename Old>
     static void convertValues (Record& to, const Old& from) noexcept
     {
-        copyFieldsFromBig (spectrobend::RecordFields::values (to), spectrobend::RecordFields::values (from));
+        copyFieldsFromBig (std::tuple_cat (heldFields (spectrobend::fields::list, to), std::tie (to.interSpeed)),
+                           std::tuple_cat (heldFields (spectrobend::fields::list, from), std::tie (from.interSpeed)));
         to.numPoints = fromBig (from.numPoints);
         for (int i = 0; i < ZizuCurve::maxPoints; ++i)
         {
             to.points[i] = from.points[i];
             copyFieldsFromBig (std::tie (to.points[i].y, to.points[i].x), std::tie (from.points[i].y, from.points[i].x));
         }
-        clearFields (std::tie (to.agitAmpl1, to.agitSpeed1, to.agitation, to.agitSelect));
+        clearFields (std::tie (to.agitAmpl1, to.agitSpeed1, to.agitation));
     }
 
     static bool limitPresetRest (SpectrobendPreset& p) noexcept

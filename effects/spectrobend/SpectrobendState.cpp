@@ -14,7 +14,7 @@ void convertOld (SpectrobendProgram& target, const SpectrobendOldProgram& old, c
 
 bool sameCurve (const SpectrobendProgram& a, const SpectrobendProgram& b) noexcept
 {
-    if (spectrobend::ownFields (a) != spectrobend::ownFields (b) || a.numPoints != b.numPoints)
+    if (! qor::records::sameSound<spectrobend::fields::list> (a, b) || a.numPoints != b.numPoints)
         return false;
     for (int i = 0; i < spectrobend::clampPointCount (a.numPoints); ++i)
         if (a.points[i].y != b.points[i].y || a.points[i].x != b.points[i].x)

@@ -32,9 +32,9 @@ struct Snapshot : StateSnapshot<Contrast>
 template <typename Record>
 void requireSaneValues (const Record& r)
 {
-    for (float v : { r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end,
-                     r.interSpeed, r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2,
-                     r.agitSpeed3, r.agitSpeed4 })
+    for (float v : std::initializer_list<float> { r.weak, r.medium, r.strong, r.threshold1, r.threshold2, r.smooth, r.gain, r.mix, r.bands, r.begin, r.end,
+                                                  r.interSpeed, r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2,
+                                                  r.agitSpeed3, r.agitSpeed4 })
         require (inUnitRange (v));
     for (float v : r.agitChoice)
         require (inUnitRange (v));

@@ -24,9 +24,9 @@ struct Snapshot : StateSnapshot<Slidespec>
 template <typename Record>
 void requireSaneValues (const Record& r)
 {
-    for (float v : { r.bands, r.mix, r.scale, r.shift, r.lockScale, r.lockShift, r.interSpeed, r.agitAmpl1, r.agitSpeed1,
-                     r.agitation, r.scaleAgit, r.shiftAgit, r.mixAgit, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2,
-                     r.agitSpeed3, r.agitSpeed4 })
+    for (float v : std::initializer_list<float> { r.bands, r.mix, r.scale, r.shift, r.lockScale, r.lockShift, r.interSpeed, r.agitAmpl1, r.agitSpeed1,
+                                                  r.agitation, r.scaleAgit, r.shiftAgit, r.mixAgit, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2,
+                                                  r.agitSpeed3, r.agitSpeed4 })
         require (inUnitRange (v));
     requireSaneSync (r.sync, slidespecNumParameters);
 }

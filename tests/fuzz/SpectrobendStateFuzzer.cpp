@@ -24,8 +24,8 @@ void requireSanePreset (const SpectrobendPreset& p)
 {
     require (qor::slotStateOf (p.state).has_value());
     require (p.numPoints >= 2 && p.numPoints <= 32);
-    for (float v : { p.bands, p.smooth, p.gain, p.mix, p.interSpeed, p.scale, p.interpolation, p.quality, p.agitAmpl1,
-                     p.agitSpeed1, p.agitAmpl2, p.agitAmpl3, p.agitAmpl4, p.agitSpeed2, p.agitSpeed3, p.agitSpeed4, p.agitation })
+    for (float v : std::initializer_list<float> { p.bands, p.smooth, p.gain, p.mix, p.interSpeed, p.scale, p.interpolation, p.quality, p.agitAmpl1,
+                                                  p.agitSpeed1, p.agitAmpl2, p.agitAmpl3, p.agitAmpl4, p.agitSpeed2, p.agitSpeed3, p.agitSpeed4, p.agitation })
         require (inUnitRange (v));
     for (const auto& point : p.points)
         require (inUnitRange (point.x) && inUnitRange (point.y));
@@ -40,7 +40,7 @@ void requireSane (Spectrobend& e)
         {
             require (p.numPoints >= 2 && p.numPoints <= 32);
             requireSaneEditorSize (p, 8192, 8192);
-            for (float v : { p.superSlider, p.interSpeed, p.bands, p.smooth, p.gain, p.mix, p.scale, p.interpolation, p.quality })
+            for (float v : std::initializer_list<float> { p.superSlider, p.interSpeed, p.bands, p.smooth, p.gain, p.mix, p.scale, p.interpolation, p.quality })
                 require (inUnitRange (v));
             for (const auto& point : p.points)
                 require (inUnitRange (point.x) && inUnitRange (point.y));

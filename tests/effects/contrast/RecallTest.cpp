@@ -42,9 +42,9 @@ TEST (ContrastSuperSlider, HalfwayMixesPresets3And4WithTheLowerOnesAgitationAndS
     const auto p3 = effect.getWorkingPreset (3), p4 = effect.getWorkingPreset (4);
 
     effect.setIndexedParameter (P::pSuperSlider, 0.5f);
-    const std::pair<int, float ContrastPreset::*> fields[] = { { P::pWeak, &ContrastPreset::weak }, { P::pMedium, &ContrastPreset::medium }, { P::pStrong, &ContrastPreset::strong }, { P::pSmooth, &ContrastPreset::smooth }, { P::pGain, &ContrastPreset::gain }, { P::pMix, &ContrastPreset::mix } };
-    for (const auto& [i, field] : fields)
-        EXPECT_NEAR (effect.getIndexedParameter (i), 0.5f * (p3.*field + p4.*field), 1e-6f) << i;
+    const std::pair<int, float> halfways[] = { { P::pWeak, 0.5f * (p3.weak + p4.weak) }, { P::pMedium, 0.5f * (p3.medium + p4.medium) }, { P::pStrong, 0.5f * (p3.strong + p4.strong) }, { P::pSmooth, 0.5f * (p3.smooth + p4.smooth) }, { P::pGain, 0.5f * (p3.gain + p4.gain) }, { P::pMix, 0.5f * (p3.mix + p4.mix) } };
+    for (const auto& [i, halfway] : halfways)
+        EXPECT_NEAR (effect.getIndexedParameter (i), halfway, 1e-6f) << i;
     EXPECT_EQ (effect.getIndexedParameter (P::pGainAgit), 1.0f);
     EXPECT_TRUE (effect.GetSyncMode (P::pAgitation2Speed));
 }
