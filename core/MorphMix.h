@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
-#include <iterator>
 #include <utility>
 
 namespace qor
@@ -30,20 +28,6 @@ constexpr std::array<MorphMix, N> morphMixes (const std::array<std::pair<size_t,
     return mixes;
 }
 
-/** How an effect's morph values travel: its own values, the agitation settings (the groups'
-    amplitudes and speeds, the agitation switch) and the agitation selectors. */
-struct MorphTravel
-{
-    MorphMix own, agitation, selectors;
-};
-
-/** An own morph value that travels otherwise than the others. */
-struct MorphException
-{
-    int parameter;
-    MorphMix mix;
-};
-
 /** An effect's morph values: the parameter of each, in the order a set applies them, and how
     each travels. */
 template <size_t N>
@@ -52,37 +36,4 @@ struct MorphOrder
     std::array<int, N> parameters {};
     std::array<MorphMix, N> mixes {};
 };
-
-/** An effect's morph values (Indices, a qor::EffectParameters, numbers the shared ones): its own
-    values, then the agitation settings every effect's set ends with, the amplitudes of groups 1
-    to 4, their speeds and the agitation switch, then the selectors in their order. */
-template <typename Indices, size_t ownCount>
-constexpr auto morphOrder (const int (&own)[ownCount], MorphTravel travel, std::initializer_list<MorphException> exceptions = {}) noexcept
-{
-    constexpr int agitation[] = { Indices::pAgitation1Ampl, Indices::pAgitation2Ampl, Indices::pAgitation3Ampl,
-                                  Indices::pAgitation4Ampl, Indices::pAgitation1Speed, Indices::pAgitation2Speed,
-                                  Indices::pAgitation3Speed, Indices::pAgitation4Speed, Indices::pAgitation };
-    constexpr size_t selectorCount = size_t (Indices::pAgitation2Ampl - Indices::firstSelector);
-    MorphOrder<ownCount + std::size (agitation) + selectorCount> order {};
-    size_t next = 0;
-    const auto add = [&order, &next] (int parameter, MorphMix mix)
-    {
-        order.parameters[next] = parameter;
-        order.mixes[next] = mix;
-        ++next;
-    };
-    for (int parameter : own)
-    {
-        MorphMix mix = travel.own;
-        for (const auto& e : exceptions)
-            if (e.parameter == parameter)
-                mix = e.mix;
-        add (parameter, mix);
-    }
-    for (int parameter : agitation)
-        add (parameter, travel.agitation);
-    for (int parameter = Indices::firstSelector; parameter < Indices::pAgitation2Ampl; ++parameter)
-        add (parameter, travel.selectors);
-    return order;
-}
 } // namespace qor

@@ -12,6 +12,7 @@
 #include "core/PresetMorph.h"
 #include "core/ProgramStateHost.h"
 #include "core/QorParameter.h"
+#include "core/ScopedControl.h"
 #include "core/StateChunks.h"
 #include "core/StateFrame.h"
 #include "core/SuperSlider.h"
@@ -139,17 +140,7 @@ public:
 
     /** Holds the control lock for the scope (recursive). The outermost holder first applies the
         values hosts parked. Never on the audio thread. */
-    class ScopedControl
-    {
-    public:
-        explicit ScopedControl (MyEffect& e) : effect (e) { effect.acquireControl(); }
-        ~ScopedControl() { effect.releaseControl(); }
-        ScopedControl (const ScopedControl&) = delete;
-        ScopedControl& operator= (const ScopedControl&) = delete;
-
-    private:
-        MyEffect& effect;
-    };
+    using ScopedControl = qor::ScopedControlOf<MyEffect>;
 
     /** True on the thread that holds the control lock. */
     bool holdsControl() const noexcept { return controlOwner.load() == juce::Thread::getCurrentThreadId(); }
@@ -797,6 +788,7 @@ private:
     /** One housekeeping step under the control lock; mayWait false (the audio thread while
         rendering offline) skips the step when the lock is busy. */
     void runHousekeepingStep (bool mayWait);
+    friend class qor::ScopedControlOf<MyEffect>;
     void acquireControl();
     bool tryAcquireControl();
     void releaseControl();

@@ -20,7 +20,7 @@ namespace qor
     - Program, Preset: the stored records (Program holds presets[16], superState[8], sync[],
       name[], loadSpeed; Preset holds state, interSpeed, sync[]).
     - numParameters; morphParameters (the parameter of each morph value, in the order a set
-      applies them), mixes (a MorphMix per value; qor::morphOrder gives both); where the
+      applies them), mixes (a MorphMix per value; qor::records::morphOrder gives both); where the
       effect's parameter rows do not hold the records' fields, morphValuesOf (Preset) too.
     - syncedParameters (able to follow the tempo), speedParameters (the agitation speeds whose
       sync settings the super slider takes from the dominant preset).

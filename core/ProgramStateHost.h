@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MidiBinding.h"
+#include "core/ScopedControl.h"
 #include "core/StateFrame.h"
 
 #include <juce_core/juce_core.h>
@@ -31,17 +32,7 @@ public:
     virtual void releaseControl() = 0;
 
     /** Holds the control lock for the scope. */
-    class ScopedControl
-    {
-    public:
-        explicit ScopedControl (ProgramStateHost& h) : host (h) { host.acquireControl(); }
-        ~ScopedControl() { host.releaseControl(); }
-        ScopedControl (const ScopedControl&) = delete;
-        ScopedControl& operator= (const ScopedControl&) = delete;
-
-    private:
-        ProgramStateHost& host;
-    };
+    using ScopedControl = ScopedControlOf<ProgramStateHost>;
 
     /** 0 .. MyEffect::programsPerEffect - 1. */
     virtual int currentProgram() = 0;

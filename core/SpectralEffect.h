@@ -158,7 +158,7 @@ protected:
         this->setIndexedParameter (Indices::pAgitation, program.agitation);
     }
 
-    /** The agitation settings every effect's morph values end with (qor::morphOrder), through
+    /** The agitation settings every effect's morph values end with (qor::records::morphOrder), through
         the setter in the morph order. */
     void setAgitationValues (const typename Values::MorphValues& v) { this->setEach (v, this->morphIndexOf (Indices::pAgitation1Ampl)); }
 

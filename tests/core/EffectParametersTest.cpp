@@ -52,15 +52,3 @@ TEST (EffectParameters, ListFillsOnlyWhenListsAndCountsAgree)
     for (const auto& [name, fills] : misfits)
         EXPECT_FALSE (fills) << name;
 }
-
-TEST (EffectParameters, MorphOrderPutsTheOwnValuesBeforeTheAgitationSettingsAndTheSelectors)
-{
-    using M = qor::MorphMix;
-    constexpr auto order = qor::morphOrder<Fitting> ({ 5, 4 }, { M::inDouble, M::inFloat, M::switchAtHalf }, { { 4, M::switchPastHalf } });
-
-    const std::array<int, 12> parameters { 5, 4, 6, 10, 11, 12, 7, 13, 14, 15, 8, 9 };
-    EXPECT_EQ (order.parameters, parameters);
-    const std::array<M, 12> mixes { M::inDouble, M::switchPastHalf, M::inFloat, M::inFloat, M::inFloat, M::inFloat,
-                                    M::inFloat, M::inFloat, M::inFloat, M::inFloat, M::inFloat, M::switchAtHalf };
-    EXPECT_TRUE (order.mixes == mixes);
-}

@@ -33,6 +33,14 @@ enum class Tail
     processed // a last, shorter block is processed too
 };
 
+/** The effect prepared for stereo host blocks of blockSize frames, reading the host's time from head. */
+inline void prepareWithPlayHead (juce::AudioProcessor& effect, juce::AudioPlayHead& head, double sampleRate = 48000.0, int blockSize = 512)
+{
+    effect.setPlayHead (&head);
+    effect.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    effect.prepareToPlay (sampleRate, blockSize);
+}
+
 /** One host block of silence through the effect, processed or bypassed. */
 inline void processSilentBlock (juce::AudioProcessor& effect, int numSamples, bool bypassed = false, int channels = 2)
 {

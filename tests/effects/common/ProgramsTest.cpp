@@ -3,6 +3,7 @@
 // between programs, the big-endian copy of a record, and storing, recalling, pasting and
 // resetting a preset.
 #include "EffectTraits.h"
+#include "tests/support/BlockProcessing.h"
 
 #include "tests/support/RecordBytes.h"
 
@@ -479,14 +480,6 @@ public:
     mutable int reads = 0;
 };
 
-template <typename Effect>
-void runBlock (Effect& effect)
-{
-    juce::AudioBuffer<float> buffer (2, 512);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    effect.processBlock (buffer, midi);
-}
 } // namespace
 
 template <typename T>
@@ -501,9 +494,7 @@ TYPED_TEST (ProgramTempo, ChangesAndRestoresTakeTheTempoTheAudioThreadLastReadNo
     using Effect = typename T::Effect;
     Effect effect (T::deliverable());
     CountingPlayHead head;
-    effect.setPlayHead (&head);
-    effect.setPlayConfigDetails (2, 2, 48000.0, 512);
-    effect.prepareToPlay (48000.0, 512);
+    blocktest::prepareWithPlayHead (effect, head);
 
     // Program 1 keeps a synced recall time; program 0 none.
     effect.setCurrentProgram (1);
@@ -513,7 +504,7 @@ TYPED_TEST (ProgramTempo, ChangesAndRestoresTakeTheTempoTheAudioThreadLastReadNo
     effect.setCurrentProgram (0);
     ASSERT_FALSE (effect.GetSyncMode (Effect::pInterSpeed));
 
-    runBlock (effect);
+    blocktest::processSilentBlock (effect, 512);
     effect.threadCallback();
     ASSERT_FLOAT_EQ (effect.getTempoGrid().wholeNoteMs, 2000.0f);
 
@@ -540,7 +531,7 @@ TYPED_TEST (ProgramTempo, ChangesAndRestoresTakeTheTempoTheAudioThreadLastReadNo
     EXPECT_EQ (effect.getIndexedParameter (Effect::pInterSpeed), asStored);
 
     // The next block sees the new tempo, and the housekeeping step re-applies the note at it.
-    runBlock (effect);
+    blocktest::processSilentBlock (effect, 512);
     EXPECT_GT (head.reads, reads);
     EXPECT_FLOAT_EQ (effect.getTempoGrid().wholeNoteMs, 240000.0f / 90.0f);
     effect.threadCallback();

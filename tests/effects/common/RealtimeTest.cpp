@@ -3,6 +3,7 @@
 // changes the tempo, and while it automates every parameter.
 #include "EffectTraits.h"
 #include "RealtimeChecks.h"
+#include "tests/support/BlockProcessing.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,7 @@ TYPED_TEST (RealtimeTempo, HostTempoChangesNeitherAllocateNorLock)
     using Effect = typename T::Effect;
     Effect effect (T::deliverable());
     ChangingPlayHead head;
-    effect.setPlayHead (&head);
-    effect.setPlayConfigDetails (2, 2, 48000.0, 512);
-    effect.prepareToPlay (48000.0, 512);
+    blocktest::prepareWithPlayHead (effect, head);
     // Tempo-synced values make a tempo change matter to the effect.
     effect.SetSyncMode (Effect::pInterSpeed, true);
     effect.SetSyncMode (Effect::pAgitation1Speed, true);
