@@ -342,6 +342,18 @@ constexpr size_t numberMorphingBelow (const List& list, int end)
                + numberMorphingBelow<List, i + 1> (list, end);
 }
 
+/** Whether a restore compares every own field (parameters below ownEnd) and no selector: an own
+    value that differs is another sound, an agitation choice is not. */
+template <typename List, size_t i = 0>
+constexpr bool comparesOwnFieldsOnly (const List& list, int ownEnd)
+{
+    if constexpr (i == std::tuple_size_v<List>)
+        return true;
+    else
+        return ((std::tuple_element_t<i, List>::parameter < ownEnd) == (std::get<i> (list).restore == Restore::compared))
+               && comparesOwnFieldsOnly<List, i + 1> (list, ownEnd);
+}
+
 /** Stops the compilation of a morph order that disagrees with the field list. */
 inline void morphOrderDisagrees (const char*) {}
 
@@ -349,7 +361,8 @@ inline void morphOrderDisagrees (const char*) {}
     given (the order a set applies them), then the agitation groups' amplitudes and speeds and the
     agitation switch, mixed alike, then the selectors in their order. Each own value and selector
     travels as its entry of list says; the order must name every own field the list says morphs,
-    and only those, and every selector must morph. */
+    and only those, and every selector must morph. The list must also compare every own field on
+    a restore and no selector. */
 template <typename Indices, const auto& list, size_t ownCount>
 constexpr auto morphOrder (const int (&own)[ownCount], MorphMix agitation)
 {
@@ -366,6 +379,8 @@ constexpr auto morphOrder (const int (&own)[ownCount], MorphMix agitation)
         ++next;
     };
 
+    if (! comparesOwnFieldsOnly (list, Indices::pAgitation1Ampl))
+        morphOrderDisagrees ("a restore compares every own field and no selector");
     if (numberMorphingBelow (list, Indices::pAgitation1Ampl) != ownCount)
         morphOrderDisagrees ("the order names every own field that morphs, once");
     for (size_t i = 0; i < ownCount; ++i)
