@@ -1,4 +1,5 @@
 #include "dsp/RingBuffers.h"
+#include "FftReference.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -52,12 +52,7 @@ private:
 /** Deterministic test signal: values are distinct and never equal to the canary. */
 std::vector<float> randomSignal (std::size_t n, unsigned int seed)
 {
-    std::mt19937 gen (seed);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    std::vector<float> v (n);
-    for (auto& s : v)
-        s = dist (gen);
-    return v;
+    return fftref::randomRow (n, seed);
 }
 
 std::vector<float> ramp (std::size_t n, float start = 1.0f)
