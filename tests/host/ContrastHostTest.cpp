@@ -138,24 +138,24 @@ TEST_P (ContrastHosted, TheStateRoundTripsThroughTheHostInBytesValuesAndSound)
 {
     const auto& c = GetParam();
     const std::pair<int, float> settings[] = {
-        { 2, 0.4f },
+        { contrast::interSpeed, 0.4f },
         { contrast::loadSpeed, 1.0f },
         { contrast::weak, 0.7f },
         { contrast::medium, 0.2f },
         { contrast::strong, 0.45f },
         { contrast::threshold1, 0.25f },
-        { 8, 0.75f },
+        { contrast::threshold2, 0.75f },
         { contrast::smooth, 0.3f },
         { contrast::gain, 0.8f },
         { contrast::mix, 0.9f },
         { contrast::bands, 0.7f },
         { contrast::begin, 0.02f },
         { contrast::end, 0.8f },
-        { 15, 0.35f },
-        { 16, 0.45f },
-        { 19, 6.0f / 7.0f },
-        { 24, 0.55f },
-        { 27, 0.65f },
+        { contrast::agitation1Ampl, 0.35f },
+        { contrast::agitation1Speed, 0.45f },
+        { contrast::mediumAgit, 6.0f / 7.0f },
+        { contrast::agitation2Ampl, 0.55f },
+        { contrast::agitation2Speed, 0.65f },
     };
     for (const auto& [index, value] : settings)
         qorhost::setHostedParameter (*plugin, index, value);

@@ -38,7 +38,8 @@ constexpr int interSpeed = 2;
 namespace contrast
 {
 constexpr int numParameters = 30;
-constexpr int loadSpeed = 3, weak = 4, medium = 5, strong = 6, threshold1 = 7, smooth = 9, gain = 10, mix = 11, bands = 12, begin = 13, end = 14, agitation = 17;
+constexpr int interSpeed = 2, loadSpeed = 3, weak = 4, medium = 5, strong = 6, threshold1 = 7, threshold2 = 8, smooth = 9, gain = 10, mix = 11, bands = 12, begin = 13, end = 14;
+constexpr int agitation1Ampl = 15, agitation1Speed = 16, agitation = 17, mediumAgit = 19, agitation2Ampl = 24, agitation2Speed = 27;
 
 constexpr HostedRow deliverables[] {
     { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, numParameters },
