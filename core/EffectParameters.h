@@ -29,6 +29,8 @@ struct EffectParameters
     static constexpr int pAgitation3Speed = pAgitation2Ampl + 4;
     static constexpr int pAgitation4Speed = pAgitation2Ampl + 5;
     static constexpr int numParameters = pAgitation2Ampl + 6;
+
+    static constexpr bool isOwnParameter (int index) noexcept { return index >= firstOwn && index < pAgitation1Ampl; }
 };
 
 /** An effect's index list ends its own parameters with endOfOwn and its selectors with

@@ -100,8 +100,7 @@ struct EffectRows
     static Row superSlider()
     {
         return Row { { "SuperSlider", 0.0f, continuousSteps, false, sharedTexts::superSlider, sharedTexts::superSliderValue } }
-            .programOnly ([] (auto& r) -> float&
-                          { return r.superSlider; })
+            .programOnly ([](auto& r) -> auto& { return r.superSlider; })
             .then (&Layer::superSliderMoved);
     }
 
@@ -109,8 +108,7 @@ struct EffectRows
     {
         return Row { { "InterSpeed", 1.0f / 15.0f, continuousSteps, false, sharedTexts::interSpeed,
                        sharedTexts::valueOf<InterSpeedStrToFloat> } }
-            .field ([] (auto& r) -> float&
-                    { return r.interSpeed; })
+            .field ([](auto& r) -> auto& { return r.interSpeed; })
             .adjustedBy (&Layer::snapToTempo)
             .then (&Layer::interSpeedSet)
             .shownBy (&Layer::syncedValueText);
@@ -124,8 +122,7 @@ struct EffectRows
     static Row agitation (ParameterRow meta)
     {
         return Row { meta }
-            .field ([] (auto& r) -> float&
-                    { return r.agitation; })
+            .field ([](auto& r) -> auto& { return r.agitation; })
             .notStored()
             .then (&Layer::agitationSwitched)
             .readBy (&Layer::agitationSwitchValue)
@@ -246,6 +243,8 @@ private:
         using Entry = std::tuple_element_t<records::entryOf<std::decay_t<decltype (list)>, member, element>(), std::decay_t<decltype (list)>>;
         r.programField = &Entry::programValue;
         r.presetField = &Entry::presetValue;
+        r.programRead = &Entry::programReading;
+        r.presetRead = &Entry::presetReading;
         return r;
     }
 
@@ -295,16 +294,16 @@ private:
     static GroupRows groupRows()
     {
         using namespace sharedTexts;
-        return { agitationAmplitude (group,
-                                     { amplitudeNames[group], 0.0f, continuousSteps, false,
-                                       textOf<FloatToAgitationAmplStr>, valueOf<AgitationAmplStrToFloat> },
-                                     [] (auto& r) -> float&
-                                     { return records::amplitudeOf (r, group); }),
-                 agitationSpeed (group,
-                                 { speedNames[group], 0.0f, continuousSteps, false,
-                                   textOf<FloatToAgitationSpeedStr>, valueOf<AgitationSpeedStrToFloat> },
-                                 [] (auto& r) -> float&
-                                 { return records::speedOf (r, group); }) };
+        return { agitationAmplitude (
+                     group,
+                     { amplitudeNames[group], 0.0f, continuousSteps, false,
+                       textOf<FloatToAgitationAmplStr>, valueOf<AgitationAmplStrToFloat> },
+                     [](auto& r) -> auto& { return records::amplitudeOf (r, group); }),
+                 agitationSpeed (
+                     group,
+                     { speedNames[group], 0.0f, continuousSteps, false,
+                       textOf<FloatToAgitationSpeedStr>, valueOf<AgitationSpeedStrToFloat> },
+                     [](auto& r) -> auto& { return records::speedOf (r, group); }) };
     }
 };
 } // namespace qor

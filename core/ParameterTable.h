@@ -43,6 +43,8 @@ struct EffectRow
 {
     using ProgramField = float& (*) (Program&);
     using PresetField = float& (*) (Preset&);
+    using ProgramRead = const float& (*) (const Program&);
+    using PresetRead = const float& (*) (const Preset&);
     using Adjust = float (Effect::*) (int index, float value);
     using Action = void (Effect::*) (int index, float value);
     using Getter = float (Effect::*) (int index);
@@ -52,6 +54,9 @@ struct EffectRow
     ParameterRow meta {};
     ProgramField programField = nullptr;
     PresetField presetField = nullptr;
+    // The same fields for reading: a program or preset that is only read stays const.
+    ProgramRead programRead = nullptr;
+    PresetRead presetRead = nullptr;
     Adjust adjust = nullptr;
     bool stored = true; // the base's value store holds the value
     Action action = nullptr;
@@ -62,21 +67,28 @@ struct EffectRow
     /** Agitation group (speed and amplitude rows) or agitated parameter (selector rows). */
     int target = -1;
 
-    /** The same field in both records: an accessor such as [] (auto& r) -> float& { return r.mix; }. */
+    /** The same field in both records: an accessor such as [] (auto& r) -> auto& { return r.mix; },
+        which serves writing and reading alike. */
     template <typename Accessor>
     EffectRow field (Accessor a) const
     {
-        auto r = *this;
-        r.programField = a;
+        auto r = programOnly (a);
         r.presetField = a;
+        r.presetRead = a;
         return r;
     }
     /** A field only programs hold (the preset records have none). */
     template <typename Accessor>
     EffectRow programOnly (Accessor a) const
     {
+        return programOnly (a, a);
+    }
+    /** The same from a writing and a reading accessor. */
+    EffectRow programOnly (ProgramField write, ProgramRead read) const
+    {
         auto r = *this;
-        r.programField = a;
+        r.programField = write;
+        r.programRead = read;
         return r;
     }
     EffectRow adjustedBy (Adjust f) const { return with (&EffectRow::adjust, f); }

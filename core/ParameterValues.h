@@ -4,6 +4,7 @@
 #include "core/ProgramBank.h"
 #include "core/Utilities.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -110,10 +111,9 @@ public:
         }
         else
         {
-            auto& record = const_cast<Preset&> (preset); // read only: the accessors serve both
             MorphValues v {};
             for (size_t i = 0; i < v.size(); ++i)
-                v[i] = rows[Desc::morphParameters[i]].presetField (record);
+                v[i] = rows[Desc::morphParameters[i]].presetRead (preset);
             return v;
         }
     }
@@ -126,6 +126,22 @@ public:
             (self().*rows[index].realtimeAction) (index, v);
     }
 
+private:
+    static constexpr bool programOrderIsSound() noexcept
+    {
+        const auto& order = Desc::programOrder;
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            const int p = order[i];
+            if (p < 0 || p >= numValues || p == Bank::presetParameter || p == Bank::superSliderParameter || p == Bank::loadSpeedParameter)
+                return false;
+            for (size_t j = i + 1; j < order.size(); ++j)
+                if (order[j] == p)
+                    return false;
+        }
+        return true;
+    }
+
 protected:
     using Bank::Bank;
 
@@ -133,8 +149,12 @@ protected:
         (static storage). The base's metadata getters read a copy of their metadata. */
     void useRows (const Row* table, NanRule rule) noexcept
     {
+        static_assert (programOrderIsSound(), "a program sets each parameter once, never the preset, super slider or LoadSpeed");
         rows = table;
         nanRule = rule;
+        // A program sets only what it holds.
+        jassert (std::all_of (Desc::programOrder.begin(), Desc::programOrder.end(), [this] (int i)
+                              { return rows[i].programRead != nullptr; }));
         for (int i = 0; i < numValues; ++i)
             metadata[(size_t) i] = rows[i].meta;
         this->useParameterTable (metadata.data(), numValues);
@@ -186,23 +206,28 @@ protected:
             (effect.*row.action) (index, w);
     }
 
-    /** Sets the listed parameters from the program's fields, in the order given (the order the
-        effect's actions rely on). Each set writes its value back into the program. */
-    void applyFields (const Program& program, std::initializer_list<int> order)
+    /** A program's values, from the bank's copy of its record: first what the effect applies
+        itself (applyProgramExceptions), then each parameter of Desc::programOrder through the
+        setter, once, in that order. The copy is only read; the setters keep the live record as
+        any set does. */
+    void applyProgramValues (const Program& program) final
     {
-        auto& record = const_cast<Program&> (program); // read only: the accessors serve both
-        for (int index : order)
-            if (rows[index].programField != nullptr)
-                this->setIndexedParameter (index, rows[index].programField (record));
+        applyProgramExceptions (program);
+        for (int index : Desc::programOrder)
+            if (const auto read = rows[index].programRead; read != nullptr)
+                this->setIndexedParameter (index, read (program));
     }
+
+    /** What a program sets that no row can set alone (a curve, values held against each other,
+        locked values that a program moves): before the rows of the program order. */
+    virtual void applyProgramExceptions (const Program&) {}
 
     /** A program's morph values, read through the rows' fields in the morph order. */
     MorphValues morphValuesOfProgram (const Program& program) const
     {
-        auto& record = const_cast<Program&> (program); // read only: the accessors serve both
         MorphValues v {};
         for (size_t i = 0; i < v.size(); ++i)
-            v[i] = rows[Desc::morphParameters[i]].programField (record);
+            v[i] = rows[Desc::morphParameters[i]].programRead (program);
         return v;
     }
 
@@ -217,11 +242,16 @@ protected:
             rows[index].programField (this->currentRecord()) = v;
     }
 
-    /** The morph values before end stored so (storeValue), in the morph order. */
-    void storeMorphValues (const MorphValues& v, size_t end)
+    /** The morph values of the effect's own parameters stored so (storeValue), but those of
+        the parameters named in others, which the effect sets itself. */
+    void storeOwnMorphValues (const MorphValues& v, std::initializer_list<int> others)
     {
-        for (size_t i = 0; i < end; ++i)
-            storeValue (Desc::morphParameters[i], v[i]);
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            const int index = Desc::morphParameters[i];
+            if (Effect::isOwnParameter (index) && std::find (others.begin(), others.end(), index) == others.end())
+                storeValue (index, v[i]);
+        }
     }
 
     /** The current settings as a preset record: every row's field and the live sync table (the
@@ -242,6 +272,7 @@ protected:
 
     /** Parameter index's field in a preset record (the row must have one). */
     float& presetFieldOf (Preset& record, int index) const noexcept { return rows[index].presetField (record); }
+    float presetValueOf (const Preset& record, int index) const noexcept { return rows[index].presetRead (record); }
 
     /** The row's target: an agitation group, an agitated parameter, or what the effect's own
         actions make of it (a curve, a band). */

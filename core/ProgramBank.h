@@ -26,6 +26,8 @@ namespace qor
       sync settings the super slider takes from the dominant preset).
     - glideEnders: parameters whose change during a glide ends it; glideEndsAfterStep: whether
       that step's values are applied first.
+    - programOrder: the parameters a program sets through the setters, in that order, after the
+      effect's exceptions (qor::ParameterValues::applyProgramValues).
     - linkEntry: a morph value that is a link (-1 for none): it stays as both ends agree and
       changes only at the far end of the travel.
     - alsoNotified: parameters the host hears of after a morph besides the morph parameters.
@@ -243,7 +245,8 @@ protected:
     }
 
     /** The effect's part of applying a program, after the common steps (presets, super-slider
-        slots, sync table) and before agitation and synced values are re-applied. */
+        slots, sync table) and before LoadSpeed, agitation and synced values are re-applied.
+        program is a copy of the record, which the setters keep as they set. */
     virtual void applyProgramValues (const Program& program) = 0;
     /** The current settings into a record (its state left as it is). */
     virtual void fillCurrentSettings (Preset& record) = 0;
@@ -251,13 +254,6 @@ protected:
     virtual void RandomizePreset (Preset& target, const Preset& start, int slot) = 0;
     /** What travels beside the morph values (a curve), at t from one record to the other. */
     virtual void morphBeside (const Preset& /*from*/, const Preset& /*to*/, float /*t*/) {}
-
-    /** A program's InterSpeed and LoadSpeed through the setter, in that order. */
-    void applyRecallSettings (const Program& program)
-    {
-        this->setIndexedParameter (interSpeedParameter, program.interSpeed);
-        this->setIndexedParameter (loadSpeedParameter, program.loadSpeed != 0 ? 1.0f : 0.0f);
-    }
 
     Program& currentRecord() noexcept { return programs[(size_t) this->currentProgram.load()]; }
 
@@ -377,13 +373,16 @@ void ProgramBank<Desc, Base>::applyProgram (int p)
     }
 
     this->currentProgram = p;
-    auto& program = currentRecord();
+    // The values are read from a copy: each set below also keeps the record itself.
+    const Program program = currentRecord();
     std::copy (std::begin (program.presets), std::end (program.presets), records->working.begin());
     for (int s = 0; s < numSuperSlots; ++s)
         this->setSuperState (s, program.superState[s]);
     loadSyncTable (program.sync);
 
     applyProgramValues (program);
+    // LoadSpeed only says how later recalls go; nothing above reads it.
+    this->setIndexedParameter (loadSpeedParameter, program.loadSpeed != 0 ? 1.0f : 0.0f);
 
     this->SetAgitation();
     for (int i : Desc::syncedParameters)

@@ -156,16 +156,16 @@ void copyFieldsFromBig (To to, From from) noexcept
 /** The amplitude and speed fields of agitation group g (0..3, held to it) of a record whose
     groups are agitAmpl1..4 and agitSpeed1..4. */
 template <typename Record>
-float& amplitudeOf (Record& r, int group) noexcept
+auto& amplitudeOf (Record& r, int group) noexcept
 {
-    float* fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
+    decltype (&r.agitAmpl1) fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
     return *fields[juce::jlimit (0, 3, group)];
 }
 
 template <typename Record>
-float& speedOf (Record& r, int group) noexcept
+auto& speedOf (Record& r, int group) noexcept
 {
-    float* fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
+    decltype (&r.agitSpeed1) fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
     return *fields[juce::jlimit (0, 3, group)];
 }
 

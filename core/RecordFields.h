@@ -163,6 +163,8 @@ struct Field
     /** The field's float, as the parameter rows read and write it. */
     static float& programValue (OwnerOf<program>& r) noexcept { return unwrapped (of (r)); }
     static float& presetValue (OwnerOf<preset>& r) noexcept { return unwrapped (of (r)); }
+    static const float& programReading (const OwnerOf<program>& r) noexcept { return unwrapped (of (r)); }
+    static const float& presetReading (const OwnerOf<preset>& r) noexcept { return unwrapped (of (r)); }
 
 private:
     template <typename T>
@@ -230,6 +232,29 @@ constexpr bool listsWithin (int begin, int end, int begin2, int end2) noexcept
     {
         constexpr int p = std::tuple_element_t<i, List>::parameter;
         return ((p >= begin && p < end) || (p >= begin2 && p < end2)) && listsWithin<List, i + 1> (begin, end, begin2, end2);
+    }
+}
+
+/** Whether every entry of the list is for a parameter that one of the arrays names: what a
+    program applies, so that none of its fields is left unset. */
+template <typename List, size_t i = 0, typename... Arrays>
+constexpr bool listedIn (const Arrays&... arrays) noexcept
+{
+    if constexpr (i == std::tuple_size_v<List>)
+    {
+        return true;
+    }
+    else
+    {
+        constexpr int p = std::tuple_element_t<i, List>::parameter;
+        const auto names = [p] (const auto& a)
+        {
+            for (int q : a)
+                if (q == p)
+                    return true;
+            return false;
+        };
+        return (names (arrays) || ...) && listedIn<List, i + 1> (arrays...);
     }
 }
 

@@ -140,22 +140,8 @@ protected:
         (randomPresetValue), drawn in the order given. */
     void randomizeValues (typename Values::Preset& target, const typename Values::Preset& start, int slot, std::initializer_list<RandomRange> ranges)
     {
-        auto& from = const_cast<typename Values::Preset&> (start); // read only: the accessors serve both
         for (const auto& r : ranges)
-            this->presetFieldOf (target, r.index) = randomPresetValue (slot, this->presetFieldOf (from, r.index), r.lo, r.hi);
-    }
-
-    /** A program's values (ProgramBank::applyProgramValues) for an effect whose program is its
-        morph set: the morph set, then the effect's own settings (ownSettings ()), InterSpeed and
-        LoadSpeed, and the agitation switch last. Each set writes its value back into the program,
-        held as it applies. */
-    template <typename OwnSettings>
-    void applyMorphProgram (const typename Values::Program& program, OwnSettings&& ownSettings)
-    {
-        this->setAllParameter (this->morphValuesOfProgram (program));
-        ownSettings();
-        this->applyRecallSettings (program);
-        this->setIndexedParameter (Indices::pAgitation, program.agitation);
+            this->presetFieldOf (target, r.index) = randomPresetValue (slot, this->presetValueOf (start, r.index), r.lo, r.hi);
     }
 
     /** The agitation settings every effect's morph values end with (qor::records::morphOrder), through

@@ -106,7 +106,7 @@ private:
     /** The newest spectra taken, then one of the shown ones with its count. */
     const float* shownSpectrum (const std::vector<float>& display, long* count);
 
-    void applyProgramValues (const ContrastProgram& program) override;
+    void applyProgramExceptions (const ContrastProgram& program) override;
     /** Presets 14 and 15: new levels, thresholds, range, Smooth and Bands, the thresholds and
         the range edges kept apart. */
     void RandomizePreset (ContrastPreset& target, const ContrastPreset& start, int slot) override;

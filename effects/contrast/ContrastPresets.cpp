@@ -14,11 +14,12 @@ constexpr float highestRangeEdge = 0.999f;
 } // namespace
 
 //==============================================================================
-void Contrast::applyProgramValues (const ContrastProgram& program)
+void Contrast::applyProgramExceptions (const ContrastProgram& program)
 {
-    // Every program starts the hidden FFT-size value at 2048 points.
-    applyMorphProgram (program, [this]
-                       { setIndexedParameter (pFftSize, 0.5f); });
+    // The thresholds and the range edges are held against each other, so the morph set goes in
+    // as a whole; and every program starts the hidden FFT-size value at 2048 points.
+    setAllParameter (morphValuesOfProgram (program));
+    setIndexedParameter (pFftSize, 0.5f);
 }
 
 void Contrast::RandomizePreset (ContrastPreset& t, const ContrastPreset& s, int slot)
@@ -44,16 +45,14 @@ void Contrast::setAllParameter (const MorphValues& v)
     auto& midi = midiLearn();
     const int current = midi.currentParameter.load();
 
-    // Weak, Medium and Strong as they come.
-    storeMorphValues (v, morphIndexOf (pThreshold1));
+    // Weak, Medium, Strong, Smooth and Mix as they come.
+    storeOwnMorphValues (v, { pThreshold1, pThreshold2, pGain, pBegin, pEnd, pBands });
     // The thresholds and the range edges keep their order and distance within 0..1, the new
     // End bounding the new Begin (not the End in force before).
     const float t1 = juce::jmin (morphValue (v, pThreshold1), highestThreshold1);
     storeValue (pThreshold1, t1);
     storeValue (pThreshold2, juce::jmin (juce::jmax (morphValue (v, pThreshold2), t1 + minimumGap), 1.0f));
-    storeValue (pSmooth, morphValue (v, pSmooth));
     setGain (morphValue (v, pGain));
-    storeValue (pMix, morphValue (v, pMix));
     const float end = juce::jmin (morphValue (v, pEnd), highestRangeEdge);
     const float begin = juce::jlimit (0.0f, highestRangeEdge, juce::jmin (morphValue (v, pBegin), end - minimumGap));
     storeValue (pBegin, begin);

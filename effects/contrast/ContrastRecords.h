@@ -246,6 +246,10 @@ struct ContrastPrograms : qor::ProgramRules<ContrastProgram, ContrastParameter>
     static constexpr auto morphParameters = morph.parameters;
     static constexpr auto mixes = morph.mixes;
 
+    /** What a program sets through the setters, after its morph set. */
+    static constexpr std::array<int, 1> programOrder { ContrastParameter::pInterSpeed };
+    static_assert (qor::records::listedIn<std::decay_t<decltype (contrast::fields::list)>> (morphParameters, programOrder), "a program sets every field it holds");
+
     /** A program's able flags stay its own when a sync setting is stored. */
     static constexpr bool programKeepsSyncAble = true;
 };

@@ -22,12 +22,10 @@ void Equal::ownRows (Row* r)
                    .readBy (&Equal::linkValue)
                    .shownBy (&Equal::linkText);
     r[pLeftGainsAgit] = Shared::selector ({ "Left Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue }, pLeftBand1)
-                            .field ([] (auto& p) -> float&
-                                    { return p.agitModes[0]; })
+                            .field ([](auto& p) -> auto& { return p.agitModes[0]; })
                             .then (&Equal::otherBandsFollow);
     r[pRightGainsAgit] = Shared::selector ({ "Right Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue }, pRightBand1)
-                             .field ([] (auto& p) -> float&
-                                     { return p.agitModes[1]; })
+                             .field ([](auto& p) -> auto& { return p.agitModes[1]; })
                              .then (&Equal::otherBandsFollow);
 }
 
@@ -112,14 +110,10 @@ void Equal::otherBandsFollow (int index, float v)
 }
 
 //==============================================================================
-void Equal::applyProgramValues (const EqualProgram& program)
+void Equal::applyProgramExceptions (const EqualProgram& program)
 {
     // A program's right curve is its own: copying the left one over it (as a glide into a
-    // linked preset does) would change the stored program at every selection.
+    // linked preset does) would change the stored program at every selection. The hidden value
+    // follows in the program order: nothing hangs on it, but live and stored agree.
     applyVector (Programs::vectorOf (program), false);
-    // Nothing hangs on the hidden value; the live one follows the program so that both agree.
-    setIndexedParameter (pFftSize, program.reservedParameter);
-    setIndexedParameter (pInterSpeed, program.interSpeed);
-    setIndexedParameter (pLoadSpeed, program.loadSpeed != 0 ? 1.0f : 0.0f);
-    setIndexedParameter (pAgitation, program.agitation);
 }

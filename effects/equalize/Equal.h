@@ -10,7 +10,11 @@ class Equal;
     gains, left level, right level), and where its records keep each value. */
 struct EqualStereoLayout : EqualLayout<EqualProgram, EqualPreset, EqualOldProgram, Equal, 2, 4, equalStereoParameters, true>
 {
-    static float& fftSizeField (Program& program) noexcept { return program.reservedParameter; }
+    template <typename Record>
+    static auto& fftSizeField (Record& program) noexcept
+    {
+        return program.reservedParameter;
+    }
     template <typename Record>
     static auto& levelField (Record& r, int curve) noexcept
     {
@@ -106,7 +110,7 @@ public:
 private:
     friend class EqualProcessor<EqualStereoLayout>;
 
-    void applyProgramValues (const EqualProgram& program) override;
+    void applyProgramExceptions (const EqualProgram& program) override;
     void copyCurve (bool leftToRight);
 
     /** The rows only the stereo equaliser has: Copy, Flip, Link and the gains selectors. */

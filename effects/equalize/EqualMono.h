@@ -10,7 +10,11 @@ class EqualMono;
     records keep each value. */
 struct EqualMonoLayout : EqualLayout<EqualMonoProgram, EqualMonoPreset, EqualMonoOldProgram, EqualMono, 1, 2, equalMonoParameters, false>
 {
-    static float& fftSizeField (Program& program) noexcept { return program.fftSizeParameter; }
+    template <typename Record>
+    static auto& fftSizeField (Record& program) noexcept
+    {
+        return program.fftSizeParameter;
+    }
     template <typename Record>
     static auto& levelField (Record& r, int) noexcept
     {
@@ -70,8 +74,6 @@ public:
 
 private:
     friend class EqualProcessor<EqualMonoLayout>;
-
-    void applyProgramValues (const EqualMonoProgram& program) override;
 
     /** The row only the mono equaliser has: its gains selector, whose mode every band follows. */
     static void ownRows (Row* rows);

@@ -20,16 +20,24 @@ namespace T = equalize::texts;
 namespace S = qor::sharedTexts;
 constexpr int cont = qor::continuousSteps;
 
-template <typename Layout, int c>
-float& bandFieldOf (typename Layout::Program& p)
+template <typename Layout, int c, typename Program>
+auto& bandFieldOf (Program& p)
 {
     return Layout::bandField (p, c);
 }
 
-template <typename Layout, size_t... c>
-constexpr std::array<float& (*) (typename Layout::Program&), sizeof...(c)> bandFieldsOf (std::index_sequence<c...>)
+/** A band row's program field, for writing and for reading. */
+template <typename Layout>
+struct BandField
 {
-    return { { &bandFieldOf<Layout, int (c)>... } };
+    float& (*write) (typename Layout::Program&);
+    const float& (*read) (const typename Layout::Program&);
+};
+
+template <typename Layout, size_t... c>
+constexpr std::array<BandField<Layout>, sizeof...(c)> bandFieldsOf (std::index_sequence<c...>)
+{
+    return { { { &bandFieldOf<Layout, int (c), typename Layout::Program>, &bandFieldOf<Layout, int (c), const typename Layout::Program> }... } };
 }
 
 /** The program field of each band row, band coefficient c (curve x 31 + band) at c. */
@@ -43,12 +51,10 @@ void agitationGroupRows (typename Shared::Row* rows, int amplitude, int speed)
 {
     rows[amplitude] = Shared::agitationAmplitude (
         group, { S::amplitudeNames[group], 0.0f, cont, false, S::textOf<FloatToAgitationAmplStr>, S::valueOf<AgitationAmplStrToFloat> },
-        [] (auto& r) -> float&
-        { return group == 0 ? r.agitAmpl1 : r.agitAmpl[std::max (0, group - 1)]; });
+        [](auto& r) -> auto& { return group == 0 ? r.agitAmpl1 : r.agitAmpl[std::max (0, group - 1)]; });
     rows[speed] = Shared::agitationSpeed (
         group, { S::speedNames[group], 0.0f, cont, false, S::textOf<FloatToAgitationSpeedStr>, S::valueOf<AgitationSpeedStrToFloat> },
-        [] (auto& r) -> float&
-        { return group == 0 ? r.agitSpeed1 : r.agitSpeed[std::max (0, group - 1)]; });
+        [](auto& r) -> auto& { return group == 0 ? r.agitSpeed1 : r.agitSpeed[std::max (0, group - 1)]; });
 }
 
 /** A curve's control name, "<curve name><what>", into storage as long as the rows. */
@@ -102,7 +108,7 @@ void EqualProcessor<Layout>::commonRows (Row* rows)
     rows[pLoadSpeed] = Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, T::offBelowHalf, T::switchValue });
     // The frame length is fixed at 4096: the value is kept, nothing is rebuilt.
     rows[pFftSize] = Row { { Layout::fftSizeName, 0.6f, cont, false, T::fftSizeValue, T::plainValue } }
-                         .programOnly (&Layout::fftSizeField)
+                         .programOnly ([](auto& p) -> auto& { return Layout::fftSizeField (p); })
                          .shownBy (&EqualProcessor::fftSizeText);
 
     agitationGroupRows<Shared, 0> (rows, Layout::amplitudeParameters[0], Layout::speedParameters[0]);
@@ -129,8 +135,7 @@ void EqualProcessor<Layout>::curveRows (Row* rows)
             .realtime (&EqualProcessor::gainNow);
     rows[Layout::firstLevel + curve] = Row { { named (names[1], name, "Level"), equalize::zeroDbLevel, cont, false,
                                                S::textOf<FloatToGainACNoUnitStr>, S::valueOf<GainACStrToFloat> } }
-                                           .field ([] (auto& p) -> float&
-                                                   { return Layout::levelField (p, curve); })
+                                           .field ([](auto& p) -> auto& { return Layout::levelField (p, curve); })
                                            .on (curve)
                                            .then (&EqualProcessor::levelSet)
                                            .realtime (&EqualProcessor::levelNow);
@@ -149,7 +154,7 @@ void EqualProcessor<Layout>::curveRows (Row* rows)
         const int c = curve * Layout::numBands + band;
         rows[Layout::firstBand + c] = Row { { bandName.data(), equalize::zeroDbBand, cont, false, S::textOf<FloatToGainStr>,
                                               S::valueOf<GainStrToFloat> } }
-                                          .programOnly (bandFields<Layout>[(size_t) c])
+                                          .programOnly (bandFields<Layout>[(size_t) c].write, bandFields<Layout>[(size_t) c].read)
                                           .on (c)
                                           .then (&EqualProcessor::bandSet)
                                           .realtime (&EqualProcessor::bandNow);
@@ -157,8 +162,7 @@ void EqualProcessor<Layout>::curveRows (Row* rows)
     // The level selectors follow the gains selectors, which are the equaliser's own.
     rows[Indices::firstSelector + Layout::numCurves + curve] =
         Shared::selector ({ named (names[3], name, "Level Agit"), 0.0f, 8, true, T::onAboveHalf, T::switchValue }, Layout::firstLevel + curve)
-            .field ([] (auto& p) -> float&
-                    { return Layout::modeField (p, Layout::numCurves + curve); });
+            .field ([](auto& p) -> auto& { return Layout::modeField (p, Layout::numCurves + curve); });
 
     if constexpr (curve + 1 < Layout::numCurves)
         curveRows<curve + 1> (rows);

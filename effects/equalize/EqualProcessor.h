@@ -77,6 +77,29 @@ struct EqualLayout
             p[i++] = linkParameter;
         return p;
     }();
+
+    /** What a program sets through the setters, in this order. With Link the curves' levels and
+        gains go in as the vector, before these: set one by one, Link would mirror them. */
+    static constexpr auto programOrder = []
+    {
+        constexpr int fftSize = Indices::firstOwn;
+        if constexpr (hasLink)
+        {
+            return std::array<int, 2> { fftSize, Indices::pInterSpeed };
+        }
+        else
+        {
+            std::array<int, (size_t) vectorSize + 2> p {};
+            size_t i = 0;
+            for (int c = 0; c < curves; ++c)
+                p[i++] = vectorParameters[(size_t) c];
+            p[i++] = fftSize;
+            p[i++] = Indices::pInterSpeed;
+            for (int e = curves; e < vectorSize; ++e)
+                p[i++] = vectorParameters[(size_t) e];
+            return p;
+        }
+    }();
 };
 
 /** The records and rules the shared program machinery runs an equaliser's programs with, from
@@ -96,6 +119,7 @@ struct EqualPrograms : qor::ProgramRuleDefaults<typename Layout::Program>
     static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 2> {
         { { 0, qor::MorphMix::inDouble }, { (size_t) Layout::firstModeEntry, qor::MorphMix::switchAtHalf } } });
     static constexpr int linkEntry = Layout::linkEntry;
+    static constexpr const auto& programOrder = Layout::programOrder;
 
     static constexpr const auto& syncedParameters = Layout::syncedParameters;
     static constexpr const auto& speedParameters = Layout::speedParameters;
@@ -131,9 +155,7 @@ struct EqualPrograms : qor::ProgramRuleDefaults<typename Layout::Program>
     /** Equal in what a program sounds like: the hidden value, the levels and the band gains. */
     static bool sameSound (const Program& a, const Program& b) noexcept
     {
-        auto& x = const_cast<Program&> (a); // read only: the accessors serve both
-        auto& y = const_cast<Program&> (b);
-        if (! (Layout::fftSizeField (x) == Layout::fftSizeField (y)))
+        if (! (Layout::fftSizeField (a) == Layout::fftSizeField (b)))
             return false;
         for (int c = 0; c < Layout::numCurves; ++c)
             if (! (Layout::levelField (a, c) == Layout::levelField (b, c)))

@@ -79,7 +79,9 @@ private:
     void framingRestarted (bool sizeChanged) noexcept override;
     int64_t takeSpectra() override;
 
-    void applyProgramValues (const SlidespecProgram& program) override;
+    void applyProgramExceptions (const SlidespecProgram& program) override;
+    /** A set of morph values but Bands, stored as they come, then the agitation settings. */
+    void setMorphSet (const MorphValues& values);
     /** Presets 14 and 15: a new Freq Scale and Freq Shift. */
     void RandomizePreset (SlidespecPreset& target, const SlidespecPreset& start, int slot) override;
     /** The state chunks the base runs: this effect's rules and programs (SlidespecState.cpp). */

@@ -11,11 +11,12 @@ static_assert (SlidespecPrograms::numParameters == Slidespec::numParameters && S
 } // namespace
 
 //==============================================================================
-void Slidespec::applyProgramValues (const SlidespecProgram& program)
+void Slidespec::applyProgramExceptions (const SlidespecProgram& program)
 {
-    // Bands is set even where the morph set left it unchanged: a program restarts the phases.
-    applyMorphProgram (program, [this, &program]
-                       { applyFields (program, { pBands }); });
+    // A program moves locked values too, as a glide does. Bands follows in the program order,
+    // set even where it is unchanged: a program restarts the phases.
+    const SettingAll all (*this);
+    setMorphSet (morphValuesOfProgram (program));
 }
 
 void Slidespec::RandomizePreset (SlidespecPreset& target, const SlidespecPreset& start, int slot)
@@ -27,14 +28,16 @@ void Slidespec::setAllParameter (const MorphValues& v)
 {
     const ScopedControl control (*this);
     const SettingAll all (*this);
-
-    // Straight into the values: recall and the super slider move locked values too, and reset
-    // neither agitation nor the output phases.
-    storeMorphValues (v, morphIndexOf (pBands));
-
+    setMorphSet (v);
     if (const float bands = morphValue (v, pBands); ! (bands == values[pBands].load()))
         setIndexedParameter (pBands, bands);
+}
 
+void Slidespec::setMorphSet (const MorphValues& v)
+{
+    // Straight into the values: recall, the super slider and programs move locked values too,
+    // and reset neither agitation nor the output phases.
+    storeOwnMorphValues (v, { pBands });
     setAgitationValues (v);
 
     ratio = ratioOf (values[pFreqScale]);

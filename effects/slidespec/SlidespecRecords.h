@@ -192,4 +192,8 @@ struct SlidespecPrograms : qor::ProgramRules<SlidespecProgram, SlidespecParamete
         qor::MorphMix::inFloat);
     static constexpr auto morphParameters = morph.parameters;
     static constexpr auto mixes = morph.mixes;
+
+    /** What a program sets through the setters, in this order, after its morph set. */
+    static constexpr std::array<int, 2> programOrder { SlidespecParameter::pBands, SlidespecParameter::pInterSpeed };
+    static_assert (qor::records::listedIn<std::decay_t<decltype (slidespec::fields::list)>> (morphParameters, programOrder), "a program sets every field it holds");
 };

@@ -110,7 +110,8 @@ private:
     void framingRestarted (bool sizeChanged) noexcept override;
     int64_t takeSpectra() override;
 
-    void applyProgramValues (const SpectrobendProgram& program) override;
+    /** The program's curve; its selected point's frequencies are not set as rows. */
+    void applyProgramExceptions (const SpectrobendProgram& program) override;
     /** The current curve (count and points, the rest the default end point) into a record. */
     void copyCurve (SpectrobendPreset& record);
     /** The current settings as a preset record (the state left as it is). */

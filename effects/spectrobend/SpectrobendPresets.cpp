@@ -22,7 +22,7 @@ bool isDefaultEndPoint (const PointF& p) noexcept
 } // namespace
 
 //==============================================================================
-void Spectrobend::applyProgramValues (const SpectrobendProgram& program)
+void Spectrobend::applyProgramExceptions (const SpectrobendProgram& program)
 {
     const int n = spectrobend::clampPointCount (program.numPoints);
     numPoints = n;
@@ -32,18 +32,11 @@ void Spectrobend::applyProgramValues (const SpectrobendProgram& program)
     values[pInputFrequency] = points[(size_t) selectedPoint.load()].x;
     values[pOutputFrequency] = points[(size_t) selectedPoint.load()].y;
 
-    // Each set below also writes its value back into the program, unchanged.
-    applyFields (program, { pSmooth, pGain, pMix, pBands, pInterSpeed, pScale, pInterpolation, pQuality,
-                            pAgitation1Ampl, pAgitation2Ampl, pAgitation3Ampl, pAgitation4Ampl,
-                            pAgitation1Speed, pAgitation2Speed, pAgitation3Speed, pAgitation4Speed,
-                            pAgitation, pGainAgit, pMixAgit, pSmoothAgit, pCurveAgit });
     // The selected point is shown as it is stored; setting it would move it between neighbours
     // and so change a stored curve at every load.
     for (int index : { int (pInputFrequency), int (pOutputFrequency) })
         setParameterChanged (index, true);
     curveDirty = true;
-
-    setIndexedParameter (pLoadSpeed, program.loadSpeed != 0 ? 1.0f : 0.0f);
 }
 
 void Spectrobend::copyCurve (SpectrobendPreset& r)
@@ -75,7 +68,7 @@ void Spectrobend::setAllParameter (const MorphValues& v)
 {
     const SettingAll all (*this);
 
-    storeMorphValues (v, morphIndexOf (pBands));
+    storeOwnMorphValues (v, { pBands });
     setLinearGain (morphValue (v, pGain));
     setScaleIndex (morphValue (v, pScale));
 

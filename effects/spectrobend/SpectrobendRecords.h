@@ -224,6 +224,18 @@ struct SpectrobendPrograms : qor::ProgramRules<SpectrobendProgram, SpectrobendPa
     static constexpr auto morphParameters = morph.parameters;
     static constexpr auto mixes = morph.mixes;
 
+    /** What a program sets through the setters, in this order, after its curve. */
+    static constexpr std::array<int, 21> programOrder {
+        SpectrobendParameter::pSmooth, SpectrobendParameter::pGain, SpectrobendParameter::pMix, SpectrobendParameter::pBands,
+        SpectrobendParameter::pInterSpeed, SpectrobendParameter::pScale, SpectrobendParameter::pInterpolation, SpectrobendParameter::pQuality,
+        SpectrobendParameter::pAgitation1Ampl, SpectrobendParameter::pAgitation2Ampl, SpectrobendParameter::pAgitation3Ampl,
+        SpectrobendParameter::pAgitation4Ampl, SpectrobendParameter::pAgitation1Speed, SpectrobendParameter::pAgitation2Speed,
+        SpectrobendParameter::pAgitation3Speed, SpectrobendParameter::pAgitation4Speed, SpectrobendParameter::pAgitation,
+        SpectrobendParameter::pGainAgit, SpectrobendParameter::pMixAgit, SpectrobendParameter::pSmoothAgit, SpectrobendParameter::pCurveAgit
+    };
+
+    static_assert (qor::records::listedIn<std::decay_t<decltype (spectrobend::fields::list)>> (programOrder), "a program sets every field it holds");
+
     /** The super slider and the selected point's frequencies: a curve edit ends a glide too. */
     static constexpr std::array<int, 3> glideEnders { 1, 11, 12 };
     /** The curve's point travels beside the values: the host hears of its frequencies. */
