@@ -100,7 +100,8 @@ struct EffectRows
     static Row superSlider()
     {
         return Row { { "SuperSlider", 0.0f, continuousSteps, false, sharedTexts::superSlider, sharedTexts::superSliderValue } }
-            .programOnly ([](auto& r) -> auto& { return r.superSlider; })
+            .programOnly ([] (auto& r) -> decltype (auto)
+                          { return (r.superSlider); })
             .then (&Layer::superSliderMoved);
     }
 
@@ -108,7 +109,8 @@ struct EffectRows
     {
         return Row { { "InterSpeed", 1.0f / 15.0f, continuousSteps, false, sharedTexts::interSpeed,
                        sharedTexts::valueOf<InterSpeedStrToFloat> } }
-            .field ([](auto& r) -> auto& { return r.interSpeed; })
+            .field ([] (auto& r) -> decltype (auto)
+                    { return (r.interSpeed); })
             .adjustedBy (&Layer::snapToTempo)
             .then (&Layer::interSpeedSet)
             .shownBy (&Layer::syncedValueText);
@@ -122,7 +124,8 @@ struct EffectRows
     static Row agitation (ParameterRow meta)
     {
         return Row { meta }
-            .field ([](auto& r) -> auto& { return r.agitation; })
+            .field ([] (auto& r) -> decltype (auto)
+                    { return (r.agitation); })
             .notStored()
             .then (&Layer::agitationSwitched)
             .readBy (&Layer::agitationSwitchValue)
@@ -298,12 +301,14 @@ private:
                      group,
                      { amplitudeNames[group], 0.0f, continuousSteps, false,
                        textOf<FloatToAgitationAmplStr>, valueOf<AgitationAmplStrToFloat> },
-                     [](auto& r) -> auto& { return records::amplitudeOf (r, group); }),
+                     [] (auto& r) -> decltype (auto)
+                     { return (records::amplitudeOf (r, group)); }),
                  agitationSpeed (
                      group,
                      { speedNames[group], 0.0f, continuousSteps, false,
                        textOf<FloatToAgitationSpeedStr>, valueOf<AgitationSpeedStrToFloat> },
-                     [](auto& r) -> auto& { return records::speedOf (r, group); }) };
+                     [] (auto& r) -> decltype (auto)
+                     { return (records::speedOf (r, group)); }) };
     }
 };
 } // namespace qor

@@ -67,8 +67,8 @@ struct EffectRow
     /** Agitation group (speed and amplitude rows) or agitated parameter (selector rows). */
     int target = -1;
 
-    /** The same field in both records: an accessor such as [] (auto& r) -> auto& { return r.mix; },
-        which serves writing and reading alike. */
+    /** The same field in both records: an accessor such as
+        [] (auto& r) -> decltype (auto) { return (r.mix); }, which serves writing and reading alike. */
     template <typename Accessor>
     EffectRow field (Accessor a) const
     {

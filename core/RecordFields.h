@@ -235,27 +235,24 @@ constexpr bool listsWithin (int begin, int end, int begin2, int end2) noexcept
     }
 }
 
+template <typename Array>
+constexpr bool names (const Array& parameters, int p) noexcept
+{
+    for (int q : parameters)
+        if (q == p)
+            return true;
+    return false;
+}
+
 /** Whether every entry of the list is for a parameter that one of the arrays names: what a
     program applies, so that none of its fields is left unset. */
 template <typename List, size_t i = 0, typename... Arrays>
 constexpr bool listedIn (const Arrays&... arrays) noexcept
 {
     if constexpr (i == std::tuple_size_v<List>)
-    {
         return true;
-    }
     else
-    {
-        constexpr int p = std::tuple_element_t<i, List>::parameter;
-        const auto names = [p] (const auto& a)
-        {
-            for (int q : a)
-                if (q == p)
-                    return true;
-            return false;
-        };
-        return (names (arrays) || ...) && listedIn<List, i + 1> (arrays...);
-    }
+        return (names (arrays, std::tuple_element_t<i, List>::parameter) || ...) && listedIn<List, i + 1> (arrays...);
 }
 
 /** The entry of the list whose program field is member (its element at). */

@@ -21,7 +21,7 @@ namespace S = qor::sharedTexts;
 constexpr int cont = qor::continuousSteps;
 
 template <typename Layout, int c, typename Program>
-auto& bandFieldOf (Program& p)
+auto bandFieldOf (Program& p) -> decltype (Layout::bandField (p, c))
 {
     return Layout::bandField (p, c);
 }
@@ -51,10 +51,12 @@ void agitationGroupRows (typename Shared::Row* rows, int amplitude, int speed)
 {
     rows[amplitude] = Shared::agitationAmplitude (
         group, { S::amplitudeNames[group], 0.0f, cont, false, S::textOf<FloatToAgitationAmplStr>, S::valueOf<AgitationAmplStrToFloat> },
-        [](auto& r) -> auto& { return group == 0 ? r.agitAmpl1 : r.agitAmpl[std::max (0, group - 1)]; });
+        [] (auto& r) -> decltype (auto)
+        { return (group == 0 ? r.agitAmpl1 : r.agitAmpl[std::max (0, group - 1)]); });
     rows[speed] = Shared::agitationSpeed (
         group, { S::speedNames[group], 0.0f, cont, false, S::textOf<FloatToAgitationSpeedStr>, S::valueOf<AgitationSpeedStrToFloat> },
-        [](auto& r) -> auto& { return group == 0 ? r.agitSpeed1 : r.agitSpeed[std::max (0, group - 1)]; });
+        [] (auto& r) -> decltype (auto)
+        { return (group == 0 ? r.agitSpeed1 : r.agitSpeed[std::max (0, group - 1)]); });
 }
 
 /** A curve's control name, "<curve name><what>", into storage as long as the rows. */
@@ -108,7 +110,8 @@ void EqualProcessor<Layout>::commonRows (Row* rows)
     rows[pLoadSpeed] = Shared::loadSpeed ({ "LoadSpeed", 0.0f, 2, true, T::offBelowHalf, T::switchValue });
     // The frame length is fixed at 4096: the value is kept, nothing is rebuilt.
     rows[pFftSize] = Row { { Layout::fftSizeName, 0.6f, cont, false, T::fftSizeValue, T::plainValue } }
-                         .programOnly ([](auto& p) -> auto& { return Layout::fftSizeField (p); })
+                         .programOnly ([] (auto& p) -> decltype (auto)
+                                       { return (Layout::fftSizeField (p)); })
                          .shownBy (&EqualProcessor::fftSizeText);
 
     agitationGroupRows<Shared, 0> (rows, Layout::amplitudeParameters[0], Layout::speedParameters[0]);
@@ -135,7 +138,8 @@ void EqualProcessor<Layout>::curveRows (Row* rows)
             .realtime (&EqualProcessor::gainNow);
     rows[Layout::firstLevel + curve] = Row { { named (names[1], name, "Level"), equalize::zeroDbLevel, cont, false,
                                                S::textOf<FloatToGainACNoUnitStr>, S::valueOf<GainACStrToFloat> } }
-                                           .field ([](auto& p) -> auto& { return Layout::levelField (p, curve); })
+                                           .field ([] (auto& p) -> decltype (auto)
+                                                   { return (Layout::levelField (p, curve)); })
                                            .on (curve)
                                            .then (&EqualProcessor::levelSet)
                                            .realtime (&EqualProcessor::levelNow);
@@ -162,7 +166,8 @@ void EqualProcessor<Layout>::curveRows (Row* rows)
     // The level selectors follow the gains selectors, which are the equaliser's own.
     rows[Indices::firstSelector + Layout::numCurves + curve] =
         Shared::selector ({ named (names[3], name, "Level Agit"), 0.0f, 8, true, T::onAboveHalf, T::switchValue }, Layout::firstLevel + curve)
-            .field ([](auto& p) -> auto& { return Layout::modeField (p, Layout::numCurves + curve); });
+            .field ([] (auto& p) -> decltype (auto)
+                    { return (Layout::modeField (p, Layout::numCurves + curve)); });
 
     if constexpr (curve + 1 < Layout::numCurves)
         curveRows<curve + 1> (rows);
