@@ -1,5 +1,7 @@
 #include "StateHostSupport.h"
 
+#include "HostedEffects.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -55,18 +57,36 @@ std::string rowName (const ::testing::TestParamInfo<StateDeliverable>& row)
     return row.param.label;
 }
 
-// Spectrobend: InterSpeed 2, LoadSpeed 3, Bands 4, Mix 5, Gain 6, Smooth 7, Scale 8, Quality 9,
-// Interpolation 10, the selected point's output frequency 12 (it bends the curve), the
-// agitations' amplitudes 14 and 21-23, their speeds 15 and 24-26, Gain Agit 17.
+// Spectrobend: every stored value, the selected point's output frequency among them (it bends
+// the curve).
+namespace sb = qorhost::spectrobend;
 const EffectStates spectrobendStates {
     "Spectrobend",
-    27,
+    sb::numParameters,
     18908,
     "Sb Q",
-    { { 2, 0.4f }, { 3, 1.0f }, { 4, 0.6f }, { 5, 0.7f }, { 6, 0.6f }, { 7, 0.25f }, { 8, 0.5f }, { 9, 1.0f }, { 10, 1.0f }, { 12, 0.3f }, { 14, 0.35f }, { 15, 0.45f }, { 17, 1.0f }, { 21, 0.55f }, { 22, 0.15f }, { 23, 0.85f }, { 24, 0.65f }, { 25, 0.2f }, { 26, 0.9f } },
+    { { sb::interSpeed, 0.4f },
+      { sb::loadSpeed, 1.0f },
+      { sb::bands, 0.6f },
+      { sb::mix, 0.7f },
+      { sb::gain, 0.6f },
+      { sb::smooth, 0.25f },
+      { sb::scale, 0.5f },
+      { sb::quality, 1.0f },
+      { sb::interpolation, 1.0f },
+      { sb::outputFrequency, 0.3f },
+      { sb::agitation1Ampl, 0.35f },
+      { sb::agitation1Speed, 0.45f },
+      { sb::gainAgit, 1.0f },
+      { sb::agitation2Ampl, 0.55f },
+      { sb::agitation3Ampl, 0.15f },
+      { sb::agitation4Ampl, 0.85f },
+      { sb::agitation2Speed, 0.65f },
+      { sb::agitation3Speed, 0.2f },
+      { sb::agitation4Speed, 0.9f } },
     -1,
-    5,
-    6,
+    sb::mix,
+    sb::gain,
     3,
     "SlsQ",
     0, // it takes 101 and 104 as its own: no version to try
@@ -76,18 +96,33 @@ const EffectStates spectrobendStates {
       { "VST2Stereo", Format::vst2, QOR_SPECTROBEND_VST2_STEREO_PATH, "aQOR", "QoWs", &spectrobendStates } },
 };
 
-// Slidespec: InterSpeed 2, LoadSpeed 3, Bands 4 (0.7: 4096 points), Freq Shift 5, Freq Scale 6,
-// Mix 7, Lock Shift 9, the agitations' amplitudes 10 and 16-18, their speeds 11 and 19-21, Shift
-// Agit 14 (group 1).
+// Slidespec: every stored value but Lock Scale; Bands 0.7 is 4096 points, Shift Agit 6/7 is
+// agitation group 1.
+namespace ss = qorhost::slidespec;
 const EffectStates slidespecStates {
     "Slidespec",
-    22,
+    ss::numParameters,
     8640,
     "SlsQ",
-    { { 2, 0.4f }, { 3, 1.0f }, { 4, 0.7f }, { 5, 0.7f }, { 6, 0.4f }, { 7, 0.8f }, { 9, 1.0f }, { 10, 0.35f }, { 11, 0.45f }, { 14, 6.0f / 7.0f }, { 16, 0.55f }, { 17, 0.15f }, { 18, 0.85f }, { 19, 0.65f }, { 20, 0.2f }, { 21, 0.9f } },
+    { { ss::interSpeed, 0.4f },
+      { ss::loadSpeed, 1.0f },
+      { ss::bands, 0.7f },
+      { ss::shift, 0.7f },
+      { ss::scale, 0.4f },
+      { ss::mix, 0.8f },
+      { ss::lockShift, 1.0f },
+      { ss::agitation1Ampl, 0.35f },
+      { ss::agitation1Speed, 0.45f },
+      { ss::shiftAgit, 6.0f / 7.0f },
+      { ss::agitation2Ampl, 0.55f },
+      { ss::agitation3Ampl, 0.15f },
+      { ss::agitation4Ampl, 0.85f },
+      { ss::agitation2Speed, 0.65f },
+      { ss::agitation3Speed, 0.2f },
+      { ss::agitation4Speed, 0.9f } },
     4096,
-    7,
-    5,
+    ss::mix,
+    ss::shift,
     -1,
     "Sb Q",
     101,
@@ -96,20 +131,20 @@ const EffectStates slidespecStates {
       { "VST2Stereo", Format::vst2, QOR_SLIDESPEC_VST2_STEREO_PATH, "Qor ", "QoSs", &slidespecStates } },
 };
 
-// Contrast: Weak 4, Mix 11, Gain 10.
+namespace ct = qorhost::contrast;
 const EffectStates contrastStates {
     "Contrast",
-    30,
+    ct::numParameters,
     16868,
     nullptr,
     {},
     -1,
-    11,
-    10,
+    ct::mix,
+    ct::gain,
     -1,
     "QoSs",
     101,
-    { { 4, 0.6f } },
+    { { ct::weak, 0.6f } },
     { { "VST2Stereo", Format::vst2, QOR_CONTRAST_VST2_STEREO_PATH, "Qor ", "QoCS", &contrastStates } },
 };
 

@@ -4,6 +4,7 @@
 // controller; and through the VST3 interfaces alone, the thread each of the plug-in's calls
 // reaches the host from and what a program change or a restore tells it.
 #include "HostSupport.h"
+#include "HostedEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,8 @@ protected:
         juce::String error;
         auto source = qorhost::loadPlugin (Format::vst3, QOR_SPECTROBEND_VST3_PATH, error);
         ASSERT_NE (source, nullptr) << error;
-        for (const auto& [index, value] : { std::pair { 5, 0.7f }, { 6, 0.6f }, { 7, 0.25f }, { 8, 0.5f }, { 10, 1.0f }, { 12, 0.3f } })
+        namespace sb = qorhost::spectrobend;
+        for (const auto& [index, value] : { std::pair { sb::mix, 0.7f }, { sb::gain, 0.6f }, { sb::smooth, 0.25f }, { sb::scale, 0.5f }, { sb::interpolation, 1.0f }, { sb::outputFrequency, 0.3f } })
             qorhost::setHostedParameter (*source, index, value);
         sentValues = effectValues (*source);
         intact = qorhost::vst3ComponentState (*source);
