@@ -111,6 +111,10 @@ struct SpectralColumns
     static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 1000 }; }
     static constexpr bool switchTextsParse = true;
     static ReadBack readBack (int) { return ReadBack::sameText; }
+    /** The parameters that move others: the preset and the super slider. */
+    static std::vector<int> metaParameters() { return { Effect::pPreset, Effect::pSuperSlider }; }
+    /** A parameter that is not a time, so cannot follow the tempo. */
+    static constexpr int unsyncedParameter = Effect::pMix;
 
     // State.
     static constexpr bool refusesTheSuitesOtherMaker = true;
@@ -631,6 +635,16 @@ struct EqualizeTraits
     static const qor::Deliverable& deliverable() { return stereo ? qor::deliverables::vstEqualizeStereo : qor::deliverables::vstEqualize; }
     static std::unique_ptr<Effect> make (const qor::Deliverable& d) { return std::make_unique<Effect> (d); }
 
+    // Each curve's controls: the first curve's (left or mono) and the last one's (right or mono).
+    static constexpr int curves = stereo ? 2 : 1;
+    static constexpr int firstBand = stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1;
+    static constexpr int firstLevel = stereo ? (int) Equal::pLeftLevel : (int) EqualMono::pLevel;
+    static constexpr int firstGain = stereo ? (int) Equal::pLeftGain : (int) EqualMono::pGain;
+    static constexpr int firstBandChoice = stereo ? (int) Equal::pLeftBand : (int) EqualMono::pBand;
+    static constexpr int lastBand = stereo ? (int) Equal::pRightBand1 : (int) EqualMono::pBand1;
+    static constexpr int lastLevel = stereo ? (int) Equal::pRightLevel : (int) EqualMono::pLevel;
+    static constexpr int lastBandChoice = stereo ? (int) Equal::pRightBand : (int) EqualMono::pBand;
+
     // Processing: an instance prepared as a host does, a channel a curve, and the last partial
     // block processed too.
     static std::unique_ptr<Effect> prepared (const qor::Deliverable& d, int, int blockSize)
@@ -655,6 +669,48 @@ struct EqualizeTraits
     static constexpr int automationChannels = stereo ? 2 : 1;
     static constexpr bool syncsToTheHostsTempo = false;
 
+    // Parameters: what every effect shows alike, each curve's controls (the last curve's where a
+    // row names one), the agitation's, then Copy, Flip and Link.
+    static std::vector<int> outsideIndices() { return { -1, Effect::numParameters, 1000 }; }
+    static constexpr bool switchTextsParse = true;
+    static ReadBack readBack (int) { return ReadBack::sameText; }
+    static parametertexts::Rows texts()
+    {
+        auto rows = parametertexts::joined ({ parametertexts::shared<Effect>(),
+                                              {
+                                                  { Effect::pPreset, 0.33f, " 6" },
+                                                  { Effect::pLoadSpeed, 0.4f, "off" },
+                                                  { Effect::pFftSize, 0.6f, "   1" },
+                                                  { firstGain, 0.0f, "-96" },
+                                                  { lastBand + 3, 1.0f, " 12" },
+                                                  { firstLevel, 0.0f, "-96" },
+                                                  { lastLevel, 1.0f, "  12" },
+                                                  { firstLevel, 0.8888889f, "   0" },
+                                                  { firstBandChoice, 0.0f, " 0" },
+                                                  { firstBandChoice, 1.0f, "31" },
+                                                  { lastBandChoice, 0.5f, "16" },
+                                                  { Effect::pAgitation, 0.0f, "off" },
+                                                  { Effect::pAgitation, 0.1f, "on" },
+                                                  { Effect::firstSelector, 0.5f, "off" },
+                                                  { Effect::firstSelector, 6.0f / 7.0f, "on" },
+                                                  { Effect::pAgitation1Ampl, 1.0f, "100.0 %" },
+                                                  { Effect::pAgitation3Speed, 0.5f, "2.85 s" },
+                                              } });
+        if constexpr (stereo)
+            rows = parametertexts::joined ({ rows, { { Equal::pCopyLeftToRight, 1.0f, " " }, { Equal::pFlip, 1.0f, " " }, { Equal::pLink, 0.3f, "unlinked" }, { Equal::pLink, 0.7f, "linked" } } });
+        return rows;
+    }
+    /** The parameters that move others: the preset, the super slider, and each curve's gain of
+        the selected band and band selection. */
+    static std::vector<int> metaParameters()
+    {
+        std::vector<int> meta { Effect::pPreset, Effect::pSuperSlider };
+        for (int c = 0; c < curves; ++c)
+            meta.insert (meta.end(), { firstGain + c, firstBandChoice + c });
+        return meta;
+    }
+    static constexpr int unsyncedParameter = firstLevel;
+
     // State: each equaliser's three codes, crossed with every maker of the suite.
     static std::vector<const qor::Deliverable*> deliverables()
     {
@@ -665,8 +721,6 @@ struct EqualizeTraits
     }
     static std::vector<uint32_t> stateCodes() { return { std::begin (Records::stateCodes), std::end (Records::stateCodes) }; }
     static const qor::Deliverable& refusingDeliverable() { return deliverable(); }
-    static constexpr int firstBand = stereo ? (int) Equal::pLeftBand1 : (int) EqualMono::pBand1;
-    static constexpr int firstLevel = stereo ? (int) Equal::pLeftLevel : (int) EqualMono::pLevel;
     static constexpr int loadedParameter = stereo ? (int) Equal::pRightLevel : (int) EqualMono::pLevel;
     static constexpr int heldParameter = firstBand + 3;
     static constexpr int refusedSourceParameter = firstLevel;

@@ -1,6 +1,6 @@
-// The parameters every spectral effect shares, as a table over the effects: names, identifiers,
-// steps and defaults, indices outside the table, every text read back, the switches' current
-// texts, what setting each one stores, and synced times.
+// The parameters every effect shares, as a table over the effects: names, identifiers, steps and
+// defaults, indices outside the table, every text read back, the switches' current texts, what
+// setting each one stores, and synced times.
 #include "EffectTraits.h"
 
 #include "core/Utilities.h"
@@ -8,16 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <string>
+#include <utility>
 
 using namespace effecttest;
 
 template <typename T>
 using Parameters = EffectCase<T>;
-TYPED_TEST_SUITE (Parameters, SpectralEffects, EffectName);
+TYPED_TEST_SUITE (Parameters, AllEffects, EffectName);
 
 TYPED_TEST (Parameters, IndicesOutsideTheTableAreIgnored)
 {
@@ -155,7 +159,7 @@ struct SwitchText
 
 constexpr float notChecked = std::numeric_limits<float>::quiet_NaN();
 
-/** Each spectral effect's columns of the parameter cases below. */
+/** Each effect's columns of the parameter cases below. */
 template <typename T>
 struct ParameterRows;
 
@@ -188,7 +192,7 @@ struct ParameterRows<SpectrobendTraits>
     /** The frequencies of the selected point default to their current value. */
     static bool defaultsToItsValue (int index) { return index == P::pInputFrequency || index == P::pOutputFrequency; }
     /** A new instance is not at every default (Bands stands at 1024 points). */
-    static constexpr bool startsAtTheDefaults = false;
+    static bool startsAtItsDefault (int) { return false; }
     static float startValue (const ParameterShape& s) { return s.defaultValue; }
     static void checkShapes (P&) {}
 
@@ -246,7 +250,7 @@ struct ParameterRows<SlidespecTraits>
             });
     }
     static bool defaultsToItsValue (int) { return false; }
-    static constexpr bool startsAtTheDefaults = true;
+    static bool startsAtItsDefault (int) { return true; }
     static float startValue (const ParameterShape& s) { return s.defaultValue; }
     static void checkShapes (P& effect)
     {
@@ -317,7 +321,7 @@ struct ParameterRows<ContrastTraits>
     }
     static bool defaultsToItsValue (int) { return false; }
     /** End applies as 0.999. */
-    static constexpr bool startsAtTheDefaults = true;
+    static bool startsAtItsDefault (int) { return true; }
     static float startValue (const ParameterShape& s) { return s.index == P::pEnd ? 0.999f : s.defaultValue; }
     static void checkShapes (P& effect)
     {
@@ -373,6 +377,146 @@ struct ParameterRows<ContrastTraits>
     static constexpr int syncedSpeed = P::pAgitation2Speed;
     static std::vector<SwitchText> switchTexts() { return { { P::pAgitation, 0.3f, "off", notChecked }, { P::pLoadSpeed, 0.7f, "on", 1.0f } }; }
 };
+
+/** A name put together here, kept for as long as the tests run (a shape holds its name as text). */
+const char* keptName (std::string name)
+{
+    static std::deque<std::string> names;
+    return names.emplace_back (std::move (name)).c_str();
+}
+
+/** The equalisers' columns: each curve's controls after the hidden FFT size (stereo: Copy, Flip
+    and Link first), and its agitation selectors. */
+template <bool stereo>
+struct ParameterRows<EqualizeTraits<stereo>>
+{
+    using T = EqualizeTraits<stereo>;
+    using P = typename T::Effect;
+    using Program = typename T::Program;
+    using Records = typename T::Records;
+    static constexpr float flatBand = 0.7102459f, zeroDecibelLevel = 0.8888889f;
+
+    static std::vector<ParameterShape> shapes()
+    {
+        const char* const curveNames[] = { stereo ? "Left " : "", "Right " };
+        std::vector<ParameterShape> own { { P::pFftSize, stereo ? "reserved" : "FFT Size", false, 1024, 0.6f } };
+        if constexpr (stereo)
+            own.insert (own.end(), { { Equal::pCopyLeftToRight, "Copy L->R", true, 2, 0.0f },
+                                     { Equal::pCopyRightToLeft, "Copy R->L", true, 2, 0.0f },
+                                     { Equal::pFlip, "Flip", true, 2, 0.0f },
+                                     { Equal::pLink, "Link", true, 2, 0.0f } });
+        const auto eachCurve = [&] (const char* control, int first, float defaultValue)
+        {
+            for (int c = 0; c < T::curves; ++c)
+                own.push_back ({ first + c, keptName (std::string (curveNames[c]) + control), false, 1024, defaultValue });
+        };
+        eachCurve ("Gain", T::firstGain, flatBand);
+        eachCurve ("Level", T::firstLevel, zeroDecibelLevel);
+        eachCurve ("Band", T::firstBandChoice, 0.0f);
+        for (int c = 0; c < T::curves; ++c)
+            for (int k = 0; k < P::numBands; ++k)
+            {
+                const auto number = std::to_string (k + 1);
+                const auto name = std::string (curveNames[c]) + "Band " + (k < 9 ? " " : "") + number;
+                own.push_back ({ T::firstBand + c * P::numBands + k, keptName (name), false, 1024, flatBand });
+            }
+
+        std::vector<ParameterShape> choices;
+        if constexpr (stereo)
+            choices = { agitationChoice (Equal::pLeftGainsAgit, "Left Gains Agit"), agitationChoice (Equal::pRightGainsAgit, "Right Gains Agit"),
+                        agitationChoice (Equal::pLeftLevelAgit, "Left Level Agit"), agitationChoice (Equal::pRightLevelAgit, "Right Level Agit") };
+        else
+            choices = { agitationChoice (EqualMono::pGainsAgit, "Gains Agit"), agitationChoice (EqualMono::pLevelAgit, "Level Agit") };
+
+        auto rows = effectShapes<P> (own, choices);
+        // The mono Preset row, unlike the stereo one's, is not discrete.
+        rows[P::pPreset].discrete = stereo;
+        return rows;
+    }
+    static bool defaultsToItsValue (int) { return false; }
+    /** A band selection reads as the selected band's number, not its default. */
+    static bool startsAtItsDefault (int index) { return index < T::firstBandChoice || index >= T::firstBandChoice + T::curves; }
+    static float startValue (const ParameterShape& s) { return s.defaultValue; }
+    /** The bands of the stereo curves are its statistics; group 1's depth and speed alone are the
+        agitator's. A fresh instance reads its own defaults, but for the band selections. */
+    static void checkShapes (P& effect)
+    {
+        for (int i = 0; i < P::numParameters; ++i)
+        {
+            EXPECT_EQ (effect.getIndexedParameterStat (i), stereo && i >= T::firstBand && i < P::pAgitation1Ampl) << i;
+            EXPECT_EQ (effect.isAgitatorParam (i), i == P::pAgitation1Ampl || i == P::pAgitation1Speed) << i;
+            if (startsAtItsDefault (i))
+            {
+                EXPECT_EQ (effect.getIndexedParameter (i), effect.getIndexedDefaultValue (i)) << i;
+            }
+        }
+    }
+
+    static constexpr bool storedExactly = true;
+    /** The last curve's level and a band of each, the hidden FFT size, agitation groups 1 to 3,
+        and the last level's agitation selector (mono: the gains' too). */
+    static std::vector<FieldCase<Program>> fieldCases()
+    {
+        std::vector<FieldCase<Program>> own = {
+            { T::lastLevel, 0.25f, [] (const Program& p)
+              { return Records::levelField (p, T::curves - 1); } },
+            { T::firstBand + 3, 0.3f, [] (const Program& p)
+              { return Records::bandField (p, 3); } },
+            { T::lastBand + 12, 0.4f, [] (const Program& p)
+              { return Records::bandField (p, (T::curves - 1) * P::numBands + 12); } },
+            { P::pFftSize, 0.3f, [] (const Program& p)
+              { return Records::fftSizeField (p); } },
+            { P::pAgitation1Ampl, 0.15f, field (&Program::agitAmpl1) },
+            { P::pAgitation1Speed, 0.25f, field (&Program::agitSpeed1) },
+            { P::pAgitation3Ampl, 0.4f, [] (const Program& p)
+              { return p.agitAmpl[1]; } },
+            { P::pAgitation2Speed, 0.5f, [] (const Program& p)
+              { return p.agitSpeed[0]; } },
+            { P::pAgitation, 1.0f, field (&Program::agitation) },
+        };
+        // On, group 1 for the last level; the mono gains on too, the mono level in group 2.
+        constexpr int lastSelector = P::pAgitation2Ampl - 1;
+        own.push_back ({ lastSelector, stereo ? 1.0f : 6.0f / 7.0f, [] (const Program& p)
+                         { return Records::modeField (p, lastSelector - P::firstSelector); } });
+        if constexpr (! stereo)
+            own.push_back ({ EqualMono::pGainsAgit, 1.0f, [] (const Program& p)
+                             { return Records::modeField (p, 0); } });
+        return joined ({ recallFields<P, Program>(), own });
+    }
+    /** The gains the frames apply follow; the other curve keeps its level; a selector takes its
+        curve's level or every band of its curve into its group. */
+    static void afterSetting (P& effect)
+    {
+        EXPECT_EQ (effect.getLevelGain (T::curves - 1), eqtest::levelFactor (0.25f));
+        EXPECT_EQ (effect.getBandGain (0, 3), eqtest::bandFactor (0.3f));
+        if constexpr (stereo)
+        {
+            EXPECT_EQ (effect.getIndexedParameter (Equal::pLeftLevel), zeroDecibelLevel);
+            EXPECT_EQ (effect.getAgitationForParameter (Equal::pRightLevel), 0);
+            effect.setIndexedParameter (Equal::pLeftGainsAgit, 5.0f / 7.0f); // on, group 3
+            for (int k = 0; k < P::numBands; ++k)
+                EXPECT_EQ (effect.getAgitationForParameter (Equal::pLeftBand1 + k), 2) << k;
+            EXPECT_EQ (effect.getAgitationForParameter (Equal::pRightBand1), -1);
+            effect.setIndexedParameter (Equal::pLeftGainsAgit, 2.0f / 7.0f); // off
+            EXPECT_EQ (effect.getAgitationForParameter (Equal::pLeftBand1 + 30), -1);
+        }
+        else
+        {
+            for (int k = 0; k < P::numBands; ++k)
+                EXPECT_EQ (effect.getAgitationForParameter (EqualMono::pBand1 + k), 0) << k;
+            EXPECT_EQ (effect.getAgitationForParameter (EqualMono::pLevel), 1);
+        }
+    }
+    static constexpr int syncedSpeed = P::pAgitation2Speed;
+    /** Link shows which way it stands. */
+    static std::vector<SwitchText> switchTexts()
+    {
+        std::vector<SwitchText> rows { { P::pAgitation, 0.6f, "on", notChecked }, { P::pLoadSpeed, 0.4f, "off", 0.0f }, { P::pLoadSpeed, 0.9f, "on", 1.0f } };
+        if constexpr (stereo)
+            rows.insert (rows.end(), { { Equal::pLink, 0.7f, "linked", 1.0f }, { Equal::pLink, 0.3f, "unlinked", 0.0f } });
+        return rows;
+    }
+};
 } // namespace
 
 TYPED_TEST (Parameters, NamesIdentifiersStepsAndDefaults)
@@ -382,6 +526,7 @@ TYPED_TEST (Parameters, NamesIdentifiersStepsAndDefaults)
     using Effect = typename T::Effect;
     Effect effect (T::deliverable());
     const auto shapes = R::shapes();
+    const auto meta = T::metaParameters();
     ASSERT_EQ (effect.getParameters().size(), Effect::numParameters);
     ASSERT_EQ ((int) shapes.size(), Effect::numParameters) << "one row per parameter";
 
@@ -395,18 +540,18 @@ TYPED_TEST (Parameters, NamesIdentifiersStepsAndDefaults)
         EXPECT_EQ (parameter->getParameterIndex(), i);
         EXPECT_EQ (parameter->isDiscrete(), s.discrete) << s.name;
         EXPECT_EQ (parameter->getNumSteps(), s.steps) << s.name;
-        EXPECT_EQ (parameter->isMetaParameter(), i <= Effect::pSuperSlider) << s.name;
+        EXPECT_EQ (parameter->isMetaParameter(), std::find (meta.begin(), meta.end(), i) != meta.end()) << s.name;
         EXPECT_TRUE (parameter->isAutomatable()) << s.name;
         if (R::defaultsToItsValue (i))
         {
             EXPECT_EQ (parameter->getDefaultValue(), effect.getIndexedParameter (i)) << s.name;
             continue;
         }
-        EXPECT_NEAR (parameter->getDefaultValue(), s.defaultValue, 1e-6f) << s.name;
+        EXPECT_EQ (parameter->getDefaultValue(), s.defaultValue) << s.name;
         // A new instance stands at the defaults.
-        if (R::startsAtTheDefaults)
+        if (R::startsAtItsDefault (i))
         {
-            EXPECT_NEAR (effect.getIndexedParameter (i), R::startValue (s), 1e-6f) << s.name;
+            EXPECT_EQ (effect.getIndexedParameter (i), R::startValue (s)) << s.name;
         }
     }
     EXPECT_TRUE (effect.isPreset (Effect::pPreset));
@@ -481,6 +626,6 @@ TYPED_TEST (Parameters, SyncedTimesShowTheirNote)
     EXPECT_EQ (effect.getProgram (0).sync[speed].on, 1);
 
     // Not sync-able: the request is refused, the text stays the value's.
-    EXPECT_TRUE (effect.SetSyncMode (Effect::pMix, true));
-    EXPECT_FALSE (effect.GetSyncMode (Effect::pMix));
+    EXPECT_TRUE (effect.SetSyncMode (T::unsyncedParameter, true));
+    EXPECT_FALSE (effect.GetSyncMode (T::unsyncedParameter));
 }

@@ -813,8 +813,7 @@ struct StateRows<EqualizeTraits<stereo>>
     using T = EqualizeTraits<stereo>;
     using P = typename T::Effect;
     using Old = typename T::OldProgram;
-    static constexpr int firstBand = T::firstBand, firstLevel = T::firstLevel;
-    static constexpr int lastLevel = stereo ? (int) Equal::pRightLevel : (int) EqualMono::pLevel;
+    static constexpr int firstBand = T::firstBand, firstLevel = T::firstLevel, lastLevel = T::lastLevel;
 
     static uint32_t maker (const qor::Deliverable& d) { return d.makerCode; }
     /** Program and preset sizes, and the codes each build writes; the format word stays in host

@@ -1,151 +1,20 @@
-// The 90 stereo and 50 mono parameters as hosts see them (names, steps, defaults, texts,
-// parsing), what setting each one does, and Link, Copy and Flip.
+// What only the equalisers' parameters do (their table, texts and what setting each stores are
+// the shared parameter table's): current texts, parsing, band selection, Link, Copy and Flip,
+// the preset parameter and the value labels' steps.
 #include "EqualizeTestSupport.h"
-#include "tests/support/ParameterShape.h"
-#include "tests/support/ParameterTexts.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <initializer_list>
-#include <vector>
+#include <cmath>
 
 using namespace eqtest;
 using S = Equal;
 using M = EqualMono;
 
-namespace
-{
-/** The stereo table as a host sees it; of the band curves, their ends and one between. */
-std::vector<ParameterShape> stereoShapes()
-{
-    return effectShapes<S> (
-        {
-            { 4, "reserved", false, 1024, 0.6f },
-            { 5, "Copy L->R", true, 2, 0.0f },
-            { 6, "Copy R->L", true, 2, 0.0f },
-            { 7, "Flip", true, 2, 0.0f },
-            { 8, "Link", true, 2, 0.0f },
-            { 9, "Left Gain", false, 1024, 0.7102459f },
-            { 10, "Right Gain", false, 1024, 0.7102459f },
-            { 11, "Left Level", false, 1024, 0.8888889f },
-            { 12, "Right Level", false, 1024, 0.8888889f },
-            { 13, "Left Band", false, 1024, 0.0f },
-            { 14, "Right Band", false, 1024, 0.0f },
-            { 15, "Left Band  1", false, 1024, 0.7102459f },
-            { 24, "Left Band 10", false, 1024, 0.7102459f },
-            { 45, "Left Band 31", false, 1024, 0.7102459f },
-            { 46, "Right Band  1", false, 1024, 0.7102459f },
-            { 76, "Right Band 31", false, 1024, 0.7102459f },
-        },
-        { agitationChoice (80, "Left Gains Agit"), agitationChoice (81, "Right Gains Agit"), agitationChoice (82, "Left Level Agit"), agitationChoice (83, "Right Level Agit") });
-}
-
-/** The mono table as a host sees it; its Preset row, unlike the stereo one's, is not discrete. */
-std::vector<ParameterShape> monoShapes()
-{
-    auto rows = effectShapes<M> (
-        {
-            { 4, "FFT Size", false, 1024, 0.6f },
-            { 5, "Gain", false, 1024, 0.7102459f },
-            { 6, "Level", false, 1024, 0.8888889f },
-            { 7, "Band", false, 1024, 0.0f },
-            { 8, "Band  1", false, 1024, 0.7102459f },
-            { 38, "Band 31", false, 1024, 0.7102459f },
-        },
-        { agitationChoice (42, "Gains Agit"), agitationChoice (43, "Level Agit") });
-    rows[0].discrete = false;
-    return rows;
-}
-
-/** Every row's name, switch, steps, default and identifier, and which rows are meta parameters:
-    the preset, the super slider and the selected band's gain and number. */
-void expectShapes (MyEffect& effect, const std::vector<ParameterShape>& shapes, std::initializer_list<int> metaRows)
-{
-    for (const auto& s : shapes)
-    {
-        SCOPED_TRACE (s.name);
-        auto* p = effect.getParameters()[s.index];
-        EXPECT_EQ (p->getName (64), juce::String (s.name));
-        EXPECT_EQ (p->isDiscrete(), s.discrete);
-        EXPECT_EQ (p->getNumSteps(), s.steps);
-        EXPECT_EQ (p->getDefaultValue(), s.defaultValue);
-        EXPECT_EQ (p->isMetaParameter(), std::find (metaRows.begin(), metaRows.end(), s.index) != metaRows.end());
-        EXPECT_EQ (static_cast<QorParameter*> (p)->getParameterID(), juce::String (s.index));
-    }
-}
-} // namespace
-
-TEST (EqualParameters, StereoTable)
-{
-    Equal effect (qor::deliverables::vstEqualizeStereo, false);
-    ASSERT_EQ (effect.getParameters().size(), 90);
-    expectShapes (effect, stereoShapes(), { 0, 1, 9, 10, 13, 14 });
-    for (int i = 0; i < 90; ++i)
-    {
-        EXPECT_EQ (effect.getIndexedParameterStat (i), i >= 15 && i <= 76) << i;
-        EXPECT_EQ (effect.isAgitatorParam (i), i == 77 || i == 78) << i;
-        // A fresh instance reads its defaults (a band selection reads as its band's number).
-        if (i != S::pLeftBand && i != S::pRightBand)
-        {
-            EXPECT_EQ (effect.getIndexedParameter (i), effect.getIndexedDefaultValue (i)) << i;
-        }
-    }
-    // Outside the table.
-    EXPECT_EQ (effect.getIndexedParameterName (90), juce::String());
-    EXPECT_EQ (effect.getIndexedParameterTextFromValue (90, 0.5f, 64), juce::String (" "));
-    EXPECT_EQ (effect.getIndexedDefaultValue (90), 0.0f);
-    EXPECT_EQ (effect.getIndexedParameter (90), 0.0f);
-    effect.setIndexedParameter (90, 0.5f);
-    effect.setIndexedParameter (-1, 0.5f);
-}
-
-TEST (EqualParameters, MonoTable)
-{
-    EqualMono effect (qor::deliverables::vstEqualize);
-    ASSERT_EQ (effect.getParameters().size(), 50);
-    expectShapes (effect, monoShapes(), { 0, 1, 5, 7 });
-    for (int i = 0; i < 50; ++i)
-    {
-        EXPECT_FALSE (effect.getIndexedParameterStat (i)) << i;
-        EXPECT_EQ (effect.isAgitatorParam (i), i == 39 || i == 40) << i;
-    }
-    EXPECT_EQ (effect.getIndexedParameterName (50), juce::String());
-    EXPECT_EQ (effect.getIndexedParameterTextFromValue (50, 0.2f, 64), juce::String (" "));
-}
-
 TEST (EqualParameters, Texts)
 {
     Equal effect (qor::deliverables::vstEqualizeStereo, false);
-    // What every effect shows alike, then the equaliser's own.
-    const auto fromValue = parametertexts::joined ({ parametertexts::shared<S>(),
-                                                     {
-                                                         { S::pPreset, 0.33f, " 6" },
-                                                         { S::pLoadSpeed, 0.4f, "off" },
-                                                         { S::pFftSize, 0.6f, "   1" },
-                                                         { S::pCopyLeftToRight, 1.0f, " " },
-                                                         { S::pFlip, 1.0f, " " },
-                                                         { S::pLink, 0.3f, "unlinked" },
-                                                         { S::pLink, 0.7f, "linked" },
-                                                         { S::pLeftGain, 0.0f, "-96" },
-                                                         { S::pRightBand1 + 3, 1.0f, " 12" },
-                                                         { S::pLeftLevel, 0.0f, "-96" },
-                                                         { S::pRightLevel, 1.0f, "  12" },
-                                                         { S::pLeftLevel, 0.8888889f, "   0" },
-                                                         { S::pLeftBand, 0.0f, " 0" },
-                                                         { S::pLeftBand, 1.0f, "31" },
-                                                         { S::pRightBand, 0.5f, "16" },
-                                                         { S::pAgitation, 0.0f, "off" },
-                                                         { S::pAgitation, 0.1f, "on" },
-                                                         { S::pLeftGainsAgit, 0.5f, "off" },
-                                                         { S::pLeftGainsAgit, 6.0f / 7.0f, "on" },
-                                                         { S::pAgitation1Ampl, 1.0f, "100.0 %" },
-                                                         { S::pAgitation3Speed, 0.5f, "2.85 s" },
-                                                     } });
-    for (const auto& c : fromValue)
-        EXPECT_EQ (effect.getIndexedParameterTextFromValue (c.index, c.value, 64), juce::String (c.text)) << c.index << " " << c.value;
-
-    // Current texts.
+    // Current texts (the texts of chosen values: the shared parameter table).
     EXPECT_EQ (effect.getIndexedParameterText (S::pFftSize), "4096");
     effect.setIndexedParameter (S::pFftSize, 0.1f);
     EXPECT_EQ (effect.getIndexedParameterText (S::pFftSize), "4096");
@@ -156,8 +25,6 @@ TEST (EqualParameters, Texts)
     EXPECT_EQ (effect.getIndexedParameterText (S::pRightBand), "31:20000");
     EXPECT_EQ (effect.getIndexedParameterText (S::pLink), "unlinked");
     EXPECT_EQ (effect.getIndexedParameterText (S::pCopyRightToLeft), " ");
-    effect.setIndexedParameter (S::pAgitation, 0.6f);
-    EXPECT_EQ (effect.getIndexedParameterText (S::pAgitation), "on");
     EXPECT_EQ (effect.getIndexedParameterText (S::pLeftGain), "  0");
 
     EqualMono mono (qor::deliverables::vstEqualize);
@@ -177,9 +44,6 @@ TEST (EqualParameters, Parsing)
         float value;
     } cases[] = {
         { S::pPreset, "6", 5.0f / 15.0f },
-        { S::pPreset, "40", 1.0f },
-        { S::pPreset, "-3", 0.0f },
-        { S::pSuperSlider, "0.25", 0.25f },
         { S::pFftSize, "0.3", 0.3f },
         { S::pLeftGain, "0", 0.7102459f },
         { S::pRightBand1, "30", 1.0f },
@@ -239,51 +103,6 @@ TEST (EqualParameters, BandSelection)
     EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 30), 0.7102459f);
     effect.setIndexedParameter (S::pRightGain, 4.0f);
     EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + 30), 1.0f);
-}
-
-TEST (EqualParameters, LevelsAndTheirProgramFields)
-{
-    Equal effect (qor::deliverables::vstEqualizeStereo, false);
-    effect.setIndexedParameter (S::pRightLevel, 0.25f);
-    EXPECT_EQ (effect.getProgram (0).levelRight, 0.25f);
-    EXPECT_EQ (effect.getLevelGain (1), levelFactor (0.25f));
-    EXPECT_EQ (effect.getIndexedParameter (S::pLeftLevel), 0.8888889f);
-
-    effect.setIndexedParameter (S::pInterSpeed, 0.2f);
-    effect.setIndexedParameter (S::pLoadSpeed, 1.0f);
-    effect.setIndexedParameter (S::pFftSize, 0.3f);
-    effect.setIndexedParameter (S::pAgitation3Ampl, 0.4f);
-    effect.setIndexedParameter (S::pAgitation2Speed, 0.5f);
-    effect.setIndexedParameter (S::pAgitation, 1.0f);
-    effect.setIndexedParameter (S::pRightLevelAgit, 1.0f);
-    const auto& p = effect.getProgram (0);
-    EXPECT_EQ (p.interSpeed, 0.2f);
-    EXPECT_EQ (p.loadSpeed, 1);
-    EXPECT_EQ (p.reservedParameter, 0.3f);
-    EXPECT_EQ (p.agitAmpl[1], 0.4f);
-    EXPECT_EQ (p.agitSpeed[0], 0.5f);
-    EXPECT_EQ (p.agitation, 1.0f);
-    EXPECT_EQ (p.agitModes[3], 1.0f);
-    EXPECT_EQ (effect.getIndexedParameter (S::pAgitation3Ampl), 0.4f);
-    EXPECT_EQ (effect.getIndexedParameter (S::pAgitation2Speed), 0.5f);
-    EXPECT_EQ (effect.getAgitationForParameter (S::pRightLevel), 0);
-
-    // Left gains' agitation takes every left band into the group.
-    effect.setIndexedParameter (S::pLeftGainsAgit, 5.0f / 7.0f); // on, group 3
-    for (int k = 0; k < 31; ++k)
-        EXPECT_EQ (effect.getAgitationForParameter (S::pLeftBand1 + k), 2) << k;
-    EXPECT_EQ (effect.getAgitationForParameter (S::pRightBand1), -1);
-    effect.setIndexedParameter (S::pLeftGainsAgit, 2.0f / 7.0f); // off
-    EXPECT_EQ (effect.getAgitationForParameter (S::pLeftBand1 + 30), -1);
-
-    EqualMono mono (qor::deliverables::vstEqualize);
-    mono.setIndexedParameter (M::pGainsAgit, 1.0f);
-    for (int k = 0; k < 31; ++k)
-        EXPECT_EQ (mono.getAgitationForParameter (M::pBand1 + k), 0) << k;
-    EXPECT_EQ (mono.getProgram (0).gainsMode, 1.0f);
-    mono.setIndexedParameter (M::pLevelAgit, 6.0f / 7.0f);
-    EXPECT_EQ (mono.getAgitationForParameter (M::pLevel), 1);
-    EXPECT_EQ (mono.getProgram (0).levelMode, 6.0f / 7.0f);
 }
 
 TEST (EqualParameters, LinkMirrorsEveryCurveControl)
