@@ -68,6 +68,23 @@ struct SliderCase
     float lowerWeight;
 };
 
+/** Positions of the super slider off the middle of two presets, and an effect's own cases. */
+inline std::vector<SliderCase> withOffTheMiddleCases (std::vector<SliderCase> own)
+{
+    const SliderCase offTheMiddle[] = {
+        { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
+        { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
+        { "start", {}, 0.0f, 1, 0, 1.0f },
+        { "end", {}, 1.0f, 7, 7, 0.0f },
+        { "on a slot", {}, 2.0f / 7.0f, 2, 2, 0.0f },
+        { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
+        { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
+        { "weighted by the positions", { 3, 4 }, 0.4f, 5, 2, float ((5.0 / 7.0 - 0.4) / (3.0 / 7.0)) },
+    };
+    own.insert (own.end(), std::begin (offTheMiddle), std::end (offTheMiddle));
+    return own;
+}
+
 /** How a glide a user interrupted comes to its end. */
 enum class GlideEnd
 {
@@ -157,6 +174,12 @@ struct SpectralColumns
     }
 
     // Recall.
+    template <typename Clocked>
+    static void checkImmediate (Clocked&, int)
+    {
+    }
+    /** What the user sets during a glide. */
+    static constexpr int userSetParameter = Effect::pMix;
     static constexpr GlideEnd glideEnd = GlideEnd::superSlider;
     template <typename Clocked>
     static void endGlide (Clocked&)
@@ -164,22 +187,7 @@ struct SpectralColumns
     }
 
     // Super slider.
-    /** Positions off the middle of two presets, and an effect's own cases. */
-    static std::vector<SliderCase> withOffTheMiddleCases (std::vector<SliderCase> own)
-    {
-        const SliderCase offTheMiddle[] = {
-            { "a quarter from slot 3", {}, 3.25f / 7.0f, 4, 3, 0.75f },
-            { "three quarters from slot 3", {}, 3.75f / 7.0f, 4, 3, 0.25f },
-            { "start", {}, 0.0f, 1, 0, 1.0f },
-            { "end", {}, 1.0f, 7, 7, 0.0f },
-            { "on a slot", {}, 2.0f / 7.0f, 2, 2, 0.0f },
-            { "next to a slot", {}, 3.0f / 7.0f - 0.005f / 7.0f, 3, 2, 0.0f }, // a weight below 0.01 counts as 0
-            { "slots 5 and 6 empty", { 5, 6 }, 0.6f, 7, 4, float ((1.0 - 0.6) / (3.0 / 7.0)) },
-            { "weighted by the positions", { 3, 4 }, 0.4f, 5, 2, float ((5.0 / 7.0 - 0.4) / (3.0 / 7.0)) },
-        };
-        own.insert (own.end(), std::begin (offTheMiddle), std::end (offTheMiddle));
-        return own;
-    }
+    static constexpr float mixTolerance = 1e-5f;
     static void beforeStoringSlot (Effect&, int) {}
     static void afterStoringSlots (Effect&) {}
     static void checkSwitched (Effect&, const Preset&, const Preset&, float) {}
@@ -621,6 +629,12 @@ struct StereoEqual : Equal
     explicit StereoEqual (const qor::Deliverable& d) : Equal (d, false) {}
 };
 
+/** The stereo equaliser on the test's clock, made from its deliverable alone. */
+struct ClockedStereoEqual : ClockedEffect<StereoEqual>
+{
+    ClockedStereoEqual() : ClockedEffect<StereoEqual> (qor::deliverables::vstEqualizeStereo) {}
+};
+
 /** The stereo equaliser and the mono one share every column but the instance and where their
     records keep what the cases look at. */
 template <bool stereo>
@@ -628,6 +642,7 @@ struct EqualizeTraits
 {
     using Effect = std::conditional_t<stereo, StereoEqual, EqualMono>;
     using Program = std::conditional_t<stereo, EqualProgram, EqualMonoProgram>;
+    using Preset = std::conditional_t<stereo, EqualPreset, EqualMonoPreset>;
     using OldProgram = std::conditional_t<stereo, EqualOldProgram, EqualMonoOldProgram>;
     using Records = std::conditional_t<stereo, EqualStereoLayout, EqualMonoLayout>;
     static constexpr const char* name = stereo ? "EqualizeStereo" : "EqualizeMono";
@@ -784,6 +799,70 @@ struct EqualizeTraits
             EXPECT_EQ (p.sync[i].able, 1) << i;
         EXPECT_EQ (p.sync[Effect::pAgitation2Ampl].able, 0);
     }
+
+    // Recall: a band of the first curve and the last curve's level.
+    using Clocked = std::conditional_t<stereo, ClockedStereoEqual, eqtest::ClockedEqualMono>;
+    static Values immediatePreset() { return { { firstBand + 3, 0.1f }, { lastLevel, 0.5f } }; }
+    /** The slot holds what the user stored, with its own time; the gain the frames apply follows. */
+    static void checkImmediate (Clocked& effect, int slot)
+    {
+        EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (slot).state), qor::SlotState::storedByUser);
+        EXPECT_EQ (Records::bandField (effect.getProgram (0).presets[slot], 3), 0.1f);
+        EXPECT_EQ (effect.getWorkingPreset (slot).interSpeed, 0.0f);
+        EXPECT_EQ (effect.getIndexedParameter (lastLevel), 0.5f);
+        EXPECT_EQ (effect.getLevelGain (curves - 1), eqtest::levelFactor (0.5f));
+    }
+    static Values interruptedPreset() { return { { firstBand, 0.95f }, { firstBand + 4, 0.2f } }; }
+    static constexpr int glidingParameter = firstBand;
+    static constexpr int userSetParameter = firstBand + 4;
+    static constexpr GlideEnd glideEnd = GlideEnd::effectsOwn;
+    /** The glide runs to its end with what the user set kept, and the mark goes at the next
+        recall. Moving the super slider ends a stereo glide after that step's values; a mono
+        glide goes on. */
+    static void endGlide (Clocked& effect)
+    {
+        effect.step (1000.0);
+        EXPECT_EQ (effect.getAlfa(), 1.0f);
+        EXPECT_EQ (effect.getIndexedParameter (userSetParameter), 0.7f);
+        effect.setIndexedParameter (Effect::pPreset, 0.0f);
+        EXPECT_FALSE (effect.isNonInterpolated (userSetParameter));
+        effect.step (1000.0);
+        EXPECT_EQ (effect.getIndexedParameter (userSetParameter), equalize::zeroDecibelBand());
+
+        effect.setIndexedParameter (Effect::pPreset, 6.0f / 15.0f);
+        effect.step (10.0);
+        effect.setIndexedParameter (Effect::pSuperSlider, 0.5f);
+        effect.step (10.0);
+        if constexpr (stereo)
+        {
+            EXPECT_EQ (effect.getAlfa(), 1.0f);
+        }
+        else
+        {
+            EXPECT_GT (effect.getAlfa(), 0.0f);
+            EXPECT_LT (effect.getAlfa(), 1.0f);
+        }
+    }
+
+    // Super slider: a band of each curve and the first curve's level; the vector mixes in double.
+    static std::vector<SliderCase> sliderCases() { return withOffTheMiddleCases ({ { "middle", {}, 0.5f, 4, 3, 0.5f } }); }
+    static constexpr float mixTolerance = 1e-6f;
+    static Values slotPreset (int slot)
+    {
+        return { { firstBand + 2, 0.1f * float (slot) }, { lastBand + 30, 0.9f - 0.1f * float (slot) }, { firstLevel, 0.05f * float (slot + 1) } };
+    }
+    static void beforeStoringSlot (Effect&, int) {}
+    static void afterStoringSlots (Effect&) {}
+    static std::vector<std::pair<int, float (*) (const Preset&)>> mixedFields()
+    {
+        return { { firstBand + 2, [] (const Preset& p)
+                   { return Records::bandField (p, 2); } },
+                 { lastBand + 30, [] (const Preset& p)
+                   { return Records::bandField (p, (curves - 1) * Effect::numBands + 30); } },
+                 { firstLevel, [] (const Preset& p)
+                   { return Records::levelField (p, 0); } } };
+    }
+    static void checkSwitched (Effect&, const Preset&, const Preset&, float) {}
 };
 using EqualizeStereoTraits = EqualizeTraits<true>;
 using EqualizeMonoTraits = EqualizeTraits<false>;

@@ -1,4 +1,4 @@
-// Preset recall of the spectral effects, as a table over them, with the housekeeping step and
+// Preset recall of every effect, as a table over them, with the housekeeping step and
 // the clock driven by the test: an immediate recall, LoadSpeed taking the preset's own time,
 // what the user sets during a glide, and a glide from the current to the stored values.
 #include "EffectTraits.h"
@@ -12,7 +12,7 @@ using namespace effecttest;
 
 template <typename T>
 using Recall = EffectCase<T>;
-TYPED_TEST_SUITE (Recall, SpectralEffects, EffectName);
+TYPED_TEST_SUITE (Recall, AllEffects, EffectName);
 
 TYPED_TEST (Recall, ImmediateWithoutInterpolationTimeAndLoadSpeedUsesThePresetsTime)
 {
@@ -28,6 +28,7 @@ TYPED_TEST (Recall, ImmediateWithoutInterpolationTimeAndLoadSpeedUsesThePresetsT
     effect.step (3.0);
     EXPECT_EQ (effect.getAlfa(), 1.0f);
     EXPECT_EQ (effect.getIndexedParameter (probe), value);
+    T::checkImmediate (effect, 8);
 
     // The preset's own time (0, stored above) replaces the current one when LoadSpeed is on.
     effect.setIndexedParameter (Effect::pInterSpeed, 0.5f);
@@ -56,10 +57,10 @@ TYPED_TEST (Recall, WhatTheUserSetsDuringTheGlideStays)
     effect.step (30.0);
 
     // A parameter set from outside leaves the glide; the others go on.
-    effect.setIndexedParameter (Effect::pMix, 0.7f);
+    effect.setIndexedParameter (T::userSetParameter, 0.7f);
     const float gliding = effect.getIndexedParameter (T::glidingParameter);
     effect.step (30.0);
-    EXPECT_EQ (effect.getIndexedParameter (Effect::pMix), 0.7f);
+    EXPECT_EQ (effect.getIndexedParameter (T::userSetParameter), 0.7f);
     EXPECT_GT (effect.getIndexedParameter (T::glidingParameter), gliding);
     EXPECT_LT (effect.getAlfa(), 1.0f);
 
@@ -81,7 +82,7 @@ TYPED_TEST (Recall, WhatTheUserSetsDuringTheGlideStays)
 
 template <typename T>
 using SuperSlider = EffectCase<T>;
-TYPED_TEST_SUITE (SuperSlider, SpectralEffects, EffectName);
+TYPED_TEST_SUITE (SuperSlider, AllEffects, EffectName);
 
 TYPED_TEST (SuperSlider, MixesThePresetsOnTheSlotsAroundItsPosition)
 {
@@ -105,7 +106,7 @@ TYPED_TEST (SuperSlider, MixesThePresetsOnTheSlotsAroundItsPosition)
         const auto& lower = effect.getWorkingPreset (c.lowerPreset);
         const float h = c.lowerWeight;
         for (const auto& [index, field] : T::mixedFields())
-            EXPECT_NEAR (effect.getIndexedParameter (index), field (lower) * h + field (upper) * (1.0f - h), 1e-5f) << index;
+            EXPECT_NEAR (effect.getIndexedParameter (index), field (lower) * h + field (upper) * (1.0f - h), T::mixTolerance) << index;
         T::checkSwitched (effect, lower, upper, h);
         EXPECT_FLOAT_EQ (effect.getIndexedParameter (Effect::pSuperSlider), c.position);
         EXPECT_EQ (effect.getAlfa(), 1.0f);
@@ -114,7 +115,7 @@ TYPED_TEST (SuperSlider, MixesThePresetsOnTheSlotsAroundItsPosition)
 
 namespace
 {
-/** Each spectral effect's glide: its time, the preset it recalls and what moves on the way. */
+/** Each effect's glide: its time, the preset it recalls and what moves on the way. */
 template <typename T>
 struct GlideRows;
 
@@ -239,6 +240,44 @@ struct GlideRows<ContrastTraits>
             EXPECT_EQ (effect.getIndexedParameter (P::pWeak), 0.8f);
             EXPECT_EQ (effect.getIndexedParameter (P::pEnd), 0.5f);
             EXPECT_EQ (effect.getBinsPerBand(), 1);
+        }
+    };
+};
+
+/** Factory preset 3 from the flat curves, at the default time: every band glides, and the gains
+    the frames apply follow. */
+template <bool stereo>
+struct GlideRows<EqualizeTraits<stereo>>
+{
+    using T = EqualizeTraits<stereo>;
+    using Records = typename T::Records;
+    using Clocked = typename T::Clocked;
+    static constexpr float interSpeed = 1.0f / 15.0f;
+    static double lengthInSeconds() { return GlideRows<SlidespecTraits>::lengthInSeconds(); }
+    static constexpr int slot = 3;
+    static constexpr double tick = 3.0;
+
+    struct Glide
+    {
+        const typename T::Preset& target;
+        explicit Glide (Clocked& effect) : target (effect.getWorkingPreset (3)) {}
+
+        void during (Clocked& effect, float a) const
+        {
+            const float flat = equalize::zeroDecibelBand();
+            const int lastCurvesFirst = (T::curves - 1) * T::Effect::numBands;
+            EXPECT_NEAR (effect.getIndexedParameter (T::firstBand + 30), flat + (Records::bandField (target, 30) - flat) * a, 1e-5f);
+            EXPECT_NEAR (effect.getIndexedParameter (T::lastBand), flat + (Records::bandField (target, lastCurvesFirst) - flat) * a, 1e-5f);
+            EXPECT_NEAR (effect.getBandGain (0, 30), eqtest::bandFactor (effect.getIndexedParameter (T::firstBand + 30)), 1e-6f);
+        }
+
+        /** Every band at the target, in the program too; the super slider stays armed. */
+        void atEnd (Clocked& effect) const
+        {
+            for (int c = 0; c < T::curves * T::Effect::numBands; ++c)
+                EXPECT_EQ (effect.getIndexedParameter (T::firstBand + c), Records::bandField (target, c)) << c;
+            EXPECT_EQ (Records::bandField (effect.getProgram (0), 30), Records::bandField (target, 30));
+            EXPECT_TRUE (effect.isSuperSliderArmed());
         }
     };
 };

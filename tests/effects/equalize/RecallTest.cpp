@@ -1,5 +1,7 @@
-// Preset recall gliding over the set time on a clock the test drives, Link through a glide,
-// random presets in loop mode, the super slider, preset actions and program selection.
+// What only the equalisers' recall does, on a clock the test drives (the glide, LoadSpeed, a
+// glide the user interrupts and the super slider's mix are the shared recall table's): Link
+// through a glide, random presets in loop mode, the super slider's empty slots and synced
+// speeds, preset actions, program selection and agitation of the bands.
 #include "EqualizeTestSupport.h"
 
 #include "tests/support/PresetSlots.h"
@@ -9,7 +11,6 @@
 #include <cstdlib>
 
 using namespace eqtest;
-using presettest::interSpeedStep;
 using S = Equal;
 using M = EqualMono;
 
@@ -24,120 +25,6 @@ void setCurves (Equal& e, float left, float right)
     }
 }
 } // namespace
-
-TEST (EqualRecall, GlidesToAFactoryPresetInTheSetTime)
-{
-    ClockedEqual effect;
-    const float step = interSpeedStep (1.0f / 15.0f);
-    ASSERT_EQ (effect.getAlfaStep(), step);
-    ASSERT_NEAR (1.0 / double (step) / 60.0, 1.34, 0.01); // seconds
-
-    // Factory preset 3 from the flat curve.
-    const auto& target = effect.getWorkingPreset (3);
-    const float flat = equalize::zeroDecibelBand();
-    effect.setIndexedParameter (S::pPreset, 3.0f / 15.0f);
-    EXPECT_EQ (effect.getAlfa(), 0.0f);
-
-    // Within two ticks of the start nothing moves; then steps of at least three ticks.
-    effect.step (2.0);
-    EXPECT_EQ (effect.getAlfa(), 0.0f);
-    double elapsed = 2.0;
-    int steps = 0;
-    while (effect.getAlfa() < 1.0f)
-    {
-        effect.step (3.0);
-        elapsed += 3.0;
-        ++steps;
-        const float a = effect.getAlfa();
-        if (a >= 1.0f)
-            break;
-        ASSERT_NEAR (a, float (elapsed) * step, 1e-4f);
-        EXPECT_NEAR (effect.getIndexedParameter (S::pLeftBand1 + 30), flat + (target.bandsLeft[30] - flat) * a, 1e-5f);
-        EXPECT_NEAR (effect.getIndexedParameter (S::pRightBand1), flat + (target.bandsRight[0] - flat) * a, 1e-5f);
-        EXPECT_NEAR (effect.getBandGain (0, 30), bandFactor (effect.getIndexedParameter (S::pLeftBand1 + 30)), 1e-6f);
-    }
-    EXPECT_NEAR (elapsed / 60.0, 1.34, 0.05);
-    EXPECT_EQ (steps, int (std::ceil ((1.0 / double (step) - 2.0) / 3.0)));
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
-    for (int k = 0; k < 31; ++k)
-    {
-        EXPECT_EQ (effect.getIndexedParameter (S::pLeftBand1 + k), target.bandsLeft[k]) << k;
-        EXPECT_EQ (effect.getIndexedParameter (S::pRightBand1 + k), target.bandsRight[k]) << k;
-    }
-    EXPECT_EQ (effect.getProgram (0).bandsLeft[30], target.bandsLeft[30]);
-    // At its end the super slider moves to the slot of the recalled preset, and stays armed.
-    EXPECT_FLOAT_EQ (effect.getIndexedParameter (S::pSuperSlider), 3.0f / 7.0f);
-    EXPECT_TRUE (effect.isSuperSliderArmed());
-}
-
-TEST (EqualRecall, MonoGlidesAndLoadSpeedUsesThePresetsTime)
-{
-    ClockedEqualMono effect;
-    effect.setIndexedParameter (M::pInterSpeed, 0.0f);
-    effect.setIndexedParameter (M::pBand1 + 3, 0.1f);
-    effect.setIndexedParameter (M::pLevel, 0.5f);
-    effect.SetPreset (8, qor::PresetAction::store);
-    EXPECT_EQ (qor::slotStateOf (effect.getWorkingPreset (8).state), qor::SlotState::storedByUser);
-    EXPECT_EQ (effect.getProgram (0).presets[8].bands[3], 0.1f);
-    EXPECT_EQ (effect.getWorkingPreset (8).interSpeed, 0.0f);
-
-    effect.setIndexedParameter (M::pBand1 + 3, 0.9f);
-    effect.setIndexedParameter (M::pInterSpeed, 0.5f);
-    effect.setIndexedParameter (M::pLoadSpeed, 1.0f);
-    effect.SetPreset (8, qor::PresetAction::recall);
-    EXPECT_EQ (effect.getIndexedParameter (M::pInterSpeed), 0.0f); // the preset's own time
-    effect.step (3.0);
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
-    EXPECT_EQ (effect.getIndexedParameter (M::pBand1 + 3), 0.1f);
-    EXPECT_EQ (effect.getIndexedParameter (M::pLevel), 0.5f);
-    EXPECT_EQ (effect.getLevelGain (0), levelFactor (0.5f));
-
-    // Without LoadSpeed the current time stays.
-    effect.setIndexedParameter (M::pLoadSpeed, 0.0f);
-    effect.setIndexedParameter (M::pInterSpeed, 0.3f);
-    effect.SetPreset (0, qor::PresetAction::recall);
-    EXPECT_EQ (effect.getIndexedParameter (M::pInterSpeed), 0.3f);
-}
-
-TEST (EqualRecall, WhatTheUserSetsDuringTheGlideStays)
-{
-    ClockedEqual effect;
-    effect.setIndexedParameter (S::pPreset, 2.0f / 15.0f);
-    effect.step (30.0);
-    effect.setIndexedParameter (S::pLeftBand1 + 4, 0.05f);
-    const float other = effect.getIndexedParameter (S::pLeftBand1 + 0);
-    effect.step (30.0);
-    EXPECT_EQ (effect.getIndexedParameter (S::pLeftBand1 + 4), 0.05f);
-    EXPECT_NE (effect.getIndexedParameter (S::pLeftBand1 + 0), other);
-    effect.step (60.0);
-    EXPECT_EQ (effect.getAlfa(), 1.0f);
-    EXPECT_EQ (effect.getIndexedParameter (S::pLeftBand1 + 4), 0.05f);
-
-    // The mark is gone at the next recall.
-    effect.setIndexedParameter (S::pPreset, 0.0f);
-    EXPECT_FALSE (effect.isNonInterpolated (S::pLeftBand1 + 4));
-    effect.step (100.0);
-    EXPECT_EQ (effect.getIndexedParameter (S::pLeftBand1 + 4), equalize::zeroDecibelBand());
-}
-
-TEST (EqualRecall, MovingTheSuperSliderEndsAStereoGlideOnly)
-{
-    // Where the glide stands after a recall of preset 6 and a move of the slider during it.
-    const auto afterTheSliderMoved = [] (auto& effect, int preset, int superSlider)
-    {
-        effect.setIndexedParameter (preset, 6.0f / 15.0f);
-        effect.step (10.0);
-        effect.setIndexedParameter (superSlider, 0.5f);
-        effect.step (10.0);
-        return effect.getAlfa();
-    };
-    ClockedEqual stereo;
-    EXPECT_EQ (afterTheSliderMoved (stereo, S::pPreset, S::pSuperSlider), 1.0f);
-    ClockedEqualMono mono;
-    const float monoAlfa = afterTheSliderMoved (mono, M::pPreset, M::pSuperSlider);
-    EXPECT_LT (monoAlfa, 1.0f);
-    EXPECT_GT (monoAlfa, 0.0f);
-}
 
 TEST (EqualRecall, LinkThroughAGlide)
 {
@@ -261,15 +148,6 @@ TEST (EqualRecall, SuperSliderMixesTheSlotsAroundIt)
     effect.setSuperState (42, 3);
     effect.setSuperState (2, 99);
     EXPECT_EQ (effect.getSuperState (2), 15);
-
-    // Mono alike.
-    ClockedEqualMono mono;
-    mono.setIndexedParameter (M::pBand1, 0.2f);
-    mono.SetPreset (1, qor::PresetAction::store);
-    mono.setIndexedParameter (M::pBand1, 0.8f);
-    mono.SetPreset (2, qor::PresetAction::store);
-    mono.setIndexedParameter (M::pSuperSlider, 1.5f / 7.0f);
-    EXPECT_NEAR (mono.getIndexedParameter (M::pBand1), 0.5f, 1e-6f);
 }
 
 TEST (EqualRecall, PresetActions)
