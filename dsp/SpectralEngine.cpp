@@ -9,8 +9,8 @@ namespace qor
 {
 namespace
 {
-// Room for a whole frame beside the largest piece and what the output ring holds: at most N of
-// delay plus a piece before the first frame, a hop plus a piece after.
+// Room for a whole frame beside the largest sub-block and what the output ring holds: at most N of
+// delay plus a sub-block before the first frame, a hop plus a sub-block after.
 unsigned int ringCapacity (int maxOrder, int maxBlock)
 {
     return unsigned (2 * (1 << maxOrder) + 2 * maxBlock + 8);
@@ -113,18 +113,18 @@ void SpectralEngine::process (float* const* io, int numChannels, int numSamples)
         reset();
     }
 
-    std::array<float*, maxChannels> piece {};
+    std::array<float*, maxChannels> subBlock {};
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min (maxBlock, numSamples - done);
         for (int c = 0; c < channels; ++c)
-            piece[(size_t) c] = io[c] != nullptr ? io[c] + done : nullptr;
-        processPiece (piece.data(), n);
+            subBlock[(size_t) c] = io[c] != nullptr ? io[c] + done : nullptr;
+        processSubBlock (subBlock.data(), n);
         done += n;
     }
 }
 
-void SpectralEngine::processPiece (float* const* io, int n) noexcept
+void SpectralEngine::processSubBlock (float* const* io, int n) noexcept
 {
     for (int c = 0; c < channels; ++c)
         if (float* x = io[c])

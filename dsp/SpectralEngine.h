@@ -55,7 +55,7 @@ public:
     /** w(k, N) for k = 0 .. N - 1; applied before the transform and after the inverse. */
     using WindowFunction = double (*) (int k, int n);
 
-    /** Sizes 2^minOrder .. 2^maxOrder; host blocks of any size, cut into pieces of at most
+    /** Sizes 2^minOrder .. 2^maxOrder; host blocks of any size, cut into sub-blocks of at most
         maxBlock. Starts at the smallest size with a hop of half the size. Allocates. */
     SpectralEngine (FrameWork& work, int minOrder, int maxOrder, WindowFunction window, int maxBlock = 1024);
 
@@ -98,7 +98,7 @@ private:
     /** Rings to the state of a new stream (the delay's silence in the output ring), frames
         cleared. */
     void clear() noexcept;
-    void processPiece (float* const* io, int numSamples) noexcept;
+    void processSubBlock (float* const* io, int numSamples) noexcept;
     void processFrame() noexcept;
 
     FrameWork& work;
