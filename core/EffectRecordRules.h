@@ -17,11 +17,14 @@
 namespace qor::records
 {
 /** The four agitation groups' amplitudes and speeds and the agitation switch, as the records
-    name them that hold each group apart. */
+    name them: each group apart, or groups 2 to 4 in arrays. */
 template <typename Record>
 auto agitationGroups (Record& r)
 {
-    return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation);
+    if constexpr (holdsGroupArrays<Record>)
+        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl, r.agitSpeed, r.agitation);
+    else
+        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitAmpl2, r.agitAmpl3, r.agitAmpl4, r.agitSpeed2, r.agitSpeed3, r.agitSpeed4, r.agitation);
 }
 
 /** What a state stores big-endian of what every record holds: a preset's state; a program's

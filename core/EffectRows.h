@@ -238,17 +238,35 @@ struct EffectRows
     /** A value the frames read at once; its agitation restarts around a new value. */
     static Row liveValue (ParameterRow meta) { return Row { meta }.then (&Layer::resetAgitationOf).realtime (&Layer::storeNow); }
 
-private:
-    /** r with the program and preset fields of the list's entry for member (its element). */
-    template <const auto& list, auto member, int element>
-    static Row withField (Row r)
+    /** Each row of a parameter that list (the effect's field list) names, bound to its fields:
+        for an effect whose rows are made by index, so that no row takes another's field or
+        misses its own. */
+    template <const auto& list, size_t count>
+    static void bindListed (std::array<Row, count>& rows)
     {
-        using Entry = std::tuple_element_t<records::entryOf<std::decay_t<decltype (list)>, member, element>(), std::decay_t<decltype (list)>>;
+        records::forEachListed (list, [&rows] (const auto& entry)
+                                {
+                                    using Entry = std::decay_t<decltype (entry)>;
+                                    static_assert (Entry::parameter >= 0 && size_t (Entry::parameter) < count, "a parameter of the table");
+                                    rows[size_t (Entry::parameter)] = withEntry<Entry> (rows[size_t (Entry::parameter)]); });
+    }
+
+private:
+    template <typename Entry>
+    static Row withEntry (Row r)
+    {
         r.programField = &Entry::programValue;
         r.presetField = &Entry::presetValue;
         r.programRead = &Entry::programReading;
         r.presetRead = &Entry::presetReading;
         return r;
+    }
+
+    /** r with the program and preset fields of the list's entry for member (its element). */
+    template <const auto& list, auto member, int element>
+    static Row withField (Row r)
+    {
+        return withEntry<std::tuple_element_t<records::entryOf<std::decay_t<decltype (list)>, member, element>(), std::decay_t<decltype (list)>>> (r);
     }
 
     template <const auto& list, typename Indices, size_t i, typename Own>

@@ -153,20 +153,42 @@ void copyFieldsFromBig (To to, From from) noexcept
                       { t = fromBig (f); });
 }
 
+template <typename Record, typename = void>
+constexpr bool holdsGroupArrays = false;
+template <typename Record>
+constexpr bool holdsGroupArrays<Record, std::void_t<decltype (std::declval<Record&>().agitAmpl[0])>> = true;
+
 /** The amplitude and speed fields of agitation group g (0..3, held to it) of a record whose
-    groups are agitAmpl1..4 and agitSpeed1..4. */
+    groups are agitAmpl1..4 and agitSpeed1..4, or agitAmpl1 and agitSpeed1 and arrays of groups
+    2 to 4 (agitAmpl, agitSpeed). */
 template <typename Record>
 auto& amplitudeOf (Record& r, int group) noexcept
 {
-    decltype (&r.agitAmpl1) fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
-    return *fields[juce::jlimit (0, 3, group)];
+    if constexpr (holdsGroupArrays<Record>)
+    {
+        decltype (&r.agitAmpl1) fields[] = { &r.agitAmpl1, &r.agitAmpl[0], &r.agitAmpl[1], &r.agitAmpl[2] };
+        return *fields[juce::jlimit (0, 3, group)];
+    }
+    else
+    {
+        decltype (&r.agitAmpl1) fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
+        return *fields[juce::jlimit (0, 3, group)];
+    }
 }
 
 template <typename Record>
 auto& speedOf (Record& r, int group) noexcept
 {
-    decltype (&r.agitSpeed1) fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
-    return *fields[juce::jlimit (0, 3, group)];
+    if constexpr (holdsGroupArrays<Record>)
+    {
+        decltype (&r.agitSpeed1) fields[] = { &r.agitSpeed1, &r.agitSpeed[0], &r.agitSpeed[1], &r.agitSpeed[2] };
+        return *fields[juce::jlimit (0, 3, group)];
+    }
+    else
+    {
+        decltype (&r.agitSpeed1) fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
+        return *fields[juce::jlimit (0, 3, group)];
+    }
 }
 
 /** limit (record) for every record of an array; false when any refused. */

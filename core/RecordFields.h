@@ -85,16 +85,31 @@ constexpr Morph morphs (MorphMix mix) noexcept { return { true, mix }; }
 inline constexpr Morph noMorph { false, MorphMix::inFloat };
 
 /** The field's value in a factory record: a constant, or a function of the slot (newProgram or
-    a preset's index). */
+    a preset's index), or of an array field's element (0 .. its size) and the slot. */
 struct Factory
 {
     float constant;
     float (*ofSlot) (int slot);
+    float (*ofElementAndSlot) (int element, int slot) = nullptr;
+    int element = 0;
 
-    float at (int slot) const { return ofSlot != nullptr ? ofSlot (slot) : constant; }
+    float at (int slot) const
+    {
+        if (ofElementAndSlot != nullptr)
+            return ofElementAndSlot (element, slot);
+        return ofSlot != nullptr ? ofSlot (slot) : constant;
+    }
+
+    constexpr Factory ofElement (int e) const noexcept
+    {
+        auto f = *this;
+        f.element = e;
+        return f;
+    }
 };
 constexpr Factory factory (float value) noexcept { return { value, nullptr }; }
 constexpr Factory factory (float (*ofSlot) (int)) noexcept { return { 0.0f, ofSlot }; }
+constexpr Factory factory (float (*ofElementAndSlot) (int, int)) noexcept { return { 0.0f, nullptr, ofElementAndSlot }; }
 
 template <auto member, typename T>
 constexpr bool memberIsA() noexcept
@@ -193,6 +208,21 @@ constexpr Field<program, preset, oldProgram, oldPreset, P> fieldAt (Held<oldProg
     return { restore, morph, factory };
 }
 
+template <int first, auto program, auto preset, auto oldProgram, auto oldPreset, int... i>
+constexpr auto fieldsOfElements (Restore restore, Morph morph, Factory factory, std::integer_sequence<int, i...>) noexcept
+{
+    return std::tuple<Field<program, preset, oldProgram, oldPreset, first + i>...> { { restore, morph, factory.ofElement (i) }... };
+}
+
+/** The entries of the count elements of an array field (a records::Values) from parameter
+    first, alike but for the factory value, which is a function of the element where it is not
+    constant. */
+template <int first, int count, auto program, auto preset, auto oldProgram, auto oldPreset>
+constexpr auto fieldsAt (Held<oldProgram, oldPreset>, Restore restore, Morph morph, Factory factory) noexcept
+{
+    return fieldsOfElements<first, program, preset, oldProgram, oldPreset> (restore, morph, factory, std::make_integer_sequence<int, count> {});
+}
+
 constexpr bool distinctParameters (std::initializer_list<int> parameters) noexcept
 {
     for (auto a = parameters.begin(); a != parameters.end(); ++a)
@@ -202,12 +232,32 @@ constexpr bool distinctParameters (std::initializer_list<int> parameters) noexce
     return true;
 }
 
-/** An effect's field list: one entry a field, at most one a parameter. */
 template <typename... Fields>
-constexpr std::tuple<Fields...> fieldList (Fields... fields) noexcept
+constexpr bool distinctFields (const std::tuple<Fields...>*) noexcept
 {
-    static_assert (distinctParameters ({ Fields::parameter... }), "one field a parameter");
-    return { fields... };
+    return distinctParameters ({ Fields::parameter... });
+}
+
+template <typename Entry>
+constexpr auto asEntries (const Entry& entry) noexcept
+{
+    return std::make_tuple (entry);
+}
+
+template <typename... Entries>
+constexpr auto asEntries (const std::tuple<Entries...>& entries) noexcept
+{
+    return entries;
+}
+
+/** An effect's field list: one entry a field (field, fieldAt, or the entries of fieldsAt), at
+    most one a parameter. */
+template <typename... Fields>
+constexpr auto fieldList (Fields... fields) noexcept
+{
+    using List = decltype (std::tuple_cat (asEntries (fields)...));
+    static_assert (distinctFields (static_cast<const List*> (nullptr)), "one field a parameter");
+    return std::tuple_cat (asEntries (fields)...);
 }
 
 /** Whether the list (a std::tuple of entries) has an entry for parameter. */
@@ -264,6 +314,45 @@ constexpr size_t entryOf() noexcept
         return i;
     else
         return entryOf<List, member, at, i + 1>();
+}
+
+template <typename Entry, typename Record>
+std::conditional_t<std::is_const_v<Record>, const float&, float&> listedValueIn (Record& r) noexcept
+{
+    return unwrapped (Entry::of (r));
+}
+
+template <typename Entry, typename Record, typename Access>
+constexpr Access listedAccess() noexcept
+{
+    if constexpr (Entry::template in<Record>())
+        return &listedValueIn<Entry, Record>;
+    else
+        return nullptr;
+}
+
+template <typename List, typename Record, size_t count, size_t... i>
+constexpr auto listedValuesOf (std::index_sequence<i...>) noexcept
+{
+    using Access = std::conditional_t<std::is_const_v<Record>, const float&, float&> (*) (Record&);
+    std::array<Access, count> table {};
+    const auto put = [&table] (int parameter, Access access)
+    {
+        if (access != nullptr && parameter >= 0 && size_t (parameter) < count)
+            table[size_t (parameter)] = access;
+    };
+    (put (std::tuple_element_t<i, List>::parameter, listedAccess<std::tuple_element_t<i, List>, Record, Access>()), ...);
+    return table;
+}
+
+/** The listed field of parameter p in record r (either format), by a table built once: for an
+    effect that reaches its fields by index. p must have an entry that r holds. */
+template <const auto& list, int parameters, typename Record>
+auto& listedValue (Record& r, int p) noexcept
+{
+    using List = std::decay_t<decltype (list)>;
+    static constexpr auto table = listedValuesOf<List, Record, size_t (parameters)> (std::make_index_sequence<std::tuple_size_v<List>> {});
+    return table[size_t (p)](r);
 }
 
 /** f (entry) for each entry of the list, in its order. */

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 
 namespace qor::records
 {
@@ -72,6 +73,18 @@ private:
         return i;
     }
 };
+
+template <int first, typename Sequence>
+struct ValueRangeOf;
+template <int first, int... i>
+struct ValueRangeOf<first, std::integer_sequence<int, i...>>
+{
+    using Type = Values<(first + i)...>;
+};
+
+/** The stored values of count parameters in a row from first. */
+template <int first, int count>
+using ValueRange = typename ValueRangeOf<first, std::make_integer_sequence<int, count>>::Type;
 
 template <typename T>
 constexpr bool isValues = false;

@@ -22,12 +22,8 @@ void Equal::ownRows (Row* r)
                    .readBy (&Equal::linkValue)
                    .shownBy (&Equal::linkText);
     r[pLeftGainsAgit] = Shared::selector ({ "Left Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue }, pLeftBand1)
-                            .field ([] (auto& p) -> decltype (auto)
-                                    { return (p.agitModes[0]); })
                             .then (&Equal::otherBandsFollow);
     r[pRightGainsAgit] = Shared::selector ({ "Right Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue }, pRightBand1)
-                             .field ([] (auto& p) -> decltype (auto)
-                                     { return (p.agitModes[1]); })
                              .then (&Equal::otherBandsFollow);
 }
 

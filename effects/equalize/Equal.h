@@ -7,36 +7,9 @@
 class Equal;
 
 /** The stereo equaliser's row: two curves with Link, four agitation modes (left gains, right
-    gains, left level, right level), and where its records keep each value. */
-struct EqualStereoLayout : EqualLayout<EqualProgram, EqualPreset, EqualOldProgram, Equal, 2, 4, equalStereoParameters, true>
+    gains, left level, right level). */
+struct EqualStereoLayout : EqualLayout<EqualStereoParameter, equalize::fields::stereo::list, EqualProgram, EqualPreset, EqualOldProgram, Equal, 2, true>
 {
-    template <typename Record>
-    static auto& fftSizeField (Record& program) noexcept
-    {
-        return program.reservedParameter;
-    }
-    template <typename Record>
-    static auto& levelField (Record& r, int curve) noexcept
-    {
-        return curve == 0 ? r.levelLeft : r.levelRight;
-    }
-    /** Band coefficient c: curve x 31 + band. */
-    template <typename Record>
-    static auto& bandField (Record& r, int c) noexcept
-    {
-        return (c < equalNumBands ? r.bandsLeft : r.bandsRight)[c % equalNumBands];
-    }
-    template <typename Record>
-    static auto& modeField (Record& r, int m) noexcept
-    {
-        return r.agitModes[m];
-    }
-    template <typename Record>
-    static auto& linkField (Record& r) noexcept
-    {
-        return r.link;
-    }
-
     static constexpr const char* curveNames[2] = { "Left ", "Right " };
     static constexpr const char* fftSizeName = "reserved";
     static constexpr bool presetDiscrete = true;
@@ -58,28 +31,7 @@ extern template class EqualProcessor<EqualStereoLayout>;
 class Equal : public EqualProcessor<EqualStereoLayout>
 {
 public:
-    enum Parameter
-    {
-        pCopyLeftToRight = pFftSize + 1,
-        pCopyRightToLeft,
-        pFlip,
-        pLink,
-        pLeftGain,
-        pRightGain,
-        pLeftLevel,
-        pRightLevel,
-        pLeftBand,
-        pRightBand,
-        pLeftBand1,
-        pRightBand1 = pLeftBand1 + numBands,
-        pLeftGainsAgit = firstSelector,
-        pRightGainsAgit,
-        pLeftLevelAgit,
-        pRightLevelAgit
-    };
-    static_assert (pRightBand1 + numBands == pAgitation1Ampl && pRightLevelAgit + 1 == pAgitation2Ampl && pAgitation1Ampl == 77,
-                   "the parameter table");
-
+    static_assert (pAgitation1Ampl == 77, "the parameter table");
     static_assert (pLeftGain == EqualStereoLayout::firstGain && pLeftLevel == EqualStereoLayout::firstLevel
                        && pLeftBand == EqualStereoLayout::firstBandChoice && pLeftBand1 == EqualStereoLayout::firstBand
                        && pLink == EqualStereoLayout::linkParameter,

@@ -9,8 +9,6 @@ namespace T = equalize::texts;
 void EqualMono::ownRows (Row* r)
 {
     r[pGainsAgit] = Row { { "Gains Agit", 0.0f, 8, true, T::onAboveHalf, T::switchValue } }
-                        .field ([] (auto& p) -> decltype (auto)
-                                { return (p.gainsMode); })
                         .then (&EqualMono::gainsModeSet);
 }
 

@@ -6,31 +6,9 @@
 
 class EqualMono;
 
-/** The mono equaliser's row: one curve, two agitation modes (gains, level), and where its
-    records keep each value. */
-struct EqualMonoLayout : EqualLayout<EqualMonoProgram, EqualMonoPreset, EqualMonoOldProgram, EqualMono, 1, 2, equalMonoParameters, false>
+/** The mono equaliser's row: one curve, two agitation modes (gains, level). */
+struct EqualMonoLayout : EqualLayout<EqualMonoParameter, equalize::fields::mono::list, EqualMonoProgram, EqualMonoPreset, EqualMonoOldProgram, EqualMono, 1, false>
 {
-    template <typename Record>
-    static auto& fftSizeField (Record& program) noexcept
-    {
-        return program.fftSizeParameter;
-    }
-    template <typename Record>
-    static auto& levelField (Record& r, int) noexcept
-    {
-        return r.level;
-    }
-    template <typename Record>
-    static auto& bandField (Record& r, int band) noexcept
-    {
-        return r.bands[band];
-    }
-    template <typename Record>
-    static auto& modeField (Record& r, int m) noexcept
-    {
-        return m == 0 ? r.gainsMode : r.levelMode;
-    }
-
     static constexpr const char* curveNames[1] = { "" };
     static constexpr const char* fftSizeName = "FFT Size";
     static constexpr bool presetDiscrete = false;
@@ -50,17 +28,8 @@ extern template class EqualProcessor<EqualMonoLayout>;
 class EqualMono : public EqualProcessor<EqualMonoLayout>
 {
 public:
-    enum Parameter
-    {
-        pGain = EqualMonoLayout::firstGain,
-        pLevel = EqualMonoLayout::firstLevel,
-        pBand = EqualMonoLayout::firstBandChoice,
-        pBand1 = EqualMonoLayout::firstBand,
-        pGainsAgit = firstSelector,
-        pLevelAgit
-    };
-    static_assert (pGain == pFftSize + 1 && pBand1 + numBands == pAgitation1Ampl && pLevelAgit + 1 == pAgitation2Ampl
-                       && pAgitation1Ampl == 39,
+    static_assert (pGain == EqualMonoLayout::firstGain && pLevel == EqualMonoLayout::firstLevel && pBand == EqualMonoLayout::firstBandChoice
+                       && pBand1 == EqualMonoLayout::firstBand && pAgitation1Ampl == 39,
                    "the parameter table");
 
     explicit EqualMono (const qor::Deliverable& deliverable);

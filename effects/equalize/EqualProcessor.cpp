@@ -20,43 +20,18 @@ namespace T = equalize::texts;
 namespace S = qor::sharedTexts;
 constexpr int cont = qor::continuousSteps;
 
-template <typename Layout, int c, typename Program>
-auto bandFieldOf (Program& p) -> decltype (Layout::bandField (p, c))
-{
-    return Layout::bandField (p, c);
-}
-
-/** A band row's program field, for writing and for reading. */
-template <typename Layout>
-struct BandField
-{
-    float& (*write) (typename Layout::Program&);
-    const float& (*read) (const typename Layout::Program&);
-};
-
-template <typename Layout, size_t... c>
-constexpr std::array<BandField<Layout>, sizeof...(c)> bandFieldsOf (std::index_sequence<c...>)
-{
-    return { { { &bandFieldOf<Layout, int (c), typename Layout::Program>, &bandFieldOf<Layout, int (c), const typename Layout::Program> }... } };
-}
-
-/** The program field of each band row, band coefficient c (curve x 31 + band) at c. */
-template <typename Layout>
-const auto bandFields = bandFieldsOf<Layout> (std::make_index_sequence<Layout::numCurves * Layout::numBands> {});
-
-/** Agitation group g's amplitude and speed rows as every effect has them, over the equalisers'
-    fields: group 1's stand apart from the arrays of groups 2 to 4. */
+/** Agitation group g's amplitude and speed rows as every effect has them. */
 template <typename Shared, int group>
 void agitationGroupRows (typename Shared::Row* rows, int amplitude, int speed)
 {
     rows[amplitude] = Shared::agitationAmplitude (
         group, { S::amplitudeNames[group], 0.0f, cont, false, S::textOf<FloatToAgitationAmplStr>, S::valueOf<AgitationAmplStrToFloat> },
         [] (auto& r) -> decltype (auto)
-        { return (group == 0 ? r.agitAmpl1 : r.agitAmpl[std::max (0, group - 1)]); });
+        { return (qor::records::amplitudeOf (r, group)); });
     rows[speed] = Shared::agitationSpeed (
         group, { S::speedNames[group], 0.0f, cont, false, S::textOf<FloatToAgitationSpeedStr>, S::valueOf<AgitationSpeedStrToFloat> },
         [] (auto& r) -> decltype (auto)
-        { return (group == 0 ? r.agitSpeed1 : r.agitSpeed[std::max (0, group - 1)]); });
+        { return (qor::records::speedOf (r, group)); });
 }
 
 /** A curve's control name, "<curve name><what>", into storage as long as the rows. */
@@ -95,6 +70,8 @@ const typename EqualProcessor<Layout>::Row* EqualProcessor<Layout>::rowTable()
         commonRows (r.data());
         curveRows<0> (r.data());
         Effect::ownRows (r.data());
+        // The levels, band gains and modes take their record fields from the field list.
+        qor::EffectRows<Effect>::template bindListed<Layout::list> (r);
         return r;
     }();
     return rows.data();
@@ -138,8 +115,6 @@ void EqualProcessor<Layout>::curveRows (Row* rows)
             .realtime (&EqualProcessor::gainNow);
     rows[Layout::firstLevel + curve] = Row { { named (names[1], name, "Level"), equalize::zeroDbLevel, cont, false,
                                                S::textOf<FloatToGainACNoUnitStr>, S::valueOf<GainACStrToFloat> } }
-                                           .field ([] (auto& p) -> decltype (auto)
-                                                   { return (Layout::levelField (p, curve)); })
                                            .on (curve)
                                            .then (&EqualProcessor::levelSet)
                                            .realtime (&EqualProcessor::levelNow);
@@ -150,7 +125,6 @@ void EqualProcessor<Layout>::curveRows (Row* rows)
             .then (&EqualProcessor::bandSelected)
             .readBy (&EqualProcessor::selectedBandValue)
             .shownBy (&EqualProcessor::selectedBandText);
-    // The band gains are stored only in programs.
     for (int band = 0; band < Layout::numBands; ++band)
     {
         auto& bandName = names[(size_t) (4 + band)];
@@ -158,16 +132,13 @@ void EqualProcessor<Layout>::curveRows (Row* rows)
         const int c = curve * Layout::numBands + band;
         rows[Layout::firstBand + c] = Row { { bandName.data(), equalize::zeroDbBand, cont, false, S::textOf<FloatToGainStr>,
                                               S::valueOf<GainStrToFloat> } }
-                                          .programOnly (bandFields<Layout>[(size_t) c].write, bandFields<Layout>[(size_t) c].read)
                                           .on (c)
                                           .then (&EqualProcessor::bandSet)
                                           .realtime (&EqualProcessor::bandNow);
     }
     // The level selectors follow the gains selectors, which are the equaliser's own.
     rows[Indices::firstSelector + Layout::numCurves + curve] =
-        Shared::selector ({ named (names[3], name, "Level Agit"), 0.0f, 8, true, T::onAboveHalf, T::switchValue }, Layout::firstLevel + curve)
-            .field ([] (auto& p) -> decltype (auto)
-                    { return (Layout::modeField (p, Layout::numCurves + curve)); });
+        Shared::selector ({ named (names[3], name, "Level Agit"), 0.0f, 8, true, T::onAboveHalf, T::switchValue }, Layout::firstLevel + curve);
 
     if constexpr (curve + 1 < Layout::numCurves)
         curveRows<curve + 1> (rows);

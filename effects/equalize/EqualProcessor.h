@@ -11,30 +11,29 @@
 #include <memory>
 #include <vector>
 
-/** An equaliser's Layout is one row of data: its records, its class, its curves (one or two),
-    its agitation selectors (one mode each, gains first, then levels), its number of parameters
-    and whether it has Link. What both equalisers derive alike from that row is here: the
-    parameter indices, the agitation lists, the places of each curve's controls (the last of the
-    own parameters: the selected-band gains, the output levels, the band selections, then the
-    band gains curve after curve) and the vector that glides, the super slider and programs apply
-    (each curve's level, the band gains, agitation groups 1 to 4's amplitudes and speeds, the
-    agitation switch, the modes, then Link). The derived Layout names where each value lives in
-    its records and its state codes. */
-template <typename ProgramT, typename PresetT, typename OldProgramT, typename EffectT, int curves, int selectors, int parameters, bool hasLink>
+/** An equaliser's Layout is one row of data: its parameter indices, its field list, its
+    records, its class, its number of curves (one or two) and whether it has Link. What both
+    equalisers derive alike from that row is here: the places of each curve's controls (the last
+    of the own parameters: the selected-band gains, the output levels, the band selections, then
+    the band gains curve after curve), the record fields of each, read through the field list,
+    and the vector that glides, the super slider and programs apply: each curve's level and the
+    band gains, agitation groups 1 to 4's amplitudes and speeds, the agitation switch, the modes
+    (the field list's morph order), then Link. The derived Layout adds its names and state
+    codes. */
+template <typename IndicesT, const auto& fieldList, typename ProgramT, typename PresetT, typename OldProgramT, typename EffectT, int curves, bool hasLink>
 struct EqualLayout
 {
+    using Indices = IndicesT;
     using Program = ProgramT;
     using Preset = PresetT;
     using OldProgram = OldProgramT;
     using Effect = EffectT;
-    /** Preset, SuperSlider, InterSpeed and LoadSpeed, the agitation groups, the switch and the
-        selectors take 13 + selectors places; the rest are the equaliser's own. */
-    using Indices = qor::EffectParameters<parameters - 13 - selectors, selectors>;
-    static_assert (Indices::numParameters == parameters, "the shared parameters last");
+    static constexpr const auto& list = fieldList;
 
-    static constexpr int numParameters = parameters;
+    static constexpr int numParameters = Indices::numParameters;
     static constexpr int numCurves = curves;
     static constexpr int numBands = equalNumBands;
+    static constexpr int numSelectors = Indices::pAgitation2Ampl - Indices::firstSelector;
 
     static constexpr int firstBand = Indices::pAgitation1Ampl - curves * numBands;
     static constexpr int firstBandChoice = firstBand - curves;
@@ -51,38 +50,85 @@ struct EqualLayout
     static constexpr int syncedParameters[5] = { Indices::pInterSpeed, speedParameters[0], speedParameters[1], speedParameters[2],
                                                  speedParameters[3] };
 
-    static constexpr int firstAgitationEntry = curves * (1 + numBands);
-    static constexpr int firstModeEntry = firstAgitationEntry + 9; // 4 amplitudes, 4 speeds, the switch
-    static constexpr int numModeEntries = selectors;
-    static constexpr int linkEntry = hasLink ? firstModeEntry + selectors : -1;
-    static constexpr int vectorSize = firstModeEntry + selectors + (hasLink ? 1 : 0);
-
-    /** The parameter of each vector entry. */
-    static constexpr std::array<int, (size_t) vectorSize> vectorParameters = []
+    // Where each value lives in a record (either format, program or preset).
+    template <typename Record>
+    static auto& fftSizeField (Record& program) noexcept
     {
-        std::array<int, (size_t) vectorSize> p {};
+        return program.fftSize;
+    }
+    template <typename Record>
+    static auto& levelField (Record& r, int curve) noexcept
+    {
+        return qor::records::listedValue<fieldList, numParameters> (r, firstLevel + curve);
+    }
+    /** Band coefficient c: curve x 31 + band. */
+    template <typename Record>
+    static auto& bandField (Record& r, int c) noexcept
+    {
+        return qor::records::listedValue<fieldList, numParameters> (r, firstBand + c);
+    }
+    /** Agitation mode m, in the selectors' order. */
+    template <typename Record>
+    static auto& modeField (Record& r, int m) noexcept
+    {
+        return qor::records::listedValue<fieldList, numParameters> (r, Indices::firstSelector + m);
+    }
+    template <typename Record>
+    static auto& linkField (Record& r) noexcept
+    {
+        return r.link;
+    }
+
+private:
+    struct OwnMorph
+    {
+        int parameters[size_t (curves * (1 + numBands))];
+    };
+    /** The own values that glide, in the order a set applies them: the levels, then the bands. */
+    static constexpr OwnMorph ownMorph = []
+    {
+        OwnMorph o {};
         size_t i = 0;
         for (int c = 0; c < curves; ++c)
-            p[i++] = firstLevel + c;
+            o.parameters[i++] = firstLevel + c;
         for (int c = 0; c < curves * numBands; ++c)
-            p[i++] = firstBand + c;
-        for (int g = 0; g < 4; ++g)
-            p[i++] = amplitudeParameters[g];
-        for (int g = 0; g < 4; ++g)
-            p[i++] = speedParameters[g];
-        p[i++] = agitationSwitch;
-        for (int m = 0; m < selectors; ++m)
-            p[i++] = Indices::firstSelector + m;
-        if (hasLink)
-            p[i++] = linkParameter;
-        return p;
+            o.parameters[i++] = firstBand + c;
+        return o;
     }();
+    static constexpr auto listedMorph = qor::records::morphOrder<Indices, fieldList> (ownMorph.parameters, qor::MorphMix::inDouble);
+
+public:
+    static constexpr int firstAgitationEntry = curves * (1 + numBands);
+    static constexpr int firstModeEntry = firstAgitationEntry + 9; // 4 amplitudes, 4 speeds, the switch
+    static constexpr int numModeEntries = numSelectors;
+    static constexpr int linkEntry = hasLink ? int (listedMorph.parameters.size()) : -1;
+    static constexpr int vectorSize = int (listedMorph.parameters.size()) + (hasLink ? 1 : 0);
+
+    /** The parameter of each vector entry, and how each glides (Link switches at the middle). */
+    static constexpr auto vector = []
+    {
+        qor::MorphOrder<(size_t) vectorSize> v {};
+        for (size_t i = 0; i < listedMorph.parameters.size(); ++i)
+        {
+            v.parameters[i] = listedMorph.parameters[i];
+            v.mixes[i] = listedMorph.mixes[i];
+        }
+        if constexpr (hasLink)
+        {
+            v.parameters[(size_t) linkEntry] = linkParameter;
+            v.mixes[(size_t) linkEntry] = qor::MorphMix::switchAtHalf;
+        }
+        return v;
+    }();
+    static constexpr const auto& vectorParameters = vector.parameters;
+    static_assert (vectorParameters[(size_t) firstAgitationEntry] == Indices::pAgitation1Ampl && vectorParameters[(size_t) firstModeEntry] == Indices::firstSelector,
+                   "the agitation settings and the modes where the vector keeps them");
 
     /** What a program sets through the setters, in this order. With Link the curves' levels and
         gains go in as the vector, before these: set one by one, Link would mirror them. */
     static constexpr auto programOrder = []
     {
-        constexpr int fftSize = Indices::firstOwn;
+        constexpr int fftSize = Indices::pFftSize;
         if constexpr (hasLink)
         {
             return std::array<int, 2> { fftSize, Indices::pInterSpeed };
@@ -116,8 +162,7 @@ struct EqualPrograms : qor::ProgramRuleDefaults<typename Layout::Program>
     using Vector = std::array<float, (size_t) numMorphValues>;
     static constexpr const std::array<int, (size_t) numMorphValues>& morphParameters = Layout::vectorParameters;
     static Vector morphValuesOf (const Preset& preset) noexcept { return vectorOf (preset); }
-    static constexpr auto mixes = qor::morphMixes<numMorphValues> (std::array<std::pair<size_t, qor::MorphMix>, 2> {
-        { { 0, qor::MorphMix::inDouble }, { (size_t) Layout::firstModeEntry, qor::MorphMix::switchAtHalf } } });
+    static constexpr const auto& mixes = Layout::vector.mixes;
     static constexpr int linkEntry = Layout::linkEntry;
     static constexpr const auto& programOrder = Layout::programOrder;
 
@@ -152,39 +197,42 @@ struct EqualPrograms : qor::ProgramRuleDefaults<typename Layout::Program>
             Layout::linkField (record) = v[linkEntry] >= 0.5f ? 1 : 0;
     }
 
-    /** Equal in what a program sounds like: the hidden value, the levels and the band gains. */
+    /** Equal in what a program sounds like: the hidden value and the fields the list compares
+        (the levels and the band gains). */
     static bool sameSound (const Program& a, const Program& b) noexcept
     {
-        if (! (Layout::fftSizeField (a) == Layout::fftSizeField (b)))
-            return false;
-        for (int c = 0; c < Layout::numCurves; ++c)
-            if (! (Layout::levelField (a, c) == Layout::levelField (b, c)))
-                return false;
-        for (int c = 0; c < Layout::numCurves * Layout::numBands; ++c)
-            if (! (Layout::bandField (a, c) == Layout::bandField (b, c)))
-                return false;
-        return true;
+        return Layout::fftSizeField (a) == Layout::fftSizeField (b) && qor::records::sameSound<Layout::list> (a, b);
     }
 
 private:
-    /** f (entry, field) for every entry but Link, in the vector's order. */
+    /** f (entry, field) for every entry but Link, in the vector's order: the agitation settings
+        by group, the rest through the field list. */
     template <typename Record, typename F>
     static void eachEntry (Record& r, F&& f) noexcept
     {
-        size_t i = 0;
-        for (int c = 0; c < Layout::numCurves; ++c)
-            f (i++, Layout::levelField (r, c));
-        for (int c = 0; c < Layout::numCurves * Layout::numBands; ++c)
-            f (i++, Layout::bandField (r, c));
-        f (i++, r.agitAmpl1);
-        for (auto& a : r.agitAmpl)
-            f (i++, a);
-        f (i++, r.agitSpeed1);
-        for (auto& s : r.agitSpeed)
-            f (i++, s);
-        f (i++, r.agitation);
-        for (int m = 0; m < Layout::numModeEntries; ++m)
-            f (i++, Layout::modeField (r, m));
+        for (size_t i = 0; i < Layout::vectorParameters.size(); ++i)
+        {
+            const int p = Layout::vectorParameters[i];
+            if (int (i) == linkEntry)
+                continue;
+            if (int (i) >= Layout::firstAgitationEntry && int (i) < Layout::firstModeEntry)
+                f (i, agitationField (r, p));
+            else
+                f (i, qor::records::listedValue<Layout::list, numParameters> (r, p));
+        }
+    }
+
+    template <typename Record>
+    static auto& agitationField (Record& r, int p) noexcept
+    {
+        for (int g = 0; g < 4; ++g)
+        {
+            if (p == Layout::amplitudeParameters[g])
+                return qor::records::amplitudeOf (r, g);
+            if (p == Layout::speedParameters[g])
+                return qor::records::speedOf (r, g);
+        }
+        return r.agitation;
     }
 };
 
@@ -255,12 +303,13 @@ public:
     using Values::getIndexedParameterText;
 
     using Indices = EqualIndices<Layout>;
+    using Parameter = Indices;
     using Indices::pInterSpeed;
     using Indices::pLoadSpeed;
     using Indices::pPreset;
     using Indices::pSuperSlider;
     /** The hidden FFT-size value, the first of the equalisers' own parameters. */
-    static constexpr int pFftSize = Indices::firstOwn;
+    static constexpr int pFftSize = Indices::pFftSize;
 
     void releaseResources() override {}
 

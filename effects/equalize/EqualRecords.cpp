@@ -77,97 +77,36 @@ uint8_t asSwitch (uint8_t v) noexcept { return v != 0 ? 1 : 0; }
 float zeroDecibelBand() { return qor::records::converted (GainStrToFloat, "0"); }
 float zeroDecibelLevel() { return zeroDecibelGain(); }
 
-// Each record's fields, listed once: byte order, clamps, the factory values and the previous
-// format walk these lists. Own names those in which the stereo and the mono records differ: the
-// levels, the curves, the switches, the agitation settings and the reserved parameter.
-template <typename Own>
-struct EqualFields : Own
-{
-    /** The values both formats hold; a preset's reserved value travels and converts, but is
-        not held to a range. */
-    template <typename Record>
-    static auto values (Record& r)
-    {
-        const auto shared = std::tuple_cat (Own::levels (r), Own::curves (r), std::tie (r.interSpeed));
-        if constexpr (qor::records::holdsPresets<Record>)
-            return std::tuple_cat (std::tie (Own::fftSize (r)), shared);
-        else
-            return shared;
-    }
+float factoryLevel (int) { return zeroDecibelLevel(); }
 
+float factoryBand (int band, int slot)
+{
+    if (slot == qor::records::newProgram)
+        return zeroDecibelBand();
+    return factoryCurves()[(size_t) juce::jlimit (0, equalNumPresets - 1, slot)][(size_t) juce::jlimit (0, equalNumBands - 1, band)];
+}
+
+/** What a state stores big-endian beyond the listed fields and the frame: a preset's reserved
+    value, a program's hidden FFT-size value. */
+struct Hidden
+{
     template <typename Record>
     static auto stateOnly (Record& r)
     {
         if constexpr (qor::records::holdsPresets<Record>)
-            return std::tuple<>();
+            return std::tie (r.fftSize);
         else
             return std::tie (r.reservedValue);
     }
 };
 
-struct StereoOwn
+/** What the stereo and the mono equaliser's records do alike beyond their field lists: the
+    format word, the hidden FFT-size value (held to 0..1, NaN refused), a preset's reserved value
+    (carried, never read) and, with two curves, the Link byte. */
+template <const auto& list, int parameters, bool hasLink>
+struct EqualRules : qor::records::ListRules<list, Hidden, parameters>
 {
-    template <typename Record>
-    static auto levels (Record& r)
-    {
-        return std::tie (r.levelLeft, r.levelRight);
-    }
-    template <typename Record>
-    static auto curves (Record& r)
-    {
-        return std::tie (r.bandsLeft, r.bandsRight);
-    }
-    template <typename Record>
-    static auto switches (Record& r)
-    {
-        return std::tie (r.link);
-    }
-    template <typename Record>
-    static auto agitation (Record& r)
-    {
-        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.agitAmpl, r.agitSpeed, r.agitModes);
-    }
-    template <typename Record>
-    static auto& fftSize (Record& r)
-    {
-        return r.reservedParameter;
-    }
-};
-
-struct MonoOwn
-{
-    template <typename Record>
-    static auto levels (Record& r)
-    {
-        return std::tie (r.level);
-    }
-    template <typename Record>
-    static auto curves (Record& r)
-    {
-        return std::tie (r.bands);
-    }
-    template <typename Record>
-    static std::tuple<> switches (Record&)
-    {
-        return {};
-    }
-    template <typename Record>
-    static auto agitation (Record& r)
-    {
-        return std::tie (r.agitAmpl1, r.agitSpeed1, r.agitation, r.gainsMode, r.levelMode, r.agitAmpl, r.agitSpeed);
-    }
-    template <typename Record>
-    static auto& fftSize (Record& r)
-    {
-        return r.fftSizeParameter;
-    }
-};
-
-/** What the stereo and the mono equaliser's records do alike, beyond the standard rules. */
-template <typename Fields, int parameters>
-struct EqualRules : qor::records::StandardRules<Fields, parameters>
-{
-    using Standard = qor::records::StandardRules<Fields, parameters>;
+    using Listed = qor::records::ListRules<list, Hidden, parameters>;
 
     /** A new record leaves the sync records beyond those in use zero. */
     static constexpr bool defaultsUnusedSync = false;
@@ -179,37 +118,27 @@ struct EqualRules : qor::records::StandardRules<Fields, parameters>
         return p.format;
     }
 
-    /** A factory preset: the levels at 0 dB, every curve the factory curve of row k. */
     template <typename Preset>
-    static void factoryPreset (Preset& p, int k)
+    static void factoryPreset (Preset& p, int)
     {
-        const auto& curve = factoryCurves()[(size_t) k];
         p.reservedValue = 0.5f;
-        qor::records::forEachField (Fields::levels (p), [] (float& v)
-                                    { v = zeroDecibelLevel(); });
-        std::apply ([&curve] (auto&... bands)
-                    { (std::copy (curve.begin(), curve.end(), bands), ...); },
-                    Fields::curves (p));
     }
 
-    /** A new program: levels and bands at 0 dB. */
     template <typename Program>
     static void factoryProgram (Program& p)
     {
-        Fields::fftSize (p) = defaultReservedParameter;
-        qor::records::forEachField (Fields::levels (p), [] (float& v)
-                                    { v = zeroDecibelLevel(); });
-        qor::records::forEachField (Fields::curves (p), [] (float& v)
-                                    { v = zeroDecibelBand(); });
+        p.fftSize = defaultReservedParameter;
     }
 
     template <typename Record, typename Old>
     static void convertValues (Record& to, const Old& from) noexcept
     {
-        Standard::convertValues (to, from);
-        qor::records::forEachFieldPair (Fields::switches (to), Fields::switches (from), [] (uint8_t& t, uint8_t f)
-                                        { t = f; });
-        if constexpr (! qor::records::holdsPresets<Record>)
+        Listed::convertValues (to, from);
+        if constexpr (hasLink)
+            to.link = from.link;
+        if constexpr (qor::records::holdsPresets<Record>)
+            to.fftSize = qor::records::fromBig (from.fftSize);
+        else
             to.reservedValue = qor::records::fromBig (from.reservedValue);
     }
 
@@ -223,8 +152,8 @@ struct EqualRules : qor::records::StandardRules<Fields, parameters>
     template <typename Preset>
     static bool limitPresetRest (Preset& p) noexcept
     {
-        qor::records::forEachField (Fields::switches (p), [] (uint8_t& v)
-                                    { v = asSwitch (v); });
+        if constexpr (hasLink)
+            p.link = asSwitch (p.link);
         return true;
     }
 
@@ -233,32 +162,22 @@ struct EqualRules : qor::records::StandardRules<Fields, parameters>
     {
         p.format = 1;
         limitPresetRest (p);
-        return Standard::limitProgramRest (p);
+        const bool fftSizeOk = qor::records::limitValue (p.fftSize);
+        return Listed::limitProgramRest (p) && fftSizeOk;
     }
 };
 //==============================================================================
-namespace
+void upgradeFrom102 (EqualProgram& p) noexcept
 {
-/** A record of version 102 in either equaliser: the sync records of the last six parameters
-    (amplitudes and speeds of groups 2 to 4) at their default, the four speeds able (the first,
-    speed1, keeps its record), groups 2 to 4 silent; in the program and each of its presets. */
-template <int numParameters, typename Program>
-void upgradeRecords (Program& program, int speed1) noexcept
-{
-    qor::records::forProgramAndPresets (program, [speed1] (auto& r)
-                                        {
-                                            for (int i = numParameters - 6; i < numParameters; ++i)
-                                                r.sync[i] = syncDefault;
-                                            for (int i = numParameters - 3; i < numParameters; ++i)
-                                                r.sync[i].able = 1;
-                                            r.sync[speed1].able = 1;
-                                            std::fill (std::begin (r.agitAmpl), std::end (r.agitAmpl), 0.0f);
-                                            std::fill (std::begin (r.agitSpeed), std::end (r.agitSpeed), 0.0f); });
+    using P = EqualStereoParameter;
+    qor::records::upgradeFrom102<equalStereoParameters> (p, std::array<int, 4> { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed });
 }
-} // namespace
 
-void upgradeFrom102 (EqualProgram& p) noexcept { upgradeRecords<equalStereoParameters> (p, 78); }
-void upgradeFrom102 (EqualMonoProgram& p) noexcept { upgradeRecords<equalMonoParameters> (p, 40); }
+void upgradeFrom102 (EqualMonoProgram& p) noexcept
+{
+    using P = EqualMonoParameter;
+    qor::records::upgradeFrom102<equalMonoParameters> (p, std::array<int, 4> { P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed });
+}
 
 //==============================================================================
 juce::String programName (const char (&name)[24])
@@ -294,21 +213,23 @@ void RandomizePreset (EqualMonoPreset& target, const EqualMonoPreset& current, i
 
 //==============================================================================
 template <>
-struct qor::records::RecordRules<EqualProgram> : equalize::EqualRules<equalize::EqualFields<equalize::StereoOwn>, equalStereoParameters>
+struct qor::records::RecordRules<EqualProgram> : equalize::EqualRules<equalize::fields::stereo::list, equalStereoParameters, true>
 {
+    using P = EqualStereoParameter;
     static constexpr int oldSyncRecords = 69;
-    static constexpr std::array<int, 5> programSynced { 2, 78, 87, 88, 89 };
+    static constexpr std::array<int, 5> programSynced { P::pInterSpeed, P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed };
     static constexpr auto presetSynced = programSynced;
 };
 
 template <>
-struct qor::records::RecordRules<EqualMonoProgram> : equalize::EqualRules<equalize::EqualFields<equalize::MonoOwn>, equalMonoParameters>
+struct qor::records::RecordRules<EqualMonoProgram> : equalize::EqualRules<equalize::fields::mono::list, equalMonoParameters, false>
 {
+    using P = EqualMonoParameter;
     static constexpr int oldSyncRecords = 37;
     /** A new mono program lets InterSpeed and the first agitation speed follow the tempo; the
         other speeds become able when the program is selected. */
-    static constexpr std::array<int, 2> programSynced { 2, 40 };
-    static constexpr std::array<int, 5> presetSynced { 2, 40, 47, 48, 49 };
+    static constexpr std::array<int, 2> programSynced { P::pInterSpeed, P::pAgitation1Speed };
+    static constexpr std::array<int, 5> presetSynced { P::pInterSpeed, P::pAgitation1Speed, P::pAgitation2Speed, P::pAgitation3Speed, P::pAgitation4Speed };
 };
 
 template struct qor::records::EffectRecords<EqualProgram>;

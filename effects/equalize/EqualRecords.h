@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/EffectParameters.h"
 #include "core/EffectRecords.h"
+#include "core/RecordFields.h"
 
 /*  The records of the equalisers' programs and presets, stereo and mono (core/EffectRecords.h
     says what every effect's records share). Preset texts carry them byte for byte too; a state's
@@ -10,22 +12,83 @@
 constexpr int equalNumBands = 31;
 constexpr int equalNumPresets = 16;
 constexpr int equalNumSuperSlots = 8;
-constexpr int equalStereoParameters = 90;
-constexpr int equalMonoParameters = 50;
+
+/** The stereo equaliser's parameter indices: its own (the hidden FFT-size value, Copy, Flip,
+    Link, then each curve's gain, level and band selection, then the band gains curve after
+    curve) and its agitation selectors among the shared ones. */
+struct EqualStereoParameter : qor::EffectParameters<11 + 2 * equalNumBands, 4>
+{
+    enum : int
+    {
+        pFftSize = firstOwn,
+        pCopyLeftToRight,
+        pCopyRightToLeft,
+        pFlip,
+        pLink,
+        pLeftGain,
+        pRightGain,
+        pLeftLevel,
+        pRightLevel,
+        pLeftBand,
+        pRightBand,
+        pLeftBand1,
+        pRightBand1 = pLeftBand1 + equalNumBands,
+        endOfOwn = pRightBand1 + equalNumBands,
+        pLeftGainsAgit = firstSelector,
+        pRightGainsAgit,
+        pLeftLevelAgit,
+        pRightLevelAgit,
+        endOfSelectors
+    };
+};
+
+/** The mono equaliser's: the hidden FFT-size value, the gain, level and band selection, the band
+    gains, and its two selectors. */
+struct EqualMonoParameter : qor::EffectParameters<4 + equalNumBands, 2>
+{
+    enum : int
+    {
+        pFftSize = firstOwn,
+        pGain,
+        pLevel,
+        pBand,
+        pBand1,
+        endOfOwn = pBand1 + equalNumBands,
+        pGainsAgit = firstSelector,
+        pLevelAgit,
+        endOfSelectors
+    };
+};
+
+constexpr int equalStereoParameters = EqualStereoParameter::numParameters;
+constexpr int equalMonoParameters = EqualMonoParameter::numParameters;
+static_assert (qor::listFills<EqualStereoParameter> (90) && qor::listFills<EqualMonoParameter> (50), "the parameter lists");
 
 struct EqualProgram;
 struct EqualOldProgram;
 struct EqualMonoProgram;
 struct EqualMonoOldProgram;
 
+namespace equalize
+{
+using StereoP = EqualStereoParameter;
+using MonoP = EqualMonoParameter;
+// A field of parameter p's value; a curve's 31 band gains from parameter first.
+template <int p>
+using Value = qor::records::Value<p>;
+template <int first>
+using Curve = qor::records::ValueRange<first, equalNumBands>;
+} // namespace equalize
+
 //==============================================================================
 struct EqualPreset : qor::records::PresetRecord<EqualProgram>
 {
     int32_t state; // a qor::SlotState (repeating: recalled in loop mode)
     float reservedValue;
-    float levelLeft, levelRight;
-    float bandsLeft[equalNumBands];
-    float bandsRight[equalNumBands];
+    equalize::Value<equalize::StereoP::pLeftLevel> levelLeft;
+    equalize::Value<equalize::StereoP::pRightLevel> levelRight;
+    equalize::Curve<equalize::StereoP::pLeftBand1> bandsLeft;
+    equalize::Curve<equalize::StereoP::pRightBand1> bandsRight;
     float interSpeed;
     uint8_t link;
     uint8_t reserved1[3];
@@ -33,7 +96,7 @@ struct EqualPreset : qor::records::PresetRecord<EqualProgram>
     float agitAmpl[3];  // groups 2..4
     float agitSpeed[3]; // groups 2..4
     uint8_t reserved2[16];
-    float agitModes[4]; // left gains, right gains, left level, right level
+    qor::records::Values<equalize::StereoP::pLeftGainsAgit, equalize::StereoP::pRightGainsAgit, equalize::StereoP::pLeftLevelAgit, equalize::StereoP::pRightLevelAgit> agitModes;
     uint8_t reserved3[40];
     SyncControl sync[110];
 };
@@ -41,17 +104,18 @@ struct EqualPreset : qor::records::PresetRecord<EqualProgram>
 struct EqualProgram : qor::records::ProgramRecord<EqualProgram, EqualOldProgram>
 {
     int32_t format; // always 1, host order
-    float superSlider, interSpeed, reservedParameter;
-    float levelLeft, levelRight;
+    float superSlider, interSpeed, fftSize;
+    equalize::Value<equalize::StereoP::pLeftLevel> levelLeft;
+    equalize::Value<equalize::StereoP::pRightLevel> levelRight;
     uint8_t loadSpeed, link;
     uint8_t reserved1[2];
-    float bandsLeft[equalNumBands];
-    float bandsRight[equalNumBands];
+    equalize::Curve<equalize::StereoP::pLeftBand1> bandsLeft;
+    equalize::Curve<equalize::StereoP::pRightBand1> bandsRight;
     float agitAmpl1, agitSpeed1, agitation;
     float agitAmpl[3];
     float agitSpeed[3];
     uint8_t reserved2[16];
-    float agitModes[4];
+    qor::records::Values<equalize::StereoP::pLeftGainsAgit, equalize::StereoP::pRightGainsAgit, equalize::StereoP::pLeftLevelAgit, equalize::StereoP::pRightLevelAgit> agitModes;
     uint8_t reserved3[40];
     int32_t superState[equalNumSuperSlots];
     SyncControl sync[110];
@@ -64,12 +128,13 @@ struct EqualMonoPreset : qor::records::PresetRecord<EqualMonoProgram>
 {
     int32_t state;
     float reservedValue;
-    float level;
-    float bands[equalNumBands];
+    equalize::Value<equalize::MonoP::pLevel> level;
+    equalize::Curve<equalize::MonoP::pBand1> bands;
     float interSpeed;
     uint8_t reserved1[64];
     float agitAmpl1, agitSpeed1, agitation;
-    float gainsMode, levelMode;
+    equalize::Value<equalize::MonoP::pGainsAgit> gainsMode;
+    equalize::Value<equalize::MonoP::pLevelAgit> levelMode;
     float agitAmpl[3];
     float agitSpeed[3];
     uint8_t reserved2[40];
@@ -79,15 +144,16 @@ struct EqualMonoPreset : qor::records::PresetRecord<EqualMonoProgram>
 struct EqualMonoProgram : qor::records::ProgramRecord<EqualMonoProgram, EqualMonoOldProgram>
 {
     int32_t format;
-    float superSlider, interSpeed, fftSizeParameter;
-    float level;
+    float superSlider, interSpeed, fftSize;
+    equalize::Value<equalize::MonoP::pLevel> level;
     uint8_t reserved1[4];
     uint8_t loadSpeed;
     uint8_t reserved2[3];
-    float bands[equalNumBands];
+    equalize::Curve<equalize::MonoP::pBand1> bands;
     uint8_t reserved3[64];
     float agitAmpl1, agitSpeed1, agitation;
-    float gainsMode, levelMode;
+    equalize::Value<equalize::MonoP::pGainsAgit> gainsMode;
+    equalize::Value<equalize::MonoP::pLevelAgit> levelMode;
     float agitAmpl[3];
     float agitSpeed[3];
     uint8_t reserved4[40];
@@ -104,9 +170,11 @@ struct EqualMonoProgram : qor::records::ProgramRecord<EqualMonoProgram, EqualMon
 struct EqualOldPreset
 {
     int32_t state;
-    float reservedValue, levelLeft, levelRight;
-    float bandsLeft[equalNumBands];
-    float bandsRight[equalNumBands];
+    float reservedValue;
+    equalize::Value<equalize::StereoP::pLeftLevel> levelLeft;
+    equalize::Value<equalize::StereoP::pRightLevel> levelRight;
+    equalize::Curve<equalize::StereoP::pLeftBand1> bandsLeft;
+    equalize::Curve<equalize::StereoP::pRightBand1> bandsRight;
     float interSpeed;
     uint8_t link;
     uint8_t padding[3];
@@ -116,11 +184,13 @@ struct EqualOldPreset
 
 struct EqualOldProgram
 {
-    float superSlider, interSpeed, reservedParameter, levelLeft, levelRight;
+    float superSlider, interSpeed, fftSize;
+    equalize::Value<equalize::StereoP::pLeftLevel> levelLeft;
+    equalize::Value<equalize::StereoP::pRightLevel> levelRight;
     uint8_t loadSpeed, link;
     uint8_t padding[2];
-    float bandsLeft[equalNumBands];
-    float bandsRight[equalNumBands];
+    equalize::Curve<equalize::StereoP::pLeftBand1> bandsLeft;
+    equalize::Curve<equalize::StereoP::pRightBand1> bandsRight;
     int32_t superState[equalNumSuperSlots];
     SyncControl sync[69];
     uint8_t notRead[168];
@@ -131,8 +201,9 @@ struct EqualOldProgram
 struct EqualMonoOldPreset
 {
     int32_t state;
-    float reservedValue, level;
-    float bands[equalNumBands];
+    float reservedValue;
+    equalize::Value<equalize::MonoP::pLevel> level;
+    equalize::Curve<equalize::MonoP::pBand1> bands;
     float interSpeed;
     SyncControl sync[37];
     uint8_t notRead[60];
@@ -140,11 +211,12 @@ struct EqualMonoOldPreset
 
 struct EqualMonoOldProgram
 {
-    float superSlider, interSpeed, fftSizeParameter, level;
+    float superSlider, interSpeed, fftSize;
+    equalize::Value<equalize::MonoP::pLevel> level;
     uint8_t notRead1[4];
     uint8_t loadSpeed;
     uint8_t notRead2[3];
-    float bands[equalNumBands];
+    equalize::Curve<equalize::MonoP::pBand1> bands;
     int32_t superState[equalNumSuperSlots];
     SyncControl sync[37];
     uint8_t notRead3[60];
@@ -192,6 +264,51 @@ using namespace qor::stored;
 /** The knob value of 0 dB on a band gain (0.7102459) and on a level (8/9). */
 float zeroDecibelBand();
 float zeroDecibelLevel();
+
+/** A level in a factory record (of any slot): 0 dB. */
+float factoryLevel (int slot);
+/** Band `band` in a factory record: the curve of factory preset `slot`, 0 dB in a new program. */
+float factoryBand (int band, int slot);
+
+namespace fields
+{
+using qor::MorphMix;
+using namespace qor::records;
+
+/** Every record field the stereo equaliser's parameters own (core/RecordFields.h): the rows
+    bind them, and the records' byte order, limits, previous format, factory values and restore
+    comparison are derived from them. The levels and band gains glide in double, the
+    agitation modes switch at the middle and start off. */
+namespace stereo
+{
+using Pg = EqualProgram;
+using Pr = EqualPreset;
+using Old = EqualOldProgram;
+using OldPr = EqualOldPreset;
+
+inline constexpr auto list = fieldList (
+    field<&Pg::levelLeft, &Pr::levelLeft> (heldAs<&Old::levelLeft, &OldPr::levelLeft>, compared, morphs (MorphMix::inDouble), factory (factoryLevel)),
+    field<&Pg::levelRight, &Pr::levelRight> (heldAs<&Old::levelRight, &OldPr::levelRight>, compared, morphs (MorphMix::inDouble), factory (factoryLevel)),
+    fieldsAt<StereoP::pLeftBand1, equalNumBands, &Pg::bandsLeft, &Pr::bandsLeft> (heldAs<&Old::bandsLeft, &OldPr::bandsLeft>, compared, morphs (MorphMix::inDouble), factory (factoryBand)),
+    fieldsAt<StereoP::pRightBand1, equalNumBands, &Pg::bandsRight, &Pr::bandsRight> (heldAs<&Old::bandsRight, &OldPr::bandsRight>, compared, morphs (MorphMix::inDouble), factory (factoryBand)),
+    fieldsAt<StereoP::pLeftGainsAgit, 4, &Pg::agitModes, &Pr::agitModes> (notHeld, notCompared, morphs (MorphMix::switchAtHalf), factory (0.0f)));
+} // namespace stereo
+
+/** The same for the mono equaliser. */
+namespace mono
+{
+using Pg = EqualMonoProgram;
+using Pr = EqualMonoPreset;
+using Old = EqualMonoOldProgram;
+using OldPr = EqualMonoOldPreset;
+
+inline constexpr auto list = fieldList (
+    field<&Pg::level, &Pr::level> (heldAs<&Old::level, &OldPr::level>, compared, morphs (MorphMix::inDouble), factory (factoryLevel)),
+    fieldsAt<MonoP::pBand1, equalNumBands, &Pg::bands, &Pr::bands> (heldAs<&Old::bands, &OldPr::bands>, compared, morphs (MorphMix::inDouble), factory (factoryBand)),
+    field<&Pg::gainsMode, &Pr::gainsMode> (notHeld, notCompared, morphs (MorphMix::switchAtHalf), factory (0.0f)),
+    field<&Pg::levelMode, &Pr::levelMode> (notHeld, notCompared, morphs (MorphMix::switchAtHalf), factory (0.0f)));
+} // namespace mono
+} // namespace fields
 
 /** A record of state version 102 (before agitations 2 to 4), brought up to date. */
 void upgradeFrom102 (EqualProgram& program) noexcept;

@@ -125,3 +125,72 @@ TEST (RecordFields, TheMorphOrderTakesEachFieldsMix)
     EXPECT_TRUE (order.mixes[0] == MorphMix::switchPastHalf && order.mixes[1] == MorphMix::inDouble && order.mixes[2] == MorphMix::inFloat
                  && order.mixes[11] == MorphMix::switchAtHalf);
 }
+
+namespace
+{
+// An array field: three band gains (parameters 4 to 6), held in the previous format too.
+struct BandIndices : qor::EffectParameters<3, 0>
+{
+    enum : int
+    {
+        pBand1 = firstOwn,
+        endOfOwn = pBand1 + 3,
+        endOfSelectors = firstSelector
+    };
+};
+
+struct BandPreset
+{
+    float other;
+    ValueRange<BandIndices::pBand1, 3> bands;
+};
+
+struct BandProgram
+{
+    ValueRange<BandIndices::pBand1, 3> bands;
+    BandPreset presets[16];
+};
+
+struct OldBandPreset
+{
+    ValueRange<BandIndices::pBand1, 3> bands;
+};
+
+struct OldBandProgram
+{
+    ValueRange<BandIndices::pBand1, 3> bands;
+    OldBandPreset presets[16];
+};
+
+float bandOf (int band, int slot) { return slot < 0 ? 0.5f : 0.01f * float (band) + 0.1f * float (slot); }
+
+constexpr auto bandList = fieldList (fieldsAt<BandIndices::pBand1, 3, &BandProgram::bands, &BandPreset::bands> (
+    heldAs<&OldBandProgram::bands, &OldBandPreset::bands>, compared, morphs (MorphMix::inDouble), factory (bandOf)));
+} // namespace
+
+TEST (RecordFields, AnArrayFieldIsOneEntryAnElementEachOfItsParameter)
+{
+    static_assert (std::tuple_size_v<std::decay_t<decltype (bandList)>> == 3);
+    static_assert (std::tuple_element_t<2, std::decay_t<decltype (bandList)>>::parameter == BandIndices::pBand1 + 2);
+    static_assert (sizeof (ValueRange<BandIndices::pBand1, 3>) == 3 * sizeof (float));
+
+    BandPreset preset {};
+    setFactoryValues (bandList, preset, 2);
+    EXPECT_FLOAT_EQ (preset.bands[0], 0.2f);
+    EXPECT_FLOAT_EQ (preset.bands[2], 0.22f);
+
+    // By parameter, in either format; the table reaches the element of that parameter.
+    BandProgram program {};
+    listedValue<bandList, BandIndices::numParameters> (program, BandIndices::pBand1 + 1) = 0.75f;
+    EXPECT_EQ (program.bands[1], 0.75f);
+    OldBandProgram old {};
+    old.bands[2] = 0.25f;
+    const auto& constOld = old;
+    const float& read = listedValue<bandList, BandIndices::numParameters> (constOld, BandIndices::pBand1 + 2);
+    EXPECT_EQ (read, 0.25f);
+
+    BandProgram other = program;
+    EXPECT_TRUE ((sameSound<bandList> (program, other)));
+    other.bands[2] = 1.0f;
+    EXPECT_FALSE ((sameSound<bandList> (program, other)));
+}

@@ -38,7 +38,7 @@ void requireSanePreset (const EqualPreset& p)
     require (qor::slotStateOf (p.state).has_value() && p.link <= 1);
     for (int b = 0; b < equalNumBands; ++b)
         require (inUnitRange (p.bandsLeft[b]) && inUnitRange (p.bandsRight[b]));
-    for (float v : { p.levelLeft, p.levelRight, p.interSpeed, p.agitAmpl1, p.agitSpeed1, p.agitation })
+    for (float v : { float (p.levelLeft), float (p.levelRight), p.interSpeed, p.agitAmpl1, p.agitSpeed1, p.agitation })
         require (inUnitRange (v));
     for (int m = 0; m < 4; ++m)
         require (inUnitRange (p.agitModes[m]));
@@ -50,7 +50,7 @@ void requireSanePreset (const EqualMonoPreset& p)
     require (qor::slotStateOf (p.state).has_value());
     for (float b : p.bands)
         require (inUnitRange (b));
-    for (float v : { p.level, p.interSpeed, p.agitAmpl1, p.agitSpeed1, p.agitation, p.gainsMode, p.levelMode })
+    for (float v : { float (p.level), p.interSpeed, p.agitAmpl1, p.agitSpeed1, p.agitation, float (p.gainsMode), float (p.levelMode) })
         require (inUnitRange (v));
     requireSaneSync (p.sync, equalMonoParameters);
 }

@@ -173,7 +173,7 @@ struct SwitchRows<EqualizeTraits<stereo>>
         else
         {
             EXPECT_EQ (effect.getBandGain (0, 2), changed ? eqtest::bandFactor (0.25f) : flat);
-            EXPECT_EQ (effect.getProgram (from).fftSizeParameter, 0.3f);
+            EXPECT_EQ (effect.getProgram (from).fftSize, 0.3f);
         }
     }
 };

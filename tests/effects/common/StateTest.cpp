@@ -897,7 +897,7 @@ struct StateRows<EqualizeTraits<stereo>>
         oldrecord::fillCommonFields (old, [] (auto& p, int k)
                                      {
                                          if constexpr (stereo)
-                                             p.levelLeft = p.levelRight = big (k == 7 ? 0.35f : 0.8888889f);
+                                             p.levelLeft = float (p.levelRight = big (k == 7 ? 0.35f : 0.8888889f));
                                          else
                                              p.level = big (k == 7 ? 0.35f : 0.8888889f); });
         if constexpr (stereo)

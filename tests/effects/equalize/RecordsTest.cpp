@@ -44,7 +44,7 @@ TEST (EqualRecords, NewProgramsHoldTheirConstructorValues)
     EXPECT_EQ (p->format, 1);
     EXPECT_EQ (p->superSlider, 0.0f);
     EXPECT_EQ (p->interSpeed, 0.06666667f);
-    EXPECT_EQ (p->reservedParameter, 0.6f);
+    EXPECT_EQ (p->fftSize, 0.6f);
     EXPECT_EQ (p->levelLeft, 0.8888889f);
     EXPECT_EQ (p->levelRight, 0.8888889f);
     for (int b = 0; b < 31; ++b)
@@ -66,7 +66,7 @@ TEST (EqualRecords, NewProgramsHoldTheirConstructorValues)
     EXPECT_EQ (p->presets[3].state, 2);
 
     auto m = initialised<EqualMonoProgram>();
-    EXPECT_EQ (m->fftSizeParameter, 0.6f);
+    EXPECT_EQ (m->fftSize, 0.6f);
     EXPECT_EQ (m->level, 0.8888889f);
     EXPECT_EQ (m->bands[30], 0.7102459f);
     for (int i = 0; i < 50; ++i)
@@ -195,7 +195,7 @@ TEST (EqualRecords, OldRecordsConvertWithDefaultsForWhatTheyLack)
     auto old = zeroed<EqualOldProgram>();
     old->superSlider = big (0.25f);
     old->interSpeed = big (0.4f);
-    old->reservedParameter = big (0.6f);
+    old->fftSize = big (0.6f);
     old->levelLeft = big (0.5f);
     old->levelRight = big (0.75f);
     old->loadSpeed = 1;
