@@ -7,7 +7,6 @@
 #include "core/Utilities.h"
 #include "effects/equalize/EqualConverters.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -18,7 +17,6 @@ namespace equalize
 namespace
 {
 constexpr float defaultReservedParameter = 0.6f;
-constexpr SyncControl syncDefault = qor::defaultSyncControl();
 
 // The factory curves in decibels, lowest band first, one row per factory preset.
 const char* const presetString[equalNumPresets] = {
