@@ -165,10 +165,7 @@ template <typename Record>
 auto& amplitudeOf (Record& r, int group) noexcept
 {
     if constexpr (holdsGroupArrays<Record>)
-    {
-        decltype (&r.agitAmpl1) fields[] = { &r.agitAmpl1, &r.agitAmpl[0], &r.agitAmpl[1], &r.agitAmpl[2] };
-        return *fields[juce::jlimit (0, 3, group)];
-    }
+        return group <= 0 ? r.agitAmpl1 : r.agitAmpl[juce::jmin (group, 3) - 1];
     else
     {
         decltype (&r.agitAmpl1) fields[] = { &r.agitAmpl1, &r.agitAmpl2, &r.agitAmpl3, &r.agitAmpl4 };
@@ -180,10 +177,7 @@ template <typename Record>
 auto& speedOf (Record& r, int group) noexcept
 {
     if constexpr (holdsGroupArrays<Record>)
-    {
-        decltype (&r.agitSpeed1) fields[] = { &r.agitSpeed1, &r.agitSpeed[0], &r.agitSpeed[1], &r.agitSpeed[2] };
-        return *fields[juce::jlimit (0, 3, group)];
-    }
+        return group <= 0 ? r.agitSpeed1 : r.agitSpeed[juce::jmin (group, 3) - 1];
     else
     {
         decltype (&r.agitSpeed1) fields[] = { &r.agitSpeed1, &r.agitSpeed2, &r.agitSpeed3, &r.agitSpeed4 };
