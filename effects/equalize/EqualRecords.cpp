@@ -16,7 +16,7 @@ namespace equalize
 {
 namespace
 {
-constexpr float defaultReservedParameter = 0.6f;
+constexpr float defaultFftSize = 0.6f;
 
 // The factory curves in decibels, lowest band first, one row per factory preset.
 const char* const presetString[equalNumPresets] = {
@@ -125,7 +125,7 @@ struct EqualRules : qor::records::ListRules<list, Hidden, parameters>
     template <typename Program>
     static void factoryProgram (Program& p)
     {
-        p.fftSize = defaultReservedParameter;
+        p.fftSize = defaultFftSize;
     }
 
     template <typename Record, typename Old>
